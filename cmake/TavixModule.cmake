@@ -1,0 +1,47 @@
+# Shared build rules for every module: one static library per folder under src/,
+# its unit tests in src/<module>/tests/, each test named "<module>.<Suite>.<Case>".
+
+function(tavix_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    -fno-omit-frame-pointer)
+  if(TAVIX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(TAVIX_SANITIZE STREQUAL "address")
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(TAVIX_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE -fsanitize=thread)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
+endfunction()
+
+# tavix_module(NAME SOURCES ... DEPS ... [LIBS ...])
+#   DEPS are other tavix modules (checked against the includes by tools/check_module_deps);
+#   LIBS are outside libraries (Qt targets, spdlog, ...).
+function(tavix_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  tavix_compile_options(${name})
+  set_property(GLOBAL APPEND PROPERTY TAVIX_MODULES ${name})
+endfunction()
+
+# tavix_tests(MODULE SOURCES ... [LIBS ...] [GUI])
+#   Builds src/<module>/tests into "<module>_tests" and registers each case with ctest.
+#   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
+function(tavix_tests module)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  set(target ${module}_tests)
+  add_executable(${target} ${ARG_SOURCES})
+  if(ARG_GUI)
+    set(main_lib test_support_gui_main)
+  else()
+    set(main_lib test_support_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${module} test_support ${main_lib} ${ARG_LIBS} GTest::gmock)
+  tavix_compile_options(${target})
+  gtest_discover_tests(${target} TEST_PREFIX "${module}." DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+endfunction()

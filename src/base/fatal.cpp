@@ -1,0 +1,32 @@
+#include "base/fatal.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace base {
+namespace {
+
+void write_to_stderr(std::string_view message) {
+    constexpr std::string_view kPrefix = "fatal: ";
+    (void)!::write(STDERR_FILENO, kPrefix.data(), kPrefix.size());
+    (void)!::write(STDERR_FILENO, message.data(), message.size());
+    (void)!::write(STDERR_FILENO, "\n", 1);
+}
+
+std::atomic<FatalHandler> g_handler{&write_to_stderr};
+std::atomic_flag g_in_fatal = ATOMIC_FLAG_INIT;
+
+}  // namespace
+
+FatalHandler set_fatal_handler(FatalHandler handler) {
+    return g_handler.exchange(handler != nullptr ? handler : &write_to_stderr);
+}
+
+void fatal(std::string_view message) {
+    // A fault inside the handler (or a second thread failing at once) must not recurse.
+    if (!g_in_fatal.test_and_set()) g_handler.load()(message);
+    std::_Exit(kPanicExitCode);
+}
+
+}  // namespace base

@@ -1,0 +1,83 @@
+#include "test_support/qml_fixture.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QTest>
+
+namespace test_support {
+
+QmlFixture::QmlFixture() : engine_(std::make_unique<QQmlEngine>()) {
+    // Qt 6.4 does not search the resource folder for QML modules by itself.
+    engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+QmlFixture::~QmlFixture() {
+    delete root_;
+    window_.reset();
+}
+
+bool QmlFixture::load_source(const QString& qml, const QVariantMap& initial, QSize size) {
+    QQmlComponent component(engine_.get());
+    component.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/test/Fixture.qml")));
+    return finish(component, initial, size);
+}
+
+bool QmlFixture::load_url(const QUrl& url, const QVariantMap& initial, QSize size) {
+    QQmlComponent component(engine_.get(), url);
+    return finish(component, initial, size);
+}
+
+bool QmlFixture::finish(QQmlComponent& component, const QVariantMap& initial, QSize size) {
+    if (component.isError()) {
+        errors_ = component.errorString();
+        return false;
+    }
+    QObject* object = component.createWithInitialProperties(initial);
+    if (object == nullptr) {
+        errors_ = component.errorString();
+        return false;
+    }
+    root_ = qobject_cast<QQuickItem*>(object);
+    if (root_ == nullptr) {
+        errors_ = QStringLiteral("the component's root is not an Item");
+        delete object;
+        return false;
+    }
+    window_ = std::make_unique<QQuickWindow>();
+    window_->resize(size);
+    root_->setParentItem(window_->contentItem());
+    root_->setSize(QSizeF(size));
+    window_->show();
+    settle();
+    return true;
+}
+
+QQuickItem* QmlFixture::find(const QString& name) const {
+    if (root_ == nullptr) return nullptr;
+    if (root_->objectName() == name) return root_;
+    return root_->findChild<QQuickItem*>(name);
+}
+
+bool QmlFixture::click(const QString& name) {
+    QQuickItem* item = find(name);
+    if (item == nullptr) return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    return true;
+}
+
+void QmlFixture::settle() {
+    QCoreApplication::processEvents();
+    if (window_) {
+        window_->requestUpdate();
+        QCoreApplication::processEvents();
+    }
+}
+
+QImage QmlFixture::grab() {
+    settle();
+    return window_ ? window_->grabWindow() : QImage();
+}
+
+}  // namespace test_support
