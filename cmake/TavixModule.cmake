@@ -45,3 +45,16 @@ function(tavix_tests module)
   gtest_discover_tests(${target} TEST_PREFIX "${module}." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 endfunction()
+
+# Adds every sub-folder of the current module that has a CMakeLists.txt of its
+# own: a sub-namespace with its own library (src/platform/crash -> platform_crash).
+function(tavix_add_submodules)
+  file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(sub ${list_file} DIRECTORY)
+    if(NOT sub STREQUAL "tests")
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endfunction()
