@@ -20,6 +20,8 @@ std::string system_error_text(int errno_value) {
     return ::strerror_r(errno_value, buffer, sizeof buffer);
 }
 
-Error system_error(int errno_value) { return Error(system_error_text(errno_value)); }
+Error system_error(int errno_value) {
+    return Error(system_error_text(errno_value));
+}
 
 }  // namespace base

@@ -1,8 +1,8 @@
 #include "base/fatal.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace base {
 namespace {

@@ -1,7 +1,7 @@
 // Test entry for modules that load QML: always the offscreen platform and the
 // software renderer, so discovery and runs need no display.
-#include <QGuiApplication>
 #include <gmock/gmock.h>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);

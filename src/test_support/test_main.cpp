@@ -1,7 +1,7 @@
 // Test entry for modules that need only a Qt event loop. Discovery at build
 // time runs this binary too, so nothing here may need a display.
-#include <QCoreApplication>
 #include <gmock/gmock.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);

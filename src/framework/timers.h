@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "framework/clock.h"
+#include "framework/main_thread.h"
+
+namespace framework {
+
+// A started one-shot timer. Dropping it, or calling cancel(), stops it.
+class [[nodiscard]] Timer {
+public:
+    Timer() = default;
+    explicit Timer(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+    Timer(Timer&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
+    Timer& operator=(Timer&& other) noexcept {
+        if (this != &other) {
+            cancel();
+            cancel_ = std::exchange(other.cancel_, nullptr);
+        }
+        return *this;
+    }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    ~Timer() { cancel(); }
+
+    void cancel() {
+        if (auto c = std::exchange(cancel_, nullptr)) c();
+    }
+    [[nodiscard]] bool armed() const { return static_cast<bool>(cancel_); }
+
+private:
+    std::function<void()> cancel_;
+};
+
+// Starts timers on the main thread; `on_fire` runs there inside an update.
+class Timers {
+public:
+    virtual ~Timers() = default;
+    virtual Timer start(std::chrono::nanoseconds delay, Job on_fire) = 0;
+};
+
+// Timers of the Qt event loop.
+Timers& qt_timers();
+
+// A clock and timers that move only when the test says so.
+class FakeTime final : public Clock, public Timers {
+public:
+    FakeTime();
+    ~FakeTime() override;
+
+    [[nodiscard]] Instant now() const override { return now_; }
+    [[nodiscard]] UtcTime utc_now() const override { return utc_; }
+    void set_utc(UtcTime utc) { utc_ = utc; }
+
+    Timer start(std::chrono::nanoseconds delay, Job on_fire) override;
+
+    // Moves both clocks forward by `delta`, firing each timer that falls due on
+    // the way at its own deadline, earliest first (start order on ties).
+    void advance(std::chrono::nanoseconds delta);
+    [[nodiscard]] std::size_t pending_timers() const;
+
+private:
+    Instant now_;
+    UtcTime utc_;
+    std::uint64_t next_sequence_ = 0;
+    // Keyed by (deadline, sequence) so iteration is firing order.
+    std::shared_ptr<std::map<std::pair<Instant, std::uint64_t>, std::shared_ptr<Job>>> pending_;
+};
+
+}  // namespace framework
