@@ -1,0 +1,58 @@
+#include "platform/crash/text.h"
+
+namespace platform::crash {
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+bool is_continuation_byte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+char fold_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool matches_at(std::string_view text, std::size_t at, std::string_view pattern) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (fold_ascii(text[at + i]) != fold_ascii(pattern[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string truncate_chars(std::string_view text, std::size_t limit) {
+    // Byte offset where the character numbered `keep` starts, found while counting.
+    const std::size_t keep = limit == 0 ? 0 : limit - 1;
+    std::size_t characters = 0;
+    std::size_t cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (is_continuation_byte(text[i])) continue;
+        if (characters == keep) cut = i;
+        if (++characters > limit) {
+            std::string out(text.substr(0, cut));
+            out += kEllipsis;
+            return out;
+        }
+    }
+    return std::string(text);
+}
+
+std::string replace_ignore_ascii_case(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= pattern.size() && matches_at(text, i, pattern)) {
+            out += '~';
+            i += pattern.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace platform::crash
