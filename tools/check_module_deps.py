@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Fails when a module includes a header of a module it does not depend on.
+
+Each module declares its dependencies in its CMakeLists.txt
+(tavix_module(name ... DEPS a b ...)); this reads those declarations, follows
+them transitively, and checks every #include "x/y.h" under the module's folder
+against them. It also refuses dependency cycles.
+"""
+import re
+import sys
+from pathlib import Path
+
+MODULE_RE = re.compile(r"tavix_module\(\s*(\w+)(.*?)\)", re.S)
+KEYWORDS = {"SOURCES", "DEPS", "LIBS"}
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def parse_modules(src: Path):
+    modules = {}  # name -> (folder relative to src, deps)
+    for cmake in sorted(src.rglob("CMakeLists.txt")):
+        for match in MODULE_RE.finditer(cmake.read_text()):
+            name, body = match.group(1), match.group(2)
+            words = body.split()
+            deps, section = [], None
+            for word in words:
+                if word in KEYWORDS:
+                    section = word
+                elif section == "DEPS":
+                    deps.append(word)
+            modules[name] = (cmake.parent.relative_to(src).as_posix(), deps)
+    return modules
+
+
+def closure(name, modules, seen=None, stack=()):
+    if name in stack:
+        raise SystemExit(f"dependency cycle: {' -> '.join(stack + (name,))}")
+    result = set()
+    for dep in modules.get(name, ("", []))[1]:
+        result.add(dep)
+        result |= closure(dep, modules, seen, stack + (name,))
+    return result
+
+
+def owner_of(path: str, folders):
+    """The module whose folder is the longest prefix of `path`."""
+    best = None
+    for folder, name in folders.items():
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[0]):
+                best = (folder, name)
+    return best[1] if best else None
+
+
+def main():
+    src = Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    modules = parse_modules(src)
+    folders = {folder: name for name, (folder, _) in modules.items()}
+    folders["test_support"] = "test_support"
+    problems = []
+    for name, (folder, _) in sorted(modules.items()):
+        allowed = closure(name, modules) | {name}
+        for source in sorted((src / folder).rglob("*")):
+            if source.suffix not in {".h", ".cpp"}:
+                continue
+            rel = source.relative_to(src).as_posix()
+            if owner_of(rel, folders) != name:
+                continue  # belongs to a sub-module
+            in_tests = "/tests/" in "/" + rel
+            for include in INCLUDE_RE.findall(source.read_text(errors="replace")):
+                target = owner_of(include, folders)
+                if target is None or target in allowed:
+                    continue
+                if in_tests and target == "test_support":
+                    continue
+                problems.append(f"{rel}: includes {include} of module {target}, which {name} does not depend on")
+    for problem in problems:
+        print(problem)
+    if problems:
+        return 1
+    print(f"{len(modules)} modules, includes follow the declared dependencies")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
