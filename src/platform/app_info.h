@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/user_environment.h"
+
+namespace platform {
+
+// What the program and the machine are, as crash reports carry it.
+struct AppInfo {
+    std::string version;              // "0.2.0"
+    std::string build;                // "<framework> <version>, release"
+    std::string os;                   // "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)"
+    std::optional<std::string> home;  // the user's home folder; also in a run with --home
+
+    // Fills `os` from os-release and the kernel release, `home` from the
+    // environment. Never fails: what cannot be read is left out.
+    static AppInfo create(std::string version, std::string build,
+                          const UserEnvironment& environment = UserEnvironment::of_process());
+    static AppInfo create(std::string version, std::string build, const std::filesystem::path& os_release,
+                          const UserEnvironment& environment = UserEnvironment::of_process());
+
+    bool operator==(const AppInfo&) const = default;
+};
+
+// "name (build)", the build alone when the name is empty, the name alone without a build.
+std::string compose_os_text(std::string_view name, const std::optional<std::string>& build);
+
+// PRETTY_NAME of an os-release file, unquoted; empty when missing or unreadable.
+std::string read_os_pretty_name(const std::filesystem::path& os_release);
+
+}  // namespace platform
