@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json_error.h"
 
@@ -101,6 +102,10 @@ public:
     // Checks one value and keeps it as text.
     JsonResult<JsonRawValue> capture_value();
 
+    // Consumes the next value and gives the type error for it ("invalid type: string \"x\", expected u32"),
+    // or the syntax error met while reading it.
+    [[nodiscard]] JsonError unexpected_value(std::string_view expected);
+
     // Only whitespace may remain: anything else is "trailing characters".
     JsonResult<void> finish();
 
@@ -120,16 +125,26 @@ private:
         bool negative = false;
         std::uint64_t magnitude = 0;
     };
+    struct Number;
+
     // Reads an integer token; numbers that are no integer of the 64-bit range fail as type errors.
     JsonResult<Integer> read_integer_token(std::string_view expected);
     [[nodiscard]] JsonError out_of_range(const Integer& value, std::string_view expected) const;
 
-    JsonResult<void> consume_pending_separator();
+    [[nodiscard]] std::optional<unsigned char> peek() const;
+    std::optional<unsigned char> skip_whitespace();
+    [[nodiscard]] JsonError error_at(std::size_t index, std::string message) const;
+    [[nodiscard]] JsonError peek_error(std::string message) const;
+    JsonResult<void> prepare_value();
     JsonResult<void> enter_container();
-    [[nodiscard]] JsonError invalid_type_at_peek(std::string_view expected);
+    void leave_container();
+    JsonResult<void> parse_ident(std::string_view rest);
+    JsonResult<void> parse_string(std::string* out);
+    JsonResult<void> parse_hex_escape(std::string* out);
+    JsonResult<std::uint16_t> parse_hex4();
+    JsonResult<Number> scan_number();
+    JsonResult<double> number_as_double(const Number& number) const;
     JsonResult<void> skip_value_at_depth();
-
-    friend class JsonReaderInternals;
 
     std::string_view document_;
     std::size_t index_ = 0;
@@ -137,7 +152,8 @@ private:
     JsonReaderOptions options_;
     std::size_t depth_ = 0;
     bool pending_colon_ = false;
-    bool first_element_ = false;
+    // Per open container: whether its first member or element is still to come.
+    std::vector<bool> first_;
 };
 
 template <std::integral T>
