@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace core_i18n {
+
+// One placeholder value a caller passes; the list is read during the call, never kept.
+struct Argument {
+    std::string_view name;
+    std::string_view value;
+};
+using Arguments = std::span<const Argument>;
+
+// Fills every "{{name}}" of `text` in one left-to-right pass. The name is what lies between "{{" and the
+// first following "}}", trimmed of Unicode white space, matched exactly against the first argument of that
+// name. A placeholder without an argument stays as written, an unclosed "{{" is copied with the rest, and
+// values are copied as they are (never scanned for placeholders).
+std::string interpolate(std::string_view text, Arguments arguments);
+
+// `text` without leading and trailing characters of the Unicode White_Space property.
+std::string_view trim_unicode_white_space(std::string_view text);
+
+}  // namespace core_i18n

@@ -1,0 +1,62 @@
+#include "core_i18n/interpolate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace core_i18n {
+namespace {
+
+TEST(InterpolateTest, FillsPlaceholdersByTheTable) {
+    struct Case {
+        std::string_view name;
+        std::string_view text;
+        std::vector<Argument> arguments;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"plain name", "Oi, {{name}}!", {{"name", "Ana"}}, "Oi, Ana!"},
+        {"spaces inside the braces", "Oi, {{ name }}!", {{"name", "Ana"}}, "Oi, Ana!"},
+        {"tab and line feed are white space", "{{\tname\n}}", {{"name", "Ana"}}, "Ana"},
+        {"no-break and ideographic spaces are white space",
+         "{{\xC2\xA0name\xE3\x80\x80}}",
+         {{"name", "Ana"}},
+         "Ana"},
+        {"a zero-width space is no white space",
+         "{{\xE2\x80\x8Bname}}",
+         {{"name", "Ana"}},
+         "{{\xE2\x80\x8Bname}}"},
+        {"unknown placeholder stays as written",
+         "{{ who }} e {{name}}",
+         {{"name", "Ana"}},
+         "{{ who }} e Ana"},
+        {"no arguments at all", "{{a}}{{b}}", {}, "{{a}}{{b}}"},
+        {"empty braces stay without an empty name", "x{{}}y", {{"name", "Ana"}}, "x{{}}y"},
+        {"empty braces filled by an empty name", "x{{ }}y", {{"", "Z"}}, "xZy"},
+        {"unclosed braces are copied with the rest", "a {{name} b {{x", {{"name", "Ana"}}, "a {{name} b {{x"},
+        {"unclosed after a filled one", "{{name}} {{name", {{"name", "Ana"}}, "Ana {{name"},
+        {"a lone closing pair is copied", "a }} b", {{"name", "Ana"}}, "a }} b"},
+        {"the name runs to the first closing pair", "{{a{{b}}", {{"a", "1"}, {"b", "2"}}, "{{a{{b}}"},
+        {"the name may hold braces", "{{a{{b}}", {{"a{{b", "X"}}, "X"},
+        {"a value is never filled again", "{{name}}", {{"name", "{{x}}"}, {"x", "no"}}, "{{x}}"},
+        {"the first of two equal names wins", "{{n}}", {{"n", "first"}, {"n", "second"}}, "first"},
+        {"names are case-sensitive", "{{Name}}", {{"name", "Ana"}}, "{{Name}}"},
+        {"three braces", "{{{name}}}", {{"{name", "A"}}, "A}"},
+        {"values are not escaped", "<{{v}}>", {{"v", "&<b>"}}, "<&<b>>"},
+        {"empty template", "", {{"name", "Ana"}}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(interpolate(c.text, c.arguments), c.expected) << c.name;
+    }
+}
+
+TEST(InterpolateTest, TrimsOnlyUnicodeWhiteSpace) {
+    EXPECT_EQ(trim_unicode_white_space("  a b  "), "a b");
+    EXPECT_EQ(trim_unicode_white_space("\xE2\x80\xA8x\xE2\x80\x81"), "x");  // line separator, em quad
+    EXPECT_EQ(trim_unicode_white_space("\xC2\x85"), "");                    // next line
+    EXPECT_EQ(trim_unicode_white_space("\xC3\xA9"), "\xC3\xA9");            // é is kept
+    EXPECT_EQ(trim_unicode_white_space("\xA0x\xC2"), "\xA0x\xC2");          // stray bytes are kept
+}
+
+}  // namespace
+}  // namespace core_i18n
