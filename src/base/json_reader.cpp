@@ -281,10 +281,9 @@ JsonResult<void> JsonReader::parse_hex_escape(std::string* out) {
     if (code_point >= 0xD800 && code_point <= 0xDBFF) {
         for (char expected : std::string_view("\\u")) {
             if (index_ >= end_) return std::unexpected(error_at(index_, "EOF while parsing a string"));
-            if (document_[index_] != expected) {
+            if (document_[index_++] != expected) {
                 return std::unexpected(error_at(index_, "unexpected end of hex escape"));
             }
-            ++index_;
         }
         const auto second = parse_hex4();
         if (!second) return std::unexpected(second.error());
@@ -492,19 +491,22 @@ JsonResult<JsonKind> JsonReader::peek_kind() {
     }
 }
 
-JsonResult<bool> JsonReader::read_bool(std::string_view expected) {
+JsonResult<void> JsonReader::expect_kind(JsonKind wanted, std::string_view expected) {
     const auto kind = peek_kind();
     if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Bool) return std::unexpected(unexpected_value(expected));
+    if (*kind != wanted) return std::unexpected(unexpected_value(expected));
+    return {};
+}
+
+JsonResult<bool> JsonReader::read_bool(std::string_view expected) {
+    if (auto ready = expect_kind(JsonKind::Bool, expected); !ready) return std::unexpected(ready.error());
     const bool value = document_[index_++] == 't';
     if (auto ident = parse_ident(value ? "rue" : "alse"); !ident) return std::unexpected(ident.error());
     return value;
 }
 
 JsonResult<std::string> JsonReader::read_string(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::String) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::String, expected); !ready) return std::unexpected(ready.error());
     ++index_;
     std::string text;
     if (auto string = parse_string(&text); !string) return std::unexpected(string.error());
@@ -512,18 +514,14 @@ JsonResult<std::string> JsonReader::read_string(std::string_view expected) {
 }
 
 JsonResult<std::string_view> JsonReader::read_number_text(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Number) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
     const auto number = scan_number();
     if (!number) return std::unexpected(number.error());
     return document_.substr(number->begin, number->end - number->begin);
 }
 
 JsonResult<JsonReader::Integer> JsonReader::read_integer_token(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Number) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
     const std::size_t start = index_;
     const auto number = scan_number();
     if (!number) return std::unexpected(number.error());
@@ -542,18 +540,14 @@ JsonError JsonReader::out_of_range(const Integer& value, std::string_view expect
 }
 
 JsonResult<double> JsonReader::read_f64(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Number) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
     const auto number = scan_number();
     if (!number) return std::unexpected(number.error());
     return number_as_double(*number);
 }
 
 JsonResult<float> JsonReader::read_f32(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Number) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
     const auto number = scan_number();
     if (!number) return std::unexpected(number.error());
     const auto value = parse_float<float>(document_.substr(number->begin, number->end - number->begin));
@@ -570,9 +564,7 @@ JsonResult<bool> JsonReader::read_null_if_present() {
 }
 
 JsonResult<void> JsonReader::read_null(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Null) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Null, expected); !ready) return std::unexpected(ready.error());
     ++index_;
     return parse_ident("ull");
 }
@@ -612,9 +604,7 @@ JsonResult<std::size_t> JsonReader::read_unit_variant(std::span<const std::strin
 }
 
 JsonResult<void> JsonReader::begin_object(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Object) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Object, expected); !ready) return std::unexpected(ready.error());
     if (auto entered = enter_container(); !entered) return entered;
     ++index_;
     first_.push_back(true);
@@ -655,9 +645,7 @@ JsonResult<std::optional<std::string>> JsonReader::next_key() {
 }
 
 JsonResult<void> JsonReader::begin_array(std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != JsonKind::Array) return std::unexpected(unexpected_value(expected));
+    if (auto ready = expect_kind(JsonKind::Array, expected); !ready) return std::unexpected(ready.error());
     if (auto entered = enter_container(); !entered) return entered;
     ++index_;
     first_.push_back(true);

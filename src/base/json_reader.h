@@ -23,7 +23,8 @@ enum class JsonKind { Null, Bool, Number, String, Array, Object };
 enum class JsonFoundValues { Quoted, KindOnly };
 
 struct JsonReaderOptions {
-    // Containers nested this deep fail with "recursion limit exceeded" (127 levels pass with 128).
+    // The container that would open this many levels fails with "recursion limit exceeded"
+    // (with 128, 127 nested levels read).
     std::size_t max_depth = 128;
     JsonFoundValues found_values = JsonFoundValues::Quoted;
 };
@@ -48,6 +49,8 @@ struct JsonRawValue {
 // after a key, read its value with any read_* call or skip_value(). Arrays: begin_array(), then
 // next_element() before every element until it gives false (closing bracket consumed), or end_array()
 // when no further element is accepted. Every read_* call first skips whitespace.
+// A key given twice is a record's error (read_json_record); a map read with next_key() sees every member,
+// and a skipped value is only checked for well-formedness.
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text, JsonReaderOptions options = {});
@@ -136,6 +139,8 @@ private:
     [[nodiscard]] JsonError error_at(std::size_t index, std::string message) const;
     [[nodiscard]] JsonError peek_error(std::string message) const;
     JsonResult<void> prepare_value();
+    // The next value must be of `kind`; otherwise the type error naming `expected`.
+    JsonResult<void> expect_kind(JsonKind kind, std::string_view expected);
     JsonResult<void> enter_container();
     void leave_container();
     JsonResult<void> parse_ident(std::string_view rest);

@@ -129,7 +129,7 @@ TEST(JsonReaderTest, DocumentsGiveTheirValueOrTheirExactError) {
          "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"\xC3\x28\"", &kString, "invalid unicode code point at line 1 column 4"},
         {"[\"\xFF\"]", &kAny, "invalid unicode code point at line 1 column 4"},
-        {"\"\\uD800\"", &kString, "unexpected end of hex escape at line 1 column 7"},
+        {"\"\\uD800\"", &kString, "unexpected end of hex escape at line 1 column 8"},
         {"\"\\uDC00\"", &kString, "lone leading surrogate in hex escape at line 1 column 7"},
         {"\"\\uD800\\u0041\"", &kString, "lone leading surrogate in hex escape at line 1 column 13"},
         {"\"\\u12\"", &kString, "EOF while parsing a string at line 1 column 6"},
