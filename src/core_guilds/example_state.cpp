@@ -1,0 +1,28 @@
+#include "core_guilds/example_state.h"
+
+#include <algorithm>
+
+namespace core_guilds {
+
+void ExampleState::emit(SourceEvent event) const {
+    if (listener) (*listener)(std::move(event));
+}
+
+void ExampleState::emit_snapshot() const {
+    if (listener) emit(SourceEvent::Snapshot{snapshot()});
+}
+
+Snapshot ExampleState::snapshot() const {
+    return Snapshot{people, servers, me};
+}
+
+Room* ExampleState::find_room(const ServerId& server, const RoomId& room) {
+    for (auto& s : servers) {
+        if (s.id != server) continue;
+        const auto found = std::ranges::find_if(s.rooms, [&](const Room& r) { return r.id == room; });
+        if (found != s.rooms.end()) return &*found;
+    }
+    return nullptr;
+}
+
+}  // namespace core_guilds

@@ -1,0 +1,77 @@
+#include "core_guilds/model.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core_guilds/internal/unicode.h"
+
+namespace core_guilds {
+namespace {
+
+std::string first_word(std::string_view name) {
+    const auto chars = internal::decode_utf8(name);
+    const auto is_space = [](const internal::CodePoint& c) { return internal::is_white_space(c.value); };
+    const auto first = std::ranges::find_if_not(chars, is_space);
+    if (first == chars.end()) return std::string(name);
+    const auto stop = std::find_if(first, chars.end(), is_space);
+    const std::size_t end = stop == chars.end() ? name.size() : stop->begin;
+    return std::string(name.substr(first->begin, end - first->begin));
+}
+
+}  // namespace
+
+Person::Person(std::string_view id_, std::string_view name_)
+    : id(id_), name(name_), first_name(first_word(name_)) {}
+
+Room::Room(std::string_view id_, std::string_view name_) : id(id_), name(name_) {}
+
+Channel::Channel(std::string_view name_, std::string_view topic_) : id(name_), name(name_), topic(topic_) {}
+
+Server::Server(std::string_view id_, std::string_view name_, std::string_view initials_)
+    : id(id_), name(name_), initials(initials_) {}
+
+Server Server::with_members(std::initializer_list<std::string_view> ids) && {
+    members.clear();
+    for (const auto id_text : ids) members.emplace_back(id_text);
+    return std::move(*this);
+}
+
+Message::Message(std::string_view id_, std::string_view author_, std::string_view time_,
+                 std::string_view text_)
+    : id(id_), author(author_), time(time_), text(text_) {}
+
+void Message::set_reaction(std::string_view key, bool on) {
+    const auto chip = std::ranges::find_if(reactions, [&](const MessageReaction& r) { return r.key == key; });
+    if (chip != reactions.end()) {
+        if (chip->me != on) {
+            chip->me = on;
+            if (on) {
+                if (chip->count < std::numeric_limits<std::uint32_t>::max()) ++chip->count;
+            } else if (chip->count > 0) {
+                --chip->count;
+            }
+        }
+    } else if (on) {
+        reactions.push_back({std::string(key), 1, true});
+    }
+    std::erase_if(reactions, [](const MessageReaction& r) { return r.count == 0; });
+}
+
+std::uint32_t saturating_count(std::size_t count) {
+    constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
+    return count > kMax ? kMax : static_cast<std::uint32_t>(count);
+}
+
+void remove_person(std::vector<RoomMember>& people, const PersonId& person) {
+    std::erase_if(people, [&](const RoomMember& m) { return m.person == person; });
+}
+
+std::vector<const Message*> unread_mentions(const std::vector<Message>& messages) {
+    std::vector<const Message*> out;
+    for (const auto& m : messages) {
+        if (m.unread && m.mentions_me) out.push_back(&m);
+    }
+    return out;
+}
+
+}  // namespace core_guilds

@@ -1,0 +1,124 @@
+#include "core_guilds/model.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <unordered_set>
+
+namespace core_guilds {
+namespace {
+
+TEST(PersonTest, FirstNameIsTheFirstWhiteSpaceSeparatedWord) {
+    struct Case {
+        std::string_view name;
+        std::string_view first_name;
+    };
+    const Case cases[] = {
+        {"Ana Ribeiro", "Ana"},
+        {"   Ana Ribeiro", "Ana"},
+        {"Ana\u00A0Ribeiro", "Ana"},        // no-break space
+        {"\u3000Ana\u2003Ribeiro", "Ana"},  // ideographic and em space
+        {"Ana\tRibeiro", "Ana"},
+        {"Ana", "Ana"},
+        {"Ana\u200BRibeiro", "Ana\u200BRibeiro"},  // a zero-width space is no White_Space
+        {"", ""},
+        {"   ", "   "},  // nothing but spaces: the whole name
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Person("p", c.name).first_name, c.first_name) << c.name;
+    }
+}
+
+TEST(ModelTest, BuildersFillTheDocumentedDefaults) {
+    const Channel general("geral", "");
+    EXPECT_EQ(general.id.text(), "geral");
+    EXPECT_EQ(general.name, "geral");
+    EXPECT_EQ(general.unread, 0u);
+    EXPECT_EQ(general.mentions, 0u);
+
+    const auto server = Server("s1", "Servidor", "SV").with_members({"a", "b"});
+    EXPECT_EQ(server.members, (std::vector<PersonId>{PersonId("a"), PersonId("b")}));
+    EXPECT_TRUE(server.rooms.empty());
+    EXPECT_FALSE(server.mascot_text.has_value());
+
+    const Message message("m1", "ana", "20:41", "oi");
+    EXPECT_EQ(message.send_state, SendState::Sent);
+    EXPECT_FALSE(message.author_name || message.date || message.reply_to);
+    EXPECT_FALSE(message.unread || message.mentions_me || message.edited);
+}
+
+TEST(IdTest, IdsCompareAndHashByContent) {
+    const ServerId a("s1");
+    const ServerId b(std::string("s1"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::hash<ServerId>{}(a), std::hash<ServerId>{}(b));
+    EXPECT_NE(a, ServerId("s2"));
+    EXPECT_EQ(ServerId(), ServerId(""));
+    const std::unordered_set<ServerId> set{a, b};
+    EXPECT_EQ(set.size(), 1u);
+
+    std::ostringstream debug;
+    debug << a << ' ' << PersonId("voce");
+    EXPECT_EQ(debug.str(), R"(ServerId("s1") PersonId("voce"))");
+}
+
+TEST(MessageTest, SetReactionFollowsTheUsersOwnChip) {
+    constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
+    struct Case {
+        const char* what;
+        std::vector<MessageReaction> before;
+        std::string_view key;
+        bool on;
+        std::vector<MessageReaction> after;
+    };
+    const Case cases[] = {
+        {"a new chip is appended", {{"kkkk", 2, false}}, "+1", true, {{"kkkk", 2, false}, {"+1", 1, true}}},
+        {"adding twice changes nothing", {{"+1", 1, true}}, "+1", true, {{"+1", 1, true}}},
+        {"the user's only chip disappears", {{"+1", 1, true}}, "+1", false, {}},
+        {"joining others counts up", {{"+1", 3, false}}, "+1", true, {{"+1", 4, true}}},
+        {"leaving others counts down", {{"+1", 4, true}}, "+1", false, {{"+1", 3, false}}},
+        {"the count saturates", {{"+1", kMax, false}}, "+1", true, {{"+1", kMax, true}}},
+        {"keys compare byte for byte",
+         {{"Boa", 1, false}},
+         "boa",
+         true,
+         {{"Boa", 1, false}, {"boa", 1, true}}},
+        {"removing nothing still drops empty chips",
+         {{"a", 0, false}, {"b", 2, false}, {"c", 0, false}},
+         "x",
+         false,
+         {{"b", 2, false}}},
+    };
+    for (const auto& c : cases) {
+        Message message("m1", "ana", "", "");
+        message.reactions = c.before;
+        message.set_reaction(c.key, c.on);
+        EXPECT_EQ(message.reactions, c.after) << c.what;
+    }
+}
+
+TEST(ModelTest, HelpersKeepOrderAndSaturate) {
+    std::vector<RoomMember> people{{PersonId("a"), true, false},
+                                   {PersonId("b"), false, false},
+                                   {PersonId("a"), false, true},
+                                   {PersonId("c"), true, true}};
+    remove_person(people, PersonId(std::string("a")));
+    EXPECT_EQ(people, (std::vector<RoomMember>{{PersonId("b"), false, false}, {PersonId("c"), true, true}}));
+
+    std::vector<Message> messages{Message("1", "a", "", ""), Message("2", "a", "", ""),
+                                  Message("3", "a", "", "")};
+    messages[0].unread = messages[0].mentions_me = true;
+    messages[1].mentions_me = true;
+    messages[2].unread = messages[2].mentions_me = true;
+    const auto mentions = unread_mentions(messages);
+    ASSERT_EQ(mentions.size(), 2u);
+    EXPECT_EQ(mentions[0]->id, MessageId("1"));
+    EXPECT_EQ(mentions[1]->id, MessageId("3"));
+
+    EXPECT_EQ(saturating_count(7), 7u);
+    EXPECT_EQ(saturating_count(std::size_t{1} << 40), std::numeric_limits<std::uint32_t>::max());
+}
+
+}  // namespace
+}  // namespace core_guilds
