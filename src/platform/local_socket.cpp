@@ -27,7 +27,9 @@ std::optional<sockaddr_un> address_of(const std::filesystem::path& path) {
     return address;
 }
 
-int new_socket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+int new_socket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 
 // Holds an exclusive flock on "<socket>.lock" for as long as it lives.
 class TakeOverLock {
@@ -62,7 +64,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
@@ -71,10 +75,12 @@ void Connection::close() {
 std::expected<Connection, ConnectError> Connection::connect(const std::filesystem::path& path) {
     const auto address = address_of(path);
     if (!address) {
-        return std::unexpected(ConnectError{ConnectFailure::Other, base::Error("the socket path is too long")});
+        return std::unexpected(
+            ConnectError{ConnectFailure::Other, base::Error("the socket path is too long")});
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return std::unexpected(ConnectError{ConnectFailure::Other, errno_error("creating a socket", errno)});
+    if (fd < 0)
+        return std::unexpected(ConnectError{ConnectFailure::Other, errno_error("creating a socket", errno)});
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0) {
         const int code = errno;
         ::close(fd);
@@ -104,8 +110,8 @@ base::Result<void> Connection::write_all(std::string_view bytes) {
 base::Result<std::size_t> Connection::read_some(char* buffer, std::size_t size,
                                                 std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::unexpected(base::Error("timed out waiting for the other launch"));
         pollfd p{fd_, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -152,7 +158,9 @@ base::Result<Listener> Listener::create(const std::filesystem::path& path, bool 
     const TakeOverLock lock(path);
     const int fd = new_socket();
     if (fd < 0) return std::unexpected(errno_error("creating a socket", errno));
-    const auto bind_once = [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)); };
+    const auto bind_once = [&] {
+        return ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+    };
     if (bind_once() != 0) {
         int code = errno;
         // Under the lock nobody else can be replacing the file: if still nobody

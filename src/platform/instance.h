@@ -1,0 +1,82 @@
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/error.h"
+#include "base/json_error.h"
+#include "framework/channel.h"
+#include "platform/local_socket.h"
+
+// One running instance per config folder: a later launch hands its links to
+// the primary over a local socket and ends.
+namespace platform::instance {
+
+using LaunchLinks = std::vector<std::string>;
+
+// The hand-over message of a later launch.
+struct Activation {
+    std::vector<std::string> urls;
+    bool operator==(const Activation&) const = default;
+};
+
+// "com.penvor.tavix-<FNV-1a of the config path, 16 hex digits>.sock".
+base::Result<std::string> socket_name(const std::filesystem::path& config);
+std::uint64_t fnv1a_64(std::string_view bytes);
+
+// Where the socket lives: $XDG_RUNTIME_DIR, or a folder of this user's own
+// (mode 0700, owned by the user) in the temp folder when that is unset.
+base::Result<std::filesystem::path> socket_folder();
+
+// The one-line wire form: {"urls":[...]} and a line feed.
+std::string render_activation_line(const Activation& activation);
+// Reads one line's JSON as an Activation (an object with `urls`, or the bare list).
+base::JsonResult<Activation> parse_activation(std::string_view line);
+
+struct Primary {
+    std::shared_ptr<Listener> listener;
+};
+struct HandedOver {};
+using Instance = std::variant<Primary, HandedOver>;
+
+struct InstanceOptions {
+    std::filesystem::path socket_folder;
+    int attempts = 10;
+    std::chrono::milliseconds retry_wait{50};
+};
+
+// Hands `activation` to the running instance, or becomes the primary.
+base::Result<Instance> ensure_single_instance(const std::filesystem::path& config,
+                                              const Activation& activation, const InstanceOptions& options);
+// The same with the socket folder of this user.
+base::Result<Instance> ensure_single_instance(const std::filesystem::path& config,
+                                              const Activation& activation);
+
+// Limits of the primary's readers.
+struct ReaderLimits {
+    unsigned max_in_flight = 8;
+    std::size_t max_line_bytes = 65536;
+    // A connection that sends nothing cannot hold a reader slot longer than this.
+    std::chrono::milliseconds read_deadline{5000};
+    uid_t allowed_uid = ::getuid();
+};
+
+// Starts the "instance-listener" thread, which forwards each later launch's
+// links into `sender`. Never fails: a thread that cannot start is logged.
+void spawn_instance_listener(std::shared_ptr<Listener> listener, framework::Sender<LaunchLinks> sender,
+                             ReaderLimits limits = {});
+
+// Reads one activation from `connection` (consumed and closed); nothing when
+// it is empty, cut short, invalid or too slow, each but the first logged.
+std::optional<Activation> read_activation(Connection connection, const ReaderLimits& limits = {});
+
+}  // namespace platform::instance

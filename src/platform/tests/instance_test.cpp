@@ -1,0 +1,227 @@
+#include "platform/instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+
+#include <future>
+#include <thread>
+
+#include "framework/main_thread.h"
+#include "platform/log.h"
+#include "test_support/temp_dir.h"
+
+namespace platform::instance {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(InstanceTest, SocketNameHashesTheConfigPathBytesAsTheyStand) {
+    EXPECT_EQ(fnv1a_64(""), 0xcbf29ce484222325ULL);
+    EXPECT_EQ(fnv1a_64("a"), 0xaf63dc4c8601ec8cULL);
+    EXPECT_EQ(socket_name("").value(), "com.penvor.tavix-cbf29ce484222325.sock");
+    // Case and separators are part of the name: no normalising.
+    EXPECT_NE(socket_name("/home/A/config").value(), socket_name("/home/a/config").value());
+    EXPECT_NE(socket_name("/home/a/config").value(), socket_name("/home/a/config/").value());
+    EXPECT_FALSE(socket_name(fs::path(std::string("/x\0y", 4))));
+}
+
+TEST(InstanceTest, ActivationLinesAreWrittenCompactAndReadStrictly) {
+    EXPECT_EQ(render_activation_line({}), "{\"urls\":[]}\n");
+    EXPECT_EQ(render_activation_line({{"a", "b"}}), "{\"urls\":[\"a\",\"b\"]}\n");
+    EXPECT_EQ(render_activation_line({{"q\"\\\n\x01ç"}}), "{\"urls\":[\"q\\\"\\\\\\n\\u0001ç\"]}\n");
+
+    struct Case {
+        std::string line;
+        std::optional<std::vector<std::string>> urls;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"{\"urls\":[\"a\"],\"extra\":{\"x\":1}}\n", std::vector<std::string>{"a"}, ""},
+        {"  [[\"a\",\"b\"]]\n", std::vector<std::string>{"a", "b"}, ""},
+        {"{}\n", std::nullopt, "missing field `urls` at line 1 column 2"},
+        {"{\"urls\":\"a\"}\n", std::nullopt,
+         "invalid type: string \"a\", expected a sequence at line 1 column 11"},
+        {"{\"urls\":[\"a\"]} x\n", std::nullopt, "trailing characters at line 1 column 16"},
+        {"{\"urls\":[],\"urls\":[]}\n", std::nullopt, "duplicate field `urls` at line 1 column 17"},
+        {"{\"urls\":[], \"x\": [1,}\n", std::nullopt, "expected value at line 1 column 21"},
+        {"7\n", std::nullopt, "invalid type: integer `7`, expected struct Activation at line 1 column 1"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parse_activation(c.line);
+        if (c.urls) {
+            ASSERT_TRUE(parsed) << c.line << parsed.error().display();
+            EXPECT_EQ(parsed->urls, *c.urls);
+        } else {
+            ASSERT_FALSE(parsed) << c.line;
+            EXPECT_EQ(parsed.error().display(), c.error) << c.line;
+        }
+    }
+}
+
+// Sends `bytes` over a fresh socket pair and reads it back as an activation.
+std::optional<Activation> read_bytes(const std::string& bytes, ReaderLimits limits = {}) {
+    int fds[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    Connection reader(fds[0]);
+    std::thread writer([fd = fds[1], bytes] {
+        Connection c(fd);
+        (void)c.write_all(bytes);
+    });
+    auto result = read_activation(std::move(reader), limits);
+    writer.join();
+    return result;
+}
+
+TEST(InstanceTest, TheReaderTakesOneBoundedUtf8Line) {
+    log::CaptureGuard capture;
+    const std::string max_json = "{\"urls\":[\"" + std::string(65535 - 12, 'x') + "\"]}";
+    ASSERT_EQ(max_json.size(), 65535u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::size_t> urls;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"65535 bytes and a line feed", max_json + "\n", 1, ""},
+        {"65536 bytes without a line feed", std::string(65536, ' '), std::nullopt,
+         "ignored an activation cut short or over 65536 bytes"},
+        {"only the first line", "{\"urls\":[\"a\"]}\n{\"urls\":[\"b\",\"c\"]}\n", 1, ""},
+        {"closed mid-line", "{\"urls\":[", std::nullopt,
+         "ignored an activation cut short or over 65536 bytes"},
+        {"nothing at all", "", std::nullopt, ""},
+        {"invalid JSON", "{\"urls\":[}\n", std::nullopt, "ignored an invalid activation"},
+        {"invalid UTF-8", "{\"urls\":[\"\xff\"]}\n", std::nullopt,
+         "ignored an activation that did not arrive"},
+    };
+    for (const auto& c : cases) {
+        capture.clear();
+        const auto activation = read_bytes(c.bytes);
+        EXPECT_EQ(activation ? std::optional(activation->urls.size()) : std::nullopt, c.urls) << c.name;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(capture.events().empty()) << c.name;
+        } else {
+            ASSERT_EQ(capture.events().size(), 1u) << c.name;
+            EXPECT_EQ(capture.events()[0].message, c.warning) << c.name;
+            EXPECT_EQ(capture.events()[0].target, "platform::instance") << c.name;
+        }
+    }
+}
+
+TEST(InstanceTest, ASilentConnectionLosesItsReaderAtTheDeadline) {
+    log::CaptureGuard capture;
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    Connection silent_peer(fds[1]);
+    ReaderLimits limits;
+    limits.read_deadline = 50ms;
+    EXPECT_FALSE(read_activation(Connection(fds[0]), limits));
+    ASSERT_EQ(capture.events().size(), 1u);
+    EXPECT_EQ(capture.events()[0].message, "ignored an activation that did not arrive");
+}
+
+class HandOverTest : public ::testing::Test {
+protected:
+    InstanceOptions options() const { return InstanceOptions{.socket_folder = folder.path()}; }
+    test_support::TempDir folder;
+    const fs::path config = folder / "home" / "config";
+};
+
+TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimary) {
+    auto first = ensure_single_instance(config, {}, options());
+    ASSERT_TRUE(first) << first.error().display();
+    ASSERT_TRUE(std::holds_alternative<Primary>(*first));
+    auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
+    std::vector<LaunchLinks> received;
+    receiver.set_handler([&](LaunchLinks links) { received.push_back(std::move(links)); });
+    spawn_instance_listener(std::get<Primary>(*first).listener, sender);
+
+    auto second = ensure_single_instance(config, {{"tavix://settings", "tavix://home"}}, options());
+    ASSERT_TRUE(second) << second.error().display();
+    EXPECT_TRUE(std::holds_alternative<HandedOver>(*second));
+    auto third = ensure_single_instance(config, {}, options());
+    ASSERT_TRUE(third && std::holds_alternative<HandedOver>(*third));
+
+    while (received.size() < 2) ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(received[0], (LaunchLinks{"tavix://settings", "tavix://home"}));
+    EXPECT_EQ(received[1], LaunchLinks{});
+
+    // Another config folder gets another socket, so it runs side by side.
+    auto other = ensure_single_instance(folder / "other" / "config", {}, options());
+    ASSERT_TRUE(other && std::holds_alternative<Primary>(*other));
+}
+
+TEST_F(HandOverTest, AStaleSocketLeftByAGonePrimaryIsTakenOver) {
+    const fs::path path = folder / socket_name(config).value();
+    {
+        // Bound but never listening, then closed: the file stays, nobody answers.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(fs::exists(path));
+    auto instance = ensure_single_instance(config, {}, options());
+    ASSERT_TRUE(instance) << instance.error().display();
+    EXPECT_TRUE(std::holds_alternative<Primary>(*instance));
+}
+
+TEST_F(HandOverTest, LaunchesStartedAtOnceGiveExactlyOnePrimary) {
+    constexpr int kLaunches = 6;
+    std::vector<std::future<base::Result<Instance>>> launches;
+    std::promise<void> go;
+    auto start = go.get_future().share();
+    for (int i = 0; i < kLaunches; ++i) {
+        launches.push_back(std::async(std::launch::async, [&, start] {
+            start.wait();
+            return ensure_single_instance(config, {}, options());
+        }));
+    }
+    go.set_value();
+    std::vector<base::Result<Instance>> results;
+    for (auto& launch : launches) results.push_back(launch.get());
+    int primaries = 0;
+    for (const auto& result : results) {
+        ASSERT_TRUE(result) << result.error().display();
+        primaries += std::holds_alternative<Primary>(*result) ? 1 : 0;
+    }
+    EXPECT_EQ(primaries, 1);
+}
+
+TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    auto first = ensure_single_instance(config, {}, options());
+    ASSERT_TRUE(first && std::holds_alternative<Primary>(*first));
+    ::chmod(folder.path().c_str(), 0755);
+    auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
+    std::vector<LaunchLinks> received;
+    receiver.set_handler([&](LaunchLinks links) { received.push_back(std::move(links)); });
+    log::CaptureGuard capture;
+    spawn_instance_listener(std::get<Primary>(*first).listener, sender);
+
+    const std::string path = (folder / socket_name(config).value()).string();
+    ::chmod(path.c_str(), 0777);  // past the file's own permission, so the uid check is what stops it
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setuid(65534) != 0) ::_exit(2);
+        auto c = Connection::connect(path);
+        if (!c) ::_exit(3);
+        ::_exit(c->write_all("{\"urls\":[\"tavix://x\"]}\n") ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The user's own launch still gets through afterwards.
+    ASSERT_TRUE(ensure_single_instance(config, {{"tavix://mine"}}, options()));
+    while (received.empty()) ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(received, std::vector<LaunchLinks>{{"tavix://mine"}});
+    EXPECT_TRUE(capture.contains("dropped a launch from another user"));
+}
+
+}  // namespace
+}  // namespace platform::instance
