@@ -1,0 +1,140 @@
+#include "platform/crash/stack_trace.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <elfutils/libdwfl.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "base/utf8.h"
+
+namespace platform::crash {
+namespace {
+
+struct RawFrame {
+    std::uintptr_t instruction = 0;
+    std::uintptr_t stack = 0;
+    bool before_instruction = false;  // a signal frame: the address is not a return address
+};
+
+struct Walk {
+    std::array<RawFrame, kMaxCapturedFrames> frames;
+    std::size_t count = 0;
+};
+
+_Unwind_Reason_Code record_frame(_Unwind_Context* context, void* data) {
+    Walk& walk = *static_cast<Walk*>(data);
+    int before_instruction = 0;
+    const std::uintptr_t instruction = _Unwind_GetIPInfo(context, &before_instruction);
+    const std::uintptr_t stack = _Unwind_GetCFA(context);
+    if (instruction == 0) return _URC_END_OF_STACK;
+    if (walk.count > 0) {
+        const RawFrame& last = walk.frames[walk.count - 1];
+        if (last.instruction == instruction && last.stack == stack) return _URC_END_OF_STACK;
+    }
+    walk.frames[walk.count++] = RawFrame{instruction, stack, before_instruction != 0};
+    return walk.count == kMaxCapturedFrames ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// Separate debug files are never searched: no disk scans, and no network
+// lookups through a debug-info server, while the process is going down.
+int no_separate_debuginfo(Dwfl_Module*, void**, const char*, Dwarf_Addr, const char*, const char*, GElf_Word,
+                          char**) {
+    return -1;
+}
+
+std::string demangled(const char* name) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    if (status != 0 || plain == nullptr) return name;
+    std::string out(plain);
+    std::free(plain);
+    return out;
+}
+
+// Symbol and source line of this process's code, read from the loaded files.
+class Symbols {
+public:
+    Symbols() {
+        callbacks_.find_elf = dwfl_linux_proc_find_elf;
+        callbacks_.find_debuginfo = no_separate_debuginfo;
+        dwfl_ = dwfl_begin(&callbacks_);
+        if (dwfl_ == nullptr) return;
+        if (dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
+            dwfl_end(dwfl_);
+            dwfl_ = nullptr;
+        }
+    }
+    ~Symbols() {
+        if (dwfl_ != nullptr) dwfl_end(dwfl_);
+    }
+    Symbols(const Symbols&) = delete;
+    Symbols& operator=(const Symbols&) = delete;
+
+    void resolve(std::uintptr_t address, Frame& frame) const {
+        if (dwfl_ == nullptr) return;
+        Dwfl_Module* module = dwfl_addrmodule(dwfl_, address);
+        if (module == nullptr) return;
+        if (const char* name = dwfl_module_addrname(module, address); name != nullptr && *name != '\0') {
+            frame.symbol = base::to_valid_utf8(demangled(name));
+        }
+        Dwfl_Line* line = dwfl_module_getsrc(module, address);
+        if (line == nullptr) return;
+        int line_number = 0;
+        const char* source = dwfl_lineinfo(line, nullptr, &line_number, nullptr, nullptr, nullptr);
+        if (source == nullptr) return;
+        std::string file = base::to_valid_utf8(source);
+        if (line_number > 0) file += ":" + std::to_string(line_number);
+        frame.file = std::move(file);
+    }
+
+private:
+    Dwfl_Callbacks callbacks_{};
+    Dwfl* dwfl_ = nullptr;
+};
+
+std::mutex& stack_trace_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+std::vector<Frame> capture_frames() {
+    Walk walk;
+    {
+        const std::lock_guard guard(stack_trace_lock());
+        _Unwind_Backtrace(&record_frame, &walk);
+    }
+
+    std::vector<Frame> frames;
+    frames.reserve(walk.count);
+    const std::lock_guard guard(stack_trace_lock());
+    const Symbols symbols;
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        const RawFrame& raw = walk.frames[i];
+        // A return address points after the call; the call itself is one byte back.
+        const std::uintptr_t lookup = raw.before_instruction ? raw.instruction : raw.instruction - 1;
+        Frame frame;
+        Dl_info info{};
+        std::uintptr_t load_address = 0;
+        frame.module = "";
+        if (::dladdr(reinterpret_cast<void*>(lookup), &info) != 0) {
+            load_address = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+            if (info.dli_fname != nullptr)
+                frame.module = base::to_valid_utf8(module_file_name(info.dli_fname));
+        }
+        frame.offset = frame_offset(raw.instruction, load_address);
+        symbols.resolve(lookup, frame);
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+}  // namespace platform::crash

@@ -1,0 +1,49 @@
+#include "platform/crash/stack_trace.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace platform::crash {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+[[gnu::noinline]] std::size_t frames_deep(int depth) {
+    if (depth == 0) return capture_frames().size();
+    const std::size_t count = frames_deep(depth - 1);
+    asm volatile("");  // keeps the call from becoming a jump
+    return count;
+}
+
+[[gnu::noinline]] std::vector<Frame> frames_from_here() {
+    std::vector<Frame> frames = capture_frames();
+    asm volatile("");
+    return frames;
+}
+
+TEST(StackTraceTest, ADeepStackStopsAtTheFrameLimit) {
+    EXPECT_EQ(frames_deep(500), kMaxCapturedFrames);
+}
+
+TEST(StackTraceTest, FramesNameTheirModuleOffsetSymbolAndLine) {
+    const std::vector<Frame> frames = frames_from_here();
+    ASSERT_GE(frames.size(), 3u);
+    for (const Frame& frame : frames) {
+        ASSERT_TRUE(frame.module.has_value());
+        ASSERT_TRUE(frame.offset.has_value());
+        EXPECT_THAT(*frame.offset, MatchesRegex("0x(0|[1-9a-f][0-9a-f]*)"));
+    }
+    ASSERT_TRUE(frames[0].symbol.has_value());
+    EXPECT_THAT(*frames[0].symbol, HasSubstr("platform::crash::capture_frames()"));
+
+    const Frame& caller = frames[1];
+    EXPECT_EQ(caller.module, "platform_crash_tests");
+    ASSERT_TRUE(caller.symbol.has_value());
+    EXPECT_THAT(*caller.symbol, HasSubstr("frames_from_here()"));
+    ASSERT_TRUE(caller.file.has_value());
+    EXPECT_THAT(*caller.file, MatchesRegex(".*stack_trace_test\\.cpp:[0-9]+"));
+}
+
+}  // namespace
+}  // namespace platform::crash
