@@ -2,32 +2,19 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
-#include <vector>
 
+#include "ui_kit/i18n/internal/utf8_arguments.h"
 #include "ui_kit/i18n/translations.h"
 
 namespace ui_kit::i18n {
 namespace {
 
-// QML hands over names and values as a map; the catalog wants UTF-8 views that outlive the call.
-class MapArguments {
-public:
-    explicit MapArguments(const QVariantMap& map) {
-        storage_.reserve(static_cast<std::size_t>(map.size()) * 2);
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            storage_.push_back(it.key().toStdString());
-            storage_.push_back(it.value().toString().toStdString());
-        }
-        for (std::size_t i = 0; i < storage_.size(); i += 2)
-            arguments_.push_back({storage_[i], storage_[i + 1]});
-    }
-    [[nodiscard]] core_i18n::Arguments view() const { return arguments_; }
-
-private:
-    std::vector<std::string> storage_;
-    std::vector<core_i18n::Argument> arguments_;
-};
+// QML hands the arguments over as a map of names to values.
+internal::Utf8Arguments utf8(const QVariantMap& map) {
+    internal::Utf8Arguments out;
+    for (auto it = map.begin(); it != map.end(); ++it) out.add(it.key().toStdString(), it.value().toString());
+    return out;
+}
 
 std::uint64_t to_count(double count) {
     if (!(count > 0)) return 0;
@@ -63,12 +50,12 @@ QString I18nSingleton::t(const QString& key, int /*revision*/) const {
 }
 
 QString I18nSingleton::tArgs(const QString& key, const QVariantMap& arguments, int /*revision*/) const {
-    return t_args(key.toStdString(), MapArguments(arguments).view());
+    return t_args(key.toStdString(), utf8(arguments).view());
 }
 
 QString I18nSingleton::tCount(const QString& key, double count, const QVariantMap& arguments,
                               int /*revision*/) const {
-    return t_count(key.toStdString(), to_count(count), MapArguments(arguments).view());
+    return t_count(key.toStdString(), to_count(count), utf8(arguments).view());
 }
 
 }  // namespace ui_kit::i18n

@@ -3,35 +3,24 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <array>
-#include <string>
-#include <vector>
 
 #include "core_i18n/embedded_catalogs.h"
 #include "framework/globals.h"
+#include "ui_kit/i18n/internal/utf8_arguments.h"
 #include "ui_kit/i18n/kit_locale.h"
 
 namespace ui_kit::i18n {
 namespace {
 
-QString to_qstring(const std::string& text) {
+QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The UTF-8 copies that core_i18n::Argument views point into.
-class Utf8Arguments {
-public:
-    explicit Utf8Arguments(std::initializer_list<Arg> arguments) {
-        values_.reserve(arguments.size());
-        for (const Arg& argument : arguments) values_.push_back(argument.value.toStdString());
-        std::size_t i = 0;
-        for (const Arg& argument : arguments) arguments_.push_back({argument.name, values_[i++]});
-    }
-    [[nodiscard]] core_i18n::Arguments view() const { return arguments_; }
-
-private:
-    std::vector<std::string> values_;
-    std::vector<core_i18n::Argument> arguments_;
-};
+internal::Utf8Arguments utf8(std::initializer_list<Arg> arguments) {
+    internal::Utf8Arguments out;
+    for (const Arg& argument : arguments) out.add(argument.name, argument.value);
+    return out;
+}
 
 void refresh_every_window() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
@@ -67,7 +56,7 @@ Language language() {
 }
 
 QString t(std::string_view key) {
-    return to_qstring(std::string(translations().catalog().lookup(key).value_or(key)));
+    return to_qstring(translations().catalog().lookup(key).value_or(key));
 }
 
 QString t_args(std::string_view key, core_i18n::Arguments arguments) {
@@ -75,7 +64,7 @@ QString t_args(std::string_view key, core_i18n::Arguments arguments) {
 }
 
 QString t_args(std::string_view key, std::initializer_list<Arg> arguments) {
-    return t_args(key, Utf8Arguments(arguments).view());
+    return t_args(key, utf8(arguments).view());
 }
 
 QString t_count(std::string_view key, std::uint64_t count, core_i18n::Arguments arguments) {
@@ -83,7 +72,7 @@ QString t_count(std::string_view key, std::uint64_t count, core_i18n::Arguments 
 }
 
 QString t_count(std::string_view key, std::uint64_t count, std::initializer_list<Arg> arguments) {
-    return t_count(key, count, Utf8Arguments(arguments).view());
+    return t_count(key, count, utf8(arguments).view());
 }
 
 }  // namespace ui_kit::i18n
