@@ -145,6 +145,8 @@ void install_panic_hook(std::filesystem::path crashes_folder, AppInfo app) {
 void crash_panic_hook(const PanicInfo& panic) {
     const HookState* state = g_state.load();
     const std::string_view message = panic.payload.value_or(kNonTextPayload);
+    // Nothing may stop the handover to the previous handler, nor let an exception
+    // out of the fatal path.
     try {
         log_error(panicked_text(panic));
         const bool follow_up = std::ranges::find(kFollowUpPanics, message) != std::end(kFollowUpPanics);
@@ -152,10 +154,12 @@ void crash_panic_hook(const PanicInfo& panic) {
             record(*state, panic, message);
         }
     } catch (...) {
-        // Nothing may stop the handover to the previous handler.
         write_to_stderr("the crash report failed\n");
     }
-    if (state != nullptr && state->previous != nullptr) state->previous(message);
+    try {
+        if (state != nullptr && state->previous != nullptr) state->previous(message);
+    } catch (...) {
+    }
 }
 
 }  // namespace platform::crash

@@ -89,9 +89,11 @@ base::Result<std::filesystem::path> save_crash_report(const std::filesystem::pat
 }
 
 void delete_crash_report(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    if (::unlink(path.c_str()) == 0) return;
+    const int code = errno;
+    if (code == ENOENT) return;
     log::warn(kTarget, "could not delete a crash report",
-              {{"path", path}, {"error", base::system_error_text(errno)}});
+              {{"path", path}, {"error", base::system_error_text(code)}});
 }
 
 std::vector<StoredReport> list_crash_reports(const std::filesystem::path& folder) {
