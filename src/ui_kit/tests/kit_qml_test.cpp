@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
+#include <QQmlProperty>
+
+#include "test_support/qml_fixture.h"
+#include "theme_fixture.h"
+#include "ui_kit/theme.h"
+
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+
+namespace ui_kit {
+namespace {
+
+using testing::KitTest;
+using tokens::Appearance;
+
+class KitQmlTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        ASSERT_TRUE(theme::install(embedded()));
+        theme::set_appearance(Appearance::Light);
+    }
+
+    QColor color_of(const char* property) { return fixture_.root()->property(property).value<QColor>(); }
+
+    test_support::QmlFixture fixture_;
+};
+
+TEST_F(KitQmlTest, SingletonsFollowTheModeAndStageMode) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Item {
+            property color surface: Tokens.colors.surface1
+            property color avatar: Tokens.colors.avatar2Foreground
+            property color button: Kit.colors["button.background"]
+            property real twoRem: Kit.rem(2)
+            property var snap: Tokens.easings.snap
+            property int fast: Tokens.durations.fast
+            property real plate: Tokens.radii.plate
+            property real xlSpread: Tokens.shadows.xl.spread
+            property string display: Tokens.fonts.display
+            property bool dark: Kit.dark
+        }
+    )")) << fixture_.errors().toStdString();
+    EXPECT_EQ(color_of("surface"), QColor(0xff, 0xff, 0xff));
+    EXPECT_EQ(color_of("avatar"), QColor(0x2e, 0x5e, 0xa8));
+    EXPECT_EQ(color_of("button"), QColor(0xeb, 0xe9, 0xe3));
+    EXPECT_EQ(fixture_.root()->property("twoRem").toReal(), 32.0);
+    const auto snap = fixture_.root()->property("snap").toList();
+    ASSERT_EQ(snap.size(), 6);
+    EXPECT_NEAR(snap[1].toDouble(), 1.42, 1e-6);
+    EXPECT_EQ(fixture_.root()->property("fast").toInt(), 150);
+    EXPECT_EQ(fixture_.root()->property("plate").toReal(), 12.0);
+    EXPECT_EQ(fixture_.root()->property("xlSpread").toReal(), -8.0);
+    EXPECT_EQ(fixture_.root()->property("display").toString(), "Bricolage Grotesque");
+
+    theme::set_appearance(Appearance::Dark);
+    EXPECT_EQ(color_of("surface"), QColor(0x14, 0x12, 0x0f));
+    EXPECT_EQ(color_of("button"), QColor(0x27, 0x24, 0x1e));
+    EXPECT_TRUE(fixture_.root()->property("dark").toBool());
+
+    theme::set_stage_mode(true);
+    EXPECT_EQ(color_of("surface"), QColor(0x09, 0x08, 0x06));
+    theme::set_stage_mode(false);
+    EXPECT_EQ(color_of("surface"), QColor(0x14, 0x12, 0x0f));
+}
+
+// Every control of the kit, drawn once; written as a PNG when TAVIX_KIT_SCREENSHOTS names a folder.
+constexpr const char* kGallery = R"(
+    import QtQuick
+    import Tavix.Kit
+    Rectangle {
+        color: Kit.colors["background"]
+        Column {
+            x: 16; y: 16; spacing: 12
+            Row {
+                spacing: 8
+                KitButton { text: "Default" }
+                KitButton { text: "Primary"; style: KitButton.Primary }
+                KitButton { text: "Quiet"; style: KitButton.Quiet }
+                KitButton { text: "Danger"; style: KitButton.Danger }
+                KitButton { text: "Outline"; style: KitButton.Outline }
+                KitButton { text: "Selected"; selected: true }
+                KitButton { text: "Disabled"; enabled: false }
+            }
+            Row {
+                spacing: 8
+                KitButton { text: "Extra small"; size: Kit.XSmall }
+                KitButton { text: "Small"; size: Kit.Small }
+                KitButton { text: "Medium"; size: Kit.Medium }
+                KitButton { text: "Large"; size: Kit.Large; style: KitButton.Primary }
+            }
+            Row {
+                spacing: 12
+                KitTextField { width: 200; placeholderText: "Search" }
+                KitTextField { width: 200; text: "<b>plain</b> text" }
+                KitTextArea { width: 220; text: "Several lines\nof text" }
+            }
+            Row {
+                spacing: 16
+                KitSwitch { text: "Switch on"; checked: true }
+                KitSwitch { text: "Switch off" }
+                KitCheckBox { text: "Checked"; checked: true }
+                KitCheckBox { text: "Unchecked" }
+                KitProgressBar { value: 0.6; anchors.verticalCenter: parent.verticalCenter }
+            }
+            Row {
+                spacing: 16
+                KitToast { title: "Tavix"; message: "Saved"; kind: KitToast.Success }
+                KitToast { message: "Could not reach the server"; kind: KitToast.Error }
+            }
+            Item {
+                id: anchorItem; width: 200; height: 10
+                KitToolTip { visible: true; delay: 0; text: "A tooltip"; x: 0; y: 0 }
+            }
+        }
+        KitPopover {
+            visible: true; x: 16; y: 350; width: 180; height: 70
+            Text { text: "Popover"; color: Kit.colors["popover.foreground"]; font.family: Kit.fontFamily }
+        }
+        KitMenu {
+            visible: true; x: 220; y: 350
+            KitMenuItem { text: "First entry" }
+            KitMenuItem { text: "Checkable"; checkable: true; checked: true }
+            KitMenuItem { text: "Disabled"; enabled: false }
+        }
+        KitDialog {
+            visible: true; title: "A dialog"; width: 260; modal: false
+            anchors.centerIn: undefined; x: 440; y: 330
+            Text { text: "Dialog body"; color: Kit.colors["popover.foreground"]; font.family: Kit.fontFamily }
+        }
+        KitSheet {
+            visible: true; modal: false; width: 160; height: parent.height; enter: null; position: 1
+            Text { text: "Sheet"; color: Kit.colors["popover.foreground"]; font.family: Kit.fontFamily }
+        }
+    }
+)";
+
+TEST_F(KitQmlTest, ControlsDrawFromTheKitInBothModes) {
+    ASSERT_TRUE(fixture_.load_source(kGallery, {}, {960, 500})) << fixture_.errors().toStdString();
+    const QString folder = qEnvironmentVariable("TAVIX_KIT_SCREENSHOTS");
+    for (const auto& [appearance, name] :
+         {std::pair{Appearance::Light, "kit-light.png"}, {Appearance::Dark, "kit-dark.png"}}) {
+        theme::set_appearance(appearance);
+        const QImage image = fixture_.grab();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(4, 480).rgb(), KitTheme::get().applied().color("background").rgb())
+            << name;
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(name))));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ui_kit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/globals.h"
+#include "ui_kit/design_tokens.h"
+#include "ui_kit/kit_theme.h"
+#include "ui_kit/system_appearance.h"
+#include "ui_kit/tokens.h"
+
+namespace ui_kit::testing {
+
+// A system appearance the test turns by hand.
+class FakeSystemAppearance final : public SystemAppearance {
+public:
+    explicit FakeSystemAppearance(bool dark) : dark_(dark) {}
+    [[nodiscard]] bool is_dark() const override { return dark_; }
+    void set_dark(bool dark) {
+        dark_ = dark;
+        notify();
+    }
+
+private:
+    bool dark_;
+};
+
+// A fresh kit with a fake system appearance for every test; the globals are dropped afterwards.
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto system = std::make_unique<FakeSystemAppearance>(false);
+        system_ = system.get();
+        KitTheme::init(std::move(system));
+    }
+    void TearDown() override {
+        framework::clear_global<tokens::Tokens>();
+        framework::clear_global<KitTheme>();
+    }
+
+    static DesignTokens embedded() { return read_embedded_design_tokens(); }
+    static KitTheme& kit() { return KitTheme::get(); }
+
+    FakeSystemAppearance* system_ = nullptr;
+};
+
+}  // namespace ui_kit::testing

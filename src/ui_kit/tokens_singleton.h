@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "framework/subscription.h"
+#include "ui_kit/read_only_property_map.h"
+
+namespace ui_kit {
+
+// QML's view of the Tokens global: `Tokens.colors.surface1` (role keys in camelCase) is the active
+// palette as QColor values, chosen as Tokens::colors chooses; durations in milliseconds, easings as
+// `easing.bezierCurve` lists, radii, fonts and shadows as read.
+class TokensSingleton final : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Tokens)
+    QML_SINGLETON
+    Q_PROPERTY(QObject* colors READ colors NOTIFY colorsChanged)
+    Q_PROPERTY(QObject* light READ light CONSTANT)
+    Q_PROPERTY(QObject* dark READ dark CONSTANT)
+    Q_PROPERTY(QObject* stage READ stage CONSTANT)
+    Q_PROPERTY(bool stageMode READ stage_mode NOTIFY colorsChanged)
+    Q_PROPERTY(QVariantMap radii MEMBER radii_ CONSTANT)
+    Q_PROPERTY(QVariantMap fonts MEMBER fonts_ CONSTANT)
+    Q_PROPERTY(QVariantMap durations MEMBER durations_ CONSTANT)
+    Q_PROPERTY(QVariantMap easings MEMBER easings_ CONSTANT)
+    Q_PROPERTY(QVariantMap shadows MEMBER shadows_ CONSTANT)
+public:
+    // Ends the process when the theme was never installed.
+    explicit TokensSingleton(QObject* parent = nullptr);
+    static TokensSingleton* create(QQmlEngine* engine, QJSEngine* script_engine);
+
+    [[nodiscard]] QObject* colors() const;
+    [[nodiscard]] QObject* light() const { return light_; }
+    [[nodiscard]] QObject* dark() const { return dark_; }
+    [[nodiscard]] QObject* stage() const { return stage_; }
+    [[nodiscard]] bool stage_mode() const;
+
+signals:
+    void colorsChanged();
+
+private:
+    ReadOnlyPropertyMap* light_;
+    ReadOnlyPropertyMap* dark_;
+    ReadOnlyPropertyMap* stage_;
+    QVariantMap radii_;
+    QVariantMap fonts_;
+    QVariantMap durations_;
+    QVariantMap easings_;
+    QVariantMap shadows_;
+    framework::Subscription tokens_changes_;
+    framework::Subscription kit_changes_;
+};
+
+// "surface-1" → "surface1", "avatar-2-foreground" → "avatar2Foreground".
+QString qml_role_name(std::string_view key);
+
+}  // namespace ui_kit
