@@ -26,6 +26,18 @@ private:
     bool dark_;
 };
 
+// A copy of the embedded tokens broken in one way, and the error that way must give.
+struct BrokenTokens {
+    const char* what;
+    void (*edit)(DesignTokens&);
+    const char* display;
+
+    [[nodiscard]] DesignTokens applied_to(DesignTokens tokens) const {
+        edit(tokens);
+        return tokens;
+    }
+};
+
 // A fresh kit with a fake system appearance for every test; the globals are dropped afterwards.
 class KitTest : public ::testing::Test {
 protected:

@@ -81,12 +81,7 @@ TEST_F(KitTest, KitObjectEdgeValues) {
 }
 
 TEST_F(KitTest, InstallFailuresChangeNothing) {
-    struct Case {
-        const char* what;
-        void (*edit)(DesignTokens&);
-        const char* display;
-    };
-    const std::vector<Case> cases{
+    const std::vector<testing::BrokenTokens> cases{
         {"dark map without ring", [](DesignTokens& t) { t.colors.dark.erase("ring"); },
          "token `ring` is missing from the dark colors"},
         {"ring missing from both",
@@ -100,8 +95,7 @@ TEST_F(KitTest, InstallFailuresChangeNothing) {
          "not 1"},
     };
     for (const auto& c : cases) {
-        DesignTokens tokens = embedded();
-        c.edit(tokens);
+        const DesignTokens tokens = c.applied_to(embedded());
         auto installed = theme::install(tokens);
         ASSERT_FALSE(installed) << c.what;
         EXPECT_EQ(installed.error().display(), c.display) << c.what;

@@ -96,12 +96,7 @@ TEST_F(KitTest, BuildsThePalettesAndMotionOfTheEmbeddedFile) {
 }
 
 TEST_F(KitTest, BuildReportsTheFirstFailureInItsOrder) {
-    struct Case {
-        const char* what;
-        void (*edit)(DesignTokens&);
-        const char* display;
-    };
-    const std::vector<Case> cases{
+    const std::vector<testing::BrokenTokens> cases{
         {"role absent from both maps",
          [](DesignTokens& t) { t.colors.light.erase("brand"), t.colors.dark.erase("brand"); },
          "dark colors: token `brand` is missing"},
@@ -120,8 +115,7 @@ TEST_F(KitTest, BuildReportsTheFirstFailureInItsOrder) {
          "easing `snap`: cubic Bézier control points must be finite and x must be within 0..=1"},
     };
     for (const auto& c : cases) {
-        DesignTokens tokens = embedded();
-        c.edit(tokens);
+        const DesignTokens tokens = c.applied_to(embedded());
         auto built = build_tokens(tokens);
         ASSERT_FALSE(built) << c.what;
         EXPECT_EQ(built.error().display(), c.display) << c.what;
