@@ -5,11 +5,12 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <future>
 #include <thread>
 
 #include "framework/main_thread.h"
-#include "platform/log.h"
+#include "platform/log_capture.h"
 #include "test_support/temp_dir.h"
 
 namespace platform::instance {
@@ -76,8 +77,7 @@ std::optional<Activation> read_bytes(const std::string& bytes, ReaderLimits limi
 }
 
 TEST(InstanceTest, TheReaderTakesOneBoundedUtf8Line) {
-    log::CaptureGuard capture;
-    const std::string max_json = "{\"urls\":[\"" + std::string(65535 - 12, 'x') + "\"]}";
+    const std::string max_json = "{\"urls\":[\"" + std::string(65535 - 13, 'x') + "\"]}";
     ASSERT_EQ(max_json.size(), 65535u);
     struct Case {
         const char* name;
@@ -98,7 +98,7 @@ TEST(InstanceTest, TheReaderTakesOneBoundedUtf8Line) {
          "ignored an activation that did not arrive"},
     };
     for (const auto& c : cases) {
-        capture.clear();
+        log::Capture capture;
         const auto activation = read_bytes(c.bytes);
         EXPECT_EQ(activation ? std::optional(activation->urls.size()) : std::nullopt, c.urls) << c.name;
         if (c.warning.empty()) {
@@ -112,7 +112,7 @@ TEST(InstanceTest, TheReaderTakesOneBoundedUtf8Line) {
 }
 
 TEST(InstanceTest, ASilentConnectionLosesItsReaderAtTheDeadline) {
-    log::CaptureGuard capture;
+    log::Capture capture;
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
     Connection silent_peer(fds[1]);
@@ -142,9 +142,10 @@ TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimary) {
     auto second = ensure_single_instance(config, {{"tavix://settings", "tavix://home"}}, options());
     ASSERT_TRUE(second) << second.error().display();
     EXPECT_TRUE(std::holds_alternative<HandedOver>(*second));
+    while (received.empty()) ASSERT_TRUE(framework::run_until_idle());
+    // A launch without links still hands over: the primary only comes forward.
     auto third = ensure_single_instance(config, {}, options());
     ASSERT_TRUE(third && std::holds_alternative<HandedOver>(*third));
-
     while (received.size() < 2) ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(received[0], (LaunchLinks{"tavix://settings", "tavix://home"}));
     EXPECT_EQ(received[1], LaunchLinks{});
@@ -201,7 +202,7 @@ TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
     auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
     std::vector<LaunchLinks> received;
     receiver.set_handler([&](LaunchLinks links) { received.push_back(std::move(links)); });
-    log::CaptureGuard capture;
+    log::Capture capture;
     spawn_instance_listener(std::get<Primary>(*first).listener, sender);
 
     const std::string path = (folder / socket_name(config).value()).string();
@@ -215,12 +216,13 @@ TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The primary closes the connection unread; the write may or may not get through before that.
+    ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 4) << WEXITSTATUS(status);
     // The user's own launch still gets through afterwards.
     ASSERT_TRUE(ensure_single_instance(config, {{"tavix://mine"}}, options()));
     while (received.empty()) ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(received, std::vector<LaunchLinks>{{"tavix://mine"}});
-    EXPECT_TRUE(capture.contains("dropped a launch from another user"));
+    EXPECT_TRUE(capture.has(log::Level::Warn, "platform::instance", "dropped a launch from another user"));
 }
 
 }  // namespace
