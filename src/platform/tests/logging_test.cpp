@@ -11,6 +11,7 @@
 #include "platform/log_capture.h"
 #include "platform/log_daily_file.h"
 #include "platform/log_writer.h"
+#include "platform/tests/folder_names.h"
 #include "test_support/temp_dir.h"
 
 namespace platform {
@@ -22,14 +23,6 @@ using log::Level;
 
 sys_days day_of(int y, unsigned m, unsigned d) {
     return sys_days{year{y} / month{m} / day{d}};
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -92,7 +85,7 @@ TEST(LoggingTest, OpeningADayKeepsSevenLogFiles) {
     };
     const struct {
         std::string name;
-        std::vector<std::string> before;  // made in this order, so the first is the oldest
+        std::vector<std::string> before;  // made in this (date) order, so the first is the oldest
         std::vector<std::string> after;   // after a start on 2025-01-08
     } cases[] = {
         {"an eighth day removes the oldest", week, plus(without_first(week, 1), {"tavix.2025-01-08.log"})},
@@ -106,9 +99,7 @@ TEST(LoggingTest, OpeningADayKeepsSevenLogFiles) {
     };
     for (const auto& c : cases) {
         test_support::TempDir temp;
-        std::vector<std::string> before = c.before;
-        // The sort made "before" alphabetical; 2024 files sort first and are the oldest by name too.
-        for (const std::string& name : before) test_support::write_text(temp / name, "old\n");
+        for (const std::string& name : c.before) test_support::write_text(temp / name, "old\n");
         FakeUtc clock;
         clock.now = day_of(2025, 1, 8) + hours{9};
         LogGuard guard = init_logging(clock.setup(temp.path()));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/log_capture.h"
+#include "platform/tests/folder_names.h"
 #include "test_support/temp_dir.h"
 
 namespace platform {
@@ -28,14 +29,6 @@ constexpr std::string_view kDefaultFile = R"({
   },
   "noise_suppression": true
 })";
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Settings with(const std::function<void(Settings&)>& change) {
     Settings settings;
