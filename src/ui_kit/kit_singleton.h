@@ -25,7 +25,8 @@ class KitSingleton final : public QObject {
     Q_PROPERTY(qreal radius READ radius NOTIFY themeChanged)
     Q_PROPERTY(qreal radiusLg READ radius_lg NOTIFY themeChanged)
     Q_PROPERTY(bool shadow READ shadow NOTIFY themeChanged)
-    Q_PROPERTY(QObject* colors READ colors CONSTANT)
+    // A map whose keys hold dots, so it is handed out untyped: QML tooling cannot know its keys anyway.
+    Q_PROPERTY(QVariant colors READ colors CONSTANT)
 public:
     // The kit's size value, shared by its controls.
     enum Size { XSmall, Small, Medium, Large };
@@ -50,7 +51,7 @@ public:
     [[nodiscard]] qreal radius() const;
     [[nodiscard]] qreal radius_lg() const;
     [[nodiscard]] bool shadow() const;
-    [[nodiscard]] QObject* colors() const { return colors_; }
+    [[nodiscard]] QVariant colors() const { return QVariant::fromValue<QObject*>(colors_); }
 
 signals:
     void themeChanged();

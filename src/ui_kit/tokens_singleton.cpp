@@ -75,11 +75,11 @@ TokensSingleton* TokensSingleton::create(QQmlEngine* engine, QJSEngine* script_e
     return new TokensSingleton();
 }
 
-QObject* TokensSingleton::colors() const {
+QVariant TokensSingleton::colors_map() const {
     const Tokens& tokens = Tokens::get();
     const tokens::TokenColors* active = &Tokens::colors();
-    if (active == &tokens.stage()) return stage_;
-    return active == &tokens.dark() ? dark_ : light_;
+    if (active == &tokens.stage()) return stage_map();
+    return active == &tokens.dark() ? dark_map() : light_map();
 }
 
 bool TokensSingleton::stage_mode() const {

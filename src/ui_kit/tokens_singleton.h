@@ -16,10 +16,10 @@ class TokensSingleton final : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Tokens)
     QML_SINGLETON
-    Q_PROPERTY(QObject* colors READ colors NOTIFY colorsChanged)
-    Q_PROPERTY(QObject* light READ light CONSTANT)
-    Q_PROPERTY(QObject* dark READ dark CONSTANT)
-    Q_PROPERTY(QObject* stage READ stage CONSTANT)
+    Q_PROPERTY(QVariant colors READ colors_map NOTIFY colorsChanged)
+    Q_PROPERTY(QVariant light READ light_map CONSTANT)
+    Q_PROPERTY(QVariant dark READ dark_map CONSTANT)
+    Q_PROPERTY(QVariant stage READ stage_map CONSTANT)
     Q_PROPERTY(bool stageMode READ stage_mode NOTIFY colorsChanged)
     Q_PROPERTY(QVariantMap radii MEMBER radii_ CONSTANT)
     Q_PROPERTY(QVariantMap fonts MEMBER fonts_ CONSTANT)
@@ -31,10 +31,11 @@ public:
     explicit TokensSingleton(QObject* parent = nullptr);
     static TokensSingleton* create(QQmlEngine* engine, QJSEngine* script_engine);
 
-    [[nodiscard]] QObject* colors() const;
-    [[nodiscard]] QObject* light() const { return light_; }
-    [[nodiscard]] QObject* dark() const { return dark_; }
-    [[nodiscard]] QObject* stage() const { return stage_; }
+    // The palettes are maps filled at run time, handed out untyped for QML tooling's sake.
+    [[nodiscard]] QVariant colors_map() const;
+    [[nodiscard]] QVariant light_map() const { return QVariant::fromValue<QObject*>(light_); }
+    [[nodiscard]] QVariant dark_map() const { return QVariant::fromValue<QObject*>(dark_); }
+    [[nodiscard]] QVariant stage_map() const { return QVariant::fromValue<QObject*>(stage_); }
     [[nodiscard]] bool stage_mode() const;
 
 signals:

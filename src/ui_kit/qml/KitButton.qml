@@ -14,7 +14,7 @@ Basic.Button {
     property bool selected: false
     property string tooltip: ""
 
-    readonly property bool iconOnly: text === "" && icon.source.toString() !== ""
+    readonly property bool iconOnly: text === "" && icon.source != ""
     readonly property color foreground: {
         switch (style) {
         case KitButton.Primary: return Kit.colors["primary.foreground"]
@@ -62,7 +62,7 @@ Basic.Button {
         spacing: control.spacing
         Impl.IconImage {
             anchors.verticalCenter: parent.verticalCenter
-            visible: control.icon.source.toString() !== ""
+            visible: control.icon.source != ""
             source: control.icon.source
             sourceSize.width: control.icon.width
             sourceSize.height: control.icon.height

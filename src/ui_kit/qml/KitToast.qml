@@ -1,6 +1,7 @@
 import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
 
 // One notification: an optional title, a message and a close button, marked by its kind's colour.
 Basic.Control {
@@ -32,14 +33,12 @@ Basic.Control {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: title !== "" ? title + ": " + message : message
 
-    contentItem: Item {
-        implicitHeight: Math.max(texts.implicitHeight, close.implicitHeight)
+    contentItem: RowLayout {
+        spacing: Kit.rem(0.5)
 
         Column {
-            id: texts
-            anchors.left: parent.left
-            anchors.right: close.left
-            anchors.rightMargin: Kit.rem(0.5)
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
             spacing: Kit.rem(0.125)
             Text {
                 width: parent.width
@@ -63,10 +62,8 @@ Basic.Control {
         }
 
         KitButton {
-            id: close
             objectName: "toast-close"
-            anchors.right: parent.right
-            anchors.top: parent.top
+            Layout.alignment: Qt.AlignTop
             style: KitButton.Quiet
             size: Kit.XSmall
             text: "×"

@@ -44,6 +44,7 @@ TEST_F(KitQmlTest, SingletonsFollowTheModeAndStageMode) {
             property real xlSpread: Tokens.shadows.xl.spread
             property string display: Tokens.fonts.display
             property bool dark: Kit.dark
+            function overwrite() { Tokens.colors.surface1 = "red"; Kit.colors["button.background"] = "red" }
         }
     )")) << fixture_.errors().toStdString();
     EXPECT_EQ(color_of("surface"), QColor(0xff, 0xff, 0xff));
@@ -57,6 +58,11 @@ TEST_F(KitQmlTest, SingletonsFollowTheModeAndStageMode) {
     EXPECT_EQ(fixture_.root()->property("plate").toReal(), 12.0);
     EXPECT_EQ(fixture_.root()->property("xlSpread").toReal(), -8.0);
     EXPECT_EQ(fixture_.root()->property("display").toString(), "Bricolage Grotesque");
+    // QML reads the palettes but cannot change them.
+    QMetaObject::invokeMethod(fixture_.root(), "overwrite");
+    fixture_.settle();
+    EXPECT_EQ(color_of("surface"), QColor(0xff, 0xff, 0xff));
+    EXPECT_EQ(color_of("button"), QColor(0xeb, 0xe9, 0xe3));
 
     theme::set_appearance(Appearance::Dark);
     EXPECT_EQ(color_of("surface"), QColor(0x14, 0x12, 0x0f));
