@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+
 // The structured log every module writes through:
 //   platform::log::warn("platform::settings", "settings file is invalid; using defaults",
 //                       {{"path", path}, {"error", error.display()}});
@@ -35,6 +37,8 @@ struct Field {
     Field(std::string_view name_, const std::string& text) : name(name_), value(text) {}
     Field(std::string_view name_, const char* text) : name(name_), value(text) {}
     Field(std::string_view name_, const std::filesystem::path& path);
+    // The error with its causes, "saving the settings: writing …: disk full".
+    Field(std::string_view name_, const base::Error& error) : name(name_), value(error.display()) {}
     // A list of texts, written as ["a", "b"].
     Field(std::string_view name_, const std::vector<std::string>& texts);
     Field(std::string_view name_, bool flag)

@@ -67,6 +67,8 @@ TEST(LogLineTest, OutsideTextCannotForgeALine) {
         {{"ok", true}, "ok=true"},
         {{"ratio", 0.5}, "ratio=0.5"},
         {{"read", std::size_t{12}}, "read=12"},
+        {{"error", base::Error("opening the log file", base::Error("No space left on device"))},
+         "error=\"opening the log file: No space left on device\""},
     };
     for (const auto& c : cases) {
         const std::string line = format_line(event_with({c.field}));
