@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,8 +159,10 @@ Json value_read(const std::string& outcome_text) {
     return Json::parse(outcome_text.substr(3));
 }
 
-TEST(RecordShapesTest, FiftyOneTypes) {
-    EXPECT_EQ(all_shapes().size(), 51u);
+TEST(RecordShapesTest, TheTableCoversAllFiftyOneTypes) {
+    std::set<std::string> names;
+    for (const auto& shape : all_shapes()) names.insert(shape.type);
+    EXPECT_EQ(names.size(), 51u);
 }
 
 TEST(RecordShapesTest, EachRecordHasItsKeysRequiredAndOptionalUnderItsOwnName) {
