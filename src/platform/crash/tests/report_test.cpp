@@ -3,12 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace platform::crash {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 AppInfo app_with_home(std::optional<std::string> home) {
     return AppInfo{
@@ -48,9 +47,8 @@ TEST(CrashReportTest, MakeFillsTheFixedTextsCapsAndScrubs) {
     const CrashReport report = CrashReport::make(app, "panic", kTime, "worker /home/ana",
                                                  "boom in /home/ana/x", std::nullopt, frames);
 
-    EXPECT_TRUE(std::regex_match(
-        report.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << report.id;
+    EXPECT_THAT(report.id,
+                MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     EXPECT_NE(CrashReport::make(app, "panic", kTime, "", "", std::nullopt, {}).id, report.id);
     EXPECT_EQ(report.schema, 1u);
     EXPECT_EQ(report.time, "2024-05-01T12:30:05Z");
