@@ -298,24 +298,25 @@ SourceResult<std::vector<ThreadActivity>> ExampleSource::threads() {
         for (const auto& channel : server.channels) {
             const auto found = state.messages.find({server.id, channel.id});
             const auto& list = found == state.messages.end() ? kNoMessages : found->second;
-            const auto entry = [&](ThreadActivityKind kind, const std::string& text) {
-                return ThreadActivity{server.id, channel.id,   std::move(kind),
-                                      text,      std::nullopt, std::nullopt};
+            // Filled in place: the kind is set on the stored entry.
+            const auto entry = [&](const std::string& text) -> ThreadActivity& {
+                return out.emplace_back(
+                    ThreadActivity{server.id, channel.id, {}, text, std::nullopt, std::nullopt});
             };
             const auto mentions = unread_mentions(list);
             for (const Message* m : mentions) {
-                auto activity = entry({ThreadActivityKind::Mention{m->id}}, m->text);
+                auto& activity = entry(m->text);
+                activity.kind.value.emplace<ThreadActivityKind::Mention>(m->id);
                 activity.author = m->author;
-                out.push_back(std::move(activity));
             }
             for (const auto& m : list) {
                 if (m.replies.empty()) continue;
-                out.push_back(
-                    entry({ThreadActivityKind::Thread{saturating_count(m.replies.size()), m.id}}, m.text));
+                entry(m.text).kind.value.emplace<ThreadActivityKind::Thread>(
+                    saturating_count(m.replies.size()), m.id);
             }
             if (channel.unread != 0 && mentions.empty()) {
-                const std::string last = list.empty() ? std::string() : list.back().text;
-                out.push_back(entry({ThreadActivityKind::UnreadChannel{channel.unread}}, last));
+                entry(list.empty() ? std::string() : list.back().text)
+                    .kind.value.emplace<ThreadActivityKind::UnreadChannel>(channel.unread);
             }
         }
     }
