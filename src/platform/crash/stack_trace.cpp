@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <dwarf.h>
+#include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -58,6 +60,34 @@ std::string demangled(const char* name) {
     return out;
 }
 
+const char* linkage_or_plain_name(Dwarf_Die* function) {
+    Dwarf_Attribute attribute;
+    for (const int name : {DW_AT_linkage_name, DW_AT_MIPS_linkage_name, DW_AT_name}) {
+        if (const char* text = dwarf_formstring(dwarf_attr_integrate(function, name, &attribute)))
+            return text;
+    }
+    return nullptr;
+}
+
+// The name of the inlined function whose code holds the address; nothing when
+// the address lies in no inlined code (the symbol table names that better, with
+// its namespaces) or without debug information.
+const char* inlined_function_name(Dwfl_Module* module, Dwarf_Addr address) {
+    Dwarf_Addr bias = 0;
+    Dwarf_Die* unit = dwfl_module_addrdie(module, address, &bias);
+    if (unit == nullptr) return nullptr;
+    Dwarf_Die* scopes = nullptr;
+    const int count = dwarf_getscopes(unit, address - bias, &scopes);
+    const char* name = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const int tag = dwarf_tag(&scopes[i]);
+        if (tag == DW_TAG_inlined_subroutine) name = linkage_or_plain_name(&scopes[i]);
+        if (tag == DW_TAG_inlined_subroutine || tag == DW_TAG_subprogram) break;
+    }
+    std::free(scopes);
+    return name;
+}
+
 // Symbol and source line of this process's code, read from the loaded files.
 class Symbols {
 public:
@@ -81,9 +111,11 @@ public:
         if (dwfl_ == nullptr) return;
         Dwfl_Module* module = dwfl_addrmodule(dwfl_, address);
         if (module == nullptr) return;
-        if (const char* name = dwfl_module_addrname(module, address); name != nullptr && *name != '\0') {
-            frame.symbol = base::to_valid_utf8(demangled(name));
-        }
+        // An inlined function is named itself, so that the name and the source line
+        // below speak of the same code.
+        const char* name = inlined_function_name(module, address);
+        if (name == nullptr) name = dwfl_module_addrname(module, address);
+        if (name != nullptr && *name != '\0') frame.symbol = base::to_valid_utf8(demangled(name));
         Dwfl_Line* line = dwfl_module_getsrc(module, address);
         if (line == nullptr) return;
         int line_number = 0;

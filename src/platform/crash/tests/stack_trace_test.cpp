@@ -22,6 +22,16 @@ using ::testing::MatchesRegex;
     return frames;
 }
 
+[[gnu::always_inline]] inline std::vector<Frame> inlined_capture() {
+    return capture_frames();
+}
+
+[[gnu::noinline]] std::vector<Frame> frames_through_an_inlined_call() {
+    std::vector<Frame> frames = inlined_capture();
+    asm volatile("nop");  // differs from frames_from_here, so the two are not folded into one
+    return frames;
+}
+
 TEST(StackTraceTest, ADeepStackStopsAtTheFrameLimit) {
     EXPECT_EQ(frames_deep(500), kMaxCapturedFrames);
 }
@@ -43,6 +53,13 @@ TEST(StackTraceTest, FramesNameTheirModuleOffsetSymbolAndLine) {
     EXPECT_THAT(*caller.symbol, HasSubstr("frames_from_here()"));
     ASSERT_TRUE(caller.file.has_value());
     EXPECT_THAT(*caller.file, MatchesRegex(".*stack_trace_test\\.cpp:[0-9]+"));
+}
+
+TEST(StackTraceTest, AnInlinedCallIsNamedByItsOwnFunction) {
+    const std::vector<Frame> frames = frames_through_an_inlined_call();
+    ASSERT_GE(frames.size(), 2u);
+    ASSERT_TRUE(frames[1].symbol.has_value());
+    EXPECT_THAT(*frames[1].symbol, HasSubstr("inlined_capture"));
 }
 
 }  // namespace
