@@ -1,20 +1,22 @@
-// Program entry. For now it opens the placeholder main window; start-up grows
-// into the full sequence (options, folders, logging, single instance) later.
-#include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
+// Program entry: the start instant first, then the whole run; its error goes
+// to standard error and the exit code.
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "app/run_app.h"
+
+// The QML modules are static libraries: their plugins are imported by hand.
+Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavix"));
-    QApplication::setOrganizationName(QStringLiteral("Penvor"));
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
-    return QApplication::exec();
+    const framework::Instant start = std::chrono::steady_clock::now();
+    const auto result = app::run_app(start, argc, argv);
+    if (!result) {
+        const std::string line = app::failure_line(result.error());
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return 1;
+    }
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace base {
 namespace {
@@ -16,6 +17,7 @@ void write_to_stderr(std::string_view message) {
 
 std::atomic<FatalHandler> g_handler{&write_to_stderr};
 std::atomic_flag g_in_fatal = ATOMIC_FLAG_INIT;
+std::atomic<std::thread::id> g_owner{};
 
 }  // namespace
 
@@ -24,8 +26,14 @@ FatalHandler set_fatal_handler(FatalHandler handler) {
 }
 
 void fatal(std::string_view message) {
-    // A fault inside the handler (or a second thread failing at once) must not recurse.
-    if (!g_in_fatal.test_and_set()) g_handler.load()(message);
+    // A second fault, on another thread or inside the handler, must neither
+    // recurse nor end the process while the first one is still being reported.
+    if (g_in_fatal.test_and_set()) {
+        if (g_owner.load() == std::this_thread::get_id()) std::_Exit(kPanicExitCode);
+        for (;;) ::pause();
+    }
+    g_owner.store(std::this_thread::get_id());
+    g_handler.load()(message);
     std::_Exit(kPanicExitCode);
 }
 

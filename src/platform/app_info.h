@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// The application's id: names the single-instance socket and crash reports' "app".
+inline constexpr std::string_view kAppId = "com.penvor.tavix";
+
 // What the program and the machine are, as crash reports carry it.
 struct AppInfo {
     std::string version;              // "0.2.0"

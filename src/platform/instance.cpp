@@ -10,13 +10,13 @@
 #include "base/json_record.h"
 #include "base/utf8.h"
 #include "framework/thread_name.h"
+#include "platform/app_info.h"
 #include "platform/log.h"
 
 namespace platform::instance {
 namespace {
 
 constexpr std::string_view kTarget = "platform::instance";
-constexpr std::string_view kAppId = "com.penvor.tavix";
 
 void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');

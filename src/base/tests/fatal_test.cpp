@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 namespace base {
 namespace {
 
@@ -18,6 +21,24 @@ TEST(FatalDeathTest, EndsWithThePanicExitCodeAfterTheHandler) {
             fatal("second");
         },
         ::testing::ExitedWithCode(kPanicExitCode), "handled: second");
+}
+
+void slow_handler(std::string_view message) {
+    // While this report is written, a second thread fails too: it must wait, not end the process.
+    std::thread second([] { fatal("second thread"); });
+    second.detach();
+    for (int i = 0; i < 20; ++i) std::this_thread::yield();
+    std::fprintf(stderr, "first report written: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+TEST(FatalDeathTest, ASecondFaultWaitsForTheFirstReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            set_fatal_handler(&slow_handler);
+            fatal("first");
+        },
+        ::testing::ExitedWithCode(kPanicExitCode), "first report written: first");
 }
 
 }  // namespace

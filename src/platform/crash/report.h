@@ -64,7 +64,7 @@ struct CrashReport {
     friend bool operator==(const CrashReport&, const CrashReport&) = default;
 };
 
-inline constexpr std::string_view kAppId = "com.penvor.tavix";
+using platform::kAppId;
 
 // The text with every occurrence of the home folder, in its own form and with
 // backslashes turned into slashes, replaced by "~" (A-Z compared without case).

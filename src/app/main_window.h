@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <memory>
+
+#include "app/launch_state.h"
+#include "base/error.h"
+#include "core_i18n/language.h"
+
+namespace app {
+
+// The language of the interface: the settings' locale when it names one we
+// have, else the system's preferred language when we have that, else Brazilian Portuguese.
+core_i18n::Language resolve_language(const std::optional<std::string>& locale,
+                                     const QStringList& system_languages);
+
+// The window and what it shows. Until the Shell takes over, it shows the
+// placeholder page and opens the pages that launch links name by logging them.
+class MainWindow final : public QObject {
+    Q_OBJECT
+public:
+    explicit MainWindow(LaunchState state, QObject* parent = nullptr);
+    ~MainWindow() override;
+
+    // Installs language and theme, then loads the window; no view renders before both exist.
+    base::Result<void> open();
+    // Shows the window if hidden, raises and activates it.
+    void show_main_window();
+    // One list from the launch-links channel.
+    void open_launch_links(const platform::instance::LaunchLinks& links);
+
+    QQuickWindow* window() const { return window_; }
+
+private:
+    LaunchState state_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QPointer<QQuickWindow> window_;
+};
+
+// The launch callback: opens the main window with the launch state. The error
+// ("could not open the main window: …") goes back to start-up, which logs it
+// and ends the process with exit code 1.
+base::Result<std::unique_ptr<MainWindow>> on_finish_launching(LaunchState state);
+
+}  // namespace app

@@ -1,0 +1,153 @@
+#include "app/run_app.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <thread>
+
+#include "app/launch_state.h"
+#include "app/main_window.h"
+#include "base/utf8.h"
+#include "framework/update.h"
+#include "platform/app_info.h"
+#include "platform/crash/hook.h"
+#include "platform/crash/native_crash.h"
+#include "platform/desktop_entry.h"
+#include "platform/instance.h"
+#include "platform/link_scheme.h"
+#include "platform/log.h"
+#include "platform/logging.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kTarget = "tavix";
+
+std::string ui_framework_text() {
+    return std::string("Qt ") + qVersion();
+}
+
+// What runs once the process is known to be the client: everything from the
+// folders on. Its error is logged by the caller while the log still runs.
+base::Result<void> run_client(framework::Instant start, platform::LaunchOptions options, int argc,
+                              char** argv) {
+    platform::Folders folders;
+    if (options.home) {
+        folders = platform::Folders::under(*options.home);
+    } else {
+        auto resolved = platform::Folders::per_user();
+        if (!resolved) return std::unexpected(resolved.error());
+        folders = std::move(*resolved);
+    }
+
+    platform::LogGuard log_guard = platform::init_logging(folders.logs);
+    const std::string build = ui_framework_text() + ", release";
+    const platform::AppInfo app_info = platform::AppInfo::create(std::string(kVersion), build);
+    platform::crash::install_panic_hook(folders.crashes, app_info);
+    platform::log::info(kTarget, "starting",
+                        {{"version", kVersion}, {"ui_framework", ui_framework_text()}, {"build", "release"}});
+
+    // The error of a failed run is logged here, before the guard flushes the log.
+    auto failed = [&](base::Error error) -> base::Result<void> {
+        platform::log::error(kTarget, error.display());
+        return std::unexpected(std::move(error));
+    };
+
+    if (options.screenshots) {
+        return failed(base::Error("--screenshots " + options.screenshots->string() +
+                                  " needs a build with the `screenshots` feature"));
+    }
+
+    if (options.register_url_scheme) {
+        auto exe = platform::desktop::executable_path();
+        if (!exe) return failed(exe.error());
+        if (auto registered = platform::register_url_scheme("tavix", "Tavix", *exe); !registered) {
+            return failed(registered.error());
+        }
+        platform::log::info(kTarget, "registered the URL scheme", {{"scheme", "tavix"}, {"exe", *exe}});
+        return {};
+    }
+
+    std::shared_ptr<platform::instance::Listener> listener;
+    if (!options.bench) {
+        auto instance = platform::instance::ensure_single_instance(folders.config, {options.links});
+        if (!instance) {
+            platform::log::warn(kTarget, "single instance unavailable; running on its own",
+                                {{"error", instance.error().display()}});
+        } else if (std::holds_alternative<platform::instance::HandedOver>(*instance)) {
+            platform::log::info(kTarget, "handed the launch to the running instance");
+            return {};
+        } else {
+            listener = std::get<platform::instance::Primary>(*instance).listener;
+        }
+        if (const std::size_t read = platform::crash::native_report_from_minidump(folders.crashes, app_info);
+            read > 0) {
+            platform::log::info(kTarget, "native crashes from earlier sessions", {{"read", read}});
+        }
+        std::thread([crashes = folders.crashes] {
+            if (auto started = platform::crash::start_crash_monitor(crashes); !started) {
+                platform::log::warn(kTarget,
+                                    "native crashes will not be reported: " + started.error().display());
+            }
+        }).detach();
+    }
+
+    auto [sender, receiver] = framework::UnboundedChannel<platform::instance::LaunchLinks>::create();
+    if (listener) platform::instance::spawn_instance_listener(listener, sender);
+    if (!options.links.empty()) sender.send(options.links);
+
+    platform::Settings settings = platform::load_settings(platform::settings_path(folders.config));
+    const QStringList restart_args = home_restart_args(options.home);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavix"));
+    QApplication::setOrganizationName(QStringLiteral("Penvor"));
+    application.setProperty("tavix_restart_args", restart_args);
+
+    std::unique_ptr<MainWindow> window;
+    std::optional<base::Error> window_error;
+    LaunchState state{std::move(options), std::move(folders), std::move(settings), start,
+                      std::move(receiver)};
+    QTimer::singleShot(0, &application, [&] {
+        framework::update([&] {
+            auto opened = on_finish_launching(std::move(state));
+            if (opened) {
+                window = std::move(*opened);
+            } else {
+                window_error = opened.error();
+                QCoreApplication::exit(1);
+            }
+        });
+    });
+    QApplication::exec();
+    window.reset();
+    if (window_error) return failed(*window_error);
+    return {};
+}
+
+}  // namespace
+
+QStringList home_restart_args(const std::optional<std::filesystem::path>& home) {
+    if (!home) return {};
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(*home, ec);
+    return {QStringLiteral("--home"), QString::fromStdString((ec ? *home : absolute).string())};
+}
+
+std::string failure_line(const base::Error& error) {
+    return "tavix: " + error.display() + "\n";
+}
+
+base::Result<void> run_app(framework::Instant start, int argc, char** argv) {
+    // The crash monitor's own command line uses its arguments exactly as given.
+    if (argc == 4 && std::string_view(argv[1]) == "--crash-monitor") {
+        return platform::crash::run_crash_monitor(argv[2], argv[3]);
+    }
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(base::to_valid_utf8(argv[i]));
+    auto options = platform::parse_launch_options(args);
+    if (!options) return std::unexpected(options.error());
+    return run_client(start, std::move(*options), argc, argv);
+}
+
+}  // namespace app

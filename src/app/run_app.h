@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "framework/clock.h"
+
+namespace app {
+
+inline constexpr std::string_view kVersion = "0.2.0";
+
+// The whole life of the process after `main` took the start instant: the
+// crash monitor, a short run (bad command line, registering the link scheme,
+// handing over to the running instance), or the client until the person quits.
+// `args` are the arguments without the program path, exactly as the system gave them.
+base::Result<void> run_app(framework::Instant start, int argc, char** argv);
+
+// "<error with its causes>" for standard error, after "tavix: ".
+std::string failure_line(const base::Error& error);
+
+}  // namespace app

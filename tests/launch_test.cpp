@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/local_socket.h"
+#include "program.h"
+
+namespace process_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LaunchTest, ASecondLaunchHandsItsLinkToTheRunningInstanceAndEnds) {
+    Profile profile;
+    Program first(profile, {});
+    ASSERT_TRUE(eventually([&] { return fs::exists(profile.socket_path()); })) << first.standard_error();
+
+    Program second(profile, {"tavix://settings"});
+    EXPECT_EQ(second.wait_for_exit(), 0) << second.standard_error();
+    EXPECT_TRUE(eventually([&] {
+        return profile.log_text().find("activated by another launch or a link urls=[\"tavix://settings\"]") !=
+               std::string::npos;
+    })) << profile.log_text();
+    EXPECT_NE(profile.log_text().find("handed the launch to the running instance"), std::string::npos);
+    EXPECT_TRUE(first.running());
+}
+
+TEST(LaunchTest, FiveLaunchesAtOnceGiveExactlyOnePrimary) {
+    Profile profile;
+    std::vector<std::unique_ptr<Program>> launches;
+    for (int i = 0; i < 5; ++i) launches.push_back(std::make_unique<Program>(profile, QStringList{}));
+    // Four hand over and end; one stays as the primary.
+    ASSERT_TRUE(eventually([&] {
+        int ended = 0;
+        for (const auto& p : launches) ended += p->running() ? 0 : 1;
+        return ended >= 4;
+    }));
+    int running = 0;
+    for (const auto& p : launches) {
+        if (p->running()) {
+            ++running;
+        } else {
+            EXPECT_EQ(p->wait_for_exit(), 0) << p->standard_error();
+        }
+    }
+    EXPECT_EQ(running, 1);
+}
+
+TEST(LaunchTest, AStaleSocketFileIsTakenOver) {
+    Profile profile;
+    {
+        Program crashed(profile, {});
+        ASSERT_TRUE(eventually([&] { return fs::exists(profile.socket_path()); }));
+        crashed.stop();  // killed: the socket file stays behind
+    }
+    ASSERT_TRUE(fs::exists(profile.socket_path()));
+    Program next(profile, {});
+    // Serving again once a connection is accepted rather than refused.
+    ASSERT_TRUE(eventually(
+        [&] { return platform::instance::Connection::connect(profile.socket_path()).has_value(); }));
+    Program later(profile, {"tavix://home"});
+    EXPECT_EQ(later.wait_for_exit(), 0) << later.standard_error();
+    EXPECT_TRUE(next.running());
+}
+
+TEST(LaunchTest, ShortRunsEndWithTheirExitCodeAndMessage) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exit_code;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"crash monitor with one argument",
+         {"--crash-monitor", "a"},
+         1,
+         "tavix: unknown option `--crash-monitor`\n"},
+        {"crash monitor with three arguments",
+         {"--crash-monitor", "a", "b", "c"},
+         1,
+         "tavix: unknown option `--crash-monitor`\n"},
+        {"bad number",
+         {"--items", "x"},
+         1,
+         "tavix: --items expects a whole number: invalid digit found in string\n"},
+        {"screenshots first",
+         {"--register-url-scheme", "--screenshots", "shots"},
+         1,
+         "tavix: --screenshots shots needs a build with the `screenshots` feature\n"},
+    };
+    for (const auto& c : cases) {
+        Profile profile;
+        Program run(profile, c.args);
+        EXPECT_EQ(run.wait_for_exit(), c.exit_code) << c.name;
+        EXPECT_EQ(run.standard_error(), c.error) << c.name;
+        EXPECT_FALSE(fs::exists(profile.xdg("data") / "applications")) << c.name;
+    }
+}
+
+TEST(LaunchTest, RegisteringTheLinkSchemeWritesTheDesktopEntryAndNothingElse) {
+    Profile profile;
+    Program run(profile, {"--register-url-scheme", "tavix://home"});
+    EXPECT_EQ(run.wait_for_exit(), 0) << run.standard_error();
+    const fs::path entry = profile.xdg("data") / "applications" / "com.penvor.tavix-tavix.desktop";
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_NE(test_support::read_text(entry).find("MimeType=x-scheme-handler/tavix;"), std::string::npos);
+    EXPECT_NE(test_support::read_text(profile.xdg("config") / "mimeapps.list")
+                  .find("x-scheme-handler/tavix=com.penvor.tavix-tavix.desktop"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(profile.socket_path()));
+    EXPECT_NE(profile.log_text().find("registered the URL scheme"), std::string::npos);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(LaunchTest, ABenchmarkRunNeverTouchesTheSocket) {
+    Profile profile;
+    {
+        Program alone(profile, {"--bench", "idle"});
+        ASSERT_TRUE(eventually([&] { return profile.log_text().find("starting") != std::string::npos; }));
+        EXPECT_FALSE(fs::exists(profile.socket_path()));
+    }
+    Program primary(profile, {});
+    ASSERT_TRUE(eventually([&] { return fs::exists(profile.socket_path()); }));
+    Program bench(profile, {"--bench", "idle"});
+    ASSERT_TRUE(eventually([&] { return count_of(profile.log_text(), "INFO tavix: starting") == 3; }));
+    Program later(profile, {"tavix://later"});
+    EXPECT_EQ(later.wait_for_exit(), 0) << later.standard_error();
+    ASSERT_TRUE(eventually([&] { return profile.log_text().find("tavix://later") != std::string::npos; }));
+    // The benchmark neither handed over nor took the primary's place.
+    EXPECT_TRUE(bench.running());
+    EXPECT_EQ(count_of(profile.log_text(), "handed the launch to the running instance"), 1u);
+}
+
+}  // namespace
+}  // namespace process_tests

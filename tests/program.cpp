@@ -1,0 +1,93 @@
+#include "program.h"
+
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <thread>
+
+#include "platform/instance.h"
+
+namespace process_tests {
+
+Profile::Profile() : root_(temp_.path()) {
+    for (const char* name : {"home", "runtime", "data", "config", "state", "cache"}) {
+        std::filesystem::create_directories(root_ / name);
+    }
+    std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+}
+
+std::filesystem::path Profile::socket_path() const {
+    return runtime() / platform::instance::socket_name(home() / "config").value();
+}
+
+std::string Profile::log_text() const {
+    std::string all;
+    const auto logs = home() / "logs";
+    if (!std::filesystem::exists(logs)) return all;
+    for (const auto& entry : std::filesystem::directory_iterator(logs))
+        all += test_support::read_text(entry.path());
+    return all;
+}
+
+QProcessEnvironment Profile::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto set = [&](const char* key, const std::filesystem::path& path) {
+        env.insert(QString::fromUtf8(key), QString::fromStdString(path.string()));
+    };
+    set("XDG_RUNTIME_DIR", runtime());
+    set("XDG_DATA_HOME", xdg("data"));
+    set("XDG_CONFIG_HOME", xdg("config"));
+    set("XDG_STATE_HOME", xdg("state"));
+    set("XDG_CACHE_HOME", xdg("cache"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QUICK_BACKEND", "software");
+    return env;
+}
+
+Program::Program(const Profile& profile, QStringList args) : process_(std::make_unique<QProcess>()) {
+    process_->setProcessEnvironment(profile.environment());
+    process_->setProgram(QStringLiteral(TAVIX_BINARY));
+    args.prepend(QString::fromStdString(profile.home().string()));
+    args.prepend(QStringLiteral("--home"));
+    process_->setArguments(args);
+    process_->start();
+    process_->waitForStarted();
+}
+
+Program::~Program() {
+    stop();
+}
+
+int Program::wait_for_exit(std::chrono::milliseconds limit) {
+    if (running() && !process_->waitForFinished(static_cast<int>(limit.count()))) return -1;
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
+bool Program::running() const {
+    return process_->state() != QProcess::NotRunning;
+}
+
+std::string Program::standard_error() const {
+    return process_->readAllStandardError().toStdString();
+}
+
+void Program::stop() {
+    if (!running()) return;
+    ::kill(static_cast<pid_t>(process_->processId()), SIGTERM);
+    if (!process_->waitForFinished(10000)) {
+        ::kill(static_cast<pid_t>(process_->processId()), SIGKILL);
+        process_->waitForFinished(10000);
+    }
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+}  // namespace process_tests

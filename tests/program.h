@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "test_support/temp_dir.h"
+
+namespace process_tests {
+
+// A profile of its own for the program: --home, XDG folders and the runtime
+// folder (where the single-instance socket lives) in one temp folder.
+class Profile {
+public:
+    Profile();
+    [[nodiscard]] std::filesystem::path home() const { return root_ / "home"; }
+    [[nodiscard]] std::filesystem::path runtime() const { return root_ / "runtime"; }
+    [[nodiscard]] std::filesystem::path xdg(const char* name) const { return root_ / name; }
+    [[nodiscard]] std::filesystem::path socket_path() const;
+    // Everything in today's log files so far.
+    [[nodiscard]] std::string log_text() const;
+    QProcessEnvironment environment() const;
+
+private:
+    test_support::TempDir temp_;
+    std::filesystem::path root_;
+};
+
+// One run of the program. Ended by its process id when the test is done with it.
+class Program {
+public:
+    Program(const Profile& profile, QStringList args);
+    ~Program();
+    // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
+    int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    [[nodiscard]] bool running() const;
+    [[nodiscard]] std::string standard_error() const;
+    void stop();
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+// Checks `condition` every 20 ms until it holds or `limit` passes.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+}  // namespace process_tests
