@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+
+// The header bar of the centre page's panels: leading element, icon, title, subtitle, then the
+// trailing elements (the default content), which always sit at the right end.
+Rectangle {
+    id: header
+
+    property string icon: ""
+    property string title: ""
+    property string subtitle: ""
+    property alias leading: leadingSlot.data
+    default property alias trailing: trailingRow.data
+
+    implicitHeight: Kit.rem(3)
+    implicitWidth: row.implicitWidth + 2 * Kit.rem(1)
+    color: "transparent"
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: Kit.rem(1)
+        anchors.rightMargin: Kit.rem(1)
+        spacing: Kit.rem(0.625)
+
+        Item {
+            id: leadingSlot
+            visible: children.length > 0
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
+        }
+        KitIcon {
+            objectName: "center-header-icon"
+            visible: header.icon !== ""
+            path: header.icon
+            size: Kit.rem(1)
+            color: Tokens.colors.textMuted
+        }
+        Text {
+            objectName: "center-header-title"
+            text: header.title
+            textFormat: Text.PlainText
+            font.family: Kit.fontFamily
+            font.pixelSize: Kit.rem(0.9375)
+            font.weight: 600
+            color: Tokens.colors.textPrimary
+        }
+        Text {
+            objectName: "center-header-subtitle"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            text: header.subtitle
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font.family: Kit.fontFamily
+            font.pixelSize: Kit.rem(0.8125)
+            color: Tokens.colors.textSecondary
+        }
+        Row {
+            id: trailingRow
+            objectName: "center-header-trailing"
+            spacing: Kit.rem(0.625)
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Tokens.colors.border
+    }
+}
