@@ -13,6 +13,10 @@ namespace base {
 // Errors name the step and the path ("writing /x/settings.json.Ab12.tmp: No space left on device").
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
+// Writes all of `bytes` to the descriptor, retrying short and interrupted
+// writes; false (errno set) on failure.
+bool write_all(int fd, std::string_view bytes);
+
 // Reads a whole file. Errors carry errno in `code` so callers can tell "missing" apart.
 struct ReadFileError {
     int code = 0;

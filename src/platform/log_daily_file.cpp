@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/atomic_file.h"
+
 namespace platform::log {
 namespace {
 
@@ -27,18 +29,6 @@ std::int64_t creation_ns(const std::filesystem::path& path) {
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) return 0;
     const statx_timestamp stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
     return stamp.tv_sec * 1'000'000'000LL + stamp.tv_nsec;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ void DailyLogFile::write(std::chrono::system_clock::time_point time, std::string
     // the new day's file cannot be opened the lines go on into the old one
     // (tried once a day, not once a line).
     if (day > day_ && !open_day(day)) day_ = day;
-    if (fd_ >= 0) (void)write_all(fd_, line);
+    if (fd_ >= 0) (void)base::write_all(fd_, line);
 }
 
 }  // namespace platform::log
