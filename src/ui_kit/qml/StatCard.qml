@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 
-// A bordered card with one figure; it fills the rest of its row, at least 10 rem wide. The caller
+// A bordered card with one figure; it in a layout it fills the rest of its row from a basis of 0, at least 10 rem wide. The caller
 // gives the element id as `objectName`.
 Rectangle {
     id: card
@@ -13,6 +13,7 @@ Rectangle {
 
     Layout.fillWidth: true
     Layout.minimumWidth: Kit.rem(10)
+    Layout.preferredWidth: 0
     implicitWidth: Math.max(Kit.rem(10), column.implicitWidth + 2 * Kit.rem(1))
     implicitHeight: column.implicitHeight + 2 * Kit.rem(1)
     radius: Kit.radiusLg
