@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::string_view kWordmarkPath = "brand/tavix-wordmark.svg";
 
-void append_matching(std::vector<std::string_view>& paths, std::span<const embedded::File> table,
-                     std::string_view prefix) {
-    for (const auto& file : table) {
-        if (file.path.starts_with(prefix)) paths.push_back(file.path);
-    }
-}
-
 }  // namespace
 
 base::Result<std::optional<std::string_view>> UiAssets::load(std::string_view path) const {
@@ -31,9 +24,9 @@ base::Result<std::optional<std::string_view>> UiAssets::load(std::string_view pa
 
 std::vector<std::string_view> UiAssets::list(std::string_view prefix) const {
     std::vector<std::string_view> paths;
-    append_matching(paths, embedded::brand_files(), prefix);
-    append_matching(paths, mascot::busts(), prefix);
-    append_matching(paths, assets::program_icons(), prefix);
+    embedded::append_paths_starting_with(paths, embedded::brand_files(), prefix);
+    embedded::append_paths_starting_with(paths, mascot::busts(), prefix);
+    embedded::append_paths_starting_with(paths, assets::program_icons(), prefix);
     for (auto path : kit_assets::list(prefix)) paths.push_back(path);
     return paths;
 }

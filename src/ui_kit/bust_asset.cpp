@@ -3,10 +3,7 @@
 namespace ui_kit::mascot {
 
 std::optional<std::string_view> bust_asset(std::string_view path) {
-    for (const auto& bust : embedded::bust_files()) {
-        if (bust.path == path) return bust.bytes;
-    }
-    return std::nullopt;
+    return embedded::find_exact(embedded::bust_files(), path);
 }
 
 std::span<const embedded::File> busts() {

@@ -18,9 +18,7 @@ std::optional<std::string_view> load(std::string_view path) {
 
 std::vector<std::string_view> list(std::string_view prefix) {
     std::vector<std::string_view> paths;
-    for (const auto& file : embedded::kit_icon_files()) {
-        if (file.path.starts_with(prefix)) paths.push_back(file.path);
-    }
+    embedded::append_paths_starting_with(paths, embedded::kit_icon_files(), prefix);
     return paths;
 }
 
