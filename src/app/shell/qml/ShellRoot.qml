@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+
+// The whole window content: title bar, the body row (rail, column, centre,
+// the column over the centre in a narrow window), the room bar, the toasts
+// and the hidden announcement for screen readers. It draws the Shell's state.
+FocusScope {
+    id: root
+    required property var shell
+    readonly property var pageNames: ["Home", "Messages", "Room", "Performance", "Settings"]
+    readonly property var pageIds: ["home", "messages", "room", "performance", "settings"]
+
+    Connections {
+        target: root.shell
+        function onFocusRequested() {
+            if (root.shell.focusTarget === 3 && overlayLoader.item) overlayLoader.item.forceActiveFocus()
+            else shellBox.forceActiveFocus()
+        }
+    }
+
+    Rectangle {
+        id: shellBox
+        objectName: "shell"
+        anchors.fill: parent
+        focus: true
+        color: Tokens.colors.background
+        Keys.onEscapePressed: function(event) { event.accepted = false }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            Rectangle {
+                objectName: "title-bar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Kit.rem(2.5)
+                color: Tokens.colors.surface1
+
+                Text {
+                    objectName: "lockup"
+                    anchors.left: parent.left
+                    anchors.leftMargin: Kit.rem(0.75)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Tavix"
+                    textFormat: Text.PlainText
+                    color: Tokens.colors.textPrimary
+                    font.pixelSize: Kit.rem(1.125)
+                    font.weight: Font.Bold
+                }
+                PagePlaceholder {
+                    objectName: "update-notice"
+                    visible: !root.shell.updateRequired
+                    anchors.right: parent.right
+                    anchors.rightMargin: Kit.rem(0.5)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Kit.rem(8)
+                    height: Kit.rem(1.5)
+                    name: "Update notice"
+                    border.width: 0
+                }
+            }
+
+            PagePlaceholder {
+                objectName: "update-block"
+                visible: root.shell.updateRequired
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                name: "Update required"
+            }
+
+            Item {
+                id: body
+                objectName: "body"
+                visible: !root.shell.updateRequired
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
+
+                    LightPane {
+                        objectName: "rail-light"
+                        Layout.preferredWidth: Kit.rem(3.5)
+                        Layout.fillHeight: true
+                        PagePlaceholder { objectName: "rail"; anchors.fill: parent; name: "Rail" }
+                    }
+                    Loader {
+                        active: !root.shell.narrow
+                        visible: active
+                        Layout.preferredWidth: active ? Kit.rem(15) : 0
+                        Layout.fillHeight: true
+                        sourceComponent: LightPane {
+                            objectName: "column-light"
+                            PagePlaceholder { objectName: "column"; anchors.fill: parent; name: "Column" }
+                        }
+                    }
+                    Item {
+                        objectName: "center"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+
+                        PagePlaceholder {
+                            objectName: "page-" + root.pageIds[root.shell.center]
+                            anchors.fill: parent
+                            name: root.pageNames[root.shell.center]
+                        }
+                        PagePlaceholder {
+                            objectName: "performance-hud"
+                            visible: root.shell.showPerformanceHud
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            width: Kit.rem(6)
+                            height: Kit.rem(2)
+                            name: "FPS"
+                        }
+                    }
+                }
+
+                // Any press outside the overlay closes it and still reaches what lies beneath.
+                MouseArea {
+                    anchors.fill: parent
+                    z: 2
+                    enabled: overlayLoader.active
+                    onPressed: function(mouse) {
+                        const item = overlayLoader.item
+                        if (item) {
+                            const p = mapToItem(item, mouse.x, mouse.y)
+                            if (p.x < 0 || p.y < 0 || p.x > item.width || p.y > item.height) root.shell.closeNavigation()
+                        }
+                        mouse.accepted = false
+                    }
+                }
+
+                Loader {
+                    id: overlayLoader
+                    z: 1
+                    active: root.shell.narrow && root.shell.navigationOpen
+                    x: Kit.rem(3.5)
+                    width: Kit.rem(15)
+                    height: parent.height
+                    sourceComponent: FocusScope {
+                        objectName: "navigation"
+                        Keys.onEscapePressed: root.shell.closeNavigation()
+                        // Made after the Shell asked for the focus here, so it takes it once built.
+                        Component.onCompleted: forceActiveFocus()
+
+                        Rectangle {
+                            objectName: "navigation-shadow"
+                            anchors.fill: parent
+                            anchors.margins: -Kit.rem(0.5)
+                            color: Tokens.colors.scrim
+                            opacity: 0.4
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            color: Tokens.colors.background
+                        }
+                        // The pointer stops here: nothing beneath the overlay gets it.
+                        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+                        PagePlaceholder { objectName: "navigation-column"; anchors.fill: parent; name: "Column" }
+                    }
+                }
+            }
+
+            PagePlaceholder {
+                objectName: "room-bar"
+                visible: !root.shell.updateRequired
+                Layout.fillWidth: true
+                Layout.preferredHeight: Kit.rem(3.5)
+                name: "Room bar"
+            }
+        }
+
+        ListView {
+            objectName: "toasts"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: Kit.rem(1)
+            width: Kit.rem(22)
+            height: contentHeight
+            spacing: Kit.rem(0.5)
+            interactive: false
+            model: root.shell.toasts
+            delegate: KitToast {
+                required property string toastId
+                required property string title
+                required property string message
+                width: ListView.view.width
+                Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(toastId) }
+                onCloseRequested: root.shell.toasts.dismiss(toastId)
+            }
+        }
+
+        Item {
+            objectName: "sound-announcement"
+            x: 0
+            y: 0
+            width: 0
+            height: 0
+            clip: true
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: root.shell.announcement
+            Text { text: root.shell.announcement; textFormat: Text.PlainText }
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#include "app/shell/shell.h"
+
+#include <QWindow>
+
+#include "app/shell/source_choice.h"
+#include "framework/main_thread.h"
+#include "platform/crash/store.h"
+#include "platform/log.h"
+#include "platform/login_item.h"
+#include "ui_kit/i18n/translations.h"
+#include "ui_kit/theme.h"
+
+namespace app::shell {
+namespace {
+
+constexpr std::string_view kShellTarget = "tavix::shell";
+constexpr std::string_view kVersion = "0.2.0";
+constexpr int kGuildCallThreads = 4;
+
+ui_kit::tokens::Appearance appearance_of(platform::ThemeSetting theme) {
+    switch (theme) {
+        case platform::ThemeSetting::Light:
+            return ui_kit::tokens::Appearance::Light;
+        case platform::ThemeSetting::Dark:
+            return ui_kit::tokens::Appearance::Dark;
+        case platform::ThemeSetting::System:
+            break;
+    }
+    return ui_kit::tokens::Appearance::System;
+}
+
+std::vector<feature_settings::SettingsSection> settings_sections(feature_account::AccountSection* account,
+                                                                 feature_updates::UpdatesSection* updates,
+                                                                 const sound_pack::SoundPlayer& player) {
+    using S = feature_settings::SettingsSection;
+    std::vector<S> sections;
+    sections.push_back({S::Embedded{"settings.account.label", account}});
+    sections.push_back({S::Appearance{}});
+    sections.push_back({S::Language{}});
+    sections.push_back({S::Hud{}});
+    sections.push_back({S::System{}});
+    sections.push_back({S::Sounds{player.families()}});
+    sections.push_back({S::Embedded{"settings.updates.label", updates}});
+    sections.push_back({S::CrashReports{}});
+    sections.push_back({S::Tools{false}});
+    sections.push_back({S::About{}});
+    return sections;
+}
+
+}  // namespace
+
+Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* parent)
+    : Entity(parent),
+      settings_(start.settings),
+      window_(window),
+      toasts_(&ToastList::of(*window)),
+      background_(start.background
+                      ? start.background
+                      : std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads)),
+      has_tray_(has_tray),
+      sound_player_(load_sound_pack(start.silent || is_automated(start), start.settings.sounds,
+                                    framework::system_clock().now(), start.sound_output)),
+      mascot_(
+          mascot_reactions::load_mascot_reactions(!is_automated(start), framework::system_clock().now())) {
+    setObjectName("shell");
+    const bool automated = is_automated(start);
+
+    auto built = build_source(start);
+    source_ = std::move(built.source);
+    swappable_ = std::move(built.swappable);
+
+    guilds_ = new core_guilds::Guilds(this);
+    room_signals_ = new core_guilds::RoomSignals(this);
+    listen_to_source();
+
+    rail_view_ = new feature_guilds::RailView(guilds_, this);
+    column_view_ = new feature_guilds::ColumnView(guilds_, this);
+    home_view_ = new feature_guilds::HomeView(guilds_, source_, this);
+
+    auto [backend_events, backend_receiver] =
+        framework::UnboundedChannel<feature_room::BackendEvent>::create();
+    auto backend = std::make_unique<feature_room::DemoBackend>(std::move(backend_events),
+                                                               start.stream_preview.value_or(false));
+    transmit_ = new feature_room::Transmit(std::move(backend), std::move(backend_receiver), this);
+    transmit_->set_show_in_stream(settings_.show_in_stream);
+
+    room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this);
+    stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
+    messages_view_ = new feature_messages::MessagesView(guilds_, source_, window, this);
+    performance_view_ = new feature_performance::PerformanceView(start.started, this);
+
+    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);
+    if (swappable_) api_source_factory_ = std::move(start.api_source_factory);
+    auto* account_section = new feature_account::AccountSection(account_, this);
+
+    updates_ = new feature_updates::Updates(std::string(kVersion), start.folders.data, this);
+    auto* updates_section = new feature_updates::UpdatesSection(updates_, this);
+    update_notice_ = new feature_updates::UpdateNotice(updates_, this);
+    update_block_ = new feature_updates::UpdateBlock(updates_, this);
+
+    settings_view_ =
+        new feature_settings::SettingsView(settings_sections(account_section, updates_section, sound_player_),
+                                           {std::string(kVersion), "Qt " QT_VERSION_STR, "release"},
+                                           settings_.sounds.muted_families, settings_, this);
+    account_section->setParent(settings_view_);
+    updates_section->setParent(settings_view_);
+
+    auto stored = automated ? std::vector<platform::crash::StoredReport>{}
+                            : platform::crash::list_crash_reports(start.folders.crashes);
+    crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), {}, std::nullopt, this);
+
+    register_subscriptions();
+
+    ui_kit::theme::set_appearance(appearance_of(settings_.theme));
+
+    std::optional<bool> launch_at_login;
+    auto login_item = start.read_login_item ? start.read_login_item() : platform::login_item::is_enabled();
+    if (login_item) {
+        launch_at_login = *login_item;
+    } else {
+        platform::log::warn(kShellTarget, "could not read the login item: " + login_item.error().display());
+    }
+    settings_view_->set_has_tray(has_tray_);
+    settings_view_->set_launch_at_login(launch_at_login);
+    settings_view_->set_has_upload_endpoint(crash_reports_->upload_endpoint().has_value());
+
+    const QPointer<Shell> self(this);
+    framework::post_to_main([self] {
+        if (self) self->focus(FocusTarget::Root);
+    });
+
+    launch_links_ = std::move(start.launch_links);
+
+    framework::post_to_main([self] {
+        if (self) self->crash_reports_->start(self->settings_.crash_reports);
+    });
+    if (start.options.test_notification) {
+        framework::post_to_main([self] {
+            if (self) self->show_test_notification();
+        });
+    }
+
+    if (!automated) updates_->start();
+    settings_path_ = platform::settings_path(start.folders.config);
+
+    set_narrow(window->width() < kNarrowBelow);
+    sync_stage_mode();
+    if (!swappable_) reload_servers();
+}
+
+Shell::~Shell() {
+    // Release the channel and the subscriptions before the entities they reach.
+    source_events_.close();
+    subscriptions_.clear();
+}
+
+void Shell::focus(FocusTarget target) {
+    focus_target_ = target;
+    emit focusRequested();
+}
+
+std::chrono::nanoseconds Shell::elapsed() const {
+    const auto now = framework::system_clock().now();
+    return now < mascot_.origin ? std::chrono::nanoseconds::zero() : now - mascot_.origin;
+}
+
+void Shell::minimize() {
+    if (window_) window_->showMinimized();
+}
+
+void Shell::zoom() {
+    if (window_) window_->showMaximized();
+}
+
+void Shell::apply_settings(platform::Settings settings) {
+    if (settings.theme != settings_.theme) ui_kit::theme::set_appearance(appearance_of(settings.theme));
+    settings_ = std::move(settings);
+    transmit_->set_show_in_stream(settings_.show_in_stream);
+    if (auto saved = platform::save_settings(settings_path_, settings_); !saved) {
+        platform::log::warn(kShellTarget, "could not save the settings", {{"error", saved.error()}});
+    }
+    notify();
+}
+
+void Shell::on_updates_changed() {
+    if (!updates_->required() || in_room()) return;
+    if (!update_required_) {
+        update_required_ = true;
+        platform::log::info(kShellTarget, "this version is no longer served: the window shows the update");
+        close_navigation();
+        notify();
+    }
+    if (updates_->state() == feature_updates::UpdateState::Ready && !restart_started_) {
+        restart_started_ = true;
+        restart_for_update();
+    }
+}
+
+void Shell::restart_for_update() {
+    if (!in_room()) updates_->restart();
+}
+
+}  // namespace app::shell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/error.h"
+#include "core_guilds/source.h"
+#include "feature_account/account.h"
+#include "framework/channel.h"
+#include "framework/clock.h"
+#include "framework/executor.h"
+#include "platform/folders.h"
+#include "platform/instance.h"
+#include "platform/launch_options.h"
+#include "platform/settings.h"
+#include "sound_pack/sound_player.h"
+
+namespace app::shell {
+
+// Builds the API-backed source once someone has signed in.
+using ApiSourceFactory = std::function<std::shared_ptr<core_guilds::Source>()>;
+
+// Everything the main window's opening hands to the Shell, moved in.
+struct ShellStart {
+    platform::LaunchOptions options;
+    platform::Folders folders;
+    platform::Settings settings;
+    std::optional<feature_account::ApiConfig> api_config;
+    ApiSourceFactory api_source_factory;
+    framework::Instant started;
+    framework::Receiver<platform::instance::LaunchLinks> launch_links;
+    bool unattended = false;             // an unattended run other than a benchmark
+    bool room_script = true;             // the example source may play its timed room script
+    bool empty_example = false;          // the example source starts without servers
+    bool silent = false;                 // no sound output
+    std::optional<bool> stream_preview;  // overrides the demo stream backend's local preview
+
+    // What the program provides for real and tests replace.
+    std::shared_ptr<sound_pack::SoundOutput> sound_output;
+    // Blocking guild-source calls; a pool of its own when unset.
+    std::shared_ptr<framework::Executor> background;
+    // Reads the launch-at-login entry; the XDG autostart entry when unset.
+    std::function<base::Result<bool>()> read_login_item;
+    // Stands in for the example source (tests); the choice rule still decides its mode.
+    std::shared_ptr<core_guilds::Source> example_override;
+};
+
+}  // namespace app::shell

@@ -1,0 +1,96 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+#include "app/shell/tests/shell_fixture.h"
+
+Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+
+namespace app::shell::testing {
+namespace {
+
+// The root drawn into the Shell's own window, as the main window does.
+class ShellRootTest : public ShellTest {
+protected:
+    void load(int width) {
+        make_shell(width);
+        settle();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Shell/qml/ShellRoot.qml")));
+        QObject* object = component.createWithInitialProperties(
+            {{"shell", QVariant::fromValue(static_cast<QObject*>(shell.get()))}});
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        root.reset(qobject_cast<QQuickItem*>(object));
+        root->setParentItem(window->contentItem());
+        root->setSize(window->size());
+        window->show();
+        settle();
+    }
+    void TearDown() override {
+        root.reset();
+        ShellTest::TearDown();
+    }
+    QQuickItem* find(const char* name) const {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    void press_at(QQuickItem* item) {
+        const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
+        settle();
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(ShellRootTest, WideWindowShowsEveryPart) {
+    load(1200);
+    for (const char* id :
+         {"shell", "lockup", "rail-light", "column-light", "center", "room-bar", "page-messages"}) {
+        EXPECT_NE(find(id), nullptr) << id;
+    }
+    EXPECT_EQ(find("navigation"), nullptr);
+    auto* announcement = find("sound-announcement");
+    ASSERT_NE(announcement, nullptr);
+    EXPECT_EQ(announcement->width(), 0);
+    EXPECT_EQ(announcement->height(), 0);
+}
+
+TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
+    load(800);
+    EXPECT_EQ(find("column-light"), nullptr);
+    EXPECT_EQ(find("navigation"), nullptr);
+    in_update([&] { shell->open_navigation(); });
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->hasActiveFocus());
+    EXPECT_DOUBLE_EQ(overlay->mapToItem(find("body"), QPointF(0, 0)).x(), find("rail-light")->width());
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(shell->navigation_open());
+    EXPECT_EQ(find("navigation"), nullptr);
+
+    in_update([&] { shell->open_navigation(); });
+    press_at(find("navigation"));
+    EXPECT_TRUE(shell->navigation_open()) << "a press inside keeps it";
+    press_at(find("rail-light"));
+    EXPECT_FALSE(shell->navigation_open());
+}
+
+TEST_F(ShellRootTest, PageFollowsTheCentre) {
+    load(1200);
+    in_update([&] { shell->navigate(CenterView::Settings); });
+    EXPECT_NE(find("page-settings"), nullptr);
+    EXPECT_EQ(find("page-messages"), nullptr);
+    if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT")) {
+        in_update([&] { shell->navigate(CenterView::Messages); });
+        window->grabWindow().save(QString::fromLocal8Bit(out));
+    }
+}
+
+}  // namespace
+}  // namespace app::shell::testing

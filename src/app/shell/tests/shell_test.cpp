@@ -1,0 +1,180 @@
+#include "app/shell/tests/shell_fixture.h"
+#include "platform/log_capture.h"
+
+namespace app::shell::testing {
+namespace {
+
+using platform::log::Level;
+
+TEST_F(ShellTest, ConstructionSubscribesOnceRegistersTwentyOneAndOpensTheFirstServer) {
+    make_shell();
+    EXPECT_EQ(source->subscribe_calls, 1);
+    EXPECT_EQ(shell->subscription_count(), 21u);
+    EXPECT_EQ(shell->center(), CenterView::Messages);
+    EXPECT_FALSE(shell->open_server().has_value()) << "the first read runs in the background";
+
+    settle();
+    EXPECT_EQ(source->snapshot_calls, 1);
+    EXPECT_EQ(shell->open_server(), core_guilds::ServerId("s1"));
+    EXPECT_EQ(shell->column_view().channel(), core_guilds::ChannelId("a"));
+    EXPECT_EQ(shell->rail_view().selection(),
+              feature_guilds::RailSelection::of_server(core_guilds::ServerId("s1")));
+    EXPECT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("a"));
+    ASSERT_EQ(source->read_marks.size(), 1u);
+    EXPECT_EQ(source->read_marks[0],
+              core_guilds::ChannelKey(core_guilds::ServerId("s1"), core_guilds::ChannelId("a")));
+}
+
+TEST_F(ShellTest, FirstReadWithoutServersOrFailingGoesHome) {
+    struct Case {
+        const char* what;
+        core_guilds::SourceResult<core_guilds::Snapshot> data;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"no servers", core_guilds::Snapshot{}, false},
+        {"unreachable", std::unexpected(core_guilds::SourceError::unreachable("down")), true},
+    };
+    for (const auto& c : cases) {
+        source->data = c.data;
+        platform::log::Capture log;
+        make_shell();
+        settle();
+        EXPECT_EQ(shell->center(), CenterView::Home) << c.what;
+        EXPECT_TRUE(shell->home_view().visible()) << c.what;
+        EXPECT_EQ(shell->home_view().servers_failed(), c.failed) << c.what;
+        EXPECT_EQ(log.has(Level::Warn, "tavix::shell::guilds", "could not read the servers"), c.failed)
+            << c.what;
+        EXPECT_EQ(log.with_message("navigate").size(), 1u) << c.what;
+        shell.reset();
+    }
+}
+
+TEST_F(ShellTest, DeferredStepsRunAfterConstructionInOrder) {
+    auto s = start();
+    s.options.test_notification = true;
+    s.settings.crash_reports = platform::CrashReportConsent::Never;
+    make_shell(1200, std::move(s), false);
+    EXPECT_FALSE(shell->crash_reports().started_with().has_value());
+    EXPECT_TRUE(notifier->sent.empty());
+    settle();
+    EXPECT_EQ(shell->crash_reports().started_with(), platform::CrashReportConsent::Never);
+    ASSERT_EQ(notifier->sent.size(), 1u);
+    EXPECT_EQ(notifier->sent[0].first, "Tavix");
+    EXPECT_TRUE(shell->toast_list().toasts().empty()) << "the test notification is the system's only";
+    EXPECT_EQ(shell->focus_target(), FocusTarget::Root);
+    EXPECT_EQ(shell->updates().starts(), 1);
+}
+
+TEST_F(ShellTest, UnreadableLoginItemIsWarnedAndUnknown) {
+    auto s = start();
+    s.read_login_item = [] {
+        return base::Result<bool>(std::unexpected(base::Error("no autostart folder")));
+    };
+    platform::log::Capture log;
+    make_shell(1200, std::move(s), false);
+    EXPECT_TRUE(log.has(Level::Warn, "tavix::shell", "could not read the login item: no autostart folder"));
+    EXPECT_FALSE(shell->settings_view().launch_at_login().has_value());
+}
+
+TEST_F(ShellTest, SettingsPageGetsTheTenSectionsInOrder) {
+    make_shell();
+    const auto& sections = shell->settings_view().sections();
+    std::vector<std::size_t> kinds;
+    for (const auto& section : sections) kinds.push_back(section.value.index());
+    EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 0, 6, 7, 8}));
+    const auto& account = std::get<feature_settings::SettingsSection::Embedded>(sections[0].value);
+    EXPECT_EQ(account.label_key, "settings.account.label");
+    EXPECT_NE(account.view, nullptr);
+    EXPECT_EQ(std::get<feature_settings::SettingsSection::Embedded>(sections[6].value).label_key,
+              "settings.updates.label");
+}
+
+TEST_F(ShellTest, BenchmarkRunIsQuietAndStartsNothing) {
+    auto s = start();
+    s.options.bench = perf::Scenario::Startup;
+    s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+    make_shell(1200, std::move(s), false);
+    settle();
+    EXPECT_EQ(shell->updates().starts(), 0);
+    EXPECT_FALSE(shell->account().config().has_value());
+    EXPECT_FALSE(shell->swappable());
+    framework::update(
+        [&] { shell->messages_view().emit_event(feature_messages::MessagesEvent::SendFailed); });
+    settle();
+    EXPECT_TRUE(sounds->played.empty());
+}
+
+TEST_F(ShellTest, ApiConfigurationStartsSignedOutWithNoServerRead) {
+    auto s = start();
+    s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+    make_shell(1200, std::move(s), false);
+    settle();
+    EXPECT_TRUE(shell->swappable());
+    EXPECT_EQ(source->subscribe_calls, 0) << "the example source is not built";
+    EXPECT_TRUE(shell->guilds().snapshot().servers.empty());
+    EXPECT_TRUE(shell->account().config().has_value());
+}
+
+TEST_F(ShellTest, ExampleSourceWithItemsHoldsTheGeneratedMessages) {
+    auto s = start();
+    s.example_override = nullptr;
+    s.options.items = 25;
+    make_shell(1200, std::move(s), false);
+    settle();
+    const auto& servers = shell->guilds().snapshot().servers;
+    ASSERT_FALSE(servers.empty());
+    EXPECT_EQ(shell->open_server(), servers.front().id);
+    auto messages = shell->source()->messages(servers.front().id, servers.front().channels.front().id);
+    ASSERT_TRUE(messages);
+    EXPECT_EQ(messages->size(), 25u);
+}
+
+TEST_F(ShellTest, RefusedGuildActionPlaysErroAndShowsTheToastOfItsKind) {
+    make_shell();
+    settle();
+    struct Case {
+        core_guilds::SourceError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {core_guilds::SourceError::unsupported("voice"),
+         "Voice rooms are not available in this version of Tavix yet."},
+        {core_guilds::SourceError::refused("no"), "That did not work. Try again."},
+        {core_guilds::SourceError::microphone(core_guilds::MicrophoneError::DeviceFailed),
+         "The microphone could not be used. It stays off."},
+    };
+    for (const auto& c : cases) {
+        source->answer = std::unexpected(c.error);
+        sounds->played.clear();
+        const auto before = shell->toast_list().toasts().size();
+        platform::log::Capture log;
+        in_update([&] { shell->handle_intent(feature_guilds::Intent::SetAudio{false}); });
+        EXPECT_TRUE(log.has(Level::Warn, "tavix::shell::guilds", "the source refused a request"));
+        ASSERT_EQ(sounds->played.size(), 1u);
+        EXPECT_EQ(sounds->played[0].first, "erro");
+        ASSERT_EQ(shell->toast_list().toasts().size(), before + 1);
+        EXPECT_EQ(shell->toast_list().toasts().back().message, QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(ShellTest, IntentsAreLoggedInTheirDebugForm) {
+    make_shell();
+    settle();
+    platform::log::Capture log;
+    in_update([&] {
+        shell->handle_intent(
+            feature_guilds::Intent::OpenChannel{core_guilds::ServerId("s1"), core_guilds::ChannelId("b")});
+        shell->handle_intent(feature_guilds::Intent::SetLive{true});
+        shell->handle_intent(feature_guilds::Intent::OpenServer{core_guilds::ServerId("q\"t")});
+    });
+    const auto logged = log.with_message("intent");
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0].fields.at(0).value,
+              R"(OpenChannel { server: ServerId("s1"), channel: ChannelId("b") })");
+    EXPECT_EQ(logged[1].fields.at(0).value, "SetLive(true)");
+    EXPECT_EQ(logged[2].fields.at(0).value, R"(OpenServer(ServerId("q\"t")))");
+}
+
+}  // namespace
+}  // namespace app::shell::testing

@@ -1,0 +1,85 @@
+#include "feature_guilds/intent.h"
+
+#include <fmt/format.h>
+
+namespace feature_guilds {
+namespace {
+
+template <typename Tag>
+std::string id_form(const core_guilds::Id<Tag>& id) {
+    return fmt::format("{}({})", Tag::kTypeName, debug_quoted(id.text()));
+}
+
+std::string flag(bool on) {
+    return on ? "true" : "false";
+}
+
+}  // namespace
+
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7f) {
+                    out += fmt::format("\\u{{{:x}}}", byte);
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string debug_form(const Intent& intent) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, Intent::OpenHome>) {
+                return "OpenHome";
+            } else if constexpr (std::is_same_v<V, Intent::OpenServer>) {
+                return fmt::format("OpenServer({})", id_form(v.server));
+            } else if constexpr (std::is_same_v<V, Intent::OpenChannel>) {
+                return fmt::format("OpenChannel {{ server: {}, channel: {} }}", id_form(v.server),
+                                   id_form(v.channel));
+            } else if constexpr (std::is_same_v<V, Intent::OpenThread>) {
+                return fmt::format("OpenThread {{ server: {}, channel: {}, message: {} }}", id_form(v.server),
+                                   id_form(v.channel), id_form(v.message));
+            } else if constexpr (std::is_same_v<V, Intent::JoinRoom>) {
+                return fmt::format("JoinRoom {{ server: {}, room: {} }}", id_form(v.server), id_form(v.room));
+            } else if constexpr (std::is_same_v<V, Intent::LeaveRoom>) {
+                return "LeaveRoom";
+            } else if constexpr (std::is_same_v<V, Intent::SetMicrophone>) {
+                return "SetMicrophone(" + flag(v.on) + ")";
+            } else if constexpr (std::is_same_v<V, Intent::SetAudio>) {
+                return "SetAudio(" + flag(v.on) + ")";
+            } else if constexpr (std::is_same_v<V, Intent::SetCamera>) {
+                return "SetCamera(" + flag(v.on) + ")";
+            } else {
+                return "SetLive(" + flag(v.live) + ")";
+            }
+        },
+        intent.value);
+}
+
+}  // namespace feature_guilds

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core_guilds/guilds.h"
+#include "core_guilds/room_signals.h"
+#include "feature_room/transmit.h"
+#include "framework/entity.h"
+
+namespace feature_room {
+
+// The bar at the window's foot while the user is in a room: the voice
+// controls and the mascot. Emits Intent events.
+class RoomBarView final : public framework::Entity {
+    Q_OBJECT
+public:
+    RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
+                framework::Handle<core_guilds::RoomSignals> room_signals,
+                framework::Handle<Transmit> transmit, QObject* parent);
+
+    void set_narrow(bool narrow);
+    [[nodiscard]] bool narrow() const { return narrow_; }
+
+private:
+    framework::Handle<core_guilds::Guilds> guilds_;
+    framework::Handle<core_guilds::RoomSignals> room_signals_;
+    framework::Handle<Transmit> transmit_;
+    bool narrow_ = false;
+};
+
+}  // namespace feature_room
