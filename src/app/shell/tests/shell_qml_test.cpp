@@ -15,8 +15,12 @@ namespace {
 // The root drawn into the Shell's own window, as the main window does.
 class ShellRootTest : public ShellTest {
 protected:
-    void load(int width) {
-        make_shell(width);
+    void load(int width, std::optional<ShellStart> custom = std::nullopt) {
+        if (custom) {
+            make_shell(width, std::move(*custom), false);
+        } else {
+            make_shell(width);
+        }
         settle();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Shell/qml/ShellRoot.qml")));
@@ -81,15 +85,20 @@ TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
     EXPECT_FALSE(shell->navigation_open());
 }
 
-TEST_F(ShellRootTest, PageFollowsTheCentre) {
-    load(1200);
+TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre) {
+    auto s = start();
+    s.example_override = nullptr;
+    s.room_script = false;
+    load(1200, std::move(s));
+    EXPECT_TRUE(shell->open_server().has_value());
+    EXPECT_NE(find("page-messages"), nullptr);
+    // A look at the window: TAVIX_SHELL_SCREENSHOT names the file.
+    if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT"))
+        window->grabWindow().save(QString::fromLocal8Bit(out));
+
     in_update([&] { shell->navigate(CenterView::Settings); });
     EXPECT_NE(find("page-settings"), nullptr);
     EXPECT_EQ(find("page-messages"), nullptr);
-    if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT")) {
-        in_update([&] { shell->navigate(CenterView::Messages); });
-        window->grabWindow().save(QString::fromLocal8Bit(out));
-    }
 }
 
 }  // namespace
