@@ -8,7 +8,10 @@
 #include <QUrl>
 
 #include "platform/log.h"
+#include "base/fatal.h"
+#include "ui_kit/asset_image_provider.h"
 #include "ui_kit/design_tokens.h"
+#include "ui_kit/embedded_fonts.h"
 #include "ui_kit/i18n/translations.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/system_appearance.h"
@@ -39,12 +42,16 @@ MainWindow::~MainWindow() = default;
 
 base::Result<void> MainWindow::open() {
     ui_kit::i18n::install(resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
+    if (auto fonts = ui_kit::register_embedded_fonts(); !fonts) {
+        base::fatal("the embedded fonts do not load: " + fonts.error().display());
+    }
     if (auto installed = ui_kit::theme::install(ui_kit::read_embedded_design_tokens()); !installed) {
         return std::unexpected(installed.error().context("installing the theme"));
     }
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ui_kit::install_asset_images(*engine_);
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml")));
     if (engine_->rootObjects().isEmpty())
         return std::unexpected(base::Error("the window's QML did not load"));
