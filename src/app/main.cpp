@@ -7,6 +7,7 @@
 
 // The QML modules are static libraries: their plugins are imported by hand.
 Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/launch_links.h"
+#include "app/shell/shell.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -60,6 +61,16 @@ base::Result<void> MainWindow::open() {
     if (const auto& size = state_.options.window_size) {
         window_->resize(static_cast<int>(size->width), static_cast<int>(size->height));
     }
+    // The Shell owns every model and view; the window only hosts its root.
+    // Launch links stay with this window until the Shell takes their channel over.
+    app::shell::ShellStart start{.options = state_.options,
+                                 .folders = state_.folders,
+                                 .settings = state_.settings,
+                                 .started = state_.start};
+    auto* shell = new app::shell::Shell(std::move(start), /*has_tray=*/false, window_, window_);
+    shell_ = shell;
+    window_->setProperty("shell", QVariant::fromValue(static_cast<QObject*>(shell)));
+
     if (state_.options.minimized) {
         window_->showMinimized();
     } else {

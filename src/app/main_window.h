@@ -37,6 +37,7 @@ public:
 private:
     LaunchState state_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    QPointer<QObject> shell_;
     QPointer<QQuickWindow> window_;
 };
 

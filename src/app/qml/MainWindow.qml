@@ -1,20 +1,22 @@
 import QtQuick
 import QtQuick.Window
+import Tavix.Kit
+import Tavix.Shell
 
-// Placeholder main window until the Shell's root takes over.
+// The main window: it hosts the Shell's root once start-up hands the Shell over.
 Window {
+    id: window
     objectName: "main-window"
+    property var shell: null
     width: 1280
     height: 800
-    visible: true
+    visible: false
     title: "Tavix"
-    color: "#141416"
+    color: Tokens.colors.background
 
-    Text {
-        anchors.centerIn: parent
-        text: "Tavix"
-        color: "#f2f2f3"
-        font.pixelSize: 32
-        textFormat: Text.PlainText
+    Loader {
+        anchors.fill: parent
+        active: window.shell !== null
+        sourceComponent: ShellRoot { shell: window.shell }
     }
 }
