@@ -37,16 +37,11 @@ FocusScope {
                 Layout.preferredHeight: Kit.rem(2.5)
                 color: Tokens.colors.surface1
 
-                Text {
-                    objectName: "lockup"
+                Lockup {
                     anchors.left: parent.left
                     anchors.leftMargin: Kit.rem(0.75)
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "Tavix"
-                    textFormat: Text.PlainText
-                    color: Tokens.colors.textPrimary
-                    font.pixelSize: Kit.rem(1.125)
-                    font.weight: Font.Bold
+                    size: 1.25
                 }
                 PagePlaceholder {
                     objectName: "update-notice"
