@@ -1,5 +1,7 @@
 #include "base/json_reader.h"
 
+#include "base/debug_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -114,42 +116,6 @@ std::string float_text(double value) {
     return out;
 }
 
-// A string the way type errors quote it: in double quotes with the usual escapes.
-std::string quoted_text(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char escape[16];
-                    std::snprintf(escape, sizeof escape, "\\u{%x}", c);
-                    out += escape;
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string one_of(std::span<const std::string_view> names) {
     auto tick = [](std::string_view name) { return "`" + std::string(name) + "`"; };
@@ -441,7 +407,7 @@ JsonError JsonReader::unexpected_value(std::string_view expected) {
             ++index_;
             std::string text;
             if (auto string = parse_string(&text); !string) return string.error();
-            found = quoted ? "string " + quoted_text(text) : "string";
+            found = quoted ? "string " + debug_quoted(text) : "string";
             break;
         }
         case '[':

@@ -1,5 +1,7 @@
 #include "feature_guilds/intent.h"
 
+#include "base/debug_text.h"
+
 #include <fmt/format.h>
 
 namespace feature_guilds {
@@ -7,7 +9,7 @@ namespace {
 
 template <typename Tag>
 std::string id_form(const core_guilds::Id<Tag>& id) {
-    return fmt::format("{}({})", Tag::kTypeName, debug_quoted(id.text()));
+    return fmt::format("{}({})", Tag::kTypeName, base::debug_quoted(id.text()));
 }
 
 std::string flag(bool on) {
@@ -16,40 +18,6 @@ std::string flag(bool on) {
 
 }  // namespace
 
-std::string debug_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    out += fmt::format("\\u{{{:x}}}", byte);
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 std::string debug_form(const Intent& intent) {
     return std::visit(

@@ -69,7 +69,5 @@ struct Intent {
 
 // The one-line debug form: `OpenChannel { server: ServerId("s1"), channel: ChannelId("c1") }`.
 std::string debug_form(const Intent& intent);
-// An id's text as a quoted debug string: quotes and backslashes escaped, control characters as \u{..}.
-std::string debug_quoted(std::string_view text);
 
 }  // namespace feature_guilds
