@@ -4,12 +4,12 @@
 
 namespace core_guilds {
 
-void ExampleState::emit(SourceEvent event) const {
+void ExampleState::send_event(SourceEvent event) const {
     if (listener) (*listener)(std::move(event));
 }
 
 void ExampleState::emit_snapshot() const {
-    if (listener) emit(SourceEvent::Snapshot{snapshot()});
+    if (listener) send_event(SourceEvent::Snapshot{snapshot()});
 }
 
 Snapshot ExampleState::snapshot() const {

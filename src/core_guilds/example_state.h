@@ -33,7 +33,7 @@ struct ExampleState {
     std::shared_ptr<ScriptClock> clock = steady_script_clock();
 
     // Hands `event` to the listener, if any. Called with the lock held.
-    void emit(SourceEvent event) const;
+    void send_event(SourceEvent event) const;
     // Emits a Snapshot event with fresh copies of the model.
     void emit_snapshot() const;
     [[nodiscard]] Snapshot snapshot() const;

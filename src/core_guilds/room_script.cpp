@@ -22,7 +22,7 @@ bool has_person(const Room& room, const PersonId& person) {
 
 void apply(ExampleState& state, const ScriptAction& action) {
     if (const auto* event = std::get_if<ScriptAction::Event>(&action.value)) {
-        state.emit(event->event);
+        state.send_event(event->event);
     } else if (const auto* join = std::get_if<ScriptAction::Join>(&action.value)) {
         Room* room = state.find_room(join->server, join->room);
         if (room == nullptr || has_person(*room, join->person)) return;
