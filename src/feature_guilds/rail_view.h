@@ -3,7 +3,7 @@
 #include <variant>
 
 #include "core_guilds/guilds.h"
-#include "feature_guilds/intent.h"
+#include "core_guilds/intent.h"
 #include "feature_guilds/rail_selection.h"
 #include "framework/entity.h"
 
@@ -17,10 +17,10 @@ struct RailEvent {
     struct Search {
         bool operator==(const Search&) const = default;
     };
-    std::variant<Intent, OpenSettings, Search> value;
+    std::variant<core_guilds::Intent, OpenSettings, Search> value;
 
     [[nodiscard]] std::uint8_t tag() const {
-        if (const auto* intent = std::get_if<Intent>(&value)) return intent->tag();
+        if (const auto* intent = std::get_if<core_guilds::Intent>(&value)) return intent->tag();
         return std::holds_alternative<OpenSettings>(value) ? 10 : 11;
     }
 };

@@ -20,7 +20,7 @@
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_guilds/column_view.h"
 #include "feature_guilds/home_view.h"
-#include "feature_guilds/intent.h"
+#include "core_guilds/intent.h"
 #include "feature_guilds/rail_view.h"
 #include "feature_messages/messages_view.h"
 #include "feature_performance/performance_view.h"
@@ -81,7 +81,7 @@ public:
     Q_INVOKABLE void zoom();
 
     // A view's request; dropped while the window shows the required update.
-    void handle_intent(const feature_guilds::Intent& intent);
+    void handle_intent(const core_guilds::Intent& intent);
     // One pushed source event; the catalog key of a toast to show, if any.
     std::optional<std::string_view> on_source_event(core_guilds::SourceEvent event);
     std::optional<std::string_view> on_microphone_failed(core_guilds::MicrophoneError error);

@@ -16,7 +16,7 @@ framework::Subscription connection(QMetaObject::Connection connection) {
 }  // namespace
 
 void Shell::register_subscriptions() {
-    using feature_guilds::Intent;
+    using core_guilds::Intent;
     auto to_intent = [this](const Intent& intent) { handle_intent(intent); };
 
     // 1

@@ -103,10 +103,10 @@ void Shell::apply_servers(core_guilds::SourceResult<core_guilds::Snapshot> resul
     }
 }
 
-void Shell::handle_intent(const feature_guilds::Intent& intent) {
-    using I = feature_guilds::Intent;
+void Shell::handle_intent(const core_guilds::Intent& intent) {
+    using I = core_guilds::Intent;
     if (update_required_) return;
-    platform::log::debug(kGuildsTarget, "intent", {{"intent", feature_guilds::debug_form(intent)}});
+    platform::log::debug(kGuildsTarget, "intent", {{"intent", core_guilds::debug_form(intent)}});
     std::visit(
         [this](const auto& v) {
             using V = std::decay_t<decltype(v)>;

@@ -149,7 +149,7 @@ TEST_F(ShellTest, RefusedGuildActionPlaysErroAndShowsTheToastOfItsKind) {
         sounds->played.clear();
         const auto before = shell->toast_list().toasts().size();
         platform::log::Capture log;
-        in_update([&] { shell->handle_intent(feature_guilds::Intent::SetAudio{false}); });
+        in_update([&] { shell->handle_intent(core_guilds::Intent::SetAudio{false}); });
         EXPECT_TRUE(log.has(Level::Warn, "tavix::shell::guilds", "the source refused a request"));
         ASSERT_EQ(sounds->played.size(), 1u);
         EXPECT_EQ(sounds->played[0].first, "erro");
@@ -164,9 +164,9 @@ TEST_F(ShellTest, IntentsAreLoggedInTheirDebugForm) {
     platform::log::Capture log;
     in_update([&] {
         shell->handle_intent(
-            feature_guilds::Intent::OpenChannel{core_guilds::ServerId("s1"), core_guilds::ChannelId("b")});
-        shell->handle_intent(feature_guilds::Intent::SetLive{true});
-        shell->handle_intent(feature_guilds::Intent::OpenServer{core_guilds::ServerId("q\"t")});
+            core_guilds::Intent::OpenChannel{core_guilds::ServerId("s1"), core_guilds::ChannelId("b")});
+        shell->handle_intent(core_guilds::Intent::SetLive{true});
+        shell->handle_intent(core_guilds::Intent::OpenServer{core_guilds::ServerId("q\"t")});
     });
     const auto logged = log.with_message("intent");
     ASSERT_EQ(logged.size(), 3u);

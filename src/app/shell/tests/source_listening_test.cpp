@@ -76,7 +76,7 @@ TEST_F(ShellTest, MicrophoneFailureOutsideARoomWaitsForTheNextJoin) {
     EXPECT_TRUE(shell->toast_list().toasts().empty());
     in_update([&] {
         shell->handle_intent(
-            feature_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
+            core_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
     });
     EXPECT_EQ(shell->center(), CenterView::Room);
     ASSERT_EQ(shell->toast_list().toasts().size(), 1u) << "only the last failure";

@@ -6,7 +6,7 @@
 
 #include "core_guilds/ids.h"
 
-namespace feature_guilds {
+namespace core_guilds {
 
 // A request a view hands to the Shell; the views never act on it themselves.
 struct Intent {
@@ -14,23 +14,23 @@ struct Intent {
         bool operator==(const OpenHome&) const = default;
     };
     struct OpenServer {
-        core_guilds::ServerId server;
+        ServerId server;
         bool operator==(const OpenServer&) const = default;
     };
     struct OpenChannel {
-        core_guilds::ServerId server;
-        core_guilds::ChannelId channel;
+        ServerId server;
+        ChannelId channel;
         bool operator==(const OpenChannel&) const = default;
     };
     struct OpenThread {
-        core_guilds::ServerId server;
-        core_guilds::ChannelId channel;
-        core_guilds::MessageId message;
+        ServerId server;
+        ChannelId channel;
+        MessageId message;
         bool operator==(const OpenThread&) const = default;
     };
     struct JoinRoom {
-        core_guilds::ServerId server;
-        core_guilds::RoomId room;
+        ServerId server;
+        RoomId room;
         bool operator==(const JoinRoom&) const = default;
     };
     struct LeaveRoom {
@@ -70,4 +70,4 @@ struct Intent {
 // The one-line debug form: `OpenChannel { server: ServerId("s1"), channel: ChannelId("c1") }`.
 std::string debug_form(const Intent& intent);
 
-}  // namespace feature_guilds
+}  // namespace core_guilds

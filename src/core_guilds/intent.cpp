@@ -1,15 +1,13 @@
-#include "feature_guilds/intent.h"
+#include "core_guilds/intent.h"
 
 #include "base/debug_text.h"
 
-#include <fmt/format.h>
-
-namespace feature_guilds {
+namespace core_guilds {
 namespace {
 
 template <typename Tag>
-std::string id_form(const core_guilds::Id<Tag>& id) {
-    return fmt::format("{}({})", Tag::kTypeName, base::debug_quoted(id.text()));
+std::string id_form(const Id<Tag>& id) {
+    return std::string(Tag::kTypeName) + "(" + base::debug_quoted(id.text()) + ")";
 }
 
 std::string flag(bool on) {
@@ -18,7 +16,6 @@ std::string flag(bool on) {
 
 }  // namespace
 
-
 std::string debug_form(const Intent& intent) {
     return std::visit(
         [](const auto& v) -> std::string {
@@ -26,15 +23,15 @@ std::string debug_form(const Intent& intent) {
             if constexpr (std::is_same_v<V, Intent::OpenHome>) {
                 return "OpenHome";
             } else if constexpr (std::is_same_v<V, Intent::OpenServer>) {
-                return fmt::format("OpenServer({})", id_form(v.server));
+                return "OpenServer(" + id_form(v.server) + ")";
             } else if constexpr (std::is_same_v<V, Intent::OpenChannel>) {
-                return fmt::format("OpenChannel {{ server: {}, channel: {} }}", id_form(v.server),
-                                   id_form(v.channel));
+                return "OpenChannel { server: " + id_form(v.server) + ", channel: " + id_form(v.channel) +
+                       " }";
             } else if constexpr (std::is_same_v<V, Intent::OpenThread>) {
-                return fmt::format("OpenThread {{ server: {}, channel: {}, message: {} }}", id_form(v.server),
-                                   id_form(v.channel), id_form(v.message));
+                return "OpenThread { server: " + id_form(v.server) + ", channel: " + id_form(v.channel) +
+                       ", message: " + id_form(v.message) + " }";
             } else if constexpr (std::is_same_v<V, Intent::JoinRoom>) {
-                return fmt::format("JoinRoom {{ server: {}, room: {} }}", id_form(v.server), id_form(v.room));
+                return "JoinRoom { server: " + id_form(v.server) + ", room: " + id_form(v.room) + " }";
             } else if constexpr (std::is_same_v<V, Intent::LeaveRoom>) {
                 return "LeaveRoom";
             } else if constexpr (std::is_same_v<V, Intent::SetMicrophone>) {
@@ -50,4 +47,4 @@ std::string debug_form(const Intent& intent) {
         intent.value);
 }
 
-}  // namespace feature_guilds
+}  // namespace core_guilds
