@@ -1,30 +1,146 @@
+// The view's state outside loading, sending and reactions: construction, the
+// channel it shows, panels, drafts and what QML calls.
 #include "feature_messages/messages_view.h"
 
+#include <algorithm>
+
+#include "feature_messages/reactions.h"
+#include "feature_messages/tab_interceptor.h"
+#include "framework/globals.h"
+#include "ui_kit/i18n/translations.h"
+
 namespace feature_messages {
+namespace {
+
+constexpr int kMessageCallThreads = 4;
+
+core_guilds::MessageId id_of(const QString& text) {
+    return core_guilds::MessageId(text.toStdString());
+}
+
+}  // namespace
+
+MessagesServices MessagesServices::standard() {
+    return {std::make_shared<framework::ThreadPool>("message-calls", kMessageCallThreads),
+            &framework::qt_timers(), &local_today};
+}
 
 MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
                            std::shared_ptr<core_guilds::MessageSource> source, QWindow* window,
                            QObject* parent)
-    : Entity(parent), guilds_(std::move(guilds)), source_(std::move(source)), window_(window) {}
+    : MessagesView(std::move(guilds), std::move(source), window, MessagesServices::standard(), parent) {}
+
+MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
+                           std::shared_ptr<core_guilds::MessageSource> source, QWindow* window,
+                           MessagesServices services, QObject* parent)
+    : Entity(parent),
+      guilds_(std::move(guilds)),
+      source_(std::move(source)),
+      window_(window),
+      had_window_(window != nullptr),
+      services_(std::move(services)),
+      messages_(new MessageListModel(MessageListModel::Rules::Channel, this)),
+      thread_(new MessageListModel(MessageListModel::Rules::Thread, this)),
+      rows_(std::make_shared<std::vector<core_guilds::Message>>()),
+      days_(today_and_yesterday(services_.today())) {
+    channel_name_ = ui_kit::i18n::t("messages.channel");
+    channel_placeholder_ =
+        ui_kit::i18n::t_args("messages.composer.placeholder", {{"channel", channel_name_}});
+    thread_placeholder_ = ui_kit::i18n::t("messages.thread.placeholder");
+    // Names, quotes and labels follow the people and the language.
+    subscriptions_ += framework::observe(*guilds_, [this] {
+        sync_lists();
+        notify();
+    });
+    if (auto* translations = framework::try_global<ui_kit::i18n::Translations>()) {
+        subscriptions_ += framework::observe(*translations, [this] {
+            sync_lists();
+            notify();
+        });
+    }
+    tab_ = new TabInterceptor(
+        [self = QPointer<MessagesView>(this)] {
+            return self && framework::update([&] { return self->react_instead(); });
+        },
+        this);
+    messages_->reset(rows_, list_inputs());
+}
+
+MessagesView::~MessagesView() = default;
+
+std::optional<core_guilds::ServerId> MessagesView::server() const {
+    if (!open_) return std::nullopt;
+    return open_->first;
+}
+
+std::optional<core_guilds::ChannelId> MessagesView::channel() const {
+    if (!open_) return std::nullopt;
+    return open_->second;
+}
+
+std::optional<core_guilds::MessageId> MessagesView::reply_target() const {
+    if (!reply_target_) return std::nullopt;
+    return reply_target_->id;
+}
 
 void MessagesView::open_channel(const core_guilds::ServerId& server, const core_guilds::ChannelId& channel) {
-    if (server_ == server && channel_ == channel) return;
-    server_ = server;
-    channel_ = channel;
-    loaded_ = false;
+    if (open_ && open_->first == server && open_->second == channel) return;
+    channel_name_ = QString::fromStdString(channel.text());
+    topic_.clear();
+    const auto& servers = guilds_->snapshot().servers;
+    if (const auto s = std::ranges::find(servers, server, &core_guilds::Server::id); s != servers.end()) {
+        if (const auto c = std::ranges::find(s->channels, channel, &core_guilds::Channel::id);
+            c != s->channels.end()) {
+            channel_name_ = QString::fromStdString(c->name);
+            topic_ = QString::fromStdString(c->topic);
+        }
+    }
+    open_ = core_guilds::ChannelKey{server, channel};
+    reply_target_.reset();
+    side_panel_ = {};
     pending_thread_.reset();
-    notify();
+    refresh_placeholders();
+    load_first_page();
 }
 
 void MessagesView::show_thread(const core_guilds::MessageId& message) {
-    if (!loaded_) pending_thread_ = message;
+    if (load_state_ != LoadState::Loaded) {
+        pending_thread_ = message;
+        return;
+    }
+    if (std::ranges::find(*rows_, message, &core_guilds::Message::id) != rows_->end()) {
+        open_thread_panel(message);
+    }
+}
+
+void MessagesView::clear() {
+    ++generation_;
+    open_.reset();
+    rows_ = std::make_shared<std::vector<core_guilds::Message>>();
+    last_read_.reset();
+    reply_target_.reset();
+    pending_thread_.reset();
+    side_panel_ = {};
+    load_state_ = LoadState::NotLoaded;
+    poll_timer_.cancel();
+    refresh_wanted_ = false;
+    // The source is being swapped: unsent messages belonged to the session that ends.
+    outbox_.clear();
+    messages_->reset(rows_, list_inputs());
+    sync_lists();
     notify();
 }
 
 void MessagesView::set_visible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    notify();
+    const auto interval = source_->poll_interval();
+    if (visible && interval && load_state_ == LoadState::Loaded) {
+        refresh();
+        restart_polling();
+    } else {
+        poll_timer_.cancel();
+    }
 }
 
 void MessagesView::set_narrow(bool narrow) {
@@ -33,16 +149,240 @@ void MessagesView::set_narrow(bool narrow) {
     notify();
 }
 
-void MessagesView::clear() {
-    server_.reset();
-    channel_.reset();
-    pending_thread_.reset();
-    loaded_ = false;
+void MessagesView::refresh_placeholders() {
+    channel_placeholder_ =
+        ui_kit::i18n::t_args("messages.composer.placeholder", {{"channel", channel_name_}});
+    thread_placeholder_ = ui_kit::i18n::t("messages.thread.placeholder");
     notify();
 }
 
-void MessagesView::refresh_placeholders() {
+void MessagesView::open_thread_panel(const core_guilds::MessageId& root) {
+    side_panel_ = {SidePanel::Kind::Thread, root};
+    emit threadScrollToEndRequested();
+    emit focusRequested(QStringLiteral("thread-composer"));
+    sync_lists();
     notify();
+}
+
+void MessagesView::close_side_panel() {
+    if (side_panel_.kind == SidePanel::Kind::None) return;
+    side_panel_ = {};
+    emit focusRequested(QStringLiteral("composer"));
+    sync_lists();
+    notify();
+}
+
+void MessagesView::toggle_members() {
+    if (side_panel_.kind == SidePanel::Kind::Members) {
+        close_side_panel();
+        return;
+    }
+    side_panel_ = {SidePanel::Kind::Members, {}};
+    sync_lists();
+    notify();
+}
+
+void MessagesView::toggle_following() {
+    following_ = !following_;
+    notify();
+}
+
+void MessagesView::set_also_in_channel(bool on) {
+    if (on == also_in_channel_) return;
+    also_in_channel_ = on;
+    notify();
+}
+
+void MessagesView::start_reply(const core_guilds::MessageId& id) {
+    const auto* row = find_row(id);
+    reply_target_ = ReplyTarget{
+        id, row ? row::author_names(guilds_->snapshot().people, *row).first : ui_kit::i18n::t("app.someone")};
+    emit focusRequested(QStringLiteral("composer"));
+    notify();
+}
+
+void MessagesView::cancel_reply() {
+    if (!reply_target_) return;
+    reply_target_.reset();
+    notify();
+}
+
+void MessagesView::set_channel_draft(const QString& text) {
+    if (text == channel_draft_) return;
+    channel_draft_ = text;
+    notify();
+}
+
+void MessagesView::set_thread_draft(const QString& text) {
+    if (text == thread_draft_) return;
+    thread_draft_ = text;
+    notify();
+}
+
+void MessagesView::set_composer_focused(bool focused) {
+    composer_focused_ = focused;
+}
+
+bool MessagesView::thread_shown() const {
+    return side_panel_.kind == SidePanel::Kind::Thread && !thread_->rows()->empty();
+}
+
+QString MessagesView::replying_text() const {
+    if (!reply_target_) return {};
+    // A target still among the rows is named as the people are now; one that left keeps its name.
+    const auto* row = find_row(reply_target_->id);
+    const QString name =
+        row ? row::author_names(guilds_->snapshot().people, *row).first : reply_target_->first_name;
+    return ui_kit::i18n::t_args("messages.replying_to", {{"name", name}});
+}
+
+QString MessagesView::react_instead_text() const {
+    const auto suggestion = reaction_suggestion();
+    if (!suggestion) return {};
+    return ui_kit::i18n::t_args("messages.react_instead", {{"name", suggestion->name},
+                                                           {"key", QString::fromStdString(suggestion->key)}});
+}
+
+QString MessagesView::also_in_channel_label() const {
+    return ui_kit::i18n::t_args("messages.thread.also", {{"channel", channel_name_}});
+}
+
+QStringList MessagesView::quick_reactions() const {
+    QStringList keys;
+    for (const auto key : kQuickReactions)
+        keys.push_back(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    return keys;
+}
+
+const core_guilds::Person* MessagesView::signed_in() const {
+    const auto& snapshot = guilds_->snapshot();
+    if (!snapshot.me) return nullptr;
+    const auto it = std::ranges::find(snapshot.people, *snapshot.me, &core_guilds::Person::id);
+    return it == snapshot.people.end() ? nullptr : &*it;
+}
+
+bool MessagesView::is_open(const core_guilds::ChannelKey& channel) const {
+    return open_ && *open_ == channel;
+}
+
+ListInputs MessagesView::list_inputs() const {
+    const auto& snapshot = guilds_->snapshot();
+    return {{snapshot.people, snapshot.me}, days_, last_read_};
+}
+
+SharedRows MessagesView::thread_rows() const {
+    auto thread = std::make_shared<std::vector<core_guilds::Message>>();
+    if (side_panel_.kind != SidePanel::Kind::Thread) return thread;
+    const auto root = std::ranges::find(*rows_, side_panel_.root, &core_guilds::Message::id);
+    if (root == rows_->end()) return thread;
+    thread->push_back(*root);
+    thread->insert(thread->end(), root->replies.begin(), root->replies.end());
+    return thread;
+}
+
+const core_guilds::Message* MessagesView::find_row(const core_guilds::MessageId& id) const {
+    for (const auto& row : *rows_) {
+        if (row.id == id) return &row;
+        for (const auto& reply : row.replies) {
+            if (reply.id == id) return &reply;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<core_guilds::Message>& MessagesView::mutable_rows() {
+    // The list models hold a share: copy before the first change.
+    if (rows_.use_count() > 1) rows_ = std::make_shared<std::vector<core_guilds::Message>>(*rows_);
+    return *rows_;
+}
+
+core_guilds::Message* MessagesView::row_mut(const core_guilds::MessageId& id) {
+    if (find_row(id) == nullptr) return nullptr;
+    for (auto& row : mutable_rows()) {
+        if (row.id == id) return &row;
+        for (auto& reply : row.replies) {
+            if (reply.id == id) return &reply;
+        }
+    }
+    return nullptr;
+}
+
+void MessagesView::put_rows(std::vector<core_guilds::Message> rows) {
+    rows_ = std::make_shared<std::vector<core_guilds::Message>>(std::move(rows));
+}
+
+void MessagesView::sync_lists() {
+    const auto inputs = list_inputs();
+    messages_->show(rows_, inputs);
+    thread_->show(thread_rows(), {inputs.people, days_, std::nullopt});
+}
+
+void MessagesView::setChannelDraft(const QString& text) {
+    framework::update([&] { set_channel_draft(text); });
+}
+
+void MessagesView::setThreadDraft(const QString& text) {
+    framework::update([&] { set_thread_draft(text); });
+}
+
+void MessagesView::setComposerFocused(bool focused) {
+    framework::update([&] { set_composer_focused(focused); });
+}
+
+void MessagesView::submitChannel() {
+    framework::update([&] { submit(channel_draft_); });
+}
+
+void MessagesView::submitThread() {
+    framework::update([&] { submit_thread_reply(thread_draft_); });
+}
+
+void MessagesView::retryMessage(const QString& id) {
+    framework::update([&] { retry(id_of(id)); });
+}
+
+void MessagesView::replyTo(const QString& id) {
+    framework::update([&] { start_reply(id_of(id)); });
+}
+
+void MessagesView::cancelReply() {
+    framework::update([&] { cancel_reply(); });
+}
+
+void MessagesView::toggleReaction(const QString& id, const QString& key) {
+    framework::update([&] { toggle_reaction(id_of(id), key.toStdString()); });
+}
+
+void MessagesView::openThread(const QString& id) {
+    framework::update([&] { open_thread_panel(id_of(id)); });
+}
+
+void MessagesView::closeSidePanel() {
+    framework::update([&] { close_side_panel(); });
+}
+
+void MessagesView::toggleMembers() {
+    framework::update([&] { toggle_members(); });
+}
+
+void MessagesView::toggleFollowing() {
+    framework::update([&] { toggle_following(); });
+}
+
+void MessagesView::setAlsoInChannel(bool on) {
+    framework::update([&] { set_also_in_channel(on); });
+}
+
+void MessagesView::reload() {
+    framework::update([&] { load_first_page(); });
+}
+
+void MessagesView::openNavigation() {
+    framework::update([&] { emit_event(MessagesEvent::OpenNavigation); });
+}
+
+void MessagesView::openPalette() {
+    framework::update([&] { emit_event(MessagesEvent::OpenPalette); });
 }
 
 }  // namespace feature_messages

@@ -1,58 +1,246 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
-
-#include <QPointer>
-#include <QWindow>
+#include <tuple>
 
 #include "core_guilds/guilds.h"
 #include "core_guilds/source.h"
+#include "feature_messages/calendar_day.h"
+#include "feature_messages/message_list_model.h"
+#include "feature_messages/messages_types.h"
+#include "feature_messages/outbox.h"
 #include "framework/entity.h"
+#include "framework/executor.h"
+#include "framework/timers.h"
 
 namespace feature_messages {
 
-// What the person does on the messages page besides writing.
-enum class MessagesEvent : std::uint8_t { OpenNavigation = 0, Search = 1, SendFailed = 2 };
+class TabInterceptor;
 
-// The messages of the open channel, its threads and the composer.
+// The open channel's conversation: its rows, loading and polling through the
+// message source, sending with pending and failed rows, reactions, replies,
+// the side panel and both composers' drafts. Reads `Guilds`, never changes it;
+// what the Shell must do leaves as a MessagesEvent.
 class MessagesView final : public framework::Entity {
     Q_OBJECT
+    Q_PROPERTY(QString channelName READ channel_name NOTIFY changed)
+    Q_PROPERTY(QString topic READ topic NOTIFY changed)
+    Q_PROPERTY(int loadState READ load_state_code NOTIFY changed)
+    Q_PROPERTY(bool loadFailed READ load_failed NOTIFY changed)
+    Q_PROPERTY(bool blank READ blank NOTIFY changed)
+    Q_PROPERTY(bool emptyChannel READ empty_channel NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel* messages READ messages_model CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* threadMessages READ thread_model CONSTANT)
+    Q_PROPERTY(int sidePanel READ side_panel_code NOTIFY changed)
+    Q_PROPERTY(bool threadShown READ thread_shown NOTIFY changed)
+    Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
+    Q_PROPERTY(bool alsoInChannel READ also_in_channel NOTIFY changed)
+    Q_PROPERTY(QString alsoInChannelLabel READ also_in_channel_label NOTIFY changed)
+    Q_PROPERTY(bool following READ following NOTIFY changed)
+    Q_PROPERTY(QString channelDraft READ channel_draft NOTIFY changed)
+    Q_PROPERTY(QString threadDraft READ thread_draft NOTIFY changed)
+    Q_PROPERTY(QString channelPlaceholder READ channel_placeholder NOTIFY changed)
+    Q_PROPERTY(QString threadPlaceholder READ thread_placeholder NOTIFY changed)
+    Q_PROPERTY(bool replying READ replying NOTIFY changed)
+    Q_PROPERTY(QString replyingText READ replying_text NOTIFY changed)
+    Q_PROPERTY(QString reactInsteadText READ react_instead_text NOTIFY changed)
+    Q_PROPERTY(QStringList quickReactions READ quick_reactions CONSTANT)
 public:
     MessagesView(framework::Handle<core_guilds::Guilds> guilds,
                  std::shared_ptr<core_guilds::MessageSource> source, QWindow* window, QObject* parent);
+    MessagesView(framework::Handle<core_guilds::Guilds> guilds,
+                 std::shared_ptr<core_guilds::MessageSource> source, QWindow* window,
+                 MessagesServices services, QObject* parent);
+    ~MessagesView() override;
 
-    // Nothing when that channel is already open; otherwise starts loading its first page.
+    // What the Shell calls.
     void open_channel(const core_guilds::ServerId& server, const core_guilds::ChannelId& channel);
-    // Opens the thread once the messages are loaded; until then it waits as the pending thread.
     void show_thread(const core_guilds::MessageId& message);
-    // Only on a change; polling runs only while visible with a loaded channel and a polled source.
+    void clear();
     void set_visible(bool visible);
     void set_narrow(bool narrow);
-    // Forgets the open channel and everything shown for it.
-    void clear();
     void refresh_placeholders();
 
+    // Loading and polling.
+    void load_first_page();
+    void refresh();
+    void restart_polling();
+
+    // Panels.
+    void open_thread_panel(const core_guilds::MessageId& root);
+    void close_side_panel();
+    void toggle_members();
+    void toggle_following();
+    void set_also_in_channel(bool on);
+
+    // Writing. The submits answer whether a message left.
+    bool submit(const QString& text);
+    bool submit_thread_reply(const QString& text);
+    void retry(const core_guilds::MessageId& id);
+    void start_reply(const core_guilds::MessageId& id);
+    void cancel_reply();
+    void set_channel_draft(const QString& text);
+    void set_thread_draft(const QString& text);
+    void set_composer_focused(bool focused);
+
+    // Reactions.
+    void toggle_reaction(const core_guilds::MessageId& id, std::string_view key);
+    [[nodiscard]] std::optional<ReactionSuggestion> reaction_suggestion() const;
+    bool react_instead();
+
+    // For QML: each runs as one update.
+    Q_INVOKABLE void setChannelDraft(const QString& text);
+    Q_INVOKABLE void setThreadDraft(const QString& text);
+    Q_INVOKABLE void setComposerFocused(bool focused);
+    Q_INVOKABLE void submitChannel();
+    Q_INVOKABLE void submitThread();
+    Q_INVOKABLE void retryMessage(const QString& id);
+    Q_INVOKABLE void replyTo(const QString& id);
+    Q_INVOKABLE void cancelReply();
+    Q_INVOKABLE void toggleReaction(const QString& id, const QString& key);
+    Q_INVOKABLE void openThread(const QString& id);
+    Q_INVOKABLE void closeSidePanel();
+    Q_INVOKABLE void toggleMembers();
+    Q_INVOKABLE void toggleFollowing();
+    Q_INVOKABLE void setAlsoInChannel(bool on);
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void openNavigation();
+    Q_INVOKABLE void openPalette();
+
     [[nodiscard]] bool visible() const { return visible_; }
-    [[nodiscard]] bool loaded() const { return loaded_; }
+    [[nodiscard]] bool loaded() const { return load_state_ == LoadState::Loaded; }
     [[nodiscard]] bool narrow() const { return narrow_; }
-    [[nodiscard]] const std::optional<core_guilds::ServerId>& server() const { return server_; }
-    [[nodiscard]] const std::optional<core_guilds::ChannelId>& channel() const { return channel_; }
+    [[nodiscard]] LoadState load_state() const { return load_state_; }
+    [[nodiscard]] std::optional<core_guilds::ServerId> server() const;
+    [[nodiscard]] std::optional<core_guilds::ChannelId> channel() const;
     [[nodiscard]] const std::optional<core_guilds::MessageId>& pending_thread() const {
         return pending_thread_;
     }
+    [[nodiscard]] const std::vector<core_guilds::Message>& rows() const { return *rows_; }
+    [[nodiscard]] const std::optional<core_guilds::MessageId>& last_read() const { return last_read_; }
+    [[nodiscard]] const SidePanel& side_panel() const { return side_panel_; }
+    [[nodiscard]] std::optional<core_guilds::MessageId> reply_target() const;
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    [[nodiscard]] bool following() const { return following_; }
+    [[nodiscard]] bool also_in_channel() const { return also_in_channel_; }
+    [[nodiscard]] QString channel_name() const { return channel_name_; }
+    [[nodiscard]] QString topic() const { return topic_; }
+    [[nodiscard]] QString channel_draft() const { return channel_draft_; }
+    [[nodiscard]] QString thread_draft() const { return thread_draft_; }
+    [[nodiscard]] QString channel_placeholder() const { return channel_placeholder_; }
+    [[nodiscard]] QString thread_placeholder() const { return thread_placeholder_; }
+    [[nodiscard]] bool load_failed() const { return load_state_ == LoadState::Failed; }
+    [[nodiscard]] bool blank() const { return rows_->empty() && load_state_ == LoadState::NotLoaded; }
+    [[nodiscard]] bool empty_channel() const { return rows_->empty() && load_state_ == LoadState::Loaded; }
+    [[nodiscard]] bool thread_shown() const;
+    [[nodiscard]] bool replying() const { return reply_target_.has_value(); }
+    [[nodiscard]] QString replying_text() const;
+    [[nodiscard]] QString react_instead_text() const;
+    [[nodiscard]] QString also_in_channel_label() const;
+    [[nodiscard]] MessageListModel* messages_model() const { return messages_; }
+    [[nodiscard]] MessageListModel* thread_model() const { return thread_; }
+
+signals:
+    // "composer" or "thread-composer" should take the keyboard focus.
+    void focusRequested(const QString& target);
+    void scrollToEndRequested();
+    void threadScrollToEndRequested();
 
 private:
+    struct ReplyTarget {
+        core_guilds::MessageId id;
+        QString first_name;  // kept for a target that leaves the rows
+    };
+    // (server, channel, message, key): calls for one chip reach the source one at a time, in order.
+    using ReactionKey =
+        std::tuple<core_guilds::ServerId, core_guilds::ChannelId, core_guilds::MessageId, std::string>;
+    struct ReactionLane {
+        std::deque<bool> queued;
+        bool in_flight = false;
+        bool desired = false;  // the chip's state as the person left it
+    };
+
+    [[nodiscard]] int load_state_code() const { return static_cast<int>(load_state_); }
+    [[nodiscard]] int side_panel_code() const { return static_cast<int>(side_panel_.kind); }
+    [[nodiscard]] QStringList quick_reactions() const;
+    [[nodiscard]] const core_guilds::Person* signed_in() const;
+    [[nodiscard]] ListInputs list_inputs() const;
+    [[nodiscard]] SharedRows thread_rows() const;
+    [[nodiscard]] const core_guilds::Message* find_row(const core_guilds::MessageId& id) const;
+    [[nodiscard]] bool is_open(const core_guilds::ChannelKey& channel) const;
+    std::vector<core_guilds::Message>& mutable_rows();
+    core_guilds::Message* row_mut(const core_guilds::MessageId& id);
+    void sync_lists();
+    void put_rows(std::vector<core_guilds::Message> rows);
+
+    void finish_first_load(std::uint64_t generation,
+                           core_guilds::SourceResult<std::vector<core_guilds::Message>> page);
+    void apply_page(std::uint64_t generation,
+                    core_guilds::SourceResult<std::vector<core_guilds::Message>> page);
+    void arm_poll(std::uint64_t generation, std::chrono::milliseconds interval);
+
+    std::optional<core_guilds::Message> pending_row(const QString& text);
+    std::optional<core_guilds::MessageId> post_channel_message(
+        const QString& trimmed, std::optional<core_guilds::MessageId> reply_to);
+    void send(const core_guilds::MessageId& pending_id);
+    void finish_send(const core_guilds::MessageId& pending_id,
+                     core_guilds::SourceResult<core_guilds::Message> stored);
+    void replace_pending(const core_guilds::MessageId& pending_id, core_guilds::Message stored);
+
+    void dispatch_reaction(const ReactionKey& key);
+    void finish_reaction(const ReactionKey& key, bool on, bool stored);
+    void revert_reaction(const ReactionKey& key, bool on);
+    void keep_reactions_in_flight(std::vector<core_guilds::Message>& rows) const;
+
     framework::Handle<core_guilds::Guilds> guilds_;
     std::shared_ptr<core_guilds::MessageSource> source_;
     QPointer<QWindow> window_;
-    bool visible_ = false;
-    bool loaded_ = false;
-    bool narrow_ = false;
-    std::optional<core_guilds::ServerId> server_;
-    std::optional<core_guilds::ChannelId> channel_;
+    bool had_window_ = false;
+    MessagesServices services_;
+    MessageListModel* messages_;
+    MessageListModel* thread_;
+    TabInterceptor* tab_ = nullptr;
+    framework::Subscriptions subscriptions_;
+
+    std::shared_ptr<std::vector<core_guilds::Message>> rows_;
+    std::optional<core_guilds::ChannelKey> open_;
+    QString channel_name_;
+    QString topic_;
+    LoadState load_state_ = LoadState::NotLoaded;
+    std::uint64_t generation_ = 0;
+    std::optional<core_guilds::MessageId> last_read_;
     std::optional<core_guilds::MessageId> pending_thread_;
+    std::optional<ReplyTarget> reply_target_;
+    SidePanel side_panel_;
+    ReferenceDays days_;
+    std::uint64_t pending_counter_ = 0;
+    Outbox outbox_;
+    std::map<ReactionKey, ReactionLane> reactions_;
+
+    framework::Timer poll_timer_;
+    std::optional<std::uint64_t> refresh_in_flight_;  // the generation of the one refresh under way
+    bool refresh_wanted_ = false;
+
+    QString channel_draft_;
+    QString thread_draft_;
+    QString channel_placeholder_;
+    QString thread_placeholder_;
+    bool composer_focused_ = false;
+    bool narrow_ = false;
+    bool also_in_channel_ = false;
+    bool following_ = true;
+    bool visible_ = true;
 };
 
 }  // namespace feature_messages

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core_guilds/model.h"
+#include "feature_messages/calendar_day.h"
+#include "feature_messages/row_roles.h"
+
+namespace feature_messages {
+
+// A shared row list; never changed while shared.
+using SharedRows = std::shared_ptr<const std::vector<core_guilds::Message>>;
+
+// What the derived roles depend on besides the rows themselves.
+struct ListInputs {
+    People people;
+    ReferenceDays days;
+    std::optional<core_guilds::MessageId> last_read;
+    bool operator==(const ListInputs&) const = default;
+};
+
+// The rows of the conversation (or of one thread: its root, then its replies)
+// for a list view. A change of rows becomes one splice of the changed range,
+// as dataChanged when the counts match, so delegates outlive in-place edits;
+// derived roles of the other rows re-signal only when their values change.
+class MessageListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum class Rules : std::uint8_t { Channel, Thread };
+
+    explicit MessageListModel(Rules rules, QObject* parent = nullptr);
+
+    // Every row anew (a first load, a cleared view).
+    void reset(SharedRows rows, ListInputs inputs);
+    // Only what differs from the rows shown.
+    void show(SharedRows rows, ListInputs inputs);
+
+    [[nodiscard]] const SharedRows& rows() const { return rows_; }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    [[nodiscard]] std::vector<RowValues> values_of(const std::vector<core_guilds::Message>& rows,
+                                                   const ListInputs& inputs) const;
+    void signal_changes(int row, const RowValues& fresh);
+
+    Rules rules_;
+    SharedRows rows_;
+    ListInputs inputs_;
+    std::vector<RowValues> values_;
+};
+
+}  // namespace feature_messages

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core_guilds/ids.h"
+#include "feature_messages/calendar_day.h"
+#include "framework/executor.h"
+#include "framework/timers.h"
+
+namespace feature_messages {
+
+// What the messages page asks of the Shell.
+enum class MessagesEvent : std::uint8_t {
+    OpenNavigation = 0,
+    OpenPalette = 1,
+    SendFailed = 2,
+    Search = OpenPalette
+};
+
+// The side panel beside the conversation.
+struct SidePanel {
+    enum class Kind : std::uint8_t { None = 0, Thread = 1, Members = 2 };
+    Kind kind = Kind::None;
+    core_guilds::MessageId root;  // the thread's root message, for Thread
+    bool operator==(const SidePanel&) const = default;
+};
+
+// The first load of the open channel.
+enum class LoadState : std::uint8_t { NotLoaded = 0, Loaded = 1, Failed = 2 };
+
+// What Tab would do with the composer's text: react with `key` to `target`.
+struct ReactionSuggestion {
+    std::string key;
+    core_guilds::MessageId target;
+    QString name;  // the first name of the target's author
+    bool operator==(const ReactionSuggestion&) const = default;
+};
+
+// Where the view runs its source calls and its poll timer, and where today comes from.
+struct MessagesServices {
+    std::shared_ptr<framework::Executor> background;
+    framework::Timers* timers = nullptr;
+    std::function<CalendarDay()> today;
+
+    // A pool of its own, the event loop's timers, the local date.
+    static MessagesServices standard();
+};
+
+}  // namespace feature_messages

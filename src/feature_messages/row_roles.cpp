@@ -1,0 +1,139 @@
+#include "feature_messages/row_roles.h"
+
+#include <algorithm>
+
+#include "feature_messages/conversation.h"
+#include "feature_messages/reactions.h"
+#include "ui_kit/i18n/translations.h"
+
+namespace feature_messages {
+namespace {
+
+using core_guilds::Message;
+
+QString text_of(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QVariant& at(RowValues& values, MessageRole role) {
+    return values[static_cast<std::size_t>(role - IdRole)];
+}
+
+const core_guilds::Person* signed_in(const People& people) {
+    if (!people.me) return nullptr;
+    const auto it = std::ranges::find(people.people, *people.me, &core_guilds::Person::id);
+    return it == people.people.end() ? nullptr : &*it;
+}
+
+// Byte ranges of the UTF-8 text as UTF-16 offsets, the unit QML text uses.
+QVariantList utf16_ranges(const std::string& text, const std::vector<conversation::ByteRange>& ranges) {
+    QVariantList out;
+    for (const auto& range : ranges) {
+        const auto start = QString::fromUtf8(text.data(), static_cast<qsizetype>(range.begin)).size();
+        const auto length =
+            QString::fromUtf8(text.data() + range.begin, static_cast<qsizetype>(range.end - range.begin))
+                .size();
+        out.push_back(QVariantMap{{"start", start}, {"length", length}});
+    }
+    return out;
+}
+
+QVariantList reaction_chips(const Message& message) {
+    QVariantList chips;
+    for (const auto& reaction : message.reactions) {
+        chips.push_back(QVariantMap{{"key", text_of(reaction.key)},
+                                    {"count", reaction.count},
+                                    {"me", reaction.me},
+                                    {"wordKey", is_word_key(reaction.key)},
+                                    {"label", reaction_label(reaction.key, reaction.count)}});
+    }
+    return chips;
+}
+
+}  // namespace
+
+QHash<int, QByteArray> message_role_names() {
+    return {
+        {IdRole, "messageId"},
+        {AuthorIdRole, "authorId"},
+        {AuthorNameRole, "authorName"},
+        {AuthorFirstNameRole, "authorFirstName"},
+        {AuthorIsMeRole, "authorIsMe"},
+        {TimeRole, "time"},
+        {TextRole, "text"},
+        {EditedRole, "edited"},
+        {MentionsMeRole, "mentionsMe"},
+        {MentionRangesRole, "mentionRanges"},
+        {DeliveryRole, "delivery"},
+        {ReactionsRole, "reactions"},
+        {ReplyCountRole, "replyCount"},
+        {RepliesTextRole, "repliesText"},
+        {LastReplyTextRole, "lastReplyText"},
+        {LastReplyAuthorNameRole, "lastReplyAuthorName"},
+        {LastReplyAuthorIsMeRole, "lastReplyAuthorIsMe"},
+        {ShowThreadLinkRole, "showThreadLink"},
+        {ReplyToRole, "replyTo"},
+        {HasQuoteRole, "hasQuote"},
+        {QuoteNameRole, "quoteName"},
+        {QuoteTextRole, "quoteText"},
+        {SeparatorRole, "separator"},
+        {SeparatorTextRole, "separatorText"},
+        {GroupedRole, "grouped"},
+        {StoppedHereRole, "stoppedHere"},
+    };
+}
+
+RowValues row_values(const row::RowContext& context, const People& people) {
+    const Message& message = *context.message;
+    const auto* me = signed_in(people);
+    const auto names = row::author_names(people.people, message);
+    RowValues values;
+    at(values, IdRole) = text_of(message.id.text());
+    at(values, AuthorIdRole) = text_of(message.author.text());
+    at(values, AuthorNameRole) = names.display;
+    at(values, AuthorFirstNameRole) = names.first;
+    at(values, AuthorIsMeRole) = me != nullptr && me->id == message.author;
+    at(values, TimeRole) = message.time.empty() ? ui_kit::i18n::t("messages.now") : text_of(message.time);
+    at(values, TextRole) = text_of(message.text);
+    at(values, EditedRole) = message.edited;
+    at(values, MentionsMeRole) = message.mentions_me;
+    at(values, MentionRangesRole) =
+        me == nullptr ? QVariantList{}
+                      : utf16_ranges(message.text, conversation::mention_ranges(message.text, me->name));
+    at(values, DeliveryRole) = static_cast<int>(message.send_state);
+    at(values, ReactionsRole) = reaction_chips(message);
+
+    const auto replies = static_cast<std::uint64_t>(message.replies.size());
+    at(values, ReplyCountRole) = static_cast<qulonglong>(replies);
+    at(values, ShowThreadLinkRole) = replies > 0 && !context.hide_thread_link;
+    if (replies > 0) {
+        const Message& last = message.replies.back();
+        const auto last_names = row::author_names(people.people, last);
+        at(values, RepliesTextRole) = ui_kit::i18n::t_count("messages.replies", replies);
+        at(values, LastReplyTextRole) =
+            last.time.empty() ? ui_kit::i18n::t_args("messages.last_reply_now", {{"name", last_names.first}})
+                              : ui_kit::i18n::t_args("messages.last_reply", {{"name", last_names.first},
+                                                                             {"time", text_of(last.time)}});
+        at(values, LastReplyAuthorNameRole) = last_names.display;
+        at(values, LastReplyAuthorIsMeRole) = me != nullptr && me->id == last.author;
+    } else {
+        at(values, RepliesTextRole) = QString();
+        at(values, LastReplyTextRole) = QString();
+        at(values, LastReplyAuthorNameRole) = QString();
+        at(values, LastReplyAuthorIsMeRole) = false;
+    }
+
+    at(values, ReplyToRole) = message.reply_to ? text_of(message.reply_to->text()) : QString();
+    at(values, HasQuoteRole) = context.replied_to != nullptr;
+    at(values, QuoteNameRole) =
+        context.replied_to ? row::author_names(people.people, *context.replied_to).first : QString();
+    at(values, QuoteTextRole) = context.replied_to ? text_of(context.replied_to->text) : QString();
+
+    at(values, SeparatorRole) = static_cast<int>(context.separator.kind);
+    at(values, SeparatorTextRole) = row::separator_label(context.separator);
+    at(values, GroupedRole) = context.grouped;
+    at(values, StoppedHereRole) = context.stopped_here;
+    return values;
+}
+
+}  // namespace feature_messages

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "core_guilds/model.h"
+#include "feature_messages/row.h"
+
+namespace feature_messages {
+
+// What a message row's delegate reads, one role each. Texts that depend on
+// data (names, counts, dates) come ready here; fixed labels come from I18n.
+enum MessageRole : int {
+    IdRole = Qt::UserRole + 1,
+    AuthorIdRole,
+    AuthorNameRole,
+    AuthorFirstNameRole,
+    AuthorIsMeRole,
+    TimeRole,  // the source's time text, or "now" for a pending row
+    TextRole,  // exactly as stored: the delegate shows it as plain text
+    EditedRole,
+    MentionsMeRole,
+    MentionRangesRole,  // [{start, length}] in UTF-16 units of TextRole
+    DeliveryRole,       // SendState: 0 sent, 1 sending, 2 failed
+    ReactionsRole,      // [{key, count, me, wordKey, label}]
+    ReplyCountRole,
+    RepliesTextRole,
+    LastReplyTextRole,
+    LastReplyAuthorNameRole,
+    LastReplyAuthorIsMeRole,
+    ShowThreadLinkRole,
+    ReplyToRole,
+    HasQuoteRole,
+    QuoteNameRole,
+    QuoteTextRole,
+    SeparatorRole,  // row::DaySeparatorKind
+    SeparatorTextRole,
+    GroupedRole,
+    StoppedHereRole,
+    EndRole,
+};
+
+inline constexpr int kMessageRoleCount = EndRole - IdRole;
+
+using RowValues = std::array<QVariant, kMessageRoleCount>;
+
+QHash<int, QByteArray> message_role_names();
+
+// The people and the signed-in person the rows are named against.
+struct People {
+    std::vector<core_guilds::Person> people;
+    std::optional<core_guilds::PersonId> me;
+    bool operator==(const People&) const = default;
+};
+
+RowValues row_values(const row::RowContext& context, const People& people);
+
+}  // namespace feature_messages
