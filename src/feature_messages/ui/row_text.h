@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
+#include <QQmlEngine>
 #include <QString>
+#include <QStringView>
+#include <QVariantList>
 
-#include <cstddef>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace feature_messages::ui {
 
@@ -17,18 +19,18 @@ struct TextStyle {
     std::optional<int> weight;  // CSS weight, 100 to 900
 };
 
-// A half-open range of UTF-8 byte offsets into a message text, drawn with `style`.
+// A half-open range of UTF-16 offsets into a message text, drawn with `style`.
 struct TextHighlight {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    qsizetype begin = 0;
+    qsizetype end = 0;
     TextStyle style;
 };
 
 // The text as rich-text markup for a Text item: every character the author wrote is escaped (line breaks
 // and runs of spaces kept), so a message can neither add markup nor make the view load anything; only
-// the highlights add styling. Ranges are clamped to the text and moved back to character starts; a range
+// the highlights add styling. Ranges are clamped to the text and never split a surrogate pair; a range
 // overlapping an earlier one keeps only what lies past it.
-QString styled_text_html(std::string_view text, std::span<const TextHighlight> highlights);
+QString styled_text_html(QStringView text, std::span<const TextHighlight> highlights);
 
 // The colours a message row's text uses for its highlights.
 struct RowTextColors {
@@ -37,10 +39,22 @@ struct RowTextColors {
     QColor edited_text;
 };
 
-// The rich text of a message row: the mentions of `mention_name` ("@" and the name, byte for byte) in
-// the mention colours at weight 600, then, when `edited_label` is set, a space and the label in the
-// edited colour. Empty when nothing is highlighted: the row then draws the text as plain text.
-QString row_text_html(std::string_view text, std::string_view mention_name,
-                      std::optional<std::string_view> edited_label, const RowTextColors& colors);
+// The rich text of a message row: the mention ranges ([{start, length}] in UTF-16 units, as the message
+// list gives them) in the mention colours at weight 600, then, when `edited_label` is not empty, a space
+// and the label in the edited colour. Empty when nothing is highlighted: the row then shows plain text.
+QString row_text_html(const QString& text, const QVariantList& mention_ranges, const QString& edited_label,
+                      const RowTextColors& colors);
+
+// QML's access to the row text: `RowText.html(text, mentionRanges, editedLabel, mention, tint, muted)`.
+class RowTextSingleton final : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(RowText)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString html(const QString& text, const QVariantList& mentionRanges,
+                             const QString& editedLabel, const QColor& mentionText,
+                             const QColor& mentionBackground, const QColor& editedText) const;
+};
 
 }  // namespace feature_messages::ui
