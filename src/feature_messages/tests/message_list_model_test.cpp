@@ -1,0 +1,100 @@
+// The list model says exactly what changed.
+#include "feature_messages/message_list_model.h"
+
+#include <gmock/gmock.h>
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "feature_messages/tests/rows.h"
+#include "ui_kit/i18n/translations.h"
+
+namespace feature_messages {
+namespace {
+
+using testing::msg;
+using testing::msgs;
+
+SharedRows share(std::vector<core_guilds::Message> rows) {
+    return std::make_shared<const std::vector<core_guilds::Message>>(std::move(rows));
+}
+
+class MessageListModelTest : public ::testing::Test {
+protected:
+    MessageListModelTest() {
+        ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
+        inputs.people = {{{"ana", "Ana Souza"}, {"bruno", "Bruno"}}, std::nullopt};
+        inputs.days = today_and_yesterday({2026, 3, 7});
+    }
+    MessageListModel model{MessageListModel::Rules::Channel};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    ListInputs inputs;
+    QSignalSpy inserted{&model, &QAbstractItemModel::rowsInserted};
+    QSignalSpy removed{&model, &QAbstractItemModel::rowsRemoved};
+    QSignalSpy changed{&model, &QAbstractItemModel::dataChanged};
+};
+
+TEST_F(MessageListModelTest, AnEqualCountSpliceIsDataChangedSoDelegatesLiveOn) {
+    model.reset(share(msgs({"a", "b", "c"})), inputs);
+    auto rows = msgs({"a", "b", "c"});
+    rows[1].set_reaction("+1", true);
+    model.show(share(rows), inputs);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{ReactionsRole});
+}
+
+TEST_F(MessageListModelTest, ADifferentCountSpliceRemovesAndInsertsOnlyTheRange) {
+    model.reset(share(msgs({"a", "b", "c", "d"})), inputs);
+    model.show(share(msgs({"a", "x", "y", "z", "d"})), inputs);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(removed.at(0).at(2).toInt(), 2);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
+    EXPECT_EQ(model.index(4).data(IdRole).toString().toStdString(), "d");
+}
+
+// A row's look depends on the row above: the next row re-signals when its grouping changes.
+TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
+    model.reset(share({msg("a", "ana"), msg("b", "ana"), msg("c", "ana")}), inputs);
+    EXPECT_TRUE(model.index(1).data(GroupedRole).toBool());
+    model.show(share({msg("a", "ana"), msg("x", "bruno"), msg("c", "ana")}), inputs);
+    EXPECT_FALSE(model.index(2).data(GroupedRole).toBool());
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(1).at(2).value<QList<int>>(), QList<int>{GroupedRole});
+
+    changed.clear();
+    auto renamed = inputs;
+    renamed.people.people[1] = {"bruno", "Bruno Lima"};
+    model.show(model.rows(), renamed);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(model.index(1).data(AuthorNameRole).toString().toStdString(), "Bruno Lima");
+
+    changed.clear();
+    model.show(model.rows(), renamed);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(MessageListModelTest, ANewTodayRelabelsTheSeparators) {
+    model.reset(share({msg("a")}), inputs);
+    EXPECT_EQ(model.index(0).data(SeparatorTextRole).toString().toStdString(), "Today");
+    auto next_day = inputs;
+    next_day.days = today_and_yesterday({2026, 3, 8});
+    model.show(model.rows(), next_day);  // an undated row is always today
+    EXPECT_EQ(changed.count(), 0);
+
+    auto dated = msg("a");
+    dated.date = CalendarDay{2026, 3, 7};
+    model.show(share({dated}), inputs);
+    changed.clear();
+    model.show(model.rows(), next_day);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.index(0).data(SeparatorTextRole).toString().toStdString(), "Yesterday");
+}
+
+}  // namespace
+}  // namespace feature_messages
