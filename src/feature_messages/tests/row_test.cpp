@@ -163,6 +163,7 @@ TEST(RowTextsTest, CountsTimesAndDatesInBothLanguages) {
 }
 
 TEST(RowTextsTest, MentionsOfTheSignedInPersonInUtf16Units) {
+    ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
     const People people{{{"me", "Zé"}}, core_guilds::PersonId("me")};
     Message m = msg("a", "ana");
     m.text = "olá @Zé e @Zéca";
