@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QUrl>
+
+class QQuickItem;
+class QWindow;
+
+namespace ui_kit::dialogs {
+
+// Whether a dialog survives `close_all`; such a dialog also lets the palette open over it.
+enum class Mark : std::uint8_t { None = 0, StaysOpen = 1 };
+
+// The dialogs open in one window, topmost last. Each entry is a view-model the stack owns
+// and the QML component that draws it; closing an entry deletes its view-model and gives
+// the keyboard focus back to the item that held it when the entry opened.
+class DialogStack final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { ViewRole = Qt::UserRole + 1, SourceRole, StaysOpenRole };
+
+    explicit DialogStack(QObject* parent = nullptr);
+    ~DialogStack() override;
+
+    // The stack of `window`, made on first use.
+    static DialogStack& of(QWindow& window);
+
+    // Puts `view` on top, drawn by `component`; the stack takes ownership of `view`.
+    void open(QObject* view, QUrl component, Mark mark = Mark::None);
+    // Closes the topmost entry; false when the stack is empty.
+    Q_INVOKABLE bool close_top();
+    // Closes the entry of `view`, wherever it lies; false when it is not open here.
+    Q_INVOKABLE bool close(QObject* view);
+    // Closes every entry without the StaysOpen mark.
+    void close_all();
+
+    // True when the stack is empty or every entry stays open on `close_all`.
+    [[nodiscard]] bool only_staying_open() const;
+    [[nodiscard]] bool contains(const QObject* view) const;
+    [[nodiscard]] int count() const { return static_cast<int>(entries_.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    struct Entry {
+        QPointer<QObject> view;
+        QUrl component;
+        Mark mark = Mark::None;
+        QPointer<QQuickItem> focus_before;
+    };
+    void remove_at(std::size_t row);
+
+    QPointer<QWindow> window_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace ui_kit::dialogs

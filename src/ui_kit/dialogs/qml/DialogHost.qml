@@ -1,0 +1,45 @@
+import QtQuick
+
+// Draws a window's dialog stack over everything else: each entry dims what lies below it and
+// shows its component, handed the entry's view-model as `view`. A press on the dimming or
+// escape inside the dialog closes the topmost entry.
+Item {
+    id: host
+    required property var stack
+    property color scrim: "#000000"
+
+    anchors.fill: parent
+    visible: stack !== null && stack.count > 0
+    z: 1000
+
+    Repeater {
+        model: host.stack
+        delegate: FocusScope {
+            id: entry
+            required property var view
+            required property url source
+            required property int index
+            anchors.fill: parent
+            focus: index === host.stack.count - 1
+            Keys.onEscapePressed: host.stack.close_top()
+            // The newest entry takes the keyboard focus from whatever held it.
+            Component.onCompleted: if (focus) forceActiveFocus()
+
+            Rectangle {
+                anchors.fill: parent
+                color: host.scrim
+                opacity: 0.5
+                MouseArea {
+                    anchors.fill: parent
+                    onPressed: host.stack.close_top()
+                }
+            }
+            Loader {
+                id: content
+                anchors.centerIn: parent
+                focus: true
+                Component.onCompleted: if (entry.source.toString() !== "") setSource(entry.source, { "view": entry.view })
+            }
+        }
+    }
+}
