@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace feature_messages::conversation {
 namespace {
@@ -79,6 +80,20 @@ Rows apply_diff(const Rows& old_rows, const Rows& new_rows, const RowDiff& diff)
                new_rows.begin() + static_cast<std::ptrdiff_t>(diff.new_end));
     out.insert(out.end(), old_rows.begin() + static_cast<std::ptrdiff_t>(diff.old_end), old_rows.end());
     return out;
+}
+
+const Message* find_message(const Rows& rows, const MessageId& id) {
+    for (const auto& row : rows) {
+        if (row.id == id) return &row;
+        if (const auto reply = std::ranges::find(row.replies, id, &Message::id); reply != row.replies.end()) {
+            return &*reply;
+        }
+    }
+    return nullptr;
+}
+
+Message* find_message(Rows& rows, const MessageId& id) {
+    return const_cast<Message*>(find_message(std::as_const(rows), id));
 }
 
 std::vector<ByteRange> mention_ranges(std::string_view text, std::string_view name) {

@@ -40,6 +40,10 @@ struct ByteRange {
     bool operator==(const ByteRange&) const = default;
 };
 
+// The row or thread reply with `id`: each row is checked, then its replies, before the next row.
+const core_guilds::Message* find_message(const Rows& rows, const core_guilds::MessageId& id);
+core_guilds::Message* find_message(Rows& rows, const core_guilds::MessageId& id);
+
 // Every non-overlapping "@" + `name` in `text`, byte for byte, left to right;
 // nothing for an empty name.
 std::vector<ByteRange> mention_ranges(std::string_view text, std::string_view name);

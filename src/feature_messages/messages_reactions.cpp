@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core_guilds/reaction_key.h"
+#include "feature_messages/conversation.h"
 #include "feature_messages/messages_view.h"
 
 namespace feature_messages {
@@ -13,16 +14,6 @@ namespace {
 
 bool has_my_chip(const Message& message, std::string_view key) {
     return std::ranges::any_of(message.reactions, [&](const auto& r) { return r.key == key && r.me; });
-}
-
-Message* find_in(std::vector<Message>& rows, const MessageId& id) {
-    for (auto& row : rows) {
-        if (row.id == id) return &row;
-        for (auto& reply : row.replies) {
-            if (reply.id == id) return &reply;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -89,7 +80,7 @@ void MessagesView::keep_reactions_in_flight(std::vector<Message>& rows) const {
     for (const auto& [key, lane] : reactions_) {
         const auto& [server, channel, id, reaction] = key;
         if (!is_open({server, channel})) continue;
-        if (auto* row = find_in(rows, id)) row->set_reaction(reaction, lane.desired);
+        if (auto* row = conversation::find_message(rows, id)) row->set_reaction(reaction, lane.desired);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "feature_messages/conversation.h"
 #include "feature_messages/reactions.h"
 #include "feature_messages/tab_interceptor.h"
 #include "framework/globals.h"
@@ -281,13 +282,7 @@ SharedRows MessagesView::thread_rows() const {
 }
 
 const core_guilds::Message* MessagesView::find_row(const core_guilds::MessageId& id) const {
-    for (const auto& row : *rows_) {
-        if (row.id == id) return &row;
-        for (const auto& reply : row.replies) {
-            if (reply.id == id) return &reply;
-        }
-    }
-    return nullptr;
+    return conversation::find_message(*rows_, id);
 }
 
 std::vector<core_guilds::Message>& MessagesView::mutable_rows() {
@@ -298,13 +293,7 @@ std::vector<core_guilds::Message>& MessagesView::mutable_rows() {
 
 core_guilds::Message* MessagesView::row_mut(const core_guilds::MessageId& id) {
     if (find_row(id) == nullptr) return nullptr;
-    for (auto& row : mutable_rows()) {
-        if (row.id == id) return &row;
-        for (auto& reply : row.replies) {
-            if (reply.id == id) return &reply;
-        }
-    }
-    return nullptr;
+    return conversation::find_message(mutable_rows(), id);
 }
 
 void MessagesView::put_rows(std::vector<core_guilds::Message> rows) {

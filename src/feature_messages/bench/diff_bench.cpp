@@ -22,31 +22,27 @@ Rows conversation(int count) {
     return rows;
 }
 
-void DiffEqual(benchmark::State& state) {
-    const Rows old_rows = conversation(kRows);
-    const Rows new_rows = old_rows;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(feature_messages::conversation::diff_rows(old_rows, new_rows));
-}
-BENCHMARK(DiffEqual);
-
-void DiffOneAppended(benchmark::State& state) {
+// The diff of the conversation against a copy that `change` altered.
+template <void (*change)(Rows&)>
+void Diff(benchmark::State& state) {
     const Rows old_rows = conversation(kRows);
     Rows new_rows = old_rows;
-    new_rows.emplace_back("new", "ana", "10:02", "the newest message");
+    change(new_rows);
     for (auto _ : state)
         benchmark::DoNotOptimize(feature_messages::conversation::diff_rows(old_rows, new_rows));
 }
-BENCHMARK(DiffOneAppended);
 
-void DiffOneChangedInTheMiddle(benchmark::State& state) {
-    const Rows old_rows = conversation(kRows);
-    Rows new_rows = old_rows;
-    new_rows[kRows / 2].set_reaction("+1", true);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(feature_messages::conversation::diff_rows(old_rows, new_rows));
+void unchanged(Rows&) {}
+void one_appended(Rows& rows) {
+    rows.emplace_back("new", "ana", "10:02", "the newest message");
 }
-BENCHMARK(DiffOneChangedInTheMiddle);
+void one_changed_in_the_middle(Rows& rows) {
+    rows[kRows / 2].set_reaction("+1", true);
+}
+
+BENCHMARK(Diff<unchanged>)->Name("DiffEqual");
+BENCHMARK(Diff<one_appended>)->Name("DiffOneAppended");
+BENCHMARK(Diff<one_changed_in_the_middle>)->Name("DiffOneChangedInTheMiddle");
 
 void MergeLatestPage(benchmark::State& state) {
     const Rows shown = conversation(kRows);

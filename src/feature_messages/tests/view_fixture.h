@@ -10,6 +10,7 @@
 
 #include "core_guilds/guilds.h"
 #include "core_guilds/source.h"
+#include "feature_messages/conversation.h"
 #include "feature_messages/messages_view.h"
 #include "feature_messages/tests/rows.h"
 #include "framework/executor.h"
@@ -130,14 +131,9 @@ protected:
 
     [[nodiscard]] std::vector<std::string> shown() const { return ids_of(view->rows()); }
     [[nodiscard]] const core_guilds::Message& row(const std::string& id) const {
-        for (const auto& r : view->rows()) {
-            if (r.id.text() == id) return r;
-            for (const auto& reply : r.replies) {
-                if (reply.id.text() == id) return reply;
-            }
-        }
         static const core_guilds::Message missing("missing", "", "", "");
-        return missing;
+        const auto* found = conversation::find_message(view->rows(), core_guilds::MessageId(id));
+        return found ? *found : missing;
     }
 
     CalendarDay today{2026, 3, 7};

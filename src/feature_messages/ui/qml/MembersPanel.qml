@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+import QtQuick.Controls.Basic as Basic
+
+// The open server's people beside the conversation: who is in a room now, then the other members.
+PanelFrame {
+    id: panel
+
+    required property var view
+    required property var people  // ServerPeople
+
+    objectName: "members"
+
+    CenterHeader {
+        Layout.fillWidth: true
+        icon: "icons/users.svg"
+        title: I18n.t("messages.members.title", I18n.revision)
+        CloseSideButton {
+            view: panel.view
+            tooltip: I18n.t("messages.members.close", I18n.revision)
+        }
+    }
+
+    Flickable {
+        id: scroll
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+        clip: true
+        contentWidth: width
+        contentHeight: list.implicitHeight + Kit.rem(0.5) + Kit.rem(1)
+        boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+        Column {
+            id: list
+            objectName: "members-scroll"
+            x: Kit.rem(0.5)
+            y: Kit.rem(0.5)
+            width: scroll.width - 2 * Kit.rem(0.5)
+
+            Repeater {
+                model: panel.people.members
+                delegate: Loader {
+                    required property var modelData
+                    width: list.width
+                    sourceComponent: modelData.section ? sectionHead : memberRow
+                    property var line: modelData
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sectionHead
+        Item {
+            objectName: "section-" + parent.line.lineId
+            implicitHeight: Kit.rem(1.75) + Kit.rem(0.375)
+            SectionLabel {
+                x: Kit.rem(0.5)
+                y: Kit.rem(0.375)
+                height: Kit.rem(1.75)
+                verticalAlignment: Text.AlignVCenter
+                label: I18n.t(parent.parent.line.lineId, I18n.revision)
+            }
+        }
+    }
+
+    Component {
+        id: memberRow
+        RowLayout {
+            readonly property var line: parent.line
+            objectName: line.lineId
+            implicitHeight: Kit.rem(2.5)
+            spacing: Kit.rem(0.625)
+            Initials {
+                Layout.leftMargin: Kit.rem(0.5)
+                name: parent.line.name
+                size: 1.75
+                branded: parent.line.own
+            }
+            Text {
+                objectName: "member-label"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                text: parent.line.label
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.875)
+                color: Tokens.colors.textPrimary
+            }
+            Item {
+                objectName: "live"
+                visible: parent.line.live
+                Layout.rightMargin: Kit.rem(0.5)
+                implicitWidth: badge.implicitWidth
+                implicitHeight: badge.implicitHeight
+                LiveBadge {
+                    id: badge
+                    label: I18n.t("guilds.live", I18n.revision)
+                }
+            }
+            Text {
+                objectName: "member-room"
+                visible: parent.line.room !== ""
+                Layout.rightMargin: Kit.rem(0.5)
+                text: parent.line.room
+                textFormat: Text.PlainText
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.75)
+                color: Tokens.colors.textSecondary
+            }
+        }
+    }
+}

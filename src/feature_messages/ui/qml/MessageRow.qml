@@ -1,0 +1,401 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+import Tavix.Messages
+
+// One message of a conversation, drawn from the roles of the view's message list: the day separator and
+// the "you stopped here" divider above it, then avatar, name and time, the quoted message, the text
+// with its highlights, the delivery state, the reactions, the thread link, and the hover toolbar.
+ColumnLayout {
+    id: entry
+
+    required property var view
+    required property string messageId
+    required property string authorName
+    required property bool authorIsMe
+    required property string time
+    required property string text
+    required property bool edited
+    required property bool mentionsMe
+    required property var mentionRanges
+    required property int delivery
+    required property var reactions
+    required property string repliesText
+    required property string lastReplyText
+    required property string lastReplyAuthorName
+    required property bool lastReplyAuthorIsMe
+    required property bool showThreadLink
+    required property bool hasQuote
+    required property string quoteName
+    required property string quoteText
+    required property int separator
+    required property string separatorText
+    required property bool grouped
+    required property bool stoppedHere
+    // Inside the thread panel: the thread shown, which the row's "open thread" keeps open.
+    property string threadRoot: ""
+
+    readonly property bool sent: delivery === 0
+    readonly property string richText: RowText.html(entry.text, entry.mentionRanges,
+                                                    entry.edited ? I18n.t("messages.edited", I18n.revision) : "",
+                                                    Tokens.colors.brandBright, Tokens.colors.brandSoft,
+                                                    Tokens.colors.textMuted)
+
+    function openThread() { entry.view.openThread(entry.threadRoot !== "" ? entry.threadRoot : entry.messageId) }
+    function openMenu(anchor, withActions) {
+        const menu = reactionMenu.createObject(anchor, { view: entry.view, messageId: entry.messageId,
+                                                         withActions: withActions,
+                                                         objectName: "dropdown-menu:" + anchor.objectName })
+        menu.replyChosen.connect(function() { entry.view.replyTo(entry.messageId) })
+        menu.openThreadChosen.connect(entry.openThread)
+        if (withActions) menu.popup()
+        else menu.popup(anchor, 0, anchor.height)
+        return menu
+    }
+
+    spacing: 0
+
+    Component {
+        id: reactionMenu
+        ReactionMenu {}
+    }
+
+    RowSeparator {
+        objectName: "day-separator"
+        visible: entry.separator !== 0
+        Layout.fillWidth: true
+        Layout.margins: Kit.rem(0.5)
+        label: entry.separatorText
+    }
+    RowSeparator {
+        objectName: "stopped-here"
+        visible: entry.stoppedHere
+        Layout.fillWidth: true
+        Layout.margins: Kit.rem(0.5)
+        label: I18n.t("messages.stopped_here", I18n.revision)
+        labelColor: Tokens.colors.brand
+        ruleColor: Qt.rgba(Tokens.colors.brand.r, Tokens.colors.brand.g, Tokens.colors.brand.b,
+                           Tokens.colors.brand.a * 0.5)
+    }
+    Item {
+        // A row that starts a group with nothing above it keeps its distance from the group before.
+        visible: entry.separator === 0 && !entry.stoppedHere && !entry.grouped
+        Layout.preferredHeight: Kit.rem(0.625)
+    }
+
+    Rectangle {
+        id: row
+        objectName: entry.messageId
+        Layout.fillWidth: true
+        implicitHeight: content.implicitHeight + 2 * Kit.rem(0.25)
+        radius: Tokens.radii.sm
+        color: entry.mentionsMe ? Qt.rgba(Tokens.colors.brandSoft.r, Tokens.colors.brandSoft.g,
+                                          Tokens.colors.brandSoft.b, Tokens.colors.brandSoft.a * 0.55)
+                                : hover.hovered ? Tokens.colors.surface1 : "transparent"
+
+        HoverHandler { id: hover }
+
+        Rectangle {
+            objectName: "mention-bar"
+            visible: entry.mentionsMe
+            width: 2
+            height: parent.height
+            radius: 1
+            color: Tokens.colors.brand
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            enabled: entry.sent
+            onClicked: entry.openMenu(row, true)
+        }
+
+        RowLayout {
+            id: content
+            x: Kit.rem(0.5)
+            y: Kit.rem(0.25)
+            width: parent.width - 2 * Kit.rem(0.5)
+            spacing: Kit.rem(0.75)
+
+            Item {
+                objectName: "avatar-column"
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: Kit.rem(2.25)
+                Layout.preferredHeight: entry.grouped ? 1 : Kit.rem(2.25) + Kit.rem(0.125)
+                Initials {
+                    objectName: "avatar"
+                    visible: !entry.grouped
+                    y: Kit.rem(0.125)
+                    name: entry.authorName
+                    size: 2.25
+                    branded: entry.authorIsMe
+                }
+            }
+
+            ColumnLayout {
+                objectName: "body"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.alignment: Qt.AlignTop
+                spacing: 0
+
+                RowLayout {
+                    objectName: "header"
+                    visible: !entry.grouped
+                    spacing: Kit.rem(0.5)
+                    Text {
+                        id: authorLabel
+                        objectName: "author"
+                        Layout.alignment: Qt.AlignBaseline
+                        Layout.maximumWidth: content.width
+                        text: entry.authorName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.875)
+                        font.weight: 600
+                        color: Tokens.colors.textPrimary
+                    }
+                    Text {
+                        objectName: "time"
+                        Layout.alignment: Qt.AlignBaseline
+                        text: entry.time
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.6875)
+                        color: Tokens.colors.textMuted
+                    }
+                }
+
+                RowLayout {
+                    objectName: "quote"
+                    visible: entry.hasQuote
+                    Layout.fillWidth: true
+                    spacing: Kit.rem(0.375)
+                    KitIcon {
+                        path: "icons/corner-up-left.svg"
+                        size: Kit.rem(0.8125)
+                        color: Tokens.colors.textSecondary
+                    }
+                    Text {
+                        objectName: "quote-name"
+                        text: entry.quoteName
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.8125)
+                        font.weight: 600
+                        color: Tokens.colors.textSecondary
+                    }
+                    Text {
+                        objectName: "quote-text"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        text: entry.quoteText
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.8125)
+                        color: Tokens.colors.textSecondary
+                    }
+                }
+
+                Text {
+                    objectName: "message-text"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    // Rich text only where highlights need it; its markup escapes every character.
+                    text: entry.richText !== "" ? entry.richText : entry.text
+                    textFormat: entry.richText !== "" ? Text.RichText : Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.9375)
+                    lineHeight: 1.6
+                    color: entry.delivery === 1 ? Tokens.colors.textMuted
+                         : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
+                }
+
+                Text {
+                    objectName: "sending"
+                    visible: entry.delivery === 1
+                    text: I18n.t("messages.sending", I18n.revision)
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.75)
+                    color: Tokens.colors.textMuted
+                }
+                RowLayout {
+                    objectName: "failed"
+                    visible: entry.delivery === 2
+                    spacing: Kit.rem(0.5)
+                    KitIcon {
+                        path: "icons/triangle-alert.svg"
+                        size: Kit.rem(0.8125)
+                        color: Tokens.colors.destructive
+                    }
+                    Text {
+                        text: I18n.t("messages.failed", I18n.revision)
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.75)
+                        color: Tokens.colors.destructive
+                    }
+                    KitButton {
+                        objectName: "retry"
+                        size: Kit.XSmall
+                        text: I18n.t("messages.retry", I18n.revision)
+                        onClicked: entry.view.retryMessage(entry.messageId)
+                    }
+                }
+
+                Flow {
+                    objectName: "reactions"
+                    visible: entry.reactions.length > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: Kit.rem(0.25)
+                    spacing: Kit.rem(0.25)
+                    Repeater {
+                        model: entry.reactions
+                        ReactionChip {
+                            required property var modelData
+                            reaction: modelData
+                            onClicked: entry.view.toggleReaction(entry.messageId, modelData.key)
+                        }
+                    }
+                    KitButton {
+                        id: addReaction
+                        objectName: "add-reaction"
+                        width: Kit.rem(1.75)
+                        height: Kit.rem(1.5)
+                        size: Kit.XSmall
+                        style: KitButton.Quiet
+                        icon.source: "image://tavix/icons/plus.svg"
+                        icon.width: Kit.rem(0.8125)
+                        icon.height: Kit.rem(0.8125)
+                        icon.color: Tokens.colors.textMuted
+                        tooltip: I18n.t("messages.react", I18n.revision)
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Tokens.colors.surface2
+                            border.width: 1
+                            border.color: Tokens.colors.border
+                        }
+                        onClicked: entry.openMenu(addReaction, false)
+                    }
+                }
+
+                Item {
+                    visible: entry.showThreadLink
+                    Layout.topMargin: Kit.rem(0.25)
+                    implicitWidth: threadLink.width
+                    implicitHeight: threadLink.height
+                    Rectangle {
+                        id: threadLink
+                        objectName: "thread-link"
+                        width: linkRow.implicitWidth + Kit.rem(0.25) + Kit.rem(0.625)
+                        height: Kit.rem(1.75)
+                        radius: height / 2
+                        color: linkArea.containsMouse ? Tokens.colors.surface3 : "transparent"
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: entry.repliesText
+                        Keys.onSpacePressed: entry.openThread()
+                        Keys.onReturnPressed: entry.openThread()
+                        FocusRings { visible: threadLink.activeFocus }
+
+                        Row {
+                            id: linkRow
+                            x: Kit.rem(0.25)
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: Kit.rem(0.5)
+                            Initials {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: entry.lastReplyAuthorName
+                                size: 1.25
+                                branded: entry.lastReplyAuthorIsMe
+                            }
+                            Text {
+                                objectName: "thread-replies"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.repliesText
+                                textFormat: Text.PlainText
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.75)
+                                font.weight: 600
+                                color: Tokens.colors.textPrimary
+                            }
+                            Text {
+                                objectName: "thread-last"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.lastReplyText
+                                textFormat: Text.PlainText
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.75)
+                                color: linkArea.containsMouse ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
+                            }
+                        }
+                        MouseArea {
+                            id: linkArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: entry.openThread()
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "toolbar"
+            visible: entry.sent && (hover.hovered || toolbarFocus.activeFocus)
+            anchors.right: parent.right
+            anchors.rightMargin: Kit.rem(0.5)
+            y: -Kit.rem(0.75)
+            z: 2
+            width: tools.implicitWidth + 2 * Kit.rem(0.125)
+            height: tools.implicitHeight + 2 * Kit.rem(0.125)
+            radius: Tokens.radii.sm
+            color: Tokens.colors.surface2
+            border.width: 1
+            border.color: Tokens.colors.border
+
+            FocusScope {
+                id: toolbarFocus
+                anchors.fill: parent
+                Row {
+                    id: tools
+                    anchors.centerIn: parent
+                    spacing: Kit.rem(0.125)
+                    KitButton {
+                        id: reactButton
+                        objectName: "react"
+                        size: Kit.XSmall
+                        style: KitButton.Quiet
+                        icon.source: "image://tavix/icons/sticker.svg"
+                        tooltip: I18n.t("messages.react", I18n.revision)
+                        onClicked: entry.openMenu(reactButton, false)
+                    }
+                    KitButton {
+                        objectName: "reply"
+                        size: Kit.XSmall
+                        style: KitButton.Quiet
+                        icon.source: "image://tavix/icons/reply.svg"
+                        tooltip: I18n.t("messages.reply", I18n.revision)
+                        onClicked: entry.view.replyTo(entry.messageId)
+                    }
+                    KitButton {
+                        objectName: "open-thread"
+                        size: Kit.XSmall
+                        style: KitButton.Quiet
+                        icon.source: "image://tavix/icons/message-square.svg"
+                        tooltip: I18n.t("messages.open_thread", I18n.revision)
+                        onClicked: entry.openThread()
+                    }
+                }
+            }
+        }
+    }
+}

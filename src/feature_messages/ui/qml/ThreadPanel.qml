@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+import QtQuick.Controls.Basic as Basic
+
+// The thread beside the conversation: its root above a rule, the replies, the also-in-channel switch and
+// the thread composer. The rows are the view's thread list (the root first, then its replies).
+PanelFrame {
+    id: panel
+
+    required property var view
+    readonly property alias composer: threadComposer
+    // The root heads the thread's rows; a row's "open thread" keeps this thread open.
+    readonly property string rootId: rows.count > 0 && rows.itemAt(0) ? rows.itemAt(0).rowId : ""
+
+    objectName: "thread"
+
+    Connections {
+        target: panel.view
+        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) }
+    }
+
+    CenterHeader {
+        Layout.fillWidth: true
+        icon: "icons/message-square.svg"
+        title: I18n.t("messages.thread.title", I18n.revision)
+        KitButton {
+            objectName: "follow"
+            size: Kit.Small
+            style: KitButton.Quiet
+            selected: panel.view.following
+            icon.source: "image://tavix/icons/bell.svg"
+            text: panel.view.following ? I18n.t("messages.thread.following", I18n.revision)
+                                       : I18n.t("messages.thread.follow", I18n.revision)
+            onClicked: panel.view.toggleFollowing()
+        }
+        CloseSideButton {
+            view: panel.view
+            tooltip: I18n.t("messages.thread.close", I18n.revision)
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "thread-scroll"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 0
+        clip: true
+        contentWidth: width
+        contentHeight: replies.implicitHeight + 2 * Kit.rem(0.5)
+        boundsBehavior: Flickable.StopAtBounds
+        function toEnd() { contentY = Math.max(0, contentHeight - height) }
+        Basic.ScrollBar.vertical: Basic.ScrollBar { objectName: "thread-scrollbar" }
+
+        Column {
+            id: replies
+            x: Kit.rem(0.75)
+            y: Kit.rem(0.5)
+            width: scroll.width - 2 * Kit.rem(0.75)
+
+            Repeater {
+                id: rows
+                model: panel.view.threadMessages
+                delegate: Column {
+                    id: threadEntry
+                    required property int index
+                    required property var model
+                    readonly property string rowId: model.messageId
+                    width: replies.width
+                    bottomPadding: index === 0 ? Kit.rem(0.5) : 0
+
+                    MessageRow {
+                        width: parent.width
+                        view: panel.view
+                        threadRoot: panel.rootId
+                        messageId: threadEntry.model.messageId
+                        authorName: threadEntry.model.authorName
+                        authorIsMe: threadEntry.model.authorIsMe
+                        time: threadEntry.model.time
+                        text: threadEntry.model.text
+                        edited: threadEntry.model.edited
+                        mentionsMe: threadEntry.model.mentionsMe
+                        mentionRanges: threadEntry.model.mentionRanges
+                        delivery: threadEntry.model.delivery
+                        reactions: threadEntry.model.reactions
+                        repliesText: threadEntry.model.repliesText
+                        lastReplyText: threadEntry.model.lastReplyText
+                        lastReplyAuthorName: threadEntry.model.lastReplyAuthorName
+                        lastReplyAuthorIsMe: threadEntry.model.lastReplyAuthorIsMe
+                        showThreadLink: false
+                        hasQuote: false
+                        quoteName: ""
+                        quoteText: ""
+                        separator: 0
+                        separatorText: ""
+                        grouped: threadEntry.model.grouped
+                        stoppedHere: false
+                    }
+                    Rectangle {
+                        objectName: "thread-root-rule"
+                        visible: threadEntry.index === 0
+                        width: parent.width
+                        height: 1
+                        color: Tokens.colors.border
+                    }
+                    Item {
+                        visible: threadEntry.index === 0
+                        width: 1
+                        height: Kit.rem(0.5)
+                    }
+                }
+            }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: Kit.rem(0.75)
+        Layout.rightMargin: Kit.rem(0.75)
+        Layout.topMargin: Kit.rem(0.5)
+        Layout.bottomMargin: Kit.rem(0.75)
+        spacing: Kit.rem(0.375)
+
+        KitSwitch {
+            objectName: "also-in-channel"
+            Layout.fillWidth: true
+            checked: panel.view.alsoInChannel
+            text: panel.view.alsoInChannelLabel
+            onToggled: panel.view.setAlsoInChannel(checked)
+        }
+        Composer {
+            id: threadComposer
+            Layout.fillWidth: true
+            inputId: "thread-composer"
+            sendId: "thread-send"
+            draft: panel.view.threadDraft
+            placeholder: panel.view.threadPlaceholder
+            onEdited: function(text) { panel.view.setThreadDraft(text) }
+            onSubmitted: panel.view.submitThread()
+        }
+    }
+}
