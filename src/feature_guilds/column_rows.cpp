@@ -1,0 +1,106 @@
+#include "feature_guilds/column_rows.h"
+
+#include "feature_guilds/element_ids.h"
+#include "feature_guilds/people_names.h"
+#include "feature_guilds/server_counts.h"
+#include "ui_kit/i18n/translations.h"
+
+namespace feature_guilds {
+
+using ui_kit::i18n::t;
+using ui_kit::i18n::t_count;
+
+namespace {
+
+bool is_here(const core_guilds::Server& server, const core_guilds::Room& room,
+             const core_guilds::GuildsState& state) {
+    return state.room && state.room->server == server.id && state.room->room == room.id;
+}
+
+bool lit(const core_guilds::Channel& channel) {
+    return channel.unread > 0 || channel.mentions > 0;
+}
+
+}  // namespace
+
+QList<QByteArray> room_roles() {
+    return {"roomId", "elementId", "name", "summary", "label", "isHere", "members"};
+}
+
+QList<QByteArray> person_roles() {
+    return {"elementId", "label", "avatarName", "isMe", "micOff", "live"};
+}
+
+QList<QByteArray> channel_roles() {
+    return {"channelId", "elementId", "name", "selected", "lit", "mark", "unreadText"};
+}
+
+QString room_summary(const core_guilds::Server& server, const core_guilds::Room& room,
+                     const core_guilds::GuildsState& state) {
+    QString base;
+    if (is_here(server, room, state)) {
+        base = t("guilds.you_are_here");
+    } else if (room.people.empty()) {
+        base = t("guilds.empty");
+    } else {
+        base = t_count("guilds.here", room.people.size());
+    }
+    const auto live = live_members(room);
+    return live > 0 ? base + QStringLiteral(", ") + t_count("guilds.live_count", live) : base;
+}
+
+ui_kit::KeyedListModel::Row room_row(const core_guilds::Server& server, const core_guilds::Room& room,
+                                     const core_guilds::GuildsState& state, QObject* members) {
+    const auto summary = room_summary(server, room, state);
+    const auto& id = room.id.text();
+    return {qtext(id),
+            {qtext(id), column_element_id("room", id), qtext(room.name), summary,
+             ui_kit::i18n::t_args("guilds.room_summary", {{"room", qtext(room.name)}, {"summary", summary}}),
+             is_here(server, room, state), QVariant::fromValue(members)}};
+}
+
+std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& room,
+                                                     const core_guilds::Snapshot& snapshot) {
+    std::vector<ui_kit::KeyedListModel::Row> rows;
+    for (const auto& member : room.people) {
+        const bool me = is_me(snapshot, member.person);
+        const auto* person = find_person(snapshot, member.person);
+        QString label;
+        if (me) {
+            label = t("guilds.you");
+        } else {
+            label = person != nullptr ? qtext(person->first_name) : t("app.someone");
+        }
+        const auto& id = member.person.text();
+        rows.push_back(
+            {qtext(id),
+             {column_element_id("person", id), label, person != nullptr ? qtext(person->name) : label, me,
+              !member.microphone, member.live}});
+    }
+    return rows;
+}
+
+ui_kit::KeyedListModel::Row channel_row(const core_guilds::Channel& channel,
+                                        const std::optional<core_guilds::ChannelId>& selected) {
+    QString mark;
+    if (channel.mentions > 0) {
+        mark = QStringLiteral("mention");
+    } else if (channel.unread > 0) {
+        mark = QStringLiteral("unread");
+    }
+    const auto& id = channel.id.text();
+    return {qtext(id),
+            {qtext(id), column_element_id("channel", id), qtext(channel.name), selected == channel.id,
+             lit(channel), mark, QString::number(channel.unread)}};
+}
+
+std::vector<const core_guilds::Channel*> visible_channels(
+    const core_guilds::Server& server, const std::optional<core_guilds::ChannelId>& selected, bool only_lit) {
+    std::vector<const core_guilds::Channel*> out;
+    for (const auto& channel : server.channels) {
+        if (!only_lit || lit(channel) || selected == channel.id) out.push_back(&channel);
+    }
+    return out;
+}
+
+}  // namespace feature_guilds

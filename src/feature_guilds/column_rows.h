@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+#include <vector>
+
+#include "core_guilds/guilds.h"
+#include "ui_kit/keyed_list_model.h"
+
+// The rows of the server column: one block per voice room with the people in it, one row per text
+// channel, each with what its drawing decides.
+namespace feature_guilds {
+
+QList<QByteArray> room_roles();
+QList<QByteArray> person_roles();
+QList<QByteArray> channel_roles();
+
+// "you are here" / "empty" / "N here", then ", N live" when someone streams.
+QString room_summary(const core_guilds::Server& server, const core_guilds::Room& room,
+                     const core_guilds::GuildsState& state);
+
+ui_kit::KeyedListModel::Row room_row(const core_guilds::Server& server, const core_guilds::Room& room,
+                                     const core_guilds::GuildsState& state, QObject* members);
+std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& room,
+                                                     const core_guilds::Snapshot& snapshot);
+ui_kit::KeyedListModel::Row channel_row(const core_guilds::Channel& channel,
+                                        const std::optional<core_guilds::ChannelId>& selected);
+
+// The channels the Channels section lists: all of them, or with `only_lit` those with something new
+// and the selected one, in the server's order.
+std::vector<const core_guilds::Channel*> visible_channels(
+    const core_guilds::Server& server, const std::optional<core_guilds::ChannelId>& selected, bool only_lit);
+
+}  // namespace feature_guilds

@@ -1,0 +1,202 @@
+#include "feature_guilds/column_view.h"
+
+#include <QSignalSpy>
+
+#include "feature_guilds/tests/guilds_fixture.h"
+
+namespace feature_guilds::testing {
+namespace {
+
+using core_guilds::ChannelId;
+using core_guilds::ServerId;
+
+class ColumnViewTest : public GuildsTest {
+protected:
+    void make_column() {
+        column = std::make_unique<ColumnView>(guilds.get(), nullptr);
+        rooms_tester = std::make_unique<QAbstractItemModelTester>(
+            column->rooms(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        channels_tester = std::make_unique<QAbstractItemModelTester>(
+            column->channels(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void open(const char* server, std::optional<const char*> channel = std::nullopt) {
+        in_update([&] {
+            column->set_selection(ServerId(server),
+                                  channel ? std::optional(ChannelId(*channel)) : std::nullopt);
+        });
+    }
+    void TearDown() override {
+        rooms_tester.reset();
+        channels_tester.reset();
+        column.reset();
+        GuildsTest::TearDown();
+    }
+    QStringList channel_keys() const {
+        QStringList keys;
+        for (const auto& row : column->channel_rows()->rows()) keys.push_back(row.key);
+        return keys;
+    }
+
+    std::unique_ptr<ColumnView> column;
+    std::unique_ptr<QAbstractItemModelTester> rooms_tester;
+    std::unique_ptr<QAbstractItemModelTester> channels_tester;
+};
+
+TEST_F(ColumnViewTest, StateFollowsTheSnapshotAndTheSelection) {
+    make_column();
+    show(people({}, false));
+    EXPECT_EQ(column->state(), "empty") << "signed out";
+    show(people({}));
+    EXPECT_EQ(column->state(), "no-servers");
+    show(people({server("g", "Games")}));
+    EXPECT_EQ(column->state(), "empty") << "no server selected";
+    open("g");
+    EXPECT_EQ(column->state(), "server");
+    open("gone");
+    EXPECT_EQ(column->state(), "empty");
+}
+
+TEST_F(ColumnViewTest, HeaderCountsPeopleAndLiveInBothLanguages) {
+    struct Case {
+        const char* what;
+        std::vector<Room> rooms;
+        bool asleep;
+        QString en_rooms, en_live, pt_rooms, pt_live;
+    };
+    const Case cases[] = {
+        {"no rooms", {}, true, "nobody in rooms", "", "ninguém nas salas", ""},
+        {"empty rooms", {room("r"), room("q")}, true, "nobody in rooms", "", "ninguém nas salas", ""},
+        {"one person", {room("r", {member("bruno")})}, false, "1 in rooms", "", "1 nas salas", ""},
+        {"two, one live",
+         {room("r", {member("bruno", true)}), room("q", {member("carla")})},
+         false,
+         "2 in rooms",
+         "1 live",
+         "2 nas salas",
+         "1 ao vivo"},
+    };
+    make_column();
+    for (const auto& c : cases) {
+        speak(core_i18n::Language::EnUs);
+        show(people({server("g", "Games", c.rooms)}));
+        open("g");
+        EXPECT_EQ(column->mascot_asleep(), c.asleep) << c.what;
+        EXPECT_EQ(column->rooms_text(), c.en_rooms) << c.what;
+        EXPECT_EQ(column->live_text(), c.en_live) << c.what;
+        speak(core_i18n::Language::PtBr);
+        EXPECT_EQ(column->rooms_text(), c.pt_rooms) << c.what;
+        EXPECT_EQ(column->live_text(), c.pt_live) << c.what;
+    }
+    speak(core_i18n::Language::EnUs);
+    EXPECT_EQ(column->invite_label(), "Invite to Games \u00b7 Coming soon");
+    EXPECT_EQ(column->host_id(), "column-host-g");
+}
+
+TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
+    show(people({server("g", "Games",
+                        {room("main", {member("ana"), member("bruno", true, false)}), room("empty"),
+                         room("other", {member("bruno"), member("ghost")})}),
+                 server("h", "Other", {room("main")})}));
+    in_update([&] { guilds->set_room(core_guilds::JoinedRoom{ServerId("g"), core_guilds::RoomId("main")}); });
+    make_column();
+    open("g");
+    const auto& rooms = *column->room_rows();
+    EXPECT_EQ(role_of(rooms, "main", "summary").toString(), "you are here, 1 live");
+    EXPECT_TRUE(role_of(rooms, "main", "isHere").toBool());
+    EXPECT_EQ(role_of(rooms, "main", "label").toString(), "main: you are here, 1 live");
+    EXPECT_EQ(role_of(rooms, "empty", "summary").toString(), "empty");
+    EXPECT_EQ(role_of(rooms, "other", "summary").toString(), "2 here");
+    EXPECT_EQ(role_of(rooms, "main", "elementId").toString(), "column-room-main");
+
+    auto* members = column->member_rows("main");
+    ASSERT_NE(members, nullptr);
+    QAbstractItemModelTester tester(members, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(role_of(*members, "ana", "label").toString(), "You");
+    EXPECT_TRUE(role_of(*members, "ana", "isMe").toBool());
+    EXPECT_EQ(role_of(*members, "ana", "avatarName").toString(), "Ana Lima");
+    EXPECT_EQ(role_of(*members, "bruno", "label").toString(), "Bruno");
+    EXPECT_TRUE(role_of(*members, "bruno", "micOff").toBool());
+    EXPECT_TRUE(role_of(*members, "bruno", "live").toBool());
+    EXPECT_EQ(role_of(*members, "bruno", "elementId").toString(), "column-person-bruno");
+    EXPECT_EQ(role_of(*column->member_rows("other"), "ghost", "label").toString(), "Someone");
+    EXPECT_EQ(column->member_rows("empty")->count(), 0);
+
+    open("h");
+    EXPECT_FALSE(role_of(*column->room_rows(), "main", "isHere").toBool()) << "same room id, other server";
+    speak(core_i18n::Language::PtBr);
+    EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "vazia");
+    show(people({server("h", "Other", {room("main", {member("carla")})})}));
+    EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "1 aqui");
+}
+
+TEST_F(ColumnViewTest, ChannelMarksAndTheOnlyLitSwitch) {
+    show(people(
+        {server("g", "Games", {},
+                {channel("general"), channel("news", 10, 3), channel("clips", 10), channel("big", 1000)})}));
+    make_column();
+    open("g", "general");
+    const auto& rows = *column->channel_rows();
+    EXPECT_EQ(role_of(rows, "news", "mark").toString(), "mention");
+    EXPECT_EQ(role_of(rows, "clips", "mark").toString(), "unread");
+    EXPECT_EQ(role_of(rows, "clips", "unreadText").toString(), "10");
+    EXPECT_EQ(role_of(rows, "big", "unreadText").toString(), "1000");
+    EXPECT_EQ(role_of(rows, "general", "mark").toString(), "");
+    EXPECT_TRUE(role_of(rows, "general", "selected").toBool());
+    EXPECT_EQ(role_of(rows, "general", "elementId").toString(), "column-channel-general");
+
+    column->set_only_lit(true);
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(channel_keys(), (QStringList{"general", "news", "clips", "big"})) << "the selected one stays";
+    open("g");
+    EXPECT_EQ(channel_keys(), (QStringList{"news", "clips", "big"}));
+    show(people({server("g", "Games", {}, {channel("general"), channel("news"), channel("clips", 1)})}));
+    EXPECT_EQ(channel_keys(), (QStringList{"clips"}));
+    EXPECT_FALSE(column->nothing_new());
+    show(people({server("g", "Games", {}, {channel("general")})}));
+    EXPECT_TRUE(column->nothing_new());
+    open("g", "general");
+    EXPECT_FALSE(column->nothing_new()) << "the open channel is listed";
+    EXPECT_TRUE(column->only_lit()) << "the switch belongs to the view";
+
+    show(people({server("g", "Games")}));
+    EXPECT_TRUE(column->no_rooms());
+    EXPECT_TRUE(column->no_channels());
+    EXPECT_FALSE(column->nothing_new());
+}
+
+TEST_F(ColumnViewTest, SelectionRedrawsOnlyOnARealChange) {
+    show(people({server("g", "Games", {}, {channel("a"), channel("b")})}));
+    make_column();
+    QSignalSpy redraws(column.get(), &framework::Entity::changed);
+    open("g", "a");
+    open("g", "a");
+    EXPECT_EQ(redraws.size(), 1);
+    open("g", "b");
+    EXPECT_EQ(redraws.size(), 2);
+    column->set_only_lit(false);
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(redraws.size(), 3) << "the switch redraws on every click";
+}
+
+TEST_F(ColumnViewTest, ClicksEmitIntentsForTheShownServer) {
+    show(people({server("g", "Games", {room("r")}, {channel("a")})}));
+    make_column();
+    std::vector<core_guilds::Intent> intents;
+    auto subscription = framework::subscribe<core_guilds::Intent>(
+        *column, [&](const core_guilds::Intent& i) { intents.push_back(i); });
+    column->join_room("r");
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(intents.empty()) << "no server shown";
+    open("g");
+    column->join_room("r");
+    column->open_channel("a");
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_EQ(intents.size(), 2u);
+    EXPECT_EQ(intents[0],
+              (core_guilds::Intent{core_guilds::Intent::JoinRoom{ServerId("g"), core_guilds::RoomId("r")}}));
+    EXPECT_EQ(intents[1],
+              (core_guilds::Intent{core_guilds::Intent::OpenChannel{ServerId("g"), ChannelId("a")}}));
+}
+
+}  // namespace
+}  // namespace feature_guilds::testing

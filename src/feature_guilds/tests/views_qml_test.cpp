@@ -1,0 +1,169 @@
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QQuickItem>
+#include <QTest>
+#include <cstdlib>
+
+#include "feature_guilds/column_view.h"
+#include "feature_guilds/home_view.h"
+#include "feature_guilds/rail_view.h"
+#include "feature_guilds/tests/guilds_fixture.h"
+#include "feature_guilds/tests/threads_source.h"
+#include "framework/executor.h"
+#include "test_support/qml_fixture.h"
+#include "ui_kit/asset_image_provider.h"
+
+Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
+
+namespace feature_guilds::testing {
+namespace {
+
+// Repeater delegates are not QObject children of the root, so the search walks the item tree.
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (item == nullptr) return nullptr;
+    if (item->objectName() == name) return item;
+    for (auto* child : item->childItems()) {
+        if (auto* found = find_item(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QUrl view_url(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Guilds/qml/%1.qml").arg(QString::fromLatin1(file)));
+}
+
+// One server with a live room, an empty room and channels with news.
+Snapshot games() {
+    return people(
+        {server("g", "Games", {room("main", {member("ana"), member("bruno", true, false)}), room("quiet")},
+                {channel("general"), channel("news", 4, 1), channel("clips", 7)}),
+         server("s", "Studio", {room("desk", {member("carla")})})});
+}
+
+class ViewsQmlTest : public GuildsTest {
+protected:
+    void SetUp() override {
+        GuildsTest::SetUp();
+        ui_kit::install_asset_images(qml.engine());
+    }
+    void load(const char* file, const char* property, QObject* view, QSize size = {800, 600}) {
+        ASSERT_TRUE(qml.load_url(view_url(file), {{property, QVariant::fromValue(view)}}, size))
+            << qml.errors().toStdString();
+    }
+    // A look at the view: TAVIX_GUILDS_SCREENSHOTS names a folder.
+    void screenshot(const char* name) {
+        if (const char* folder = std::getenv("TAVIX_GUILDS_SCREENSHOTS")) {
+            qml.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+        }
+    }
+    QQuickItem* find(const char* id) { return find_item(qml.root(), QString::fromLatin1(id)); }
+    void expect_ids(std::initializer_list<const char*> ids) {
+        for (const char* id : ids) EXPECT_NE(find(id), nullptr) << id;
+    }
+    // Clicks the centre of the item; false when there is none.
+    bool click(const char* id) {
+        auto* item = find(id);
+        if (item == nullptr) return false;
+        const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+        qml.settle();
+        return true;
+    }
+
+    test_support::QmlFixture qml;
+};
+
+TEST_F(ViewsQmlTest, RailDrawsItsButtonsAndServers) {
+    show(games());
+    RailView rail(guilds.get(), nullptr);
+    std::vector<RailEvent> events;
+    auto subscription =
+        framework::subscribe<RailEvent>(rail, [&](const RailEvent& e) { events.push_back(e); });
+    load("GuildRail", "rail", &rail, {56, 600});
+    expect_ids({"rail", "rail-home", "rail-servers", "rail-add", "rail-search", "rail-account",
+                "rail-server-g", "rail-eyes-g", "rail-server-s"});
+    screenshot("rail");
+
+    ASSERT_TRUE(click("rail-add"));
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(events.empty()) << "the add button does nothing";
+    ASSERT_TRUE(click("rail-server-s"));
+    ASSERT_TRUE(click("rail-home"));
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0],
+              (RailEvent{core_guilds::Intent{core_guilds::Intent::OpenServer{core_guilds::ServerId("s")}}}));
+    EXPECT_EQ(events[1].tag(), 0);
+
+    in_update([&] { rail.set_narrow(true); });
+    qml.settle();
+    EXPECT_FALSE(find("rail-add")->isVisible());
+    EXPECT_FALSE(find("rail-search")->isVisible());
+}
+
+TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
+    show(games());
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), core_guilds::ChannelId("general")); });
+    std::vector<core_guilds::Intent> intents;
+    auto subscription = framework::subscribe<core_guilds::Intent>(
+        column, [&](const core_guilds::Intent& i) { intents.push_back(i); });
+    load("GuildColumn", "column", &column, {240, 600});
+    expect_ids({"column", "column-host-g", "column-invite", "column-scroll", "column-only-lit",
+                "column-room-main", "column-room-quiet", "column-person-ana", "column-person-bruno",
+                "column-channel-general", "column-channel-news"});
+    screenshot("column");
+
+    ASSERT_TRUE(click("column-channel-news"));
+    ASSERT_TRUE(click("column-room-quiet"));
+    ASSERT_TRUE(click("column-invite"));
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_EQ(intents.size(), 2u) << "the invite button is disabled";
+    ASSERT_TRUE(click("column-only-lit"));
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(column.only_lit());
+    qml.settle();
+    EXPECT_NE(find("column-channel-general"), nullptr) << "the selected channel stays";
+}
+
+TEST_F(ViewsQmlTest, HomeDrawsCardsRowsAndTheAccessBlock) {
+    show(games());
+    auto source = std::make_shared<ThreadsSource>();
+    source->answers.push_back(Activities{mention("g", "news", "m1", "bruno"), thread("g", "clips", "t1", 2),
+                                         unread("g", "clips", 7, "new clip")});
+    auto background = std::make_shared<HeldExecutor>();
+    HomeView home(guilds.get(), source, background, nullptr);
+    in_update([&] { home.set_visible(true); });
+    background->run(0);
+    std::vector<core_guilds::Intent> intents;
+    auto subscription = framework::subscribe<core_guilds::Intent>(
+        home, [&](const core_guilds::Intent& i) { intents.push_back(i); });
+    load("HomePage", "home", &home, {900, 700});
+    expect_ids({"home", "home-transmit", "home-rooms", "home-room-g-main", "home-preview-g-main",
+                "home-eyes-g-main", "home-live-g-main", "home-people-g-main", "home-join-g-main",
+                "home-room-s-desk", "home-join-s-desk", "home-mention-g-news-m1", "home-thread-g-clips-t1",
+                "home-unread-g-clips", "home-where-unread-g-clips"});
+    EXPECT_FALSE(find("home-access")->isVisible());
+    EXPECT_FALSE(find("open-navigation")->isVisible());
+    screenshot("home");
+
+    ASSERT_TRUE(click("home-join-g-main"));
+    ASSERT_TRUE(click("home-thread-g-clips-t1"));
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_EQ(intents.size(), 2u);
+    EXPECT_EQ(intents[1].tag(), 3) << "a thread row opens the conversation";
+
+    in_update([&] { home.set_access(HomeAccess::SigningIn); });
+    qml.settle();
+    expect_ids({"home-access", "home-access-mascot", "home-access-status", "home-reopen-sign-in",
+                "home-cancel-sign-in"});
+    EXPECT_TRUE(find("home-access")->isVisible());
+    EXPECT_FALSE(find("home-rooms")->isVisible());
+    EXPECT_FALSE(find("home-sign-in")->isVisible());
+    screenshot("home-signing-in");
+}
+
+}  // namespace
+}  // namespace feature_guilds::testing
