@@ -1,5 +1,7 @@
 #include "feature_messages/message_list_model.h"
 
+#include <unordered_set>
+
 #include "feature_messages/conversation.h"
 
 namespace feature_messages {
@@ -12,60 +14,70 @@ const auto kNoRows = std::make_shared<const std::vector<core_guilds::Message>>()
 MessageListModel::MessageListModel(Rules rules, QObject* parent)
     : QAbstractListModel(parent), rules_(rules), rows_(kNoRows) {}
 
-std::vector<RowValues> MessageListModel::values_of(const std::vector<core_guilds::Message>& rows,
-                                                   const ListInputs& inputs) const {
-    std::vector<RowValues> values;
-    values.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto context = rules_ == Rules::Channel
-                                 ? row::row_context(rows, i, inputs.days, inputs.last_read)
-                                 : row::thread_context(rows, i);
-        values.push_back(row_values(*context, inputs.people));
-    }
-    return values;
+RowValues MessageListModel::value_at(std::size_t index) const {
+    const auto context = rules_ == Rules::Channel
+                             ? row::row_context(*rows_, index, inputs_.days, inputs_.last_read)
+                             : row::thread_context(*rows_, index);
+    return row_values(*context, inputs_.people);
 }
 
 void MessageListModel::reset(SharedRows rows, ListInputs inputs) {
     beginResetModel();
     rows_ = rows ? std::move(rows) : kNoRows;
     inputs_ = std::move(inputs);
-    values_ = values_of(*rows_, inputs_);
+    values_.clear();
+    values_.reserve(rows_->size());
+    for (std::size_t i = 0; i < rows_->size(); ++i) values_.push_back(value_at(i));
     endResetModel();
 }
 
 void MessageListModel::show(SharedRows rows, ListInputs inputs) {
     if (!rows) rows = kNoRows;
-    auto fresh = values_of(*rows, inputs);
     const auto diff = conversation::diff_rows(*rows_, *rows);
-    rows_ = std::move(rows);
-    inputs_ = std::move(inputs);
-    std::size_t range_begin = 0;
-    std::size_t range_end = 0;
-    if (diff) {
-        const auto old_count = diff->old_end - diff->start;
-        const auto new_count = diff->new_end - diff->start;
-        const auto start = static_cast<int>(diff->start);
-        if (old_count != new_count) {
-            if (old_count > 0) {
-                beginRemoveRows({}, start, static_cast<int>(diff->old_end) - 1);
-                values_.erase(values_.begin() + start, values_.begin() + static_cast<int>(diff->old_end));
-                endRemoveRows();
-            }
-            if (new_count > 0) {
-                beginInsertRows({}, start, static_cast<int>(diff->new_end) - 1);
-                values_.insert(values_.begin() + start, fresh.begin() + start,
-                               fresh.begin() + static_cast<int>(diff->new_end));
-                endInsertRows();
-            }
-            range_begin = diff->start;
-            range_end = diff->new_end;
+    const bool inputs_moved = inputs != inputs_;
+    if (!diff && !inputs_moved) {
+        rows_ = std::move(rows);
+        return;
+    }
+    // Which rows' values may have moved: all of them when the people, the days or the marker
+    // did; otherwise the changed range, the row after it (its separator and grouping look
+    // at the row above) and the rows quoting a message that came or went.
+    std::vector<bool> dirty(rows->size(), inputs_moved);
+    if (diff && !inputs_moved) {
+        std::unordered_set<core_guilds::MessageId> touched;
+        for (auto i = diff->start; i < diff->old_end; ++i) touched.insert((*rows_)[i].id);
+        for (auto i = diff->start; i < diff->new_end; ++i) touched.insert((*rows)[i].id);
+        for (auto i = diff->start; i <= diff->new_end && i < rows->size(); ++i) dirty[i] = true;
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            if (const auto& quoted = (*rows)[i].reply_to; quoted && touched.contains(*quoted))
+                dirty[i] = true;
         }
     }
-    // Rows inside an equal-count range and every row outside the spliced one:
-    // only the roles whose values moved are signalled.
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
-        if (i >= range_begin && i < range_end) continue;
-        signal_changes(static_cast<int>(i), fresh[i]);
+    rows_ = std::move(rows);
+    inputs_ = std::move(inputs);
+    std::size_t inserted_begin = 0;
+    std::size_t inserted_end = 0;
+    if (diff && diff->old_end - diff->start != diff->new_end - diff->start) {
+        const auto start = static_cast<int>(diff->start);
+        if (diff->old_end > diff->start) {
+            beginRemoveRows({}, start, static_cast<int>(diff->old_end) - 1);
+            values_.erase(values_.begin() + start, values_.begin() + static_cast<int>(diff->old_end));
+            endRemoveRows();
+        }
+        if (diff->new_end > diff->start) {
+            beginInsertRows({}, start, static_cast<int>(diff->new_end) - 1);
+            std::vector<RowValues> fresh;
+            for (auto i = diff->start; i < diff->new_end; ++i) fresh.push_back(value_at(i));
+            values_.insert(values_.begin() + start, fresh.begin(), fresh.end());
+            endInsertRows();
+        }
+        inserted_begin = diff->start;
+        inserted_end = diff->new_end;
+    }
+    // An equal-count range and the rows around it: only the roles whose values moved are signalled.
+    for (std::size_t i = 0; i < dirty.size(); ++i) {
+        if (!dirty[i] || (i >= inserted_begin && i < inserted_end)) continue;
+        signal_changes(static_cast<int>(i), value_at(i));
     }
 }
 

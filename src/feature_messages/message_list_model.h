@@ -39,14 +39,14 @@ public:
     void show(SharedRows rows, ListInputs inputs);
 
     [[nodiscard]] const SharedRows& rows() const { return rows_; }
+    [[nodiscard]] const ListInputs& inputs() const { return inputs_; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 private:
-    [[nodiscard]] std::vector<RowValues> values_of(const std::vector<core_guilds::Message>& rows,
-                                                   const ListInputs& inputs) const;
+    [[nodiscard]] RowValues value_at(std::size_t index) const;
     void signal_changes(int row, const RowValues& fresh);
 
     Rules rules_;

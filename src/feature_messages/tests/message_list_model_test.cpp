@@ -79,6 +79,21 @@ TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
     EXPECT_EQ(changed.count(), 0);
 }
 
+TEST_F(MessageListModelTest, AQuoteFollowsTheMessageItQuotes) {
+    auto quoting = msg("q", "bruno");
+    quoting.reply_to = core_guilds::MessageId("a");
+    model.reset(share({msg("a", "ana"), msg("b"), msg("c"), quoting}), inputs);
+    EXPECT_EQ(model.index(3).data(QuoteTextRole).toString().toStdString(), "a");
+    auto edited = msg("a", "ana");
+    edited.text = "a, edited";
+    model.show(share({edited, msg("b"), msg("c"), quoting}), inputs);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex().row(), 3);
+    EXPECT_EQ(changed.at(1).at(2).value<QList<int>>(), QList<int>{QuoteTextRole});
+    model.show(share({msg("b"), msg("c"), quoting}), inputs);
+    EXPECT_FALSE(model.index(2).data(HasQuoteRole).toBool());
+}
+
 TEST_F(MessageListModelTest, ANewTodayRelabelsTheSeparators) {
     model.reset(share({msg("a")}), inputs);
     EXPECT_EQ(model.index(0).data(SeparatorTextRole).toString().toStdString(), "Today");

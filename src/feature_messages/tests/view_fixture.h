@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractItemModelTester>
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -90,6 +92,8 @@ inline core_guilds::Snapshot people_snapshot() {
     return snapshot;
 }
 
+inline constexpr auto kFatal = QAbstractItemModelTester::FailureReportingMode::Fatal;
+
 // A view over the fake source, with held calls, a hand-turned clock and a fixed today.
 class ViewTest : public ::testing::Test {
 protected:
@@ -102,14 +106,20 @@ protected:
         make_view();
     }
     ~ViewTest() override {
+        channel_tester.reset();
+        thread_tester.reset();
         delete view;
         delete guilds;
     }
 
     void make_view() {
+        channel_tester.reset();
+        thread_tester.reset();
         delete view;
         view = new MessagesView(framework::Handle<core_guilds::Guilds>(guilds), source, nullptr,
                                 MessagesServices{calls, &time, [this] { return today; }}, nullptr);
+        channel_tester = std::make_unique<QAbstractItemModelTester>(view->messages_model(), kFatal);
+        thread_tester = std::make_unique<QAbstractItemModelTester>(view->thread_model(), kFatal);
         events.clear();
         subscription = framework::subscribe<MessagesEvent>(
             *view, [this](const MessagesEvent& event) { events.push_back(event); });
@@ -142,6 +152,8 @@ protected:
     std::shared_ptr<FakeSource> source;
     std::shared_ptr<HeldCalls> calls;
     MessagesView* view = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> channel_tester;
+    std::unique_ptr<QAbstractItemModelTester> thread_tester;
     std::vector<MessagesEvent> events;
     framework::Subscription subscription;
 };

@@ -53,7 +53,7 @@ std::vector<MemberFace> member_faces(const core_guilds::Snapshot& snapshot,
 
 // The people of the open server for the messages page: the header's faces and name, the members panel.
 // Follows `Guilds` and the view's open channel.
-class ServerPeople final : public QObject {
+class ServerPeople : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* guilds READ guilds WRITE set_guilds NOTIFY sourcesChanged)

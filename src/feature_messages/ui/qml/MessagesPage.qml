@@ -1,0 +1,298 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+import Tavix.Messages
+
+// The conversation page: the channel header, the message list (or the blank, empty or failed state),
+// the bars and the channel composer; a thread or members panel at the right, laid over the
+// conversation's right edge in a narrow window. Everything comes from `view`; `guilds` names the
+// server's people.
+Rectangle {
+    id: page
+
+    required property var view
+    property var guilds: null
+
+    readonly property int panelKind: view.sidePanel === 1 && !view.threadShown ? 0 : view.sidePanel
+    readonly property alias list: messageList
+    readonly property alias composer: channelComposer
+
+    objectName: "messages"
+    color: Tokens.colors.background
+    clip: true
+
+    ServerPeople {
+        id: people
+        view: page.view
+        guilds: page.guilds
+    }
+
+    Connections {
+        target: page.view
+        function onFocusRequested(target) {
+            if (target === "thread-composer") {
+                const panel = wideSide.item || narrowSide.item
+                if (panel && panel.composer) panel.composer.focusInput()
+            } else {
+                channelComposer.focusInput()
+            }
+        }
+        function onScrollToEndRequested() { messageList.scrollToEnd() }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            objectName: "conversation"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 0
+            spacing: 0
+
+            CenterHeader {
+                Layout.fillWidth: true
+                icon: "icons/hash.svg"
+                title: page.view.channelName
+                subtitle: page.view.narrow ? "" : page.view.topic
+                leading: KitButton {
+                    objectName: "open-navigation"
+                    visible: page.view.narrow
+                    size: Kit.Small
+                    style: KitButton.Quiet
+                    icon.source: "image://tavix/icons/panel-left.svg"
+                    tooltip: I18n.t("guilds.open_navigation", I18n.revision)
+                    onClicked: page.view.openNavigation()
+                }
+
+                Row {
+                    objectName: "member-faces"
+                    visible: !page.view.narrow && people.faces.length > 0
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    spacing: -Kit.rem(0.375)
+                    Repeater {
+                        model: people.faces
+                        Rectangle {
+                            required property var modelData
+                            width: face.width + 4
+                            height: face.height + 4
+                            radius: Kit.rem(0.45) + 2
+                            color: Tokens.colors.background
+                            Initials {
+                                id: face
+                                anchors.centerIn: parent
+                                name: modelData.name
+                                size: 1.5
+                                branded: modelData.own
+                            }
+                        }
+                    }
+                }
+                KitButton {
+                    objectName: "open-members"
+                    size: Kit.Small
+                    style: KitButton.Quiet
+                    selected: page.panelKind === 2
+                    icon.source: "image://tavix/icons/users.svg"
+                    tooltip: I18n.tArgs("messages.members.open", { server: people.serverName }, I18n.revision)
+                    onClicked: page.view.toggleMembers()
+                }
+                KitButton {
+                    objectName: "open-search"
+                    size: Kit.Small
+                    style: KitButton.Quiet
+                    icon.source: "image://tavix/icons/search.svg"
+                    tooltip: I18n.t("guilds.search", I18n.revision) + " " + PaletteShortcut.text
+                    onClicked: page.view.openPalette()
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 0
+
+                MessageList {
+                    id: messageList
+                    anchors.fill: parent
+                    view: page.view
+                    visible: count > 0
+                }
+
+                ColumnLayout {
+                    objectName: "state-box"
+                    visible: messageList.count === 0
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
+                    spacing: Kit.rem(0.625)
+
+                    Image {
+                        objectName: "empty-mascot"
+                        visible: page.view.emptyChannel
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Kit.rem(7)
+                        Layout.preferredHeight: Kit.rem(7)
+                        sourceSize.width: Kit.rem(7)
+                        sourceSize.height: Kit.rem(7)
+                        fillMode: Image.PreserveAspectFit
+                        opacity: 0.55  // asleep
+                        source: visible ? "image://tavix/mascot/tavix-robo-busto.webp" : ""
+                    }
+                    Text {
+                        objectName: "empty-title"
+                        visible: page.view.emptyChannel
+                        Layout.alignment: Qt.AlignHCenter
+                        text: I18n.t("messages.empty.title", I18n.revision)
+                        textFormat: Text.PlainText
+                        font.family: Tokens.fonts.display
+                        font.pixelSize: Kit.rem(1.3125)
+                        font.weight: 700
+                        color: Tokens.colors.textPrimary
+                    }
+                    Text {
+                        objectName: "empty-hint"
+                        visible: page.view.emptyChannel
+                        Layout.alignment: Qt.AlignHCenter
+                        text: I18n.tArgs("messages.empty.hint", { channel: page.view.channelName }, I18n.revision)
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.fontSize
+                        color: Tokens.colors.textSecondary
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "composer-area"
+                Layout.fillWidth: true
+                Layout.leftMargin: Kit.rem(1.25)
+                Layout.rightMargin: Kit.rem(1.25)
+                Layout.bottomMargin: Kit.rem(1)
+                spacing: Kit.rem(0.375)
+
+                // A failed first load stays in sight, with its retry, even once a sent row shows.
+                RowLayout {
+                    visible: page.view.loadFailed
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.bottomMargin: messageList.count === 0 ? Kit.rem(2) : 0
+                    spacing: Kit.rem(0.625)
+                    StatusLine {
+                        objectName: "messages-status"
+                        text: I18n.t("messages.load_failed", I18n.revision)
+                    }
+                    KitButton {
+                        objectName: "reload"
+                        text: I18n.t("messages.retry", I18n.revision)
+                        onClicked: page.view.reload()
+                    }
+                }
+
+                HintBar {
+                    objectName: "replying-to"
+                    visible: page.view.replying
+                    Layout.fillWidth: true
+                    icon: "icons/reply.svg"
+                    text: page.view.replyingText
+                    KitButton {
+                        objectName: "cancel-reply"
+                        size: Kit.XSmall
+                        style: KitButton.Quiet
+                        icon.source: "image://tavix/icons/x.svg"
+                        tooltip: I18n.t("messages.cancel_reply", I18n.revision)
+                        onClicked: page.view.cancelReply()
+                    }
+                }
+                HintBar {
+                    objectName: "react-instead"
+                    visible: page.view.reactInsteadText !== ""
+                    Layout.fillWidth: true
+                    icon: "icons/sticker.svg"
+                    text: page.view.reactInsteadText
+                    accent: true
+                    Rectangle {
+                        objectName: "key-hint-tab"
+                        width: keyText.implicitWidth + Kit.rem(0.5)
+                        height: keyText.implicitHeight + Kit.rem(0.125)
+                        radius: Tokens.radii.xs
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Tokens.colors.brandBright
+                        Text {
+                            id: keyText
+                            anchors.centerIn: parent
+                            text: "Tab"
+                            textFormat: Text.PlainText
+                            font.family: Tokens.fonts.mono
+                            font.pixelSize: Kit.rem(0.6875)
+                            color: Tokens.colors.brandBright
+                        }
+                    }
+                }
+                Composer {
+                    id: channelComposer
+                    Layout.fillWidth: true
+                    draft: page.view.channelDraft
+                    placeholder: page.view.channelPlaceholder
+                    onEdited: function(text) { page.view.setChannelDraft(text) }
+                    onSubmitted: page.view.submitChannel()
+                    onInputFocusedChanged: page.view.setComposerFocused(inputFocused)
+                }
+            }
+        }
+
+        Loader {
+            id: wideSide
+            active: !page.view.narrow && page.panelKind !== 0
+            visible: active
+            Layout.preferredWidth: Math.min(Kit.rem(21.25), page.width)
+            Layout.fillHeight: true
+            sourceComponent: page.panelKind === 1 ? threadPanel : membersPanel
+        }
+    }
+
+    // Narrow: over the conversation's right edge, with a shadow, never wider than the page.
+    Item {
+        objectName: "side-overlay"
+        visible: narrowSide.active
+        z: 1
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: Math.min(Kit.rem(21.25), page.width)
+
+        Rectangle {
+            objectName: "side-shadow"
+            anchors.right: parent.left
+            width: Kit.rem(1.5)
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(Tokens.colors.scrim.r, Tokens.colors.scrim.g,
+                                                           Tokens.colors.scrim.b, 0.35) }
+            }
+        }
+        Loader {
+            id: narrowSide
+            anchors.fill: parent
+            active: page.view.narrow && page.panelKind !== 0
+            sourceComponent: page.panelKind === 1 ? threadPanel : membersPanel
+        }
+    }
+
+    Component {
+        id: threadPanel
+        ThreadPanel { view: page.view }
+    }
+    Component {
+        id: membersPanel
+        MembersPanel {
+            view: page.view
+            people: people
+        }
+    }
+}
