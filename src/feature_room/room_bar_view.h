@@ -4,6 +4,10 @@
 #include "core_guilds/room_signals.h"
 #include "feature_room/transmit.h"
 #include "framework/entity.h"
+#include "mascot_reactions/mascot_state.h"
+
+#include <QString>
+#include <optional>
 
 namespace feature_room {
 
@@ -18,12 +22,18 @@ public:
 
     void set_narrow(bool narrow);
     [[nodiscard]] bool narrow() const { return narrow_; }
+    // What the mascot shows; redraws only when the face or the caption differs.
+    void set_mascot(mascot_reactions::MascotState state, std::optional<QString> caption);
+    [[nodiscard]] mascot_reactions::MascotState mascot_state() const { return mascot_state_; }
+    [[nodiscard]] const std::optional<QString>& mascot_caption() const { return mascot_caption_; }
 
 private:
     framework::Handle<core_guilds::Guilds> guilds_;
     framework::Handle<core_guilds::RoomSignals> room_signals_;
     framework::Handle<Transmit> transmit_;
     bool narrow_ = false;
+    mascot_reactions::MascotState mascot_state_ = mascot_reactions::MascotState::Listening;
+    std::optional<QString> mascot_caption_;
 };
 
 }  // namespace feature_room

@@ -10,12 +10,21 @@
 #include "framework/clock.h"
 #include "framework/entity.h"
 
+#include <QString>
+
 namespace feature_room {
+
+enum class TransmitFailure : std::uint8_t { PermissionDenied, SourceGone, Other };
+
+// The text shown for a failed stream: "room.transmit.failed", then the reason when there is one.
+QString failure_message(TransmitFailure failure);
 
 // What a stream backend reports about the stream it runs.
 struct BackendEvent {
     enum class Kind : std::uint8_t { Started, Stopped, Failed };
     Kind kind = Kind::Started;
+    bool local = false;                                // Started: a preview nobody else sees
+    TransmitFailure failure = TransmitFailure::Other;  // Failed: why
     bool operator==(const BackendEvent&) const = default;
 };
 
@@ -23,6 +32,7 @@ struct BackendEvent {
 class TransmitBackend {
 public:
     virtual ~TransmitBackend() = default;
+    virtual void start() = 0;
     virtual void stop() = 0;
 };
 
@@ -30,6 +40,7 @@ public:
 class DemoBackend final : public TransmitBackend {
 public:
     DemoBackend(framework::Sender<BackendEvent> events, bool local_preview);
+    void start() override;
     void stop() override;
     [[nodiscard]] bool local_preview() const { return local_preview_; }
 
@@ -37,8 +48,6 @@ private:
     framework::Sender<BackendEvent> events_;
     bool local_preview_;
 };
-
-enum class TransmitFailure : std::uint8_t { PermissionDenied, SourceGone, Other };
 
 struct TransmitState {
     struct Idle {
@@ -93,12 +102,20 @@ public:
 
     // From Idle or Live opens the source sheet; otherwise nothing.
     void open_sheet();
+    // The sheet's choice: from Picking asks the backend to start (this version has no countdown).
+    void go_live();
     // Back to Idle from any state; Ended when a stream was live.
     void stop();
+    // From Live: closes or opens the eyelid over the stream.
+    void set_paused(bool paused);
     // Notifies only when the value changes.
     void set_show_in_stream(bool show);
+    // What the backend reported (its channel's handler).
+    void on_backend_event(const BackendEvent& event);
 
     [[nodiscard]] const TransmitState& state() const { return state_; }
+    // The stream that counts as live: Live, or Picking over a live stream; none otherwise.
+    [[nodiscard]] std::optional<TransmitState::LiveSnapshot> live_stream() const;
     [[nodiscard]] bool show_in_stream() const { return show_in_stream_; }
 
 private:

@@ -22,7 +22,19 @@ void Updates::require() {
     notify();
 }
 
-void Updates::restart() {}
+void Updates::restart() {
+    ++restarts_;
+}
+
+void Updates::request_restart() {
+    emit_event(UpdatesEvent{UpdatesEvent::Restart{}});
+}
+
+void Updates::set_state(UpdateState state) {
+    if (state == state_) return;
+    state_ = state;
+    notify();
+}
 
 UpdatesView::UpdatesView(framework::Handle<Updates> updates, QObject* parent)
     : Entity(parent), updates_(std::move(updates)) {

@@ -39,12 +39,17 @@ public:
     void require();
     // Applies the downloaded update; nothing without one.
     void restart();
+    // A restart button of the update views: emits Restart.
+    void request_restart();
+    // Where the check, download and verification stand; notifies on a change.
+    void set_state(UpdateState state);
 
     [[nodiscard]] bool required() const { return required_; }
     [[nodiscard]] UpdateState state() const { return state_; }
     [[nodiscard]] const std::string& version() const { return version_; }
     [[nodiscard]] int starts() const { return starts_; }
     [[nodiscard]] int due_checks() const { return due_checks_; }
+    [[nodiscard]] int restarts() const { return restarts_; }
 
 private:
     std::string version_;
@@ -53,6 +58,7 @@ private:
     bool required_ = false;
     int starts_ = 0;
     int due_checks_ = 0;
+    int restarts_ = 0;
 };
 
 // A small view drawn from `Updates`, redrawn on its every change.

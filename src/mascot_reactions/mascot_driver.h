@@ -1,18 +1,28 @@
 #pragma once
 
 #include <optional>
+#include <set>
+#include <string>
 
 #include "framework/clock.h"
+#include "framework/timers.h"
+#include "mascot_reactions/reaction_scheduler.h"
 
 namespace mascot_reactions {
 
-// The Shell's mascot block: when it started counting, whether it reacts at all,
-// and the deadline its one timer is armed for.
+// The Shell's mascot block: the scheduler, when the block started counting,
+// the one timer and the deadline it is armed for, and the ids already warned about.
 struct MascotDriver {
+    std::optional<ReactionScheduler> scheduler;  // none when the reactions could not be read
     framework::Instant origin;
-    bool enabled = true;
-    std::optional<framework::Instant> armed_deadline;
+    std::optional<Elapsed> armed_deadline;
+    framework::Timer timer_task;
+    std::set<std::string, std::less<>> warned_ids;
+    bool enabled = true;  // false in automated runs: no reaction, no timer
 };
+
+// The reactions the mascot knows, with their captions and faces.
+std::vector<Reaction> embedded_reactions();
 
 // The driver for this run; a disabled one never reacts.
 MascotDriver load_mascot_reactions(bool enabled, framework::Instant now);
