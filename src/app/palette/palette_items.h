@@ -1,0 +1,55 @@
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include <QString>
+
+#include "core_guilds/guilds.h"
+#include "core_guilds/ids.h"
+#include "feature_room/transmit.h"
+#include "platform/settings.h"
+
+namespace app::palette {
+
+// What a row of the palette asks of the Shell, in tag order.
+struct PalettePick {
+    struct Transmit {};
+    struct Stop {};
+    struct Microphone {
+        bool on = false;
+    };
+    struct Leave {};
+    struct Home {};
+    struct Room {
+        core_guilds::ServerId server;
+        core_guilds::RoomId room;
+    };
+    struct Channel {
+        core_guilds::ServerId server;
+        core_guilds::ChannelId channel;
+    };
+    struct Theme {
+        platform::ThemeSetting theme = platform::ThemeSetting::Dark;  // Light or Dark, never System
+    };
+    struct Settings {};
+    std::variant<Transmit, Stop, Microphone, Leave, Home, Room, Channel, Theme, Settings> value;
+};
+
+// One row: the search compares `label` and nothing else.
+struct PaletteItem {
+    PalettePick pick;
+    QString label;
+    QString kind;
+    QString icon;  // a name of the kit's icon set
+};
+
+// Every row in display order, from the current guilds and stream, texts in the active language.
+std::vector<PaletteItem> build_palette_items(const core_guilds::Guilds& guilds,
+                                             const feature_room::Transmit& transmit, bool dark);
+
+// Whether `label` stays listed for `query`: both lower-cased and folded (à..ÿ to plain
+// letters), the query trimmed; an empty query keeps every row.
+bool palette_matches(const QString& label, const QString& query);
+
+}  // namespace app::palette

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractListModel>
+
+#include "app/palette/palette_items.h"
+
+namespace app::palette {
+
+// The rows the palette shows, for its list. A new set that keeps the same number of rows
+// only re-signals the changed texts; a set of another length replaces the list.
+class PaletteRows final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { LabelRole = Qt::UserRole + 1, KindRole, IconRole };
+
+    explicit PaletteRows(QObject* parent = nullptr);
+
+    void set_rows(std::vector<PaletteItem> rows);
+    [[nodiscard]] const std::vector<PaletteItem>& rows() const { return rows_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<PaletteItem> rows_;
+};
+
+}  // namespace app::palette

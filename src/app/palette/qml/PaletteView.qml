@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+
+// The "Go to" dialog: the search field over the rows of `view` (the palette). Up and down move
+// the highlight, enter confirms it, a click confirms a row.
+Rectangle {
+    id: root
+    property var view: null
+
+    objectName: "palette"
+    width: Kit.rem(34)
+    height: column.implicitHeight + 2 * Kit.rem(0.75)
+    radius: Kit.rem(0.75)
+    color: Tokens.colors.surface2
+    border.width: 1
+    border.color: Tokens.colors.borderStrong
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: Kit.rem(0.75)
+        spacing: Kit.rem(0.5)
+
+        KitTextField {
+            id: input
+            objectName: "palette-input"
+            Layout.fillWidth: true
+            focus: true
+            placeholderText: I18n.t("palette.placeholder", I18n.revision)
+            Accessible.name: I18n.t("palette.title", I18n.revision)
+            onTextChanged: {
+                if (root.view) root.view.set_query(text)
+                list.currentIndex = 0
+            }
+            Keys.onUpPressed: list.currentIndex = Math.max(0, list.currentIndex - 1)
+            Keys.onDownPressed: list.currentIndex = Math.min(list.count - 1, list.currentIndex + 1)
+            Keys.onReturnPressed: if (root.view) root.view.confirm(list.currentIndex)
+            Keys.onEnterPressed: if (root.view) root.view.confirm(list.currentIndex)
+        }
+
+        ListView {
+            id: list
+            objectName: "palette-list"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Kit.rem(21.25)
+            visible: root.view !== null && !root.view.empty
+            clip: true
+            model: root.view ? root.view.rows : null
+            currentIndex: 0
+            highlightMoveDuration: 0
+            highlight: Rectangle { radius: Kit.rem(0.375); color: Tokens.colors.surface3 }
+            delegate: Item {
+                id: row
+                required property int index
+                required property string label
+                required property string kind
+                required property string icon
+                objectName: "palette-row-" + index
+                width: ListView.view.width
+                height: Kit.rem(2.25)
+                Accessible.role: Accessible.ListItem
+                Accessible.name: label
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: Kit.rem(0.625)
+                    anchors.rightMargin: Kit.rem(0.625)
+                    spacing: Kit.rem(0.625)
+                    KitIcon { path: "icons/" + row.icon + ".svg"; size: Kit.rem(1); color: Tokens.colors.textSecondary }
+                    Text {
+                        Layout.fillWidth: true
+                        text: row.label
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.875)
+                        color: Tokens.colors.textPrimary
+                    }
+                    Text {
+                        text: row.kind
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.6875)
+                        color: Tokens.colors.textMuted
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.view.confirm(row.index)
+                }
+            }
+        }
+
+        Text {
+            objectName: "palette-empty"
+            visible: root.view !== null && root.view.empty
+            Layout.fillWidth: true
+            Layout.preferredHeight: Kit.rem(3)
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: I18n.t("palette.empty", I18n.revision)
+            textFormat: Text.PlainText
+            font.family: Kit.fontFamily
+            font.pixelSize: Kit.rem(0.875)
+            color: Tokens.colors.textSecondary
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "app/palette/tests/palette_fixture.h"
+
+namespace app::palette::testing {
+namespace {
+
+TEST_F(PaletteTest, WithoutARoomOrServersTheRowsAreHomeTheThemeAndSettings) {
+    const auto items = build_palette_items(guilds, transmit, false);
+    EXPECT_EQ(labels(items), (QStringList{"Home", "Dark theme", "Settings"}));
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Home>(items[0].pick.value));
+    const auto* theme = std::get_if<PalettePick::Theme>(&items[1].pick.value);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->theme, platform::ThemeSetting::Dark);
+    EXPECT_EQ(items[1].icon, "moon");
+    EXPECT_EQ(build_palette_items(guilds, transmit, true)[1].label, "Light theme");
+}
+
+TEST_F(PaletteTest, InARoomTheRoomActionsComeFirstAndFollowTheMicrophoneAndTheStream) {
+    set_snapshot(one_server(2, 3));
+    join(true);
+    auto items = build_palette_items(guilds, transmit, false);
+    EXPECT_EQ(labels(items), (QStringList{"Stream", "Turn the microphone off", "Leave the room", "Home",
+                                          "Lounge · One", "general · One", "Dark theme", "Settings"}));
+    EXPECT_EQ(items[4].kind, "2 here");
+    EXPECT_EQ(items[5].kind, "3 new");
+    const auto* room = std::get_if<PalettePick::Room>(&items[4].pick.value);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->room, core_guilds::RoomId("r1"));
+    const auto* mute = std::get_if<PalettePick::Microphone>(&items[1].pick.value);
+    ASSERT_NE(mute, nullptr);
+    EXPECT_FALSE(mute->on);
+
+    join(false);
+    framework::update([&] {
+        transmit.open_sheet();
+        transmit.go_live();
+    });
+    ASSERT_TRUE(framework::run_until_idle());
+    items = build_palette_items(guilds, transmit, false);
+    EXPECT_EQ(items[0].label, "Stop streaming");
+    EXPECT_EQ(items[1].label, "Turn the microphone on");
+    EXPECT_TRUE(std::get<PalettePick::Microphone>(items[1].pick.value).on);
+}
+
+TEST_F(PaletteTest, AnEmptyRoomAndAReadChannelShowTheirPlainKinds) {
+    set_snapshot(one_server());
+    const auto items = build_palette_items(guilds, transmit, false);
+    EXPECT_EQ(items[1].kind, "room");
+    EXPECT_EQ(items[2].kind, "channel");
+}
+
+TEST(PaletteMatchesTest, QueriesMatchLabelsLowerCasedFoldedAndTrimmed) {
+    struct Case {
+        const char* label;
+        const char* query;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Home", "HOME", true},          {"Home", "   ", true},        {"Home", "", true},
+        {"Início", "inicio", true},      {"Início", "início", true},   {"Início", "INÍCIO", true},
+        {"Início", "  ício ", true},     {"Cæsar", "æ", true},         {"Caesar", "æ", false},
+        {"Cæsar", "ae", false},          {"Lounge · One", "· ", true}, {"Home", "· ", false},
+        {"general · One", "new", false}, {"Ação", "acao", true},       {"Home", "homes", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(palette_matches(QString::fromUtf8(c.label), QString::fromUtf8(c.query)), c.matches)
+            << c.label << " / " << c.query;
+    }
+}
+
+}  // namespace
+}  // namespace app::palette::testing

@@ -1,0 +1,126 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include "app/palette/palette.h"
+#include "app/palette/tests/palette_fixture.h"
+#include "framework/globals.h"
+#include "test_support/qml_fixture.h"
+#include "ui_kit/asset_image_provider.h"
+#include "ui_kit/design_tokens.h"
+#include "ui_kit/dialogs/dialog_stack.h"
+#include "ui_kit/kit_theme.h"
+#include "ui_kit/system_appearance.h"
+#include "ui_kit/theme.h"
+#include "ui_kit/tokens.h"
+
+Q_IMPORT_QML_PLUGIN(Tavix_PalettePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
+
+namespace app::palette::testing {
+namespace {
+
+// Repeater and Loader items are not QObject children of the root: search the item tree.
+QQuickItem* find_item(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name) return from;
+    for (auto* child : from->childItems()) {
+        if (auto* found = find_item(child, name)) return found;
+    }
+    return nullptr;
+}
+
+class OpenPaletteTest : public PaletteTest {
+protected:
+    Palette* open() {
+        return Palette::open(window, guilds, transmit, false,
+                             [this](const PalettePick& pick) { picks.push_back(pick); });
+    }
+    QQuickWindow window;
+    std::vector<PalettePick> picks;
+};
+
+TEST_F(OpenPaletteTest, TypingFiltersTheRowsAndTheGuildsRefreshThemWhileOpen) {
+    auto* palette = open();
+    auto& stack = ui_kit::dialogs::DialogStack::of(window);
+    EXPECT_TRUE(stack.contains(palette));
+    EXPECT_EQ(palette->shown().size(), 3u);
+
+    set_snapshot(one_server());
+    EXPECT_EQ(palette->shown().size(), 5u) << "the open palette follows the guilds";
+
+    palette->set_query(" one");
+    framework::run_until_idle();
+    EXPECT_EQ(labels(palette->shown()), (QStringList{"Lounge · One", "general · One"}));
+
+    palette->set_query("nothing like it");
+    framework::run_until_idle();
+    EXPECT_TRUE(palette->empty());
+    palette->confirm(0);
+    EXPECT_TRUE(picks.empty()) << "confirming with no rows does nothing";
+    EXPECT_TRUE(stack.contains(palette)) << "and leaves the dialog open";
+}
+
+TEST_F(OpenPaletteTest, ConfirmingARowClosesTheDialogThenHandsThePickOn) {
+    set_snapshot(one_server());
+    QPointer<Palette> palette = open();
+    palette->confirm(static_cast<int>(palette->shown().size()));
+    palette->confirm(-1);
+    EXPECT_TRUE(picks.empty());
+
+    palette->confirm(2);  // general · One
+    ASSERT_EQ(picks.size(), 1u);
+    const auto* channel = std::get_if<PalettePick::Channel>(&picks[0].value);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->channel, core_guilds::ChannelId("general"));
+    EXPECT_EQ(ui_kit::dialogs::DialogStack::of(window).count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(palette);
+}
+
+class StillAppearance final : public ui_kit::SystemAppearance {
+public:
+    [[nodiscard]] bool is_dark() const override { return false; }
+};
+
+TEST_F(OpenPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRow) {
+    ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
+    ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+    set_snapshot(one_server());
+    test_support::QmlFixture qml;
+    ui_kit::install_asset_images(qml.engine());
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            DialogHost { stack: parent.stack }
+        })",
+                                {}, {900, 700}))
+        << qml.errors().toStdString();
+    auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
+    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+    Palette::open(*qml.window(), guilds, transmit, false,
+                  [this](const PalettePick& pick) { picks.push_back(pick); });
+    qml.settle();
+    auto* input = find_item(qml.window()->contentItem(), "palette-input");
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->hasActiveFocus());
+
+    for (const char c : std::string_view("general")) QTest::keyClick(qml.window(), c);
+    qml.settle();
+    EXPECT_EQ(find_item(qml.window()->contentItem(), "palette-row-1"), nullptr);
+    if (const char* out = std::getenv("TAVIX_PALETTE_SCREENSHOT"))
+        qml.grab().save(QString::fromLocal8Bit(out));
+    QTest::keyClick(qml.window(), Qt::Key_Return);
+    qml.settle();
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Channel>(picks[0].value));
+    EXPECT_EQ(stack.count(), 0);
+    framework::clear_global<ui_kit::tokens::Tokens>();
+    framework::clear_global<ui_kit::KitTheme>();
+}
+
+}  // namespace
+}  // namespace app::palette::testing
