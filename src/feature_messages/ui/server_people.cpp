@@ -15,7 +15,9 @@ namespace {
 using core_guilds::PersonId;
 using core_guilds::Snapshot;
 
-QString text_of(const std::string& text) { return QString::fromStdString(text); }
+QString text_of(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 const core_guilds::Server* find_server(const Snapshot& snapshot,
                                        const std::optional<core_guilds::ServerId>& server) {
@@ -88,8 +90,12 @@ std::vector<MemberFace> member_faces(const Snapshot& snapshot,
     return faces;
 }
 
-QObject* ServerPeople::guilds() const { return guilds_.data(); }
-QObject* ServerPeople::view() const { return view_.data(); }
+QObject* ServerPeople::guilds() const {
+    return guilds_.data();
+}
+QObject* ServerPeople::view() const {
+    return view_.data();
+}
 
 void ServerPeople::set_guilds(QObject* guilds) {
     auto* typed = qobject_cast<core_guilds::Guilds*>(guilds);

@@ -142,14 +142,16 @@ ColumnLayout {
                 spacing: 0
 
                 RowLayout {
+                    id: header
                     objectName: "header"
                     visible: !entry.grouped
+                    Layout.fillWidth: true
                     spacing: Kit.rem(0.5)
                     Text {
                         id: authorLabel
                         objectName: "author"
                         Layout.alignment: Qt.AlignBaseline
-                        Layout.maximumWidth: content.width
+                        Layout.maximumWidth: Math.max(0, header.width - timeLabel.implicitWidth - header.spacing)
                         text: entry.authorName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -159,7 +161,9 @@ ColumnLayout {
                         color: Tokens.colors.textPrimary
                     }
                     Text {
+                        id: timeLabel
                         objectName: "time"
+                        Layout.fillWidth: true
                         Layout.alignment: Qt.AlignBaseline
                         text: entry.time
                         textFormat: Text.PlainText

@@ -23,7 +23,7 @@ Rectangle {
     clip: true
 
     ServerPeople {
-        id: people
+        id: serverPeople
         view: page.view
         guilds: page.guilds
     }
@@ -69,11 +69,11 @@ Rectangle {
 
                 Row {
                     objectName: "member-faces"
-                    visible: !page.view.narrow && people.faces.length > 0
+                    visible: !page.view.narrow && serverPeople.faces.length > 0
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     spacing: -Kit.rem(0.375)
                     Repeater {
-                        model: people.faces
+                        model: serverPeople.faces
                         Rectangle {
                             required property var modelData
                             width: face.width + 4
@@ -96,7 +96,7 @@ Rectangle {
                     style: KitButton.Quiet
                     selected: page.panelKind === 2
                     icon.source: "image://tavix/icons/users.svg"
-                    tooltip: I18n.tArgs("messages.members.open", { server: people.serverName }, I18n.revision)
+                    tooltip: I18n.tArgs("messages.members.open", { server: serverPeople.serverName }, I18n.revision)
                     onClicked: page.view.toggleMembers()
                 }
                 KitButton {
@@ -292,7 +292,7 @@ Rectangle {
         id: membersPanel
         MembersPanel {
             view: page.view
-            people: people
+            people: serverPeople
         }
     }
 }

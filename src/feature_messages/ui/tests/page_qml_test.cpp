@@ -1,0 +1,123 @@
+// The page and the message row, drawn from a loaded view.
+#include <QFont>
+
+#include "page_fixture.h"
+
+namespace feature_messages::ui::testing {
+namespace {
+
+TEST_F(PageTest, PageShowsHeaderListAndComposer) {
+    open_fixture();
+    load();
+    for (const char* id : {"messages", "conversation", "open-members", "open-search", "message-list",
+                           "composer", "send", "member-faces", "m1", "m2", "m3"}) {
+        EXPECT_TRUE(item(QString::fromLatin1(id))) << id;
+    }
+    EXPECT_FALSE(item("open-navigation")->isVisible());
+    EXPECT_EQ(text_of(fixture_.root()->findChild<QQuickItem*>("center-header-title")), "geral");
+    EXPECT_EQ(text_of(fixture_.root()->findChild<QQuickItem*>("center-header-subtitle")), "Conversa livre");
+    EXPECT_EQ(item("open-members")->property("tooltip").toString(), "Members of Praça");
+    EXPECT_FALSE(item("state-box")->isVisible());
+    EXPECT_TRUE(item("member-faces")->isVisible());
+    EXPECT_TRUE(item("message-list")->property("atYEnd").toBool());
+}
+
+TEST_F(PageTest, RowDrawsQuoteMentionEditMarkReactionsAndThreadLink) {
+    open_fixture();
+    load();
+    // The reply: its quote, its text as escaped rich text, its chips.
+    EXPECT_EQ(text_of(inside("m2", "quote-name")), "Ana");
+    EXPECT_EQ(text_of(inside("m2", "quote-text")), "Bom dia! Quem vem hoje à noite?");
+    QQuickItem* text = inside("m2", "message-text");
+    EXPECT_EQ(text->property("textFormat").toInt(), 1);  // rich text
+    const QString html = text_of(text);
+    EXPECT_TRUE(html.contains("&lt;b&gt;não é negrito&lt;/b&gt;"));
+    EXPECT_FALSE(html.contains("<b>"));
+    EXPECT_TRUE(html.contains("(edited)"));
+    EXPECT_TRUE(inside("m2", "mention-bar")->isVisible());
+    QQuickItem* plus = inside("m2", "reaction-+1");
+    EXPECT_TRUE(plus->property("checked").toBool());
+    EXPECT_EQ(text_of(plus->findChild<QQuickItem*>("reaction-count")), "2");
+    EXPECT_EQ(plus->findChild<QQuickItem*>("reaction-key")->property("font").value<QFont>().weight(), 600);
+    EXPECT_EQ(inside("m2", "reaction-👍")
+                  ->findChild<QQuickItem*>("reaction-key")
+                  ->property("font")
+                  .value<QFont>()
+                  .weight(),
+              400);
+    EXPECT_TRUE(inside("m2", "add-reaction")->isVisible());
+    EXPECT_FALSE(inside("m2", "thread-link")->isVisible());
+
+    // The root: separator above, thread link with its count and last reply.
+    EXPECT_TRUE(inside("m1", "thread-link")->isVisible());
+    EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 replies");
+    EXPECT_EQ(text_of(inside("m1", "thread-last")), "last from Bruno at 10:03");
+    EXPECT_FALSE(inside("m1", "reactions")->isVisible());
+    EXPECT_EQ(inside("m1", "message-text")->property("textFormat").toInt(), 0);  // plain
+
+    // The follow-up by the same author is grouped: no header, no avatar, the text at the same x.
+    EXPECT_FALSE(inside("m3", "header")->isVisible());
+    EXPECT_FALSE(inside("m3", "avatar")->isVisible());
+    QQuickItem* grouped_text = inside("m3", "message-text");
+    EXPECT_EQ(grouped_text->mapToScene({0, 0}).x(), text->mapToScene({0, 0}).x());
+    EXPECT_EQ(text_of(grouped_text), "e trago pão de queijo\nsegunda linha");
+    screenshot("row-fixture.png");
+}
+
+TEST_F(PageTest, RowButtonsCallTheView) {
+    open_fixture();
+    load();
+    press(inside("m2", "reaction-+1"));
+    EXPECT_EQ(source->reacts.size(), 0u);  // held until the call completes
+    calls->complete_all();
+    ASSERT_EQ(source->reacts.size(), 1u);
+    EXPECT_EQ(source->reacts[0], (std::pair<std::string, bool>{"m2/+1", false}));
+    press(inside("m1", "reply"));
+    EXPECT_EQ(view->reply_target(), core_guilds::MessageId("m1"));
+    settle();
+    EXPECT_TRUE(item("replying-to")->isVisible());
+    EXPECT_EQ(text_of(item("replying-to-text")), "Replying to Ana");
+    press(item("cancel-reply"));
+    EXPECT_FALSE(view->reply_target());
+    press(inside("m1", "open-thread"));
+    EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::Thread);
+}
+
+TEST_F(PageTest, FailedAndSendingRowsShowTheirState) {
+    open_fixture();
+    load();
+    source->fail_sends = true;
+    act([&] { view->submit(QStringLiteral("primeira")); });
+    settle();
+    EXPECT_TRUE(inside("local-1", "sending")->isVisible());
+    EXPECT_FALSE(inside("local-1", "toolbar")->property("visible").toBool());
+    EXPECT_EQ(text_of(inside("local-1", "time")), "now");
+    calls->complete_all();
+    settle();
+    EXPECT_TRUE(inside("local-1", "failed")->isVisible());
+    press(inside("local-1", "retry"));
+    EXPECT_EQ(source->sent.size(), 1u);
+    calls->complete_all();
+    EXPECT_EQ(source->sent.size(), 2u);
+}
+
+TEST_F(PageTest, StateBoxFollowsTheFirstLoad) {
+    load();
+    EXPECT_TRUE(item("state-box")->isVisible());
+    EXPECT_FALSE(item("empty-title")->isVisible());
+    open_loaded("outro", {});
+    settle();
+    EXPECT_TRUE(item("empty-mascot")->isVisible());
+    EXPECT_EQ(text_of(item("empty-hint")), "The first message of #outro can be yours.");
+
+    source->pages["geral"] = std::unexpected(core_guilds::SourceError::unreachable("down"));
+    act([&] { view->open_channel(core_guilds::ServerId("s1"), core_guilds::ChannelId("geral")); });
+    calls->complete_all();
+    settle();
+    EXPECT_TRUE(item("messages-status")->isVisible());
+    press(item("reload"));
+    EXPECT_EQ(view->load_state(), LoadState::NotLoaded);
+}
+
+}  // namespace
+}  // namespace feature_messages::ui::testing
