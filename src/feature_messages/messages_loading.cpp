@@ -63,6 +63,7 @@ void MessagesView::refresh() {
     }
     refresh_in_flight_ = generation_;
     refresh_wanted_ = false;
+    settled_during_refresh_.clear();
     const auto channel = *open_;
     framework::spawn(
         *services_.background, framework::Handle<MessagesView>(this),
@@ -80,6 +81,7 @@ void MessagesView::apply_page(std::uint64_t generation, SourceResult<std::vector
         const auto days = today_and_yesterday(services_.today());
         auto merged = conversation::merge_page(*rows_, std::move(*page));
         keep_reactions_in_flight(merged);
+        settled_during_refresh_.clear();
         const bool rows_moved = merged != *rows_;
         if (rows_moved) put_rows(std::move(merged));
         if (rows_moved || days != days_) {

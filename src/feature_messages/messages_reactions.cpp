@@ -55,7 +55,11 @@ void MessagesView::dispatch_reaction(const ReactionKey& key) {
 }
 
 void MessagesView::finish_reaction(const ReactionKey& key, bool on, bool stored) {
-    if (const auto lane = reactions_.find(key); lane != reactions_.end()) lane->second.in_flight = false;
+    const auto lane = reactions_.find(key);
+    if (lane != reactions_.end()) lane->second.in_flight = false;
+    if (stored && refresh_in_flight_ == generation_) {
+        settled_during_refresh_.emplace_back(key, lane != reactions_.end() ? lane->second.desired : on);
+    }
     if (!stored) revert_reaction(key, on);
     dispatch_reaction(key);
 }
@@ -76,12 +80,14 @@ void MessagesView::revert_reaction(const ReactionKey& key, bool on) {
 }
 
 void MessagesView::keep_reactions_in_flight(std::vector<Message>& rows) const {
-    // A page read while a reaction call is under way may predate it: keep the person's chip.
-    for (const auto& [key, lane] : reactions_) {
+    // A page read while a reaction call was under way may predate it: keep the person's chip.
+    auto keep = [&](const ReactionKey& key, bool desired) {
         const auto& [server, channel, id, reaction] = key;
-        if (!is_open({server, channel})) continue;
-        if (auto* row = conversation::find_message(rows, id)) row->set_reaction(reaction, lane.desired);
-    }
+        if (!is_open({server, channel})) return;
+        if (auto* row = conversation::find_message(rows, id)) row->set_reaction(reaction, desired);
+    };
+    for (const auto& [key, desired] : settled_during_refresh_) keep(key, desired);
+    for (const auto& [key, lane] : reactions_) keep(key, lane.desired);
 }
 
 std::optional<ReactionSuggestion> MessagesView::reaction_suggestion() const {

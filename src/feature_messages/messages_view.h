@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core_guilds/guilds.h"
 #include "core_guilds/source.h"
@@ -227,6 +229,8 @@ private:
     std::uint64_t pending_counter_ = 0;
     Outbox outbox_;
     std::map<ReactionKey, ReactionLane> reactions_;
+    // Chips the source stored while the refresh under way may already have read the source.
+    std::vector<std::pair<ReactionKey, bool>> settled_during_refresh_;
 
     framework::Timer poll_timer_;
     std::optional<std::uint64_t> refresh_in_flight_;  // the generation of the one refresh under way

@@ -56,6 +56,21 @@ TEST_F(ReactionsTest, APageReadWhileACallRunsDoesNotUndoTheChip) {
     EXPECT_EQ(row("a").reactions, (std::vector<MessageReaction>{{"+1", 1, true}}));
 }
 
+TEST_F(ReactionsTest, APageReadBeforeTheCallWasStoredDoesNotUndoTheChip) {
+    source->interval = std::chrono::seconds(10);
+    open_loaded("geral", msgs({"a"}));
+    act([&] { view->toggle_reaction(MessageId("a"), "+1"); });
+    time.advance(std::chrono::seconds(10));
+    calls->complete(0);  // the source stores the reaction, then the older page arrives
+    calls->complete(0);
+    EXPECT_EQ(row("a").reactions, (std::vector<MessageReaction>{{"+1", 1, true}}));
+
+    source->pages["geral"] = msgs({"a"});  // a later page is the source's word
+    time.advance(std::chrono::seconds(10));
+    calls->complete(0);
+    EXPECT_TRUE(row("a").reactions.empty());
+}
+
 TEST_F(ReactionsTest, NobodySignedInOrAnUnknownMessageDoesNothing) {
     open_loaded("geral", msgs({"a"}));
     act([&] { view->toggle_reaction(MessageId("zz"), "+1"); });

@@ -41,6 +41,7 @@ Rectangle {
 
         Basic.ScrollView {
             id: scroller
+            objectName: composer.inputId + "-box"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignBottom

@@ -141,17 +141,16 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignTop
                 spacing: 0
 
-                RowLayout {
+                Item {
                     id: header
                     objectName: "header"
                     visible: !entry.grouped
                     Layout.fillWidth: true
-                    spacing: Kit.rem(0.5)
+                    implicitHeight: authorLabel.implicitHeight
                     Text {
                         id: authorLabel
                         objectName: "author"
-                        Layout.alignment: Qt.AlignBaseline
-                        Layout.maximumWidth: Math.max(0, header.width - timeLabel.implicitWidth - header.spacing)
+                        width: Math.min(implicitWidth, header.width - timeLabel.implicitWidth - Kit.rem(0.5))
                         text: entry.authorName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
@@ -163,8 +162,8 @@ ColumnLayout {
                     Text {
                         id: timeLabel
                         objectName: "time"
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignBaseline
+                        x: authorLabel.width + Kit.rem(0.5)
+                        anchors.baseline: authorLabel.baseline
                         text: entry.time
                         textFormat: Text.PlainText
                         font.family: Kit.fontFamily

@@ -15,6 +15,8 @@ PanelFrame {
     readonly property string rootId: rows.count > 0 && rows.itemAt(0) ? rows.itemAt(0).rowId : ""
 
     objectName: "thread"
+    // Built once the view opened the thread, after its request for the focus went out.
+    Component.onCompleted: threadComposer.focusInput()
 
     Connections {
         target: panel.view

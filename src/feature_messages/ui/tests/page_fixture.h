@@ -99,9 +99,15 @@ protected:
     }
     static QString text_of(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
     // Presses a button as a click would, visible or not (the row toolbar shows only under the pointer).
-    static void press(QQuickItem* button) {
+    // Anything else gets a real click at its centre.
+    void press(QQuickItem* button) {
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+        if (button->metaObject()->indexOfSignal("clicked()") >= 0) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
+        } else {
+            const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
+            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, centre.toPoint());
+        }
         ASSERT_TRUE(framework::run_until_idle(1000));
     }
     void settle() {
