@@ -31,7 +31,7 @@ Basic.AbstractButton {
         color: row.selected ? Tokens.colors.surface3 : row.hovered ? Tokens.colors.surface2 : "transparent"
         FocusRing { visible: row.visualFocus; radius: parent.radius }
     }
-    contentItem: RowLayout {
+    RowLayout {
         anchors.fill: parent
         anchors.leftMargin: Kit.rem(0.625)
         anchors.rightMargin: Kit.rem(0.625)

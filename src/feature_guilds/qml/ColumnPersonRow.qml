@@ -25,8 +25,7 @@ Item {
         Initials { name: row.avatarName; size: 1.25; branded: row.isMe }
         Text {
             Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
-            Layout.fillWidth: true
+            Layout.preferredWidth: implicitWidth
             text: row.label
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -50,7 +50,7 @@ Rectangle {
                 color: header.hovered ? Tokens.colors.surface3 : "transparent"
                 FocusRing { visible: header.visualFocus; radius: parent.radius }
             }
-            contentItem: RowLayout {
+            RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: Kit.rem(0.625)
                 anchors.rightMargin: Kit.rem(0.625)

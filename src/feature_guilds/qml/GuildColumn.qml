@@ -89,8 +89,7 @@ Rectangle {
                         spacing: Kit.rem(0.25)
                         Text {
                             Layout.minimumWidth: 0
-                            Layout.maximumWidth: implicitWidth
-                            Layout.fillWidth: true
+                            Layout.preferredWidth: implicitWidth
                             text: root.column.roomsText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
@@ -134,10 +133,12 @@ Rectangle {
         }
 
         Flickable {
+            id: flick
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             clip: true
+            contentWidth: width
             contentHeight: scroll.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: Basic.ScrollBar {}
@@ -145,7 +146,7 @@ Rectangle {
             Column {
                 id: scroll
                 objectName: "column-scroll"
-                width: parent.width
+                width: flick.width
                 topPadding: Kit.rem(0.75)
                 rightPadding: Kit.rem(0.5)
                 bottomPadding: Kit.rem(1)

@@ -43,17 +43,19 @@ Rectangle {
             color: Tokens.colors.borderStrong
         }
         Flickable {
+            id: flick
             objectName: "rail-servers"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             clip: true
+            contentWidth: width
             contentHeight: servers.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: servers
-                width: parent.width
+                width: flick.width
                 topPadding: Kit.rem(0.125)
                 spacing: Kit.rem(0.5)
 
