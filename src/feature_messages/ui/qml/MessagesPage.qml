@@ -195,6 +195,7 @@ Rectangle {
                     objectName: "replying-to"
                     visible: page.view.replying
                     Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? implicitHeight : 0
                     icon: "icons/reply.svg"
                     text: page.view.replyingText
                     KitButton {
@@ -210,6 +211,7 @@ Rectangle {
                     objectName: "react-instead"
                     visible: page.view.reactInsteadText !== ""
                     Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? implicitHeight : 0
                     icon: "icons/sticker.svg"
                     text: page.view.reactInsteadText
                     accent: true

@@ -104,7 +104,6 @@ TEST_F(ComposerTest, BarsStackAboveTheComposer) {
     QQuickItem* reply = item("replying-to");
     QQuickItem* react = item("react-instead");
     ASSERT_TRUE(reply->isVisible() && react->isVisible());
-    screenshot("bars.png");
     EXPECT_LT(reply->mapToScene({0, 0}).y(), react->mapToScene({0, 0}).y());
     EXPECT_LT(react->mapToScene({0, 0}).y(), input_->mapToScene({0, 0}).y());
     EXPECT_EQ(reply->property("color").value<QColor>(), ui_kit::tokens::Tokens::colors().surface_1);

@@ -72,7 +72,7 @@ protected:
                                           {"guilds", QVariant::fromValue<QObject*>(guilds)}},
                                          size))
             << fixture_.errors().toStdString();
-        fixture_.settle();
+        settle();
     }
     void open_fixture() { open_loaded("geral", fixture_rows()); }
 
@@ -110,8 +110,16 @@ protected:
         }
         ASSERT_TRUE(framework::run_until_idle(1000));
     }
+    // The offscreen window does not always run the layouts' polish before a frame: run it by hand, from
+    // the root down, until nothing asks for it any more.
+    static void polish_below(QQuickItem* item) {
+        item->ensurePolished();
+        for (QQuickItem* child : item->childItems()) polish_below(child);
+    }
     void settle() {
         ASSERT_TRUE(framework::run_until_idle(1000));
+        fixture_.settle();
+        for (int pass = 0; pass < 3; ++pass) polish_below(fixture_.window()->contentItem());
         fixture_.settle();
     }
     // Saves a frame when TAVIX_MESSAGES_SCREENSHOTS names a folder.
