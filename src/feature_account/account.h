@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -54,6 +55,14 @@ struct AccountState {
     bool operator==(const AccountState&) const = default;
 };
 
+// What the API-backed source reaches the product's API with while signed in.
+struct ApiAccess {
+    ApiConfig config;
+};
+
+// Runs before a sign-out ends the session; calls `proceed` once, when it is done.
+using BeforeSignOut = std::function<void(std::function<void()> proceed)>;
+
 // The product's API no longer accepts this version (the profile request answered 426).
 struct VersionRefused {};
 
@@ -69,10 +78,44 @@ public:
     void set_state(AccountState state);
     // Only while signed in: signs out.
     void on_login_refused();
+    // With a configuration: the before-sign-out step, then the session ends and the state is SignedOut.
+    void sign_out();
+    // Ends the login and everything in progress.
+    void end_session();
+    void set_before_sign_out(BeforeSignOut step) { before_sign_out_ = std::move(step); }
+    // Only with a configuration while signed in.
+    [[nodiscard]] std::optional<ApiAccess> api_access() const;
+
+    // Opens the browser at the issuer's sign-in page: SigningIn.
+    void sign_in();
+    // Reads the person's profile over the stored login.
+    void load_profile();
+    // Only with a stored login: Restoring, then the profile.
+    void reconnect();
+    // Only while SigningIn with a saved authorisation address: opens the browser there again.
+    void reopen_browser();
+    // Only while SigningIn: ends the session, SignedOut.
+    void cancel_sign_in();
+    // The stored login and the address the sign-in opened; set by the session as it goes.
+    void set_has_session(bool has) { has_session_ = has; }
+    void set_authorization_url(std::optional<std::string> url) { authorization_url_ = std::move(url); }
+    [[nodiscard]] bool has_session() const { return has_session_; }
+    [[nodiscard]] const std::optional<std::string>& authorization_url() const { return authorization_url_; }
+    // How often the sign-in, the profile read and the browser ran.
+    [[nodiscard]] int sign_ins() const { return sign_ins_; }
+    [[nodiscard]] int profile_loads() const { return profile_loads_; }
+    [[nodiscard]] int browser_opens() const { return browser_opens_; }
 
 private:
     std::optional<ApiConfig> config_;
     AccountState state_;
+    BeforeSignOut before_sign_out_;
+    bool signing_out_ = false;
+    bool has_session_ = false;
+    std::optional<std::string> authorization_url_;
+    int sign_ins_ = 0;
+    int profile_loads_ = 0;
+    int browser_opens_ = 0;
 };
 
 // The account block of the settings page.
