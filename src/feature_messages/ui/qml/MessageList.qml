@@ -13,26 +13,33 @@ ListView {
     property bool pinned: true
     property bool positioning: false
 
-    // Rows of unknown height are estimated until built, so the first jump can land short: repeat it
-    // once the layout has settled.
+    // Rows of unknown height are estimated until built, so a jump to the end can land short: it is
+    // repeated, a frame apart, until the list really is at its end.
     function scrollToEnd() {
         pinned = true
         positioning = true
+        endTries = 8
         positionViewAtEnd()
-        Qt.callLater(function() {
+        endTimer.restart()
+    }
+    property int endTries: 0
+
+    Timer {
+        id: endTimer
+        interval: 0
+        onTriggered: {
             list.positionViewAtEnd()
-            Qt.callLater(function() {
-                list.positionViewAtEnd()
-                list.positioning = false
-            })
-        })
+            if (!list.atYEnd && --list.endTries > 0) restart()
+            else list.positioning = false
+        }
     }
 
     objectName: "message-list"
     model: view.messages
     clip: true
     topMargin: Kit.rem(1)
-    bottomMargin: Kit.rem(0.5)
+    // The space under the newest row is a footer: positionViewAtEnd leaves margins out.
+    footer: Item { height: Kit.rem(0.5) }
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
     Basic.ScrollBar.vertical: Basic.ScrollBar {
@@ -43,9 +50,9 @@ ListView {
     // Only the person's own scrolling decides whether the list stays at the end.
     onContentYChanged: if (!positioning && (moving || scrollBar.pressed)) pinned = atYEnd
     onMovementEnded: pinned = atYEnd
-    onContentHeightChanged: if (pinned && !moving) Qt.callLater(list.positionViewAtEnd)
-    onHeightChanged: if (pinned) Qt.callLater(list.positionViewAtEnd)
-    onCountChanged: if (pinned) Qt.callLater(list.positionViewAtEnd)
+    onContentHeightChanged: if (pinned && !moving && !positioning) scrollToEnd()
+    onHeightChanged: if (pinned && !positioning) scrollToEnd()
+    onCountChanged: if (pinned && !positioning) scrollToEnd()
 
     WheelHandler {
         // The wheel moves the list without a flick: read the position once it has moved.

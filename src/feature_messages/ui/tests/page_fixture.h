@@ -119,8 +119,11 @@ protected:
     void settle() {
         ASSERT_TRUE(framework::run_until_idle(1000));
         fixture_.settle();
-        for (int pass = 0; pass < 3; ++pass) polish_below(fixture_.window()->contentItem());
-        fixture_.settle();
+        // A few turns of the loop, no waiting: the list repeats its jump to the end a turn apart.
+        for (int pass = 0; pass < 10; ++pass) {
+            polish_below(fixture_.window()->contentItem());
+            fixture_.settle();
+        }
     }
     // Saves a frame when TAVIX_MESSAGES_SCREENSHOTS names a folder.
     void screenshot(const char* name) {
