@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/palette/palette.h"
 #include "app/shell/center_view.h"
 #include "app/shell/shell_start.h"
 #include "app/shell/toast_list.h"
@@ -32,6 +33,7 @@
 #include "framework/entity.h"
 #include "framework/subscription.h"
 #include "mascot_reactions/mascot_driver.h"
+#include "platform/tray/window_operations.h"
 #include "sound_pack/sound_player.h"
 
 namespace app::shell {
@@ -156,12 +158,10 @@ private:
     // sign-in, login-item and scroll-test wiring; each is reached already.
     void on_guilds_changed() {}
     void on_transmit_event(const feature_room::TransmitEvent&) {}
-    void open_palette() {}
     void start_transmit() {}
     void on_account_changed() {}
     void on_home_account_action(feature_guilds::HomeEvent) {}
     void set_launch_at_login(bool) {}
-    void run_scroll_test() {}
     void on_window_width(double width);
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
 
@@ -221,6 +221,29 @@ private:
     std::optional<core_guilds::MicrophoneError> pending_microphone_failure_;
     std::optional<core_guilds::JoinedRoom> pending_join_;
     FocusTarget focus_target_ = FocusTarget::Root;
+    // Launch links, test hooks and the command palette.
+public:
+    // The page an app link opens: "tavix://" byte for byte, then "", "home", "messages",
+    // "performance" or "settings" up to the first "/", "?" or "#".
+    static std::optional<CenterView> page_of_link(std::string_view link);
+    // Hands every list of the launch-links channel to `on_launch_links`, in order.
+    void listen_to_launch_links();
+    // Brings the window forward, then opens the page of each app link; other links are logged.
+    void on_launch_links(const platform::instance::LaunchLinks& links);
+    // --simulate-crash and --simulate-native-crash, one second after start.
+    void start_test_hooks(const platform::LaunchOptions& options);
+    // Opens the "Go to" palette unless the update screen or another dialog is shown.
+    void open_palette();
+    void on_palette_pick(const app::palette::PalettePick& pick);
+    void run_scroll_test();
+    // Show and hide of the main window; the window's own operations when never set.
+    void set_window_operations(std::shared_ptr<platform::tray::WindowOperations> operations);
+    [[nodiscard]] platform::tray::WindowOperations& window_operations();
+    [[nodiscard]] app::palette::Palette* palette() const { return palette_; }
+
+private:
+    QPointer<app::palette::Palette> palette_;
+    std::shared_ptr<platform::tray::WindowOperations> window_operations_;
 };
 
 }  // namespace app::shell

@@ -1,0 +1,67 @@
+// Links from this launch, later launches and the system, and the crash test switches.
+#include <QTimer>
+
+#include "app/shell/shell.h"
+#include "base/fatal.h"
+#include "platform/log.h"
+
+namespace app::shell {
+namespace {
+
+constexpr std::string_view kShellTarget = "tavix::shell";
+constexpr auto kTestHookDelay = std::chrono::seconds(1);
+
+}  // namespace
+
+std::optional<CenterView> Shell::page_of_link(std::string_view link) {
+    // Byte for byte: a parsed URL would lower-case the scheme and the host.
+    constexpr std::string_view kPrefix = "tavix://";
+    if (!link.starts_with(kPrefix)) return std::nullopt;
+    std::string_view place = link.substr(kPrefix.size());
+    place = place.substr(0, place.find_first_of("/?#"));
+    if (place.empty() || place == "home") return CenterView::Home;
+    if (place == "messages") return CenterView::Messages;
+    if (place == "performance") return CenterView::Performance;
+    if (place == "settings") return CenterView::Settings;
+    return std::nullopt;
+}
+
+void Shell::listen_to_launch_links() {
+    launch_links_.set_handler([this](platform::instance::LaunchLinks links) { on_launch_links(links); });
+}
+
+void Shell::on_launch_links(const platform::instance::LaunchLinks& links) {
+    platform::log::info(kShellTarget, "activated by another launch or a link", {{"urls", links}});
+    window_operations().show_main_window();
+    for (const auto& link : links) {
+        if (const auto page = page_of_link(link)) {
+            navigate(*page);
+        } else {
+            platform::log::warn(kShellTarget, "ignored a link this app does not open", {{"url", link}});
+        }
+    }
+}
+
+void Shell::start_test_hooks(const platform::LaunchOptions& options) {
+    // The panic goes through the one fatal road, so the panic hook records it.
+    if (options.simulate_crash) {
+        QTimer::singleShot(kTestHookDelay, this, [] { base::fatal("simulated crash (--simulate-crash)"); });
+    }
+    if (options.simulate_native_crash) {
+        QTimer::singleShot(kTestHookDelay, this, [] {
+            platform::log::warn(kShellTarget,
+                                "could not simulate a native crash: the crash handler is not attached");
+        });
+    }
+}
+
+void Shell::set_window_operations(std::shared_ptr<platform::tray::WindowOperations> operations) {
+    window_operations_ = std::move(operations);
+}
+
+platform::tray::WindowOperations& Shell::window_operations() {
+    if (!window_operations_) window_operations_ = platform::tray::window_operations(window_);
+    return *window_operations_;
+}
+
+}  // namespace app::shell
