@@ -4,6 +4,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "core_guilds/example_data.h"
 #include "feature_guilds/column_view.h"
 #include "feature_guilds/home_view.h"
 #include "feature_guilds/rail_view.h"
@@ -163,6 +164,59 @@ TEST_F(ViewsQmlTest, HomeDrawsCardsRowsAndTheAccessBlock) {
     EXPECT_FALSE(find("home-rooms")->isVisible());
     EXPECT_FALSE(find("home-sign-in")->isVisible());
     screenshot("home-signing-in");
+}
+
+// The three views side by side, as the window places them, over the example community.
+constexpr const char* kWindow = R"(
+    import QtQuick
+    import Tavix.Kit
+    import Tavix.Guilds
+    Row {
+        required property var rail
+        required property var column
+        required property var home
+        GuildRail { rail: parent.rail; height: parent.height }
+        GuildColumn { column: parent.column; height: parent.height }
+        HomePage { home: parent.home; height: parent.height; width: parent.width - x }
+    }
+)";
+
+TEST_F(ViewsQmlTest, TheExampleCommunityInBothLanguagesAndBothThemes) {
+    auto example = core_guilds::build_example_data();
+    auto snapshot = example->snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    const auto first = snapshot->servers.front().id;
+    show(std::move(*snapshot));
+    auto background = std::make_shared<HeldExecutor>();
+    RailView rail(guilds.get(), nullptr);
+    ColumnView column(guilds.get(), nullptr);
+    HomeView home(guilds.get(), example, background, nullptr);
+    in_update([&] {
+        rail.set_selection(RailSelection::home());
+        column.set_selection(first, std::nullopt);
+        home.set_visible(true);
+    });
+    background->run(0);
+    const QVariantMap views{{"rail", QVariant::fromValue<QObject*>(&rail)},
+                            {"column", QVariant::fromValue<QObject*>(&column)},
+                            {"home", QVariant::fromValue<QObject*>(&home)}};
+    ASSERT_TRUE(qml.load_source(QString::fromLatin1(kWindow), views, {1280, 760}))
+        << qml.errors().toStdString();
+    using core_i18n::Language;
+    using ui_kit::tokens::Appearance;
+    for (const auto language : {Language::PtBr, Language::EnUs}) {
+        for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+            speak(language);
+            in_update([&] { ui_kit::theme::set_appearance(appearance); });
+            qml.settle();
+            expect_ids({"rail", "rail-home", "column", "home", "home-rooms"});
+            EXPECT_NE(find(("rail-server-" + first.text()).c_str()), nullptr);
+            EXPECT_EQ(home.for_you_body(), "rows");
+            const std::string name = std::string("window-") + std::string(core_i18n::Language(language).tag()) +
+                                     (appearance == Appearance::Dark ? "-dark" : "-light");
+            screenshot(name.c_str());
+        }
+    }
 }
 
 }  // namespace
