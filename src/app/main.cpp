@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 
 int main(int argc, char** argv) {

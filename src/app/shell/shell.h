@@ -58,6 +58,7 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(int focusTarget READ focus_target_index NOTIFY focusRequested)
     Q_PROPERTY(QObject* railView READ rail_view_object CONSTANT)
     Q_PROPERTY(QObject* columnView READ column_view_object CONSTANT)
+    Q_PROPERTY(QObject* homeView READ home_view_object CONSTANT)
     Q_PROPERTY(QObject* roomBarView READ room_bar_view_object CONSTANT)
     Q_PROPERTY(QObject* updateNotice READ update_notice_object CONSTANT)
     Q_PROPERTY(QObject* updateBlock READ update_block_object CONSTANT)
@@ -173,6 +174,7 @@ private:
     }
     QObject* rail_view_object() const { return rail_view_; }
     QObject* column_view_object() const { return column_view_; }
+    QObject* home_view_object() const { return home_view_; }
     QObject* room_bar_view_object() const { return room_bar_view_; }
     QObject* update_notice_object() const { return update_notice_; }
     QObject* update_block_object() const { return update_block_; }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
@@ -79,7 +80,7 @@ FocusScope {
                         objectName: "rail-light"
                         Layout.preferredWidth: Kit.rem(3.5)
                         Layout.fillHeight: true
-                        PagePlaceholder { objectName: "rail"; anchors.fill: parent; name: "Rail" }
+                        GuildRail { anchors.fill: parent; rail: root.shell.railView }
                     }
                     Loader {
                         active: !root.shell.narrow
@@ -88,7 +89,7 @@ FocusScope {
                         Layout.fillHeight: true
                         sourceComponent: LightPane {
                             objectName: "column-light"
-                            PagePlaceholder { objectName: "column"; anchors.fill: parent; name: "Column" }
+                            GuildColumn { anchors.fill: parent; column: root.shell.columnView }
                         }
                     }
                     Item {
@@ -96,8 +97,14 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
 
+                        Loader {
+                            active: root.shell.center === 0
+                            anchors.fill: parent
+                            sourceComponent: HomePage { home: root.shell.homeView }
+                        }
                         PagePlaceholder {
                             objectName: "page-" + root.pageIds[root.shell.center]
+                            visible: root.shell.center !== 0
                             anchors.fill: parent
                             name: root.pageNames[root.shell.center]
                         }
@@ -154,7 +161,7 @@ FocusScope {
                         }
                         // The pointer stops here: nothing beneath the overlay gets it.
                         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
-                        PagePlaceholder { objectName: "navigation-column"; anchors.fill: parent; name: "Column" }
+                        GuildColumn { anchors.fill: parent; column: root.shell.columnView }
                     }
                 }
             }
