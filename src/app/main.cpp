@@ -10,8 +10,10 @@ Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_PalettePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();

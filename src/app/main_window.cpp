@@ -1,17 +1,21 @@
 #include "app/main_window.h"
 
-#include "app/launch_links.h"
+#include "app/actions.h"
+#include "app/close_request.h"
 #include "app/shell/shell.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
 #include <QUrl>
 
-#include "platform/log.h"
 #include "base/fatal.h"
+#include "platform/log.h"
+#include "platform/tray/window_operations.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/design_tokens.h"
+#include "ui_kit/dialogs/dialog_stack.h"
 #include "ui_kit/embedded_fonts.h"
 #include "ui_kit/i18n/translations.h"
 #include "ui_kit/kit_theme.h"
@@ -19,12 +23,6 @@
 #include "ui_kit/theme.h"
 
 namespace app {
-namespace {
-
-constexpr std::string_view kShellTarget = "tavix::shell";
-
-}  // namespace
-
 core_i18n::Language resolve_language(const std::optional<std::string>& locale,
                                      const QStringList& system_languages) {
     if (locale) {
@@ -61,45 +59,90 @@ base::Result<void> MainWindow::open() {
     if (const auto& size = state_.options.window_size) {
         window_->resize(static_cast<int>(size->width), static_cast<int>(size->height));
     }
+    // Outside benchmark runs the tray comes first: a hidden start needs it.
+    bool tray_available = false;
+    if (!state_.options.bench) {
+        const platform::tray::TrayLabels labels{
+            QStringLiteral("Tavix"), ui_kit::i18n::t_args("tray.show", {{"app", QStringLiteral("Tavix")}}),
+            ui_kit::i18n::t("tray.quit")};
+        const QPointer<MainWindow> self(this);
+        auto tray = platform::tray::TrayHandle::create(
+            platform::tray::system_tray_facility(), labels, [self](platform::tray::TrayEvent event) {
+                if (event == platform::tray::TrayEvent::Quit) {
+                    QCoreApplication::quit();
+                } else if (self && self->window_) {
+                    platform::tray::window_operations(self->window_)->show_main_window();
+                }
+            });
+        if (tray) {
+            tray_ = std::move(*tray);
+            tray_available = true;
+        } else {
+            platform::log::warn("tavix::tray", "no tray icon: " + tray.error().display());
+        }
+    }
+    // With a tray the program keeps running while the window is hidden; closing it quits.
+    QGuiApplication::setQuitOnLastWindowClosed(!tray_available);
+
     // The Shell owns every model and view; the window only hosts its root.
-    // Launch links stay with this window until the Shell takes their channel over.
     app::shell::ShellStart start{.options = state_.options,
                                  .folders = state_.folders,
                                  .settings = state_.settings,
-                                 .started = state_.start};
-    auto* shell = new app::shell::Shell(std::move(start), /*has_tray=*/false, window_, window_);
+                                 .started = state_.start,
+                                 .launch_links = std::move(state_.launch_links)};
+    auto operations = platform::tray::window_operations(window_);
+    auto* shell = new app::shell::Shell(std::move(start), tray_available, window_, window_);
     shell_ = shell;
+    shell->set_window_operations(operations);
+    shell->listen_to_launch_links();
+    shell->start_test_hooks(state_.options);
+
+    const QPointer<app::shell::Shell> weak_shell(shell);
+    window_->installEventFilter(new CloseRequest(
+        tray_available,
+        [weak_shell]() -> std::optional<bool> {
+            if (!weak_shell) return std::nullopt;
+            return weak_shell->settings().close_to_tray;
+        },
+        operations, window_));
+
+    auto* actions = new Actions(window_);
+    actions->set_handler("tavix::Quit", [] { QCoreApplication::quit(); });
+    const auto open_settings = [weak_shell, operations] {
+        operations->show_main_window();
+        if (weak_shell) weak_shell->navigate(app::shell::CenterView::Settings);
+    };
+    actions->set_handler("tavix::About", open_settings);
+    actions->set_handler("tavix::OpenSettings", open_settings);
+    actions->add_listener("shell", "tavix::ToggleHud", [weak_shell] {
+        if (!weak_shell) return;
+        auto settings = weak_shell->settings();
+        settings.show_performance_hud = !settings.show_performance_hud;
+        weak_shell->settings_view().set_settings(settings);
+        weak_shell->apply_settings(std::move(settings));
+    });
+    actions->add_listener("shell", "tavix::OpenPalette", [weak_shell] {
+        if (weak_shell) weak_shell->open_palette();
+    });
+    actions->add_listener("shell", "tavix::Minimize", [weak_shell] {
+        if (weak_shell) weak_shell->minimize();
+    });
+    actions->add_listener("shell", "tavix::Zoom", [weak_shell] {
+        if (weak_shell) weak_shell->zoom();
+    });
+    actions->add_listener("navigation", "tavix::CloseNavigation", [weak_shell] {
+        if (weak_shell) weak_shell->close_navigation();
+    });
+    qApp->installEventFilter(new BindingsOverTextFields(window_));
+
+    window_->setProperty("actions", QVariant::fromValue(static_cast<QObject*>(actions)));
+    window_->setProperty(
+        "dialogs", QVariant::fromValue(static_cast<QObject*>(&ui_kit::dialogs::DialogStack::of(*window_))));
     window_->setProperty("shell", QVariant::fromValue(static_cast<QObject*>(shell)));
 
-    if (state_.options.minimized) {
-        window_->showMinimized();
-    } else {
-        window_->show();
-    }
-
-    state_.launch_links.set_handler(
-        [this](platform::instance::LaunchLinks links) { open_launch_links(links); });
+    // Hidden only when the tray can bring the window back.
+    if (!(state_.options.minimized && tray_available)) window_->show();
     return {};
-}
-
-void MainWindow::show_main_window() {
-    if (!window_) return;
-    if (window_->visibility() == QWindow::Hidden || window_->visibility() == QWindow::Minimized)
-        window_->showNormal();
-    window_->raise();
-    window_->requestActivate();
-}
-
-void MainWindow::open_launch_links(const platform::instance::LaunchLinks& links) {
-    platform::log::info(kShellTarget, "activated by another launch or a link", {{"urls", links}});
-    show_main_window();
-    for (const auto& link : links) {
-        if (const auto page = page_of_link(link)) {
-            platform::log::info(kShellTarget, "opening a page", {{"page", link_page_name(*page)}});
-        } else {
-            platform::log::warn(kShellTarget, "ignored a link this app does not open", {{"url", link}});
-        }
-    }
 }
 
 base::Result<std::unique_ptr<MainWindow>> on_finish_launching(LaunchState state) {

@@ -9,6 +9,7 @@
 #include "app/launch_state.h"
 #include "base/error.h"
 #include "core_i18n/language.h"
+#include "platform/tray/tray.h"
 
 namespace app {
 
@@ -17,8 +18,7 @@ namespace app {
 core_i18n::Language resolve_language(const std::optional<std::string>& locale,
                                      const QStringList& system_languages);
 
-// The window and what it shows. Until the Shell takes over, it shows the
-// placeholder page and opens the pages that launch links name by logging them.
+// The main window: the Shell's root, the tray, the key bindings and the close request.
 class MainWindow final : public QObject {
     Q_OBJECT
 public:
@@ -27,11 +27,6 @@ public:
 
     // Installs language and theme, then loads the window; no view renders before both exist.
     base::Result<void> open();
-    // Shows the window if hidden, raises and activates it.
-    void show_main_window();
-    // One list from the launch-links channel.
-    void open_launch_links(const platform::instance::LaunchLinks& links);
-
     QQuickWindow* window() const { return window_; }
 
 private:
@@ -39,6 +34,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QObject> shell_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<platform::tray::TrayHandle> tray_;
 };
 
 // The launch callback: opens the main window with the launch state. The error
