@@ -1,0 +1,91 @@
+// What the Shell adds around the user's own stream: its sounds, the mascot's
+// reactions, the failure toast, telling the source whether the user is live,
+// and starting a stream from the home page.
+#include <algorithm>
+
+#include "app/shell/shell.h"
+#include "framework/main_thread.h"
+#include "platform/log.h"
+
+namespace app::shell {
+namespace {
+
+constexpr std::string_view kShellTarget = "tavix::shell";
+
+void play_centre(sound_pack::SoundPlayer& player, std::string_view id) {
+    player.play_sound(id, sound_pack::Side::Centre);
+}
+
+}  // namespace
+
+void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
+    using E = feature_room::TransmitEvent;
+    if (std::holds_alternative<E::Cancelled>(event.value)) return;
+    std::visit(
+        [this](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, E::Live>) {
+                play_centre(sound_player_, "transmitir");
+                trigger_mascot("ao-vivo-voce");
+            } else if constexpr (std::is_same_v<V, E::Ended>) {
+                if (std::exchange(stream_end_silenced_, false)) return;
+                stream_end_pending_ = true;
+                const QPointer<Shell> self(this);
+                framework::post_to_main([self] {
+                    if (!self || !std::exchange(self->stream_end_pending_, false)) return;
+                    play_centre(self->sound_player_, "transmitir-fim");
+                    self->trigger_mascot("fim-ao-vivo");
+                });
+            } else if constexpr (std::is_same_v<V, E::Paused>) {
+                play_centre(sound_player_, v.paused ? "transmitir-pausar" : "transmitir-retomar");
+            } else if constexpr (std::is_same_v<V, E::Failed>) {
+                play_centre(sound_player_, "erro");
+                push_toast_text(feature_room::failure_message(v.failure));
+            }
+        },
+        event.value);
+    refresh_mascot_state();
+    sync_mascot();
+    announce_live_to_source();
+}
+
+void Shell::announce_live_to_source() {
+    const auto live = transmit_->live_stream();
+    const bool shown = live && !live->local;
+    if (shown == live_announced_) return;
+    live_announced_ = shown;
+    // Without a joined room the source has no room to mark the user in (a sign-out or a leave
+    // already took it): asking would only be refused.
+    if (in_room()) handle_intent(core_guilds::Intent{core_guilds::Intent::SetLive{shown}});
+}
+
+void Shell::stop_stream_quietly() {
+    if (transmit_->live_stream()) stream_end_silenced_ = true;
+    transmit_->stop();
+}
+
+void Shell::start_transmit() {
+    if (in_room()) {
+        navigate(CenterView::Room);
+        transmit_->open_sheet();
+        return;
+    }
+    const auto& servers = guilds_->snapshot().servers;
+    const auto has_room = [](const core_guilds::Server& server) { return !server.rooms.empty(); };
+    auto server = servers.end();
+    if (open_server_) {
+        server = std::ranges::find(servers, *open_server_, &core_guilds::Server::id);
+        if (server != servers.end() && !has_room(*server)) server = servers.end();
+    }
+    if (server == servers.end()) server = std::ranges::find_if(servers, has_room);
+    if (server == servers.end()) {
+        platform::log::warn(kShellTarget, "no room to stream in");
+        return;
+    }
+    close_navigation();
+    stop_stream_quietly();
+    pending_microphone_failure_.reset();
+    run_guild_action(GuildCall{GuildAction::JoinToStream, server->id, server->rooms.front().id, {}, false});
+}
+
+}  // namespace app::shell
