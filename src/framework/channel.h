@@ -92,7 +92,9 @@ public:
     }
     ~Receiver() { close(); }
 
+    // An empty receiver has no channel, so nothing can ever reach the handler.
     void set_handler(std::function<void(T)> handler) {
+        if (!state_) return;
         std::lock_guard lock(state_->mutex);
         state_->handler = std::make_shared<std::function<void(T)>>(std::move(handler));
         if (!state_->queue.empty()) detail::schedule_delivery_locked(state_);

@@ -67,6 +67,15 @@ TEST(ChannelTest, ValuesSentBeforeTheHandlerWaitAndSendsAfterCloseFail) {
     EXPECT_FALSE(Sender<int>().send(3));
 }
 
+TEST(ChannelTest, AnEmptyReceiverTakesAHandlerAndClosesQuietly) {
+    Receiver<int> empty;
+    bool called = false;
+    empty.set_handler([&](int) { called = true; });
+    empty.close();
+    ASSERT_TRUE(run_until_idle());
+    EXPECT_FALSE(called);
+}
+
 TEST(ChannelTest, AHandlerMayCloseItsOwnReceiver) {
     auto [sender, receiver] = UnboundedChannel<int>::create();
     std::vector<int> got;
