@@ -17,16 +17,8 @@ constexpr std::string_view kShellTarget = "tavix::shell";
 constexpr std::string_view kVersion = "0.2.0";
 constexpr int kGuildCallThreads = 4;
 
-ui_kit::tokens::Appearance appearance_of(platform::ThemeSetting theme) {
-    switch (theme) {
-        case platform::ThemeSetting::Light:
-            return ui_kit::tokens::Appearance::Light;
-        case platform::ThemeSetting::Dark:
-            return ui_kit::tokens::Appearance::Dark;
-        case platform::ThemeSetting::System:
-            break;
-    }
-    return ui_kit::tokens::Appearance::System;
+framework::Clock& clock_of(const ShellStart& start) {
+    return start.clock != nullptr ? *start.clock : framework::system_clock();
 }
 
 std::vector<feature_settings::SettingsSection> settings_sections(feature_account::AccountSection* account,
@@ -57,17 +49,21 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       background_(start.background
                       ? start.background
                       : std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads)),
+      lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
+      clock_(&clock_of(start)),
+      timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
       has_tray_(has_tray),
-      sound_player_(load_sound_pack(start.silent || is_automated(start), start.settings.sounds,
-                                    framework::system_clock().now(), start.sound_output)),
-      mascot_(
-          mascot_reactions::load_mascot_reactions(!is_automated(start), framework::system_clock().now())) {
+      sound_player_(load_sound_pack(start.silent || is_automated(start), start.settings.sounds, clock_->now(),
+                                    start.sound_output)),
+      mascot_(mascot_reactions::load_mascot_reactions(!is_automated(start), clock_->now())),
+      system_{start.read_login_item, start.write_login_item, start.relabel_tray} {
     setObjectName("shell");
     const bool automated = is_automated(start);
 
     auto built = build_source(start);
     source_ = std::move(built.source);
     swappable_ = std::move(built.swappable);
+    current_source_ = std::move(built.current);
 
     guilds_ = new core_guilds::Guilds(this);
     room_signals_ = new core_guilds::RoomSignals(this);
@@ -90,7 +86,13 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     performance_view_ = new feature_performance::PerformanceView(start.started, this);
 
     account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);
-    if (swappable_) api_source_factory_ = std::move(start.api_source_factory);
+    if (swappable_) {
+        api_source_factory_ = std::move(start.api_source_factory);
+        const QPointer<Shell> self(this);
+        account_->set_before_sign_out([self](std::function<void()> proceed) {
+            if (self) self->leave_before_sign_out(std::move(proceed));
+        });
+    }
     auto* account_section = new feature_account::AccountSection(account_, this);
 
     updates_ = new feature_updates::Updates(std::string(kVersion), start.folders.data, this);
@@ -145,7 +147,11 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     set_narrow(window->width() < kNarrowBelow);
     sync_stage_mode();
-    if (!swappable_) reload_servers();
+    if (swappable_) {
+        on_account_changed();
+    } else {
+        reload_servers();
+    }
 }
 
 Shell::~Shell() {
@@ -159,45 +165,12 @@ void Shell::focus(FocusTarget target) {
     emit focusRequested();
 }
 
-std::chrono::nanoseconds Shell::elapsed() const {
-    const auto now = framework::system_clock().now();
-    return now < mascot_.origin ? std::chrono::nanoseconds::zero() : now - mascot_.origin;
-}
-
 void Shell::minimize() {
     if (window_) window_->showMinimized();
 }
 
 void Shell::zoom() {
     if (window_) window_->showMaximized();
-}
-
-void Shell::apply_settings(platform::Settings settings) {
-    if (settings.theme != settings_.theme) ui_kit::theme::set_appearance(appearance_of(settings.theme));
-    settings_ = std::move(settings);
-    transmit_->set_show_in_stream(settings_.show_in_stream);
-    if (auto saved = platform::save_settings(settings_path_, settings_); !saved) {
-        platform::log::warn(kShellTarget, "could not save the settings", {{"error", saved.error()}});
-    }
-    notify();
-}
-
-void Shell::on_updates_changed() {
-    if (!updates_->required() || in_room()) return;
-    if (!update_required_) {
-        update_required_ = true;
-        platform::log::info(kShellTarget, "this version is no longer served: the window shows the update");
-        close_navigation();
-        notify();
-    }
-    if (updates_->state() == feature_updates::UpdateState::Ready && !restart_started_) {
-        restart_started_ = true;
-        restart_for_update();
-    }
-}
-
-void Shell::restart_for_update() {
-    if (!in_room()) updates_->restart();
 }
 
 }  // namespace app::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QQuickWindow>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/shell/shell_start.h"
 #include "app/shell/toast_list.h"
 #include "core_guilds/guilds.h"
+#include "core_guilds/intent.h"
 #include "core_guilds/room_signals.h"
 #include "core_guilds/source.h"
 #include "core_guilds/swappable_source.h"
@@ -21,7 +23,6 @@
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_guilds/column_view.h"
 #include "feature_guilds/home_view.h"
-#include "core_guilds/intent.h"
 #include "feature_guilds/rail_view.h"
 #include "feature_messages/messages_view.h"
 #include "feature_performance/performance_view.h"
@@ -32,9 +33,12 @@
 #include "feature_updates/updates.h"
 #include "framework/entity.h"
 #include "framework/subscription.h"
+#include "framework/timers.h"
 #include "mascot_reactions/mascot_driver.h"
 #include "platform/tray/window_operations.h"
 #include "sound_pack/sound_player.h"
+#include "ui_kit/tokens.h"
+#include "core_i18n/language.h"
 
 namespace app::shell {
 
@@ -91,6 +95,11 @@ public:
     std::optional<std::string_view> require_update();
     // Reads every server in the background and applies the result.
     void reload_servers();
+    // Follows the account: attaches the API-backed source on sign-in, detaches it otherwise.
+    void on_account_changed();
+    // Forgets everything read while signed in.
+    void reset_guild_state();
+    void stop_stream_quietly();
     void apply_settings(platform::Settings settings);
     void on_updates_changed();
     void restart_for_update();
@@ -115,6 +124,15 @@ public:
     [[nodiscard]] bool swappable() const { return swappable_ != nullptr; }
     [[nodiscard]] std::size_t subscription_count() const { return subscriptions_.size(); }
     [[nodiscard]] ToastList& toast_list() const { return *toasts_; }
+    [[nodiscard]] const std::optional<core_guilds::MicrophoneError>& pending_microphone_failure() const {
+        return pending_microphone_failure_;
+    }
+    [[nodiscard]] const std::optional<core_guilds::ChannelKey>& pending_read() const { return pending_read_; }
+    [[nodiscard]] const std::shared_ptr<core_guilds::Source>& attached_api_source() const {
+        return attached_api_source_;
+    }
+    [[nodiscard]] const sound_pack::SoundPlayer& sound_player() const { return sound_player_; }
+    [[nodiscard]] const mascot_reactions::MascotDriver& mascot() const { return mascot_; }
 
     [[nodiscard]] core_guilds::Guilds& guilds() const { return *guilds_; }
     [[nodiscard]] core_guilds::RoomSignals& room_signals() const { return *room_signals_; }
@@ -147,22 +165,51 @@ private:
         SetMicrophone,
         SetAudio
     };
+    // One request to the source with its own copy of what the outcome needs.
+    struct GuildCall {
+        GuildAction action = GuildAction::Leave;
+        core_guilds::ServerId server;
+        core_guilds::RoomId room;
+        core_guilds::ChannelId channel;
+        bool flag = false;
+    };
 
     void listen_to_source();
     void register_subscriptions();
-    void run_guild_action(GuildAction action, std::function<core_guilds::SourceResult<void>()> call,
-                          bool flag = false);
-    void finish_guild_action(GuildAction action, bool flag, const core_guilds::SourceResult<void>& result);
+    // Asks the source behind the handle now; state changes keep their order on the lane.
+    void run_guild_action(GuildCall call);
+    void finish_guild_action(const GuildCall& call, std::uint64_t epoch,
+                             const std::shared_ptr<core_guilds::Source>& target,
+                             const core_guilds::SourceResult<void>& result);
+    void refuse_guild_action(const core_guilds::SourceError& error);
+    void apply_guild_action(const GuildCall& call);
+    void join_room_locally(const core_guilds::ServerId& server, const core_guilds::RoomId& room);
     void apply_servers(core_guilds::SourceResult<core_guilds::Snapshot> result);
+    // Reads every server of `target`; a result from before the next swap only.
+    void read_servers(std::shared_ptr<core_guilds::Source> target, bool first_after_sign_in);
+    void set_home_access(feature_guilds::HomeAccess access);
+    void attach_api_source(const std::string& display_name);
+    void detach_api_source();
+    void swap_source(std::shared_ptr<core_guilds::Source> source);
+    // The account's sign-out asks this first: a joined room is left while the login still works.
+    void leave_before_sign_out(std::function<void()> proceed);
+    void mark_open_channel_if_unread();
+    void on_voice_while_muted();
+    void clear_room_signals();
     void focus(FocusTarget target);
+    // The mascot's side of product events.
+    void reset_mascot();
+    void refresh_mascot_state();
+    void wake_mascot();
+    [[nodiscard]] std::string_view mascot_product_state() const;
     // Handlers whose work arrives with the room sounds, streaming, palette,
     // sign-in, login-item and scroll-test wiring; each is reached already.
-    void on_guilds_changed() {}
-    void on_transmit_event(const feature_room::TransmitEvent&) {}
-    void start_transmit() {}
-    void on_account_changed() {}
-    void on_home_account_action(feature_guilds::HomeEvent) {}
-    void set_launch_at_login(bool) {}
+    void on_guilds_changed();
+    void refresh_room_sides();
+    void on_transmit_event(const feature_room::TransmitEvent& event);
+    void start_transmit();
+    void on_home_account_action(feature_guilds::HomeEvent event);
+    void set_launch_at_login(bool enabled);
     void on_window_width(double width);
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
 
@@ -186,11 +233,19 @@ private:
     QPointer<QQuickWindow> window_;
     QPointer<ToastList> toasts_;
     std::shared_ptr<framework::Executor> background_;
+    std::shared_ptr<framework::Executor> lane_;
+    framework::Clock* clock_;
+    framework::Timers* timers_;
     bool has_tray_ = false;
     QPointer<core_guilds::Guilds> guilds_;
     QPointer<core_guilds::RoomSignals> room_signals_;
     std::shared_ptr<core_guilds::Source> source_;
     std::shared_ptr<core_guilds::SwappableSource> swappable_;
+    // The source behind the handle now; a guild action asks it directly, so its outcome knows whom it asked.
+    std::shared_ptr<core_guilds::Source> current_source_;
+    std::shared_ptr<core_guilds::Source> attached_api_source_;
+    // Bumped on every swap: reads and outcomes of an earlier source are dropped.
+    std::uint64_t source_epoch_ = 0;
     ApiSourceFactory api_source_factory_;
     QPointer<feature_account::Account> account_;
     std::optional<core_guilds::ServerId> open_server_;
@@ -221,8 +276,59 @@ private:
     bool update_required_ = false;
     bool restart_started_ = false;
     std::optional<core_guilds::MicrophoneError> pending_microphone_failure_;
-    std::optional<core_guilds::JoinedRoom> pending_join_;
+    // The channel last marked read after a snapshot; forgotten on failure and once it shows nothing unread.
+    std::optional<core_guilds::ChannelKey> pending_read_;
+    framework::Timer voice_while_muted_timer_;
+    bool stream_end_silenced_ = false;
+    bool stream_end_pending_ = false;
     FocusTarget focus_target_ = FocusTarget::Root;
+
+    // Room sounds, mascot driving, streaming, settings, account and update wiring.
+public:
+    // The joined room as the Shell last saw it.
+    struct RoomMemory {
+        struct Member {
+            core_guilds::PersonId person;
+            bool live = false;
+        };
+        std::vector<Member> members;  // everyone but the user, in room order
+        core_guilds::ServerId server;
+        core_guilds::RoomId room;
+        std::map<core_guilds::PersonId, sound_pack::Side> sides;  // where each tile stood when measured
+    };
+    // The operating system's services the settings page reaches; the real ones when unset.
+    struct SystemHooks {
+        std::function<base::Result<bool>()> read_login_item;
+        std::function<base::Result<void>(bool)> write_login_item;
+        std::function<void()> relabel_tray;
+    };
+
+    // Copies the settings, changes one field, shows the copy on the settings page and applies it.
+    void change_setting(const std::function<void(platform::Settings&)>& change);
+    void toggle_performance_hud();
+    // Fires a reaction of the mascot's table; an id it lacks is warned about once.
+    void trigger_mascot(std::string_view reaction, mascot_reactions::CueArguments arguments = {});
+    // Shows the current mascot in the room bar and arms the timer for the next deadline.
+    void sync_mascot();
+    static ui_kit::tokens::Appearance appearance_of(platform::ThemeSetting theme);
+    // The settings' language when it names one we have, else the system's first, else Portuguese.
+    static core_i18n::Language resolve_language(const std::optional<std::string>& locale,
+                                                const QStringList& system_languages);
+    [[nodiscard]] const std::optional<RoomMemory>& room_memory() const { return room_memory_; }
+    [[nodiscard]] bool live_announced() const { return live_announced_; }
+
+private:
+    void hear_room_changes();
+    // Shows the text in the screen-reader slot until 5 s after the last one.
+    void announce(const QString& text);
+    void arm_mascot_timer();
+    void tick_mascot();
+    void announce_live_to_source();
+
+    std::optional<RoomMemory> room_memory_;
+    framework::Timer announcement_task_;
+    bool live_announced_ = false;
+    SystemHooks system_;
     // Launch links, test hooks and the command palette.
 public:
     // The page an app link opens: "tavix://" byte for byte, then "", "home", "messages",

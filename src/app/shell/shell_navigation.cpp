@@ -98,9 +98,7 @@ void Shell::show_open_channel() {
     const auto channel = channel_to_show();
     if (!open_server_ || !channel) return;
     messages_view_->open_channel(*open_server_, *channel);
-    run_guild_action(GuildAction::MarkRead, [source = source_, server = *open_server_, channel = *channel] {
-        return source->mark_read(server, channel);
-    });
+    run_guild_action({GuildAction::MarkRead, *open_server_, {}, *channel, false});
 }
 
 void Shell::set_narrow(bool narrow) {

@@ -10,6 +10,7 @@
 #include "framework/channel.h"
 #include "framework/clock.h"
 #include "framework/executor.h"
+#include "framework/timers.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "platform/launch_options.h"
@@ -18,8 +19,10 @@
 
 namespace app::shell {
 
-// Builds the API-backed source once someone has signed in.
-using ApiSourceFactory = std::function<std::shared_ptr<core_guilds::Source>()>;
+// Builds the API-backed source once someone has signed in, from the account's
+// access and the person's display name.
+using ApiSourceFactory = std::function<std::shared_ptr<core_guilds::Source>(
+    const feature_account::ApiAccess& access, const std::string& display_name)>;
 
 // Everything the main window's opening hands to the Shell, moved in.
 struct ShellStart {
@@ -38,10 +41,19 @@ struct ShellStart {
 
     // What the program provides for real and tests replace.
     std::shared_ptr<sound_pack::SoundOutput> sound_output;
-    // Blocking guild-source calls; a pool of its own when unset.
+    // Blocking guild-source reads; a pool of its own when unset.
     std::shared_ptr<framework::Executor> background;
+    // Guild-source calls that change state, one after another; a lane of its own when unset.
+    std::shared_ptr<framework::Executor> lane;
+    // The UI clock and its timers; the machine's when unset.
+    framework::Clock* clock = nullptr;
+    framework::Timers* timers = nullptr;
     // Reads the launch-at-login entry; the XDG autostart entry when unset.
     std::function<base::Result<bool>()> read_login_item;
+    // Adds or removes that entry; the XDG autostart entry when unset.
+    std::function<base::Result<void>(bool)> write_login_item;
+    // Re-applies the tray icon's tooltip and menu labels in the active language; nothing without a tray.
+    std::function<void()> relabel_tray;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
 };

@@ -34,11 +34,11 @@ SourceChoice choose_source(const ShellStart& start) {
 BuiltSource build_source(const ShellStart& start) {
     const auto choice = choose_source(start);
     if (choice.kind == SourceChoice::Kind::SignedOutSwappable) {
-        auto swappable =
-            std::make_shared<core_guilds::SwappableSource>(std::make_shared<core_guilds::SignedOutSource>());
-        return {swappable, swappable};
+        auto signed_out = std::make_shared<core_guilds::SignedOutSource>();
+        auto swappable = std::make_shared<core_guilds::SwappableSource>(signed_out);
+        return {swappable, swappable, signed_out};
     }
-    if (start.example_override) return {start.example_override, nullptr};
+    if (start.example_override) return {start.example_override, nullptr, start.example_override};
     std::shared_ptr<core_guilds::ExampleSource> example;
     switch (choice.kind) {
         case SourceChoice::Kind::EmptyExample:
@@ -52,7 +52,7 @@ BuiltSource build_source(const ShellStart& start) {
             break;
     }
     example->set_room_script(choice.still);
-    return {example, nullptr};
+    return {example, nullptr, example};
 }
 
 }  // namespace app::shell

@@ -26,10 +26,12 @@ bool is_automated(const ShellStart& start);
 // run that is neither automated, nor empty, nor given "--items".
 SourceChoice choose_source(const ShellStart& start);
 
-// The chosen source; `swappable` is the same object in API-source mode, else none.
+// The chosen source; `swappable` is the same object in API-source mode, else
+// none; `current` is the source behind the handle now.
 struct BuiltSource {
     std::shared_ptr<core_guilds::Source> source;
     std::shared_ptr<core_guilds::SwappableSource> swappable;
+    std::shared_ptr<core_guilds::Source> current;
 };
 BuiltSource build_source(const ShellStart& start);
 

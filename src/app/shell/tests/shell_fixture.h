@@ -4,6 +4,7 @@
 
 #include <QQuickWindow>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/executor.h"
 #include "framework/globals.h"
 #include "framework/main_thread.h"
+#include "framework/timers.h"
 #include "test_support/temp_dir.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
@@ -43,7 +45,9 @@ public:
     [[nodiscard]] bool is_dark() const override { return false; }
 };
 
-// A guild source that answers from a set snapshot and hands its listener to the test.
+// A guild source that answers from a set snapshot, hands its listener to the
+// test and writes down every call. Its calls run when the test runs the
+// executors, so the test decides when each completes.
 class FakeSource final : public core_guilds::Source {
 public:
     core_guilds::SourceResult<core_guilds::Snapshot> snapshot() override {
@@ -57,19 +61,26 @@ public:
         listener = std::move(new_listener);
         return {};
     }
-    core_guilds::SourceResult<void> join_room(const core_guilds::ServerId&,
-                                              const core_guilds::RoomId&) override {
-        return answer;
+    core_guilds::SourceResult<void> join_room(const core_guilds::ServerId& server,
+                                              const core_guilds::RoomId& room) override {
+        return record("join_room(" + server.text() + "," + room.text() + ")");
     }
-    core_guilds::SourceResult<void> leave_room() override { return answer; }
-    core_guilds::SourceResult<void> set_microphone(bool) override { return answer; }
-    core_guilds::SourceResult<void> set_audio(bool) override { return answer; }
-    core_guilds::SourceResult<void> set_live(bool) override { return answer; }
+    core_guilds::SourceResult<void> leave_room() override { return record("leave_room"); }
+    core_guilds::SourceResult<void> set_microphone(bool on) override {
+        microphone = on;
+        return record(on ? "set_microphone(true)" : "set_microphone(false)");
+    }
+    core_guilds::SourceResult<void> set_audio(bool on) override {
+        return record(on ? "set_audio(true)" : "set_audio(false)");
+    }
+    core_guilds::SourceResult<void> set_live(bool live) override {
+        return record(live ? "set_live(true)" : "set_live(false)");
+    }
     core_guilds::SourceResult<void> mark_read(const core_guilds::ServerId& server,
                                               const core_guilds::ChannelId& channel) override {
         std::lock_guard lock(mutex);
         read_marks.emplace_back(server, channel);
-        return answer;
+        return next_answer();
     }
     core_guilds::SourceResult<std::vector<core_guilds::Message>> messages(
         const core_guilds::ServerId&, const core_guilds::ChannelId&) override {
@@ -91,11 +102,46 @@ public:
 
     std::mutex mutex;
     core_guilds::SourceResult<core_guilds::Snapshot> data = core_guilds::Snapshot{};
+    // Answers for the next calls, oldest first; `answer` once they are used up.
+    std::deque<core_guilds::SourceResult<void>> answers;
     core_guilds::SourceResult<void> answer;
+    std::vector<std::string> calls;  // every call but reads and read marks, in call order
+    std::optional<bool> microphone;  // the last microphone state asked for
     core_guilds::Listener listener;
     int subscribe_calls = 0;
     int snapshot_calls = 0;
     std::vector<core_guilds::ChannelKey> read_marks;
+
+private:
+    core_guilds::SourceResult<void> record(std::string call) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+        return next_answer();
+    }
+    core_guilds::SourceResult<void> next_answer() {
+        if (answers.empty()) return answer;
+        auto next = std::move(answers.front());
+        answers.pop_front();
+        return next;
+    }
+};
+
+// Stands in for a pool of several threads: runs the newest job first, as a
+// pool may finish a later call before an earlier one.
+class PoolStandIn final : public framework::Executor {
+public:
+    void post(framework::Job job) override { jobs_.push_back(std::move(job)); }
+    void run_all() {
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.back());
+            jobs_.pop_back();
+            job();
+        }
+    }
+    [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
+
+private:
+    std::deque<framework::Job> jobs_;
 };
 
 // Two servers: s1 with channels a and b, s2 with none.
@@ -132,6 +178,9 @@ protected:
         s.folders = platform::Folders::under(temp.path());
         s.sound_output = sounds;
         s.background = background;
+        s.lane = lane;
+        s.clock = &time;
+        s.timers = &time;
         s.read_login_item = [] { return base::Result<bool>(false); };
         s.example_override = source;
         return s;
@@ -151,8 +200,11 @@ protected:
     void settle() {
         for (int round = 0; round < 100; ++round) {
             background->run_all();
+            lane->run_all();
             ASSERT_TRUE(framework::run_until_idle());
-            if (background->pending() == 0 && framework::pending_main_jobs() == 0) return;
+            if (background->pending() == 0 && lane->pending() == 0 && framework::pending_main_jobs() == 0) {
+                return;
+            }
         }
         FAIL() << "the shell never settled";
     }
@@ -163,11 +215,58 @@ protected:
         settle();
     }
 
+    void intent(core_guilds::Intent request) {
+        in_update([&] { shell->handle_intent(request); });
+    }
+    void join(const char* server = "s1", const char* room = "r1") {
+        intent(core_guilds::Intent::JoinRoom{core_guilds::ServerId(server), core_guilds::RoomId(room)});
+    }
+    void push(core_guilds::SourceEvent event) {
+        source->listener(std::move(event));
+        settle();
+    }
+    [[nodiscard]] std::vector<std::string> played() const {
+        std::vector<std::string> ids;
+        for (const auto& [id, side] : sounds->played) ids.push_back(id);
+        return ids;
+    }
+    [[nodiscard]] std::vector<QString> toast_texts() const {
+        std::vector<QString> texts;
+        for (const auto& toast : shell->toast_list().toasts()) texts.push_back(toast.message);
+        return texts;
+    }
+
+    // Sign-in configured: each sign-in attaches the next of `api_sources`.
+    ShellStart api_start() {
+        auto s = start();
+        s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+        s.api_source_factory = [this](const feature_account::ApiAccess&,
+                                      const std::string&) -> std::shared_ptr<core_guilds::Source> {
+            if (api_sources.empty()) return nullptr;
+            auto next = api_sources.front();
+            api_sources.pop_front();
+            return next;
+        };
+        return s;
+    }
+    // Changes the account's state without running the calls it starts.
+    void set_account(feature_account::AccountState::Value state) {
+        framework::update(
+            [&] { shell->account().set_state(feature_account::AccountState{std::move(state)}); });
+        ASSERT_TRUE(framework::run_until_idle());
+    }
+    static feature_account::AccountState::Value signed_in() {
+        return feature_account::AccountState::SignedIn{"Ana Souza", "ana@example.com"};
+    }
+
     test_support::TempDir temp;
+    framework::FakeTime time;
     std::shared_ptr<FakeSource> source;
     std::shared_ptr<RecordingSoundOutput> sounds = std::make_shared<RecordingSoundOutput>();
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
-    std::shared_ptr<framework::ManualExecutor> background = std::make_shared<framework::ManualExecutor>();
+    std::shared_ptr<PoolStandIn> background = std::make_shared<PoolStandIn>();
+    std::shared_ptr<framework::ManualExecutor> lane = std::make_shared<framework::ManualExecutor>();
+    std::deque<std::shared_ptr<FakeSource>> api_sources;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<Shell> shell;
 };

@@ -46,44 +46,6 @@ TEST_F(ShellTest, ShellDestroyedWhileASourceThreadPushes) {
     EXPECT_TRUE(log.events().empty()) << "events after the Shell are dropped without a log";
 }
 
-TEST_F(ShellTest, RoomEndedInARoomShowsOneToastInTheActiveLanguage) {
-    make_shell();
-    settle();
-    source->listener(core_guilds::SourceEvent::RoomEnded{"gone"});
-    settle();
-    EXPECT_TRUE(shell->toast_list().toasts().empty()) << "outside a room nothing is shown";
-
-    in_update([&] {
-        shell->guilds().set_room(
-            core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
-    });
-    source->listener(core_guilds::SourceEvent::RoomEnded{"gone"});
-    settle();
-    ASSERT_EQ(shell->toast_list().toasts().size(), 1u);
-    EXPECT_EQ(shell->toast_list().toasts()[0].message,
-              "The connection to the room ended. You left the room.");
-    EXPECT_FALSE(shell->guilds().room().has_value());
-    ASSERT_FALSE(sounds->played.empty());
-    EXPECT_EQ(sounds->played.back().first, "conexao-perdida");
-}
-
-TEST_F(ShellTest, MicrophoneFailureOutsideARoomWaitsForTheNextJoin) {
-    make_shell();
-    settle();
-    source->listener(core_guilds::SourceEvent::MicrophoneFailed{core_guilds::MicrophoneError::DeviceFailed});
-    source->listener(core_guilds::SourceEvent::MicrophoneFailed{core_guilds::MicrophoneError::NotAllowed});
-    settle();
-    EXPECT_TRUE(shell->toast_list().toasts().empty());
-    in_update([&] {
-        shell->handle_intent(
-            core_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
-    });
-    EXPECT_EQ(shell->center(), CenterView::Room);
-    ASSERT_EQ(shell->toast_list().toasts().size(), 1u) << "only the last failure";
-    EXPECT_EQ(shell->toast_list().toasts()[0].message,
-              "Your microphone is not allowed in this room. It stays off.");
-}
-
 TEST_F(ShellTest, UpdateToastsGoToTheSystemAndTheWindow) {
     make_shell();
     settle();

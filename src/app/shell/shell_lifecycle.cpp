@@ -1,0 +1,161 @@
+// Which source the Shell talks to over an account's life, and the whole-servers
+// read: swapping the API-backed source in at sign-in and out again, and
+// applying what a read returns.
+#include "app/shell/shell.h"
+#include "core_guilds/signed_out_source.h"
+#include "platform/log.h"
+
+namespace app::shell {
+namespace {
+
+constexpr std::string_view kGuildsTarget = "tavix::shell::guilds";
+
+using feature_account::AccountState;
+using feature_guilds::HomeAccess;
+
+HomeAccess home_access_of(const AccountState& state) {
+    if (std::holds_alternative<AccountState::Restoring>(state.value)) return HomeAccess::Connecting;
+    if (std::holds_alternative<AccountState::SigningIn>(state.value)) return HomeAccess::SigningIn;
+    if (std::holds_alternative<AccountState::Failed>(state.value)) return HomeAccess::SignInFailed;
+    if (std::holds_alternative<AccountState::RenewFailed>(state.value)) return HomeAccess::AccountUnreachable;
+    return HomeAccess::SignIn;
+}
+
+void leave_in_background(framework::Executor& lane, std::shared_ptr<core_guilds::Source> source) {
+    lane.post([source = std::move(source)] {
+        if (auto left = source->leave_room(); !left) {
+            platform::log::warn(kGuildsTarget, "could not leave the room on signing out",
+                                {{"error", left.error().display()}});
+        }
+    });
+}
+
+}  // namespace
+
+void Shell::reload_servers() {
+    read_servers(current_source_, false);
+}
+
+void Shell::read_servers(std::shared_ptr<core_guilds::Source> target, bool first_after_sign_in) {
+    framework::spawn(
+        *background_, framework::Handle<Shell>(this), [target] { return target->snapshot(); },
+        [epoch = source_epoch_, first_after_sign_in](
+            Shell& shell, core_guilds::SourceResult<core_guilds::Snapshot> result) {
+            // A read of a source swapped out since (a sign-out, another sign-in) shows nothing.
+            if (!shell.window_ || epoch != shell.source_epoch_) return;
+            if (first_after_sign_in && result && !result->servers.empty() &&
+                shell.center_ == CenterView::Home) {
+                shell.navigate(CenterView::Messages);
+            }
+            shell.apply_servers(std::move(result));
+        });
+}
+
+void Shell::apply_servers(core_guilds::SourceResult<core_guilds::Snapshot> result) {
+    using Kind = core_guilds::SourceError::Kind;
+    if (result) {
+        home_view_->set_servers_failed(false);
+        guilds_->apply(core_guilds::SourceEvent::Snapshot{std::move(*result)});
+        const auto& servers = guilds_->snapshot().servers;
+        if (servers.empty()) navigate(CenterView::Home);
+        if (!open_server_ && !servers.empty()) {
+            open_server_ = servers.front().id;
+            sync_selection();
+            show_open_channel();
+        }
+    } else if (result.error().kind() == Kind::NotSignedIn) {
+        if (swappable_) account_->on_login_refused();
+    } else if (result.error().kind() == Kind::Outdated) {
+        (void)require_update();
+    } else {
+        platform::log::warn(kGuildsTarget, "could not read the servers",
+                            {{"error", result.error().display()}});
+        home_view_->set_servers_failed(true);
+        navigate(CenterView::Home);
+    }
+    // A refused login has only queued its sign-out here; the account's
+    // notification, delivered after this update, then shows "sign in".
+    if (swappable_) set_home_access(HomeAccess::Ready);
+}
+
+void Shell::set_home_access(feature_guilds::HomeAccess access) {
+    if (home_view_->access() == access) return;
+    home_view_->set_access(access);
+    if (access == HomeAccess::Ready && home_view_->visible()) home_view_->reload();
+}
+
+void Shell::on_account_changed() {
+    if (!swappable_) return;
+    const auto& state = account_->state();
+    if (const auto* signed_in = std::get_if<AccountState::SignedIn>(&state.value)) {
+        if (!attached_api_source_) attach_api_source(signed_in->name);
+        return;
+    }
+    set_home_access(home_access_of(state));
+    detach_api_source();
+    navigate(CenterView::Home);
+}
+
+void Shell::attach_api_source(const std::string& display_name) {
+    const auto access = account_->api_access();
+    if (!access || !api_source_factory_) return;
+    auto source = api_source_factory_(*access, display_name);
+    if (!source) return;
+    swap_source(source);
+    attached_api_source_ = source;
+    set_home_access(HomeAccess::Waiting);
+    read_servers(std::move(source), true);
+}
+
+void Shell::detach_api_source() {
+    auto old = std::exchange(attached_api_source_, nullptr);
+    if (!old) return;
+    swap_source(std::make_shared<core_guilds::SignedOutSource>());
+    if (in_room()) {
+        stream_end_pending_ = false;
+        stop_stream_quietly();
+        leave_in_background(*lane_, std::move(old));
+    }
+    reset_guild_state();
+}
+
+void Shell::swap_source(std::shared_ptr<core_guilds::Source> source) {
+    swappable_->set_source(source);
+    current_source_ = std::move(source);
+    ++source_epoch_;
+}
+
+void Shell::leave_before_sign_out(std::function<void()> proceed) {
+    if (!in_room() || !attached_api_source_) {
+        proceed();
+        return;
+    }
+    stream_end_pending_ = false;
+    stop_stream_quietly();
+    framework::spawn(
+        *lane_, framework::Handle<Shell>(this),
+        [target = attached_api_source_] { return target->leave_room(); },
+        [proceed = std::move(proceed)](Shell& shell, core_guilds::SourceResult<void> result) {
+            if (!result) {
+                platform::log::warn(kGuildsTarget, "could not leave the room on signing out",
+                                    {{"error", result.error().display()}});
+            }
+            // Left or not, the room goes with the login: the detach that follows asks nothing more.
+            shell.guilds_->set_room(std::nullopt);
+            proceed();
+        });
+}
+
+void Shell::reset_guild_state() {
+    open_server_.reset();
+    remembered_channels_.clear();
+    pending_read_.reset();
+    messages_view_->clear();
+    home_view_->set_servers_failed(false);
+    refresh_room_sides();
+    guilds_->set_room(std::nullopt);
+    guilds_->apply(core_guilds::SourceEvent::Snapshot{core_guilds::Snapshot{}});
+    sync_selection();
+}
+
+}  // namespace app::shell

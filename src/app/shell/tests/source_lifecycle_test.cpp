@@ -1,0 +1,232 @@
+// Sign-in swaps the API-backed source in, sign-out swaps it out; whatever an
+// earlier source answers after a swap stays out of the window.
+#include "app/shell/tests/shell_fixture.h"
+#include "platform/log_capture.h"
+
+namespace app::shell::testing {
+namespace {
+
+using core_guilds::Intent;
+using core_guilds::RoomId;
+using core_guilds::ServerId;
+using core_guilds::SourceError;
+using feature_account::AccountState;
+using feature_guilds::HomeAccess;
+
+core_guilds::Snapshot one_server(const char* id) {
+    core_guilds::Snapshot snapshot;
+    core_guilds::Server server(id, id, "X");
+    server.channels = {core_guilds::Channel("general", "")};
+    server.rooms = {core_guilds::Room("r1", "Room")};
+    snapshot.servers = {server};
+    return snapshot;
+}
+
+class LifecycleTest : public ShellTest {
+protected:
+    std::shared_ptr<FakeSource> api_source(core_guilds::SourceResult<core_guilds::Snapshot> data) {
+        auto api = std::make_shared<FakeSource>();
+        api->data = std::move(data);
+        api_sources.push_back(api);
+        return api;
+    }
+    void make_api_shell() {
+        make_shell(1200, api_start(), false);
+        settle();
+    }
+    [[nodiscard]] bool signed_out() const {
+        return std::holds_alternative<AccountState::SignedOut>(shell->account().state().value);
+    }
+};
+
+TEST_F(LifecycleTest, FirstReadAfterSignInOpensTheFirstServer) {
+    const auto api = api_source(one_server("s9"));
+    make_api_shell();
+    EXPECT_EQ(shell->center(), CenterView::Home);
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::SignIn);
+    set_account(AccountState::Restoring{});
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::Connecting);
+    set_account(signed_in());
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::Waiting);
+    EXPECT_EQ(shell->attached_api_source(), api);
+    settle();
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::Ready);
+    EXPECT_EQ(shell->center(), CenterView::Messages);
+    EXPECT_EQ(shell->open_server(), ServerId("s9"));
+    EXPECT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("general"));
+    EXPECT_EQ(api->subscribe_calls, 1) << "the one listener moved to the new source";
+
+    const auto loads = shell->home_view().load_generation();
+    set_account(AccountState::SignedIn{"Ana", "ana@example.com"});
+    settle();
+    EXPECT_EQ(api->snapshot_calls, 1) << "a repeated sign-in changes nothing";
+    EXPECT_EQ(shell->home_view().load_generation(), loads);
+}
+
+TEST_F(LifecycleTest, FirstReadResultsOnHome) {
+    struct Case {
+        const char* what;
+        core_guilds::SourceResult<core_guilds::Snapshot> data;
+        bool failed;
+        HomeAccess access;
+    };
+    const Case cases[] = {
+        {"no server", core_guilds::Snapshot{}, false, HomeAccess::Ready},
+        {"unreachable", std::unexpected(SourceError::unreachable("down")), true, HomeAccess::Ready},
+        // The refused login's sign-out is delivered after the read's update, so it has the last word.
+        {"not signed in", std::unexpected(SourceError::not_signed_in()), false, HomeAccess::SignIn},
+    };
+    for (const auto& c : cases) {
+        api_source(c.data);
+        make_api_shell();
+        platform::log::Capture log;
+        set_account(signed_in());
+        settle();
+        EXPECT_EQ(shell->center(), CenterView::Home) << c.what;
+        EXPECT_FALSE(shell->open_server().has_value()) << c.what;
+        EXPECT_EQ(shell->home_view().servers_failed(), c.failed) << c.what;
+        EXPECT_EQ(log.has(platform::log::Level::Warn, "tavix::shell::guilds", "could not read the servers"),
+                  c.failed)
+            << c.what;
+        EXPECT_EQ(shell->home_view().access(), c.access) << c.what;
+        shell.reset();
+    }
+}
+
+TEST_F(LifecycleTest, RetryReadsAgainAndClearsTheNotice) {
+    const auto api = api_source(std::unexpected(SourceError::unreachable("down")));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    ASSERT_TRUE(shell->home_view().servers_failed());
+    api->data = one_server("s9");
+    in_update([&] { shell->home_view().emit_event(feature_guilds::HomeEvent::RetryServers); });
+    EXPECT_EQ(api->snapshot_calls, 2);
+    EXPECT_FALSE(shell->home_view().servers_failed());
+    EXPECT_EQ(shell->guilds().snapshot().servers.size(), 1u);
+}
+
+TEST_F(LifecycleTest, AReadThatReturnsAfterSignOutShowsNothing) {
+    api_source(one_server("s9"));
+    make_api_shell();
+    set_account(signed_in());
+    set_account(AccountState::SignedOut{});
+    settle();
+    EXPECT_TRUE(shell->guilds().snapshot().servers.empty());
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::SignIn);
+    EXPECT_EQ(shell->center(), CenterView::Home);
+    EXPECT_FALSE(shell->open_server().has_value());
+}
+
+TEST_F(LifecycleTest, OnlyTheLatestSignInsReadIsApplied) {
+    api_source(one_server("first"));
+    const auto second = api_source(one_server("second"));
+    make_api_shell();
+    set_account(signed_in());
+    set_account(AccountState::SignedOut{});
+    set_account(signed_in());
+    settle();
+    EXPECT_EQ(shell->attached_api_source(), second);
+    ASSERT_EQ(shell->guilds().snapshot().servers.size(), 1u);
+    EXPECT_EQ(shell->guilds().snapshot().servers[0].id, ServerId("second"));
+    EXPECT_EQ(shell->open_server(), ServerId("second"));
+}
+
+TEST_F(LifecycleTest, AJoinAnsweredAfterASwapIsLeftAgainOnItsSource) {
+    const auto first = api_source(one_server("s9"));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    framework::update([&] { shell->handle_intent(Intent::JoinRoom{ServerId("s9"), RoomId("r1")}); });
+    set_account(AccountState::SignedOut{});
+    sounds->played.clear();
+    settle();
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"join_room(s9,r1)", "leave_room"}));
+    EXPECT_FALSE(shell->guilds().room().has_value());
+    EXPECT_EQ(shell->center(), CenterView::Home);
+    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(shell->toast_list().toasts().empty());
+}
+
+TEST_F(LifecycleTest, AnOutcomeForAnEarlierSourceIsDropped) {
+    const auto first = api_source(one_server("s9"));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    first->answer = std::unexpected(SourceError::refused("no"));
+    framework::update([&] { shell->handle_intent(Intent::SetMicrophone{true}); });
+    set_account(AccountState::SignedOut{});
+    platform::log::Capture log;
+    settle();
+    EXPECT_EQ(first->calls, std::vector<std::string>{"set_microphone(true)"});
+    EXPECT_TRUE(log.with_message("the source refused a request").empty());
+    EXPECT_TRUE(shell->toast_list().toasts().empty());
+}
+
+TEST_F(LifecycleTest, LosingTheLoginInARoomLeavesItInTheBackground) {
+    struct Case {
+        AccountState::Value state;
+        HomeAccess access;
+    };
+    const Case cases[] = {
+        {AccountState::SignedOut{}, HomeAccess::SignIn},
+        {AccountState::RenewFailed{{"expired"}}, HomeAccess::AccountUnreachable},
+    };
+    for (const auto& c : cases) {
+        const auto api = api_source(one_server("s9"));
+        make_api_shell();
+        set_account(signed_in());
+        settle();
+        join("s9", "r1");
+        ASSERT_TRUE(shell->guilds().room().has_value());
+        api->answer = std::unexpected(SourceError::not_signed_in());
+        set_account(c.state);
+        EXPECT_FALSE(shell->guilds().room().has_value()) << "emptied at once";
+        EXPECT_TRUE(shell->guilds().snapshot().servers.empty());
+        EXPECT_EQ(shell->center(), CenterView::Home);
+        EXPECT_EQ(shell->home_view().access(), c.access);
+        EXPECT_EQ(shell->attached_api_source(), nullptr);
+        platform::log::Capture log;
+        settle();
+        EXPECT_EQ(api->calls.back(), "leave_room");
+        EXPECT_TRUE(log.has(platform::log::Level::Warn, "tavix::shell::guilds",
+                            "could not leave the room on signing out"));
+        shell.reset();
+    }
+}
+
+TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
+    const auto api = api_source(one_server("s9"));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    join("s9", "r1");
+    sounds->played.clear();
+    framework::update([&] { shell->account().sign_out(); });
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_EQ(lane->pending(), 1u) << "the leave is asked first";
+    EXPECT_FALSE(signed_out()) << "while the login still works";
+    platform::log::Capture log;
+    settle();
+    EXPECT_TRUE(signed_out());
+    EXPECT_EQ(std::ranges::count(api->calls, std::string("leave_room")), 1);
+    EXPECT_TRUE(log.with_message("could not leave the room on signing out").empty());
+    EXPECT_FALSE(shell->guilds().room().has_value());
+    EXPECT_EQ(shell->home_view().access(), HomeAccess::SignIn);
+    EXPECT_EQ(shell->center(), CenterView::Home);
+    EXPECT_TRUE(sounds->played.empty());
+}
+
+TEST_F(LifecycleTest, SigningOutOutsideARoomEndsAtOnce) {
+    api_source(one_server("s9"));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    framework::update([&] { shell->account().sign_out(); });
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(signed_out());
+    EXPECT_EQ(lane->pending(), 0u);
+}
+
+}  // namespace
+}  // namespace app::shell::testing
