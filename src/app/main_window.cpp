@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/actions.h"
+#include "app/bench_hooks.h"
 #include "app/close_request.h"
 #include "app/shell/shell.h"
 
@@ -139,6 +140,9 @@ base::Result<void> MainWindow::open() {
     window_->setProperty(
         "dialogs", QVariant::fromValue(static_cast<QObject*>(&ui_kit::dialogs::DialogStack::of(*window_))));
     window_->setProperty("shell", QVariant::fromValue(static_cast<QObject*>(shell)));
+
+    // Watching from before the first frame, so the run sees the window leave the front.
+    if (state_.options.bench) new bench::BenchRun(*state_.options.bench, *window_);
 
     // Hidden only when the tray can bring the window back.
     if (!(state_.options.minimized && tray_available)) window_->show();
