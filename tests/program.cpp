@@ -44,8 +44,11 @@ QProcessEnvironment Profile::environment() const {
     return env;
 }
 
-Program::Program(const Profile& profile, QStringList args) : process_(std::make_unique<QProcess>()) {
-    process_->setProcessEnvironment(profile.environment());
+Program::Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment)
+    : process_(std::make_unique<QProcess>()) {
+    QProcessEnvironment env = profile.environment();
+    for (const QString& key : environment.keys()) env.insert(key, environment.value(key));
+    process_->setProcessEnvironment(env);
     process_->setProgram(QStringLiteral(TAVIX_BINARY));
     args.prepend(QString::fromStdString(profile.home().string()));
     args.prepend(QStringLiteral("--home"));

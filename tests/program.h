@@ -33,11 +33,13 @@ private:
 // One run of the program. Ended by its process id when the test is done with it.
 class Program {
 public:
-    Program(const Profile& profile, QStringList args);
+    // `environment` entries replace the profile's (e.g. another display platform).
+    Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment = {});
     ~Program();
     // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
     int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
     [[nodiscard]] bool running() const;
+    [[nodiscard]] qint64 pid() const { return process_->processId(); }
     [[nodiscard]] std::string standard_error() const;
     void stop();
 

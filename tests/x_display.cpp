@@ -1,0 +1,67 @@
+#include "x_display.h"
+
+#include <signal.h>
+#include <xcb/xcb.h>
+
+#include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+
+namespace process_tests {
+
+XDisplay::XDisplay() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) return;
+    server_ = std::make_unique<QProcess>();
+    // -displayfd picks a free display number and writes it to our stdout once it serves.
+    server_->start(program, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    if (!server_->waitForStarted()) return;
+    while (!server_->canReadLine()) {
+        if (!server_->waitForReadyRead(30000)) return;
+    }
+    const QByteArray number = server_->readLine().trimmed();
+    if (!number.isEmpty()) name_ = ":" + number.toStdString();
+}
+
+XDisplay::~XDisplay() {
+    if (!server_ || server_->state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(server_->processId()), SIGTERM);
+    if (!server_->waitForFinished(10000)) {
+        ::kill(static_cast<pid_t>(server_->processId()), SIGKILL);
+        server_->waitForFinished(10000);
+    }
+}
+
+bool have_program(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
+}
+
+bool send_close_request(const std::string& display, unsigned long window) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [&](const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window);
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    const bool sent = xcb_flush(connection) > 0;
+    xcb_disconnect(connection);
+    return sent;
+}
+
+}  // namespace process_tests

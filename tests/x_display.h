@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <memory>
+#include <string>
+
+namespace process_tests {
+
+// A private X server (Xvfb) on a display number it picks itself; stopped by its
+// process id. available() is false when Xvfb is not installed or did not start.
+class XDisplay {
+public:
+    XDisplay();
+    ~XDisplay();
+    [[nodiscard]] bool available() const { return !name_.empty(); }
+    // ":N"
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+private:
+    std::unique_ptr<QProcess> server_;
+    std::string name_;
+};
+
+// True when `program` is found on PATH.
+bool have_program(const char* program);
+
+// Sends the window the window manager's close request (WM_DELETE_WINDOW).
+bool send_close_request(const std::string& display, unsigned long window);
+
+}  // namespace process_tests
