@@ -8,6 +8,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 
 namespace app::shell::testing {
 namespace {
