@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "base/error.h"
+
+namespace platform::notifications {
+
+// One notification for the session's desktop notifications service. `done`
+// runs on the calling thread once the service answered or failed to; the call
+// never blocks.
+void notify(const QString& app_name, const QString& title, const QString& body,
+            std::function<void(base::Result<void>)> done);
+
+}  // namespace platform::notifications
