@@ -3,6 +3,7 @@
 #include "app/actions.h"
 #include "app/bench_hooks.h"
 #include "app/close_request.h"
+#include "app/desktop_notifier.h"
 #include "app/shell/shell.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ base::Result<void> MainWindow::open() {
     auto* shell = new app::shell::Shell(std::move(start), tray_available, window_, window_);
     shell_ = shell;
     shell->set_window_operations(operations);
+    app::shell::ToastList::of(*window_).set_system_notifier(std::make_shared<DesktopNotifier>(window_));
     shell->listen_to_launch_links();
     shell->start_test_hooks(state_.options);
 
