@@ -71,7 +71,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     rail_view_ = new feature_guilds::RailView(guilds_, this);
     column_view_ = new feature_guilds::ColumnView(guilds_, this);
-    home_view_ = new feature_guilds::HomeView(guilds_, source_, this);
+    home_view_ = new feature_guilds::HomeView(guilds_, source_, background_, this);
 
     auto [backend_events, backend_receiver] =
         framework::UnboundedChannel<feature_room::BackendEvent>::create();
@@ -82,7 +82,9 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this);
     stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
-    messages_view_ = new feature_messages::MessagesView(guilds_, source_, window, this);
+    messages_view_ = new feature_messages::MessagesView(
+        guilds_, source_, window,
+        feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today}, this);
     performance_view_ = new feature_performance::PerformanceView(start.started, this);
 
     account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
+import Tavix.Messages
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
@@ -102,9 +103,18 @@ FocusScope {
                             anchors.fill: parent
                             sourceComponent: HomePage { home: root.shell.homeView }
                         }
+                        Loader {
+                            objectName: active ? "page-messages" : ""
+                            active: root.shell.center === 1
+                            anchors.fill: parent
+                            sourceComponent: MessagesPage {
+                                view: root.shell.messagesView
+                                guilds: root.shell.guildsModel
+                            }
+                        }
                         PagePlaceholder {
                             objectName: "page-" + root.pageIds[root.shell.center]
-                            visible: root.shell.center !== 0
+                            visible: root.shell.center > 1
                             anchors.fill: parent
                             name: root.pageNames[root.shell.center]
                         }

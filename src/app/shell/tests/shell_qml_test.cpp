@@ -9,6 +9,7 @@
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 
 namespace app::shell::testing {
 namespace {
