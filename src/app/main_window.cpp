@@ -25,6 +25,14 @@
 #include "ui_kit/theme.h"
 
 namespace app {
+namespace {
+
+platform::tray::TrayLabels tray_labels() {
+    return {QStringLiteral("Tavix"), ui_kit::i18n::t_args("tray.show", {{"app", QStringLiteral("Tavix")}}),
+            ui_kit::i18n::t("tray.quit")};
+}
+
+}  // namespace
 core_i18n::Language resolve_language(const std::optional<std::string>& locale,
                                      const QStringList& system_languages) {
     if (locale) {
@@ -64,9 +72,7 @@ base::Result<void> MainWindow::open() {
     // Outside benchmark runs the tray comes first: a hidden start needs it.
     bool tray_available = false;
     if (!state_.options.bench) {
-        const platform::tray::TrayLabels labels{
-            QStringLiteral("Tavix"), ui_kit::i18n::t_args("tray.show", {{"app", QStringLiteral("Tavix")}}),
-            ui_kit::i18n::t("tray.quit")};
+        const auto labels = tray_labels();
         const QPointer<MainWindow> self(this);
         auto tray = platform::tray::TrayHandle::create(
             platform::tray::system_tray_facility(), labels, [self](platform::tray::TrayEvent event) {
@@ -92,6 +98,12 @@ base::Result<void> MainWindow::open() {
                                  .settings = state_.settings,
                                  .started = state_.start,
                                  .launch_links = std::move(state_.launch_links)};
+    if (tray_) {
+        // A language change gives the tray's menu and tooltip the new texts.
+        start.relabel_tray = [self = QPointer<MainWindow>(this)] {
+            if (self && self->tray_) self->tray_->set_tooltip(tray_labels());
+        };
+    }
     auto operations = platform::tray::window_operations(window_);
     auto* shell = new app::shell::Shell(std::move(start), tray_available, window_, window_);
     shell_ = shell;
