@@ -5,11 +5,13 @@
 #include "app/close_request.h"
 #include "app/desktop_notifier.h"
 #include "app/shell/shell.h"
+#include "app/window_bounds.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 
 #include "base/fatal.h"
@@ -66,9 +68,13 @@ base::Result<void> MainWindow::open() {
         return std::unexpected(base::Error("the window's QML did not load"));
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().front());
     if (!window_) return std::unexpected(base::Error("the window's QML root is not a window"));
-    if (const auto& size = state_.options.window_size) {
-        window_->resize(static_cast<int>(size->width), static_cast<int>(size->height));
+    std::optional<Display> display;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        display = Display{screen->geometry(), screen->availableGeometry()};
     }
+    window_->setMinimumSize(
+        QSize(static_cast<int>(kMinimumWindowWidth), static_cast<int>(kMinimumWindowHeight)));
+    window_->setGeometry(window_bounds(state_.options.window_size, display).toRect());
     // Outside benchmark runs the tray comes first: a hidden start needs it.
     bool tray_available = false;
     if (!state_.options.bench) {
