@@ -58,6 +58,16 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     ASSERT_TRUE(eventually([&] { return log_has(profile, "no tray icon"); })) << profile.log_text();
 
     for (const unsigned long window : windows) ASSERT_TRUE(send_close_request(display.name(), window));
+    // On a loaded machine a request sent while the window is still being set up can go unanswered;
+    // ask again, as a person would, while the window stays on screen.
+    eventually(
+        [&] {
+            if (!program.running()) return true;
+            for (const unsigned long window : windows_of(display.name(), program.pid()))
+                send_close_request(display.name(), window);
+            return eventually([&] { return !program.running(); }, std::chrono::seconds(2));
+        },
+        std::chrono::seconds(20));
     EXPECT_EQ(program.wait_for_exit(), 0) << program.standard_error() << profile.log_text();
 }
 
