@@ -35,24 +35,13 @@ platform::tray::TrayLabels tray_labels() {
 }
 
 }  // namespace
-core_i18n::Language resolve_language(const std::optional<std::string>& locale,
-                                     const QStringList& system_languages) {
-    if (locale) {
-        if (auto language = core_i18n::Language::from_tag(*locale)) return *language;
-    }
-    if (!system_languages.isEmpty()) {
-        if (auto language = core_i18n::Language::from_tag(system_languages.front().toStdString()))
-            return *language;
-    }
-    return core_i18n::Language::PtBr;
-}
-
 MainWindow::MainWindow(LaunchState state, QObject* parent) : QObject(parent), state_(std::move(state)) {}
 
 MainWindow::~MainWindow() = default;
 
 base::Result<void> MainWindow::open() {
-    ui_kit::i18n::install(resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
+    ui_kit::i18n::install(
+        app::shell::Shell::resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
     if (auto fonts = ui_kit::register_embedded_fonts(); !fonts) {
         base::fatal("the embedded fonts do not load: " + fonts.error().display());
     }

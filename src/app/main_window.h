@@ -13,11 +13,6 @@
 
 namespace app {
 
-// The language of the interface: the settings' locale when it names one we
-// have, else the system's preferred language when we have that, else Brazilian Portuguese.
-core_i18n::Language resolve_language(const std::optional<std::string>& locale,
-                                     const QStringList& system_languages);
-
 // The main window: the Shell's root, the tray, the key bindings and the close request.
 class MainWindow final : public QObject {
     Q_OBJECT

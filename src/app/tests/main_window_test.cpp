@@ -2,6 +2,7 @@
 
 #include "app/launch_state.h"
 #include "app/main_window.h"
+#include "app/shell/shell.h"
 
 namespace app {
 namespace {
@@ -17,6 +18,7 @@ TEST(MainWindowTest, RestartArgumentsCarryAnAbsoluteHome) {
 
 TEST(MainWindowTest, TheLanguageComesFromTheSettingsThenTheSystemThenPortuguese) {
     using core_i18n::Language;
+    const auto resolve_language = &app::shell::Shell::resolve_language;
     EXPECT_EQ(resolve_language("en-US", {"pt-BR"}), Language::EnUs);
     EXPECT_EQ(resolve_language("pt-BR", {"en-US"}), Language::PtBr);
     EXPECT_EQ(resolve_language("xx-YY", {"en-GB"}), Language::EnUs);
