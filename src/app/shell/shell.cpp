@@ -46,17 +46,17 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       settings_(start.settings),
       window_(window),
       toasts_(&ToastList::of(*window)),
+      has_tray_(has_tray),
+      system_{start.read_login_item, start.write_login_item, start.relabel_tray},
       background_(start.background
                       ? start.background
                       : std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads)),
       lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
       clock_(&clock_of(start)),
       timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
-      has_tray_(has_tray),
       sound_player_(load_sound_pack(start.silent || is_automated(start), start.settings.sounds, clock_->now(),
                                     start.sound_output)),
-      mascot_(mascot_reactions::load_mascot_reactions(!is_automated(start), clock_->now())),
-      system_{start.read_login_item, start.write_login_item, start.relabel_tray} {
+      mascot_(mascot_reactions::load_mascot_reactions(!is_automated(start), clock_->now())) {
     setObjectName("shell");
     const bool automated = is_automated(start);
 

@@ -70,6 +70,24 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(QObject* updateBlock READ update_block_object CONSTANT)
     Q_PROPERTY(QAbstractItemModel* toasts READ toasts CONSTANT)
 public:
+    // The joined room as the Shell last saw it.
+    struct RoomMemory {
+        struct Member {
+            core_guilds::PersonId person;
+            bool live = false;
+        };
+        std::vector<Member> members;  // everyone but the user, in room order
+        core_guilds::ServerId server;
+        core_guilds::RoomId room;
+        std::map<core_guilds::PersonId, sound_pack::Side> sides;  // where each tile stood when measured
+    };
+    // The operating system's services the settings page reaches; the real ones when unset.
+    struct SystemHooks {
+        std::function<base::Result<bool>()> read_login_item;
+        std::function<base::Result<void>(bool)> write_login_item;
+        std::function<void()> relabel_tray;
+    };
+
     // Builds every model and view, registers the 21 subscriptions and queues
     // the deferred steps. Never fails: each part degrades on its own.
     Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* parent);
@@ -89,20 +107,34 @@ public:
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void zoom();
 
+    // The guild source: intents, pushed events, reads and the account's sign-in.
     // A view's request; dropped while the window shows the required update.
     void handle_intent(const core_guilds::Intent& intent);
     // One pushed source event; the catalog key of a toast to show, if any.
     std::optional<std::string_view> on_source_event(core_guilds::SourceEvent event);
     std::optional<std::string_view> on_microphone_failed(core_guilds::MicrophoneError error);
-    std::optional<std::string_view> require_update();
     // Reads every server in the background and applies the result.
     void reload_servers();
     // Follows the account: attaches the API-backed source on sign-in, detaches it otherwise.
     void on_account_changed();
     // Forgets everything read while signed in.
     void reset_guild_state();
+
+    // The room and the user's own stream.
     void stop_stream_quietly();
+
+    // Settings.
     void apply_settings(platform::Settings settings);
+    // Copies the settings, changes one field, shows the copy on the settings page and applies it.
+    void change_setting(const std::function<void(platform::Settings&)>& change);
+    void toggle_performance_hud();
+    static ui_kit::tokens::Appearance appearance_of(platform::ThemeSetting theme);
+    // The settings' language when it names one we have, else the system's first, else Portuguese.
+    static core_i18n::Language resolve_language(const std::optional<std::string>& locale,
+                                                const QStringList& system_languages);
+
+    // Updates.
+    std::optional<std::string_view> require_update();
     void on_updates_changed();
     void restart_for_update();
 
@@ -112,9 +144,33 @@ public:
     void show_update_toast(std::string_view key, std::string_view version);
     void show_test_notification();
 
+    // The mascot.
     // Time since the mascot driver's origin, never negative.
     [[nodiscard]] std::chrono::nanoseconds elapsed() const;
+    // Fires a reaction of the mascot's table; an id it lacks is warned about once.
+    void trigger_mascot(std::string_view reaction, mascot_reactions::CueArguments arguments = {});
+    // Shows the current mascot in the room bar and arms the timer for the next deadline.
+    void sync_mascot();
 
+    // Launch links, test hooks and the command palette.
+    // The page an app link opens: "tavix://" byte for byte, then "", "home", "messages",
+    // "performance" or "settings" up to the first "/", "?" or "#".
+    static std::optional<CenterView> page_of_link(std::string_view link);
+    // Hands every list of the launch-links channel to `on_launch_links`, in order.
+    void listen_to_launch_links();
+    // Brings the window forward, then opens the page of each app link; other links are logged.
+    void on_launch_links(const platform::instance::LaunchLinks& links);
+    // --simulate-crash and --simulate-native-crash, one second after start.
+    void start_test_hooks(const platform::LaunchOptions& options);
+    // Opens the "Go to" palette unless the update screen or another dialog is shown.
+    void open_palette();
+    void on_palette_pick(const app::palette::PalettePick& pick);
+    void run_scroll_test();
+    // Show and hide of the main window; the window's own operations when never set.
+    void set_window_operations(std::shared_ptr<platform::tray::WindowOperations> operations);
+    [[nodiscard]] platform::tray::WindowOperations& window_operations();
+
+    // State, for the window and for tests.
     [[nodiscard]] CenterView center() const { return center_; }
     [[nodiscard]] bool narrow() const { return narrow_; }
     [[nodiscard]] bool navigation_open() const { return navigation_open_; }
@@ -124,18 +180,22 @@ public:
     [[nodiscard]] const platform::Settings& settings() const { return settings_; }
     [[nodiscard]] const std::shared_ptr<core_guilds::Source>& source() const { return source_; }
     [[nodiscard]] bool swappable() const { return swappable_ != nullptr; }
+    [[nodiscard]] const std::shared_ptr<core_guilds::Source>& attached_api_source() const {
+        return attached_api_source_;
+    }
     [[nodiscard]] std::size_t subscription_count() const { return subscriptions_.size(); }
     [[nodiscard]] ToastList& toast_list() const { return *toasts_; }
     [[nodiscard]] const std::optional<core_guilds::MicrophoneError>& pending_microphone_failure() const {
         return pending_microphone_failure_;
     }
     [[nodiscard]] const std::optional<core_guilds::ChannelKey>& pending_read() const { return pending_read_; }
-    [[nodiscard]] const std::shared_ptr<core_guilds::Source>& attached_api_source() const {
-        return attached_api_source_;
-    }
+    [[nodiscard]] const std::optional<RoomMemory>& room_memory() const { return room_memory_; }
+    [[nodiscard]] bool live_announced() const { return live_announced_; }
     [[nodiscard]] const sound_pack::SoundPlayer& sound_player() const { return sound_player_; }
     [[nodiscard]] const mascot_reactions::MascotDriver& mascot() const { return mascot_; }
+    [[nodiscard]] app::palette::Palette* palette() const { return palette_; }
 
+    // The models and views the Shell owns.
     [[nodiscard]] core_guilds::Guilds& guilds() const { return *guilds_; }
     [[nodiscard]] core_guilds::RoomSignals& room_signals() const { return *room_signals_; }
     [[nodiscard]] feature_guilds::RailView& rail_view() const { return *rail_view_; }
@@ -176,8 +236,14 @@ private:
         bool flag = false;
     };
 
-    void listen_to_source();
+    // Wiring.
     void register_subscriptions();
+    void on_guilds_changed();
+    void on_window_width(double width);
+    void focus(FocusTarget target);
+
+    // The guild source and the account.
+    void listen_to_source();
     // Asks the source behind the handle now; state changes keep their order on the lane.
     void run_guild_action(GuildCall call);
     void finish_guild_action(const GuildCall& call, std::uint64_t epoch,
@@ -189,32 +255,39 @@ private:
     void apply_servers(core_guilds::SourceResult<core_guilds::Snapshot> result);
     // Reads every server of `target`; a result from before the next swap only.
     void read_servers(std::shared_ptr<core_guilds::Source> target, bool first_after_sign_in);
+    void mark_open_channel_if_unread();
     void set_home_access(feature_guilds::HomeAccess access);
+    void on_home_account_action(feature_guilds::HomeEvent event);
     void attach_api_source(const std::string& display_name);
     void detach_api_source();
     void swap_source(std::shared_ptr<core_guilds::Source> source);
     // The account's sign-out asks this first: a joined room is left while the login still works.
     void leave_before_sign_out(std::function<void()> proceed);
-    void mark_open_channel_if_unread();
+
+    // The room, its sounds and the user's own stream.
+    [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
+    void hear_room_changes();
+    void refresh_room_sides();
     void on_voice_while_muted();
     void clear_room_signals();
-    void focus(FocusTarget target);
+    void on_transmit_event(const feature_room::TransmitEvent& event);
+    void start_transmit();
+    void announce_live_to_source();
+    // Shows the text in the screen-reader slot until 5 s after the last one.
+    void announce(const QString& text);
+
     // The mascot's side of product events.
     void reset_mascot();
     void refresh_mascot_state();
     void wake_mascot();
+    void arm_mascot_timer();
+    void tick_mascot();
     [[nodiscard]] std::string_view mascot_product_state() const;
-    // Handlers whose work arrives with the room sounds, streaming, palette,
-    // sign-in, login-item and scroll-test wiring; each is reached already.
-    void on_guilds_changed();
-    void refresh_room_sides();
-    void on_transmit_event(const feature_room::TransmitEvent& event);
-    void start_transmit();
-    void on_home_account_action(feature_guilds::HomeEvent event);
-    void set_launch_at_login(bool enabled);
-    void on_window_width(double width);
-    [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
 
+    // System services.
+    void set_launch_at_login(bool enabled);
+
+    // Property readers for QML.
     int center_index() const { return static_cast<int>(center_); }
     int focus_target_index() const { return static_cast<int>(focus_target_); }
     bool show_performance_hud() const { return settings_.show_performance_hud; }
@@ -231,18 +304,24 @@ private:
     QObject* update_block_object() const { return update_block_; }
     QAbstractItemModel* toasts() const { return toasts_; }
 
-    // Fields in the order they are declared and released.
+    // Fields are released in reverse order; the destructor closes the channels and subscriptions first.
+
+    // The window, the settings and the system around them.
     platform::Settings settings_;
     std::filesystem::path settings_path_;
     QPointer<QQuickWindow> window_;
     QPointer<ToastList> toasts_;
+    bool has_tray_ = false;
+    SystemHooks system_;
+    std::shared_ptr<platform::tray::WindowOperations> window_operations_;
+
+    // Where blocking source calls run, and the clock.
     std::shared_ptr<framework::Executor> background_;
     std::shared_ptr<framework::Executor> lane_;
     framework::Clock* clock_;
     framework::Timers* timers_;
-    bool has_tray_ = false;
-    QPointer<core_guilds::Guilds> guilds_;
-    QPointer<core_guilds::RoomSignals> room_signals_;
+
+    // The guild source.
     std::shared_ptr<core_guilds::Source> source_;
     std::shared_ptr<core_guilds::SwappableSource> swappable_;
     // The source behind the handle now; a guild action asks it directly, so its outcome knows whom it asked.
@@ -251,9 +330,13 @@ private:
     // Bumped on every swap: reads and outcomes of an earlier source are dropped.
     std::uint64_t source_epoch_ = 0;
     ApiSourceFactory api_source_factory_;
+    // The channel last marked read after a snapshot; forgotten on failure and once it shows nothing unread.
+    std::optional<core_guilds::ChannelKey> pending_read_;
+
+    // Models and views, children of the Shell.
+    QPointer<core_guilds::Guilds> guilds_;
+    QPointer<core_guilds::RoomSignals> room_signals_;
     QPointer<feature_account::Account> account_;
-    std::optional<core_guilds::ServerId> open_server_;
-    std::map<core_guilds::ServerId, core_guilds::ChannelId> remembered_channels_;
     QPointer<feature_guilds::RailView> rail_view_;
     QPointer<feature_guilds::ColumnView> column_view_;
     QPointer<feature_guilds::HomeView> home_view_;
@@ -267,95 +350,39 @@ private:
     QPointer<feature_updates::UpdateNotice> update_notice_;
     QPointer<feature_updates::UpdateBlock> update_block_;
     QPointer<feature_crash_reports::CrashReports> crash_reports_;
+    QPointer<app::palette::Palette> palette_;
+
+    // Navigation.
+    CenterView center_ = CenterView::Messages;
+    std::optional<core_guilds::ServerId> open_server_;
+    std::map<core_guilds::ServerId, core_guilds::ChannelId> remembered_channels_;
+    bool narrow_ = false;
+    bool navigation_open_ = false;
+    FocusTarget focus_target_ = FocusTarget::Root;
+
+    // Updates.
+    bool update_required_ = false;
+    bool restart_started_ = false;
+
+    // The room, its sounds and the user's own stream.
     sound_pack::SoundPlayer sound_player_;
-    mascot_reactions::MascotDriver mascot_;
+    std::optional<RoomMemory> room_memory_;
+    std::optional<core_guilds::MicrophoneError> pending_microphone_failure_;
+    framework::Timer voice_while_muted_timer_;
+    bool stream_end_silenced_ = false;
+    bool stream_end_pending_ = false;
+    bool live_announced_ = false;
     std::optional<std::string> announcement_;
+    framework::Timer announcement_task_;
+
+    // The mascot.
+    mascot_reactions::MascotDriver mascot_;
+
+    // Channels and subscriptions, released first.
     framework::Receiver<platform::instance::LaunchLinks> launch_links_;
     core_guilds::Subscription source_subscription_;
     framework::Receiver<core_guilds::SourceEvent> source_events_;
     framework::Subscriptions subscriptions_;
-    CenterView center_ = CenterView::Messages;
-    bool narrow_ = false;
-    bool navigation_open_ = false;
-    bool update_required_ = false;
-    bool restart_started_ = false;
-    std::optional<core_guilds::MicrophoneError> pending_microphone_failure_;
-    // The channel last marked read after a snapshot; forgotten on failure and once it shows nothing unread.
-    std::optional<core_guilds::ChannelKey> pending_read_;
-    framework::Timer voice_while_muted_timer_;
-    bool stream_end_silenced_ = false;
-    bool stream_end_pending_ = false;
-    FocusTarget focus_target_ = FocusTarget::Root;
-
-    // Room sounds, mascot driving, streaming, settings, account and update wiring.
-public:
-    // The joined room as the Shell last saw it.
-    struct RoomMemory {
-        struct Member {
-            core_guilds::PersonId person;
-            bool live = false;
-        };
-        std::vector<Member> members;  // everyone but the user, in room order
-        core_guilds::ServerId server;
-        core_guilds::RoomId room;
-        std::map<core_guilds::PersonId, sound_pack::Side> sides;  // where each tile stood when measured
-    };
-    // The operating system's services the settings page reaches; the real ones when unset.
-    struct SystemHooks {
-        std::function<base::Result<bool>()> read_login_item;
-        std::function<base::Result<void>(bool)> write_login_item;
-        std::function<void()> relabel_tray;
-    };
-
-    // Copies the settings, changes one field, shows the copy on the settings page and applies it.
-    void change_setting(const std::function<void(platform::Settings&)>& change);
-    void toggle_performance_hud();
-    // Fires a reaction of the mascot's table; an id it lacks is warned about once.
-    void trigger_mascot(std::string_view reaction, mascot_reactions::CueArguments arguments = {});
-    // Shows the current mascot in the room bar and arms the timer for the next deadline.
-    void sync_mascot();
-    static ui_kit::tokens::Appearance appearance_of(platform::ThemeSetting theme);
-    // The settings' language when it names one we have, else the system's first, else Portuguese.
-    static core_i18n::Language resolve_language(const std::optional<std::string>& locale,
-                                                const QStringList& system_languages);
-    [[nodiscard]] const std::optional<RoomMemory>& room_memory() const { return room_memory_; }
-    [[nodiscard]] bool live_announced() const { return live_announced_; }
-
-private:
-    void hear_room_changes();
-    // Shows the text in the screen-reader slot until 5 s after the last one.
-    void announce(const QString& text);
-    void arm_mascot_timer();
-    void tick_mascot();
-    void announce_live_to_source();
-
-    std::optional<RoomMemory> room_memory_;
-    framework::Timer announcement_task_;
-    bool live_announced_ = false;
-    SystemHooks system_;
-    // Launch links, test hooks and the command palette.
-public:
-    // The page an app link opens: "tavix://" byte for byte, then "", "home", "messages",
-    // "performance" or "settings" up to the first "/", "?" or "#".
-    static std::optional<CenterView> page_of_link(std::string_view link);
-    // Hands every list of the launch-links channel to `on_launch_links`, in order.
-    void listen_to_launch_links();
-    // Brings the window forward, then opens the page of each app link; other links are logged.
-    void on_launch_links(const platform::instance::LaunchLinks& links);
-    // --simulate-crash and --simulate-native-crash, one second after start.
-    void start_test_hooks(const platform::LaunchOptions& options);
-    // Opens the "Go to" palette unless the update screen or another dialog is shown.
-    void open_palette();
-    void on_palette_pick(const app::palette::PalettePick& pick);
-    void run_scroll_test();
-    // Show and hide of the main window; the window's own operations when never set.
-    void set_window_operations(std::shared_ptr<platform::tray::WindowOperations> operations);
-    [[nodiscard]] platform::tray::WindowOperations& window_operations();
-    [[nodiscard]] app::palette::Palette* palette() const { return palette_; }
-
-private:
-    QPointer<app::palette::Palette> palette_;
-    std::shared_ptr<platform::tray::WindowOperations> window_operations_;
 };
 
 }  // namespace app::shell
