@@ -125,11 +125,7 @@ base::Result<void> MainWindow::open() {
     actions->set_handler("tavix::About", open_settings);
     actions->set_handler("tavix::OpenSettings", open_settings);
     actions->add_listener("shell", "tavix::ToggleHud", [weak_shell] {
-        if (!weak_shell) return;
-        auto settings = weak_shell->settings();
-        settings.show_performance_hud = !settings.show_performance_hud;
-        weak_shell->settings_view().set_settings(settings);
-        weak_shell->apply_settings(std::move(settings));
+        if (weak_shell) weak_shell->toggle_performance_hud();
     });
     actions->add_listener("shell", "tavix::OpenPalette", [weak_shell] {
         if (weak_shell) weak_shell->open_palette();

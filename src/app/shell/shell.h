@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QStringList>
 #include <QQuickWindow>
+#include <QStringList>
 
 #include <filesystem>
 #include <map>
@@ -19,6 +19,7 @@
 #include "core_guilds/room_signals.h"
 #include "core_guilds/source.h"
 #include "core_guilds/swappable_source.h"
+#include "core_i18n/language.h"
 #include "feature_account/account.h"
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_guilds/column_view.h"
@@ -38,7 +39,6 @@
 #include "platform/tray/window_operations.h"
 #include "sound_pack/sound_player.h"
 #include "ui_kit/tokens.h"
-#include "core_i18n/language.h"
 
 namespace app::shell {
 
@@ -268,6 +268,10 @@ private:
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
     void hear_room_changes();
     void refresh_room_sides();
+    // Speaking, reconnecting and speaking-while-muted events: the signals, their sounds and cues.
+    void apply_room_signal(const core_guilds::SourceEvent& event);
+    // The source ended the room connection; the toast's key when the user was in a room.
+    std::optional<std::string_view> end_room_from_source();
     void on_voice_while_muted();
     void clear_room_signals();
     void on_transmit_event(const feature_room::TransmitEvent& event);
@@ -317,6 +321,7 @@ private:
 
     // Where blocking source calls run, and the clock.
     std::shared_ptr<framework::Executor> background_;
+    std::shared_ptr<framework::Executor> writes_;
     std::shared_ptr<framework::Executor> lane_;
     framework::Clock* clock_;
     framework::Timers* timers_;

@@ -42,10 +42,7 @@ void Shell::on_palette_pick(const app::palette::PalettePick& pick) {
             } else if constexpr (std::is_same_v<V, P::Channel>) {
                 handle_intent(Intent(Intent::OpenChannel{v.server, v.channel}));
             } else if constexpr (std::is_same_v<V, P::Theme>) {
-                auto settings = settings_;
-                settings.theme = v.theme;
-                settings_view_->set_settings(settings);
-                apply_settings(std::move(settings));
+                change_setting([theme = v.theme](platform::Settings& settings) { settings.theme = theme; });
             } else {
                 navigate(CenterView::Settings);
             }

@@ -133,10 +133,7 @@ void Shell::register_subscriptions() {
     // 19
     subscriptions_ += framework::subscribe<feature_crash_reports::CrashConsent>(
         *crash_reports_, [this](const feature_crash_reports::CrashConsent& consent) {
-            auto settings = settings_;
-            settings.crash_reports = consent;
-            settings_view_->set_settings(settings);
-            apply_settings(std::move(settings));
+            change_setting([consent](platform::Settings& settings) { settings.crash_reports = consent; });
         });
     // 20
     subscriptions_ += framework::subscribe<feature_performance::PerformanceEvent>(

@@ -49,51 +49,61 @@ void Shell::listen_to_source() {
 
 std::optional<std::string_view> Shell::on_source_event(core_guilds::SourceEvent event) {
     using E = core_guilds::SourceEvent;
-    switch (event.tag()) {
-        case 0:  // Snapshot
-            refresh_room_sides();
-            guilds_->apply(std::move(event));
-            mark_open_channel_if_unread();
-            return std::nullopt;
-        case 1:    // Speaking
-        case 2:    // Reconnecting
-        case 3: {  // VoiceWhileMuted
-            const bool was_reconnecting = room_signals_->reconnecting();
-            room_signals_->apply(event);
-            const bool reconnecting = room_signals_->reconnecting();
-            if (was_reconnecting && !reconnecting) {
-                sound_player_.play_sound("reconectado", sound_pack::Side::Centre);
-                sound_player_.quiet_for(kReconnectedQuiet, clock_->now());
-                trigger_mascot("reconectado");
-                refresh_mascot_state();
-                sync_mascot();
-            } else if (!was_reconnecting && reconnecting) {
-                sound_player_.play_sound("reconectando", sound_pack::Side::Centre);
-                trigger_mascot("sinal");
-                refresh_mascot_state();
-                sync_mascot();
+    return std::visit(
+        [&](auto& kind) -> std::optional<std::string_view> {
+            using K = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<K, E::Snapshot>) {
+                refresh_room_sides();
+                guilds_->apply(std::move(kind));
+                mark_open_channel_if_unread();
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<K, E::Speaking> || std::is_same_v<K, E::Reconnecting> ||
+                                 std::is_same_v<K, E::VoiceWhileMuted>) {
+                apply_room_signal(event);
+                if constexpr (std::is_same_v<K, E::VoiceWhileMuted>) on_voice_while_muted();
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<K, E::MicrophoneFailed>) {
+                return on_microphone_failed(kind.error);
+            } else if constexpr (std::is_same_v<K, E::RoomEnded>) {
+                return end_room_from_source();
+            } else if constexpr (std::is_same_v<K, E::SessionEnded>) {
+                if (swappable_) account_->on_login_refused();
+                return std::nullopt;
+            } else {
+                static_assert(std::is_same_v<K, E::VersionUnsupported>, "a source event kind is unhandled");
+                return require_update();
             }
-            if (event.get_if<E::VoiceWhileMuted>() != nullptr) on_voice_while_muted();
-            return std::nullopt;
-        }
-        case 4:  // MicrophoneFailed
-            return on_microphone_failed(event.get_if<E::MicrophoneFailed>()->error);
-        case 5:  // RoomEnded
-            if (!in_room()) return std::nullopt;
-            stream_end_pending_ = false;
-            stop_stream_quietly();
-            guilds_->apply(E::RoomEnded{});
-            voice_while_muted_timer_.cancel();
-            clear_room_signals();
-            sound_player_.play_sound("conexao-perdida", sound_pack::Side::Centre);
-            trigger_mascot("saiu");
-            return "guilds.room_connection_ended";
-        case 6:  // SessionEnded
-            if (swappable_) account_->on_login_refused();
-            return std::nullopt;
-        default:  // VersionUnsupported
-            return require_update();
+        },
+        event.value);
+}
+
+void Shell::apply_room_signal(const core_guilds::SourceEvent& event) {
+    const bool was_reconnecting = room_signals_->reconnecting();
+    room_signals_->apply(event);
+    const bool reconnecting = room_signals_->reconnecting();
+    if (was_reconnecting == reconnecting) return;
+    if (reconnecting) {
+        sound_player_.play_sound("reconectando", sound_pack::Side::Centre);
+        trigger_mascot("sinal");
+    } else {
+        sound_player_.play_sound("reconectado", sound_pack::Side::Centre);
+        sound_player_.quiet_for(kReconnectedQuiet, clock_->now());
+        trigger_mascot("reconectado");
     }
+    refresh_mascot_state();
+    sync_mascot();
+}
+
+std::optional<std::string_view> Shell::end_room_from_source() {
+    if (!in_room()) return std::nullopt;
+    stream_end_pending_ = false;
+    stop_stream_quietly();
+    guilds_->apply(core_guilds::SourceEvent::RoomEnded{});
+    voice_while_muted_timer_.cancel();
+    clear_room_signals();
+    sound_player_.play_sound("conexao-perdida", sound_pack::Side::Centre);
+    trigger_mascot("saiu");
+    return "guilds.room_connection_ended";
 }
 
 void Shell::on_voice_while_muted() {
