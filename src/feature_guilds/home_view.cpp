@@ -63,21 +63,40 @@ void HomeView::set_visible(bool visible) {
 }
 
 void HomeView::reload() {
-    const auto number = ++load_generation_;
+    ++load_generation_;
     if (std::holds_alternative<ForYouFailed>(for_you_)) {
         for_you_ = ForYouLoading{};
         redraw();
     }
     if (!source_ || !background_) return;
+    // One load at a time: a slow source gets no pile of calls; the newest request runs after it.
+    if (load_in_flight_) {
+        reload_wanted_ = true;
+        return;
+    }
+    start_load();
+}
+
+void HomeView::start_load() {
+    load_in_flight_ = true;
+    reload_wanted_ = false;
     framework::spawn(
         *background_, framework::Handle<HomeView>(this), [source = source_] { return source->threads(); },
-        [number](HomeView& view, core_guilds::SourceResult<std::vector<core_guilds::ThreadActivity>> result) {
+        [number = load_generation_](
+            HomeView& view, core_guilds::SourceResult<std::vector<core_guilds::ThreadActivity>> result) {
             view.finish_load(number, std::move(result));
         });
 }
 
 void HomeView::finish_load(std::uint64_t number,
                            core_guilds::SourceResult<std::vector<core_guilds::ThreadActivity>> result) {
+    load_in_flight_ = false;
+    if (reload_wanted_) {
+        // Outdated by a later request: that one runs now, while the page is still shown.
+        reload_wanted_ = false;
+        if (visible_) start_load();
+        return;
+    }
     if (number != load_generation_) return;
     if (result) {
         for_you_ = ForYouLoaded{

@@ -123,6 +123,7 @@ public:
     [[nodiscard]] QAbstractItemModel* activities() const;
 
 private:
+    void start_load();
     void finish_load(std::uint64_t number,
                      core_guilds::SourceResult<std::vector<core_guilds::ThreadActivity>> result);
     void redraw();
@@ -142,6 +143,8 @@ private:
     bool servers_failed_ = false;
     HomeAccess access_ = HomeAccess::Ready;
     std::uint64_t load_generation_ = 0;
+    bool load_in_flight_ = false;
+    bool reload_wanted_ = false;  // asked for while a load was in flight
 };
 
 }  // namespace feature_guilds

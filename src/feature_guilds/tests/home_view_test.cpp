@@ -65,18 +65,36 @@ TEST_F(HomeViewTest, LoadsOnlyWhileShown) {
     EXPECT_EQ(home->for_you_body(), "rows") << "a load outdated by hiding is ignored";
 }
 
-TEST_F(HomeViewTest, OnlyTheNewestLoadIsStored) {
+TEST_F(HomeViewTest, OneLoadInFlightAndTheNewestRequestRunsAfterIt) {
     show(people({server("g", "G", {}, {channel("a", 2), channel("b", 5)})}));
     make_home();
-    // Answers go out in the order the calls run: the second load runs first.
-    answer(Activities{unread("g", "b", 5)});
     answer(Activities{unread("g", "a", 2)});
+    answer(Activities{unread("g", "b", 5)});
     visible(true);
+    // A hung source must not collect a call per change: later requests wait for the one in flight.
+    for (int unread_a = 3; unread_a < 6; ++unread_a) {
+        show(people({server("g", "G", {}, {channel("a", unread_a), channel("b", 5)})}));
+    }
     in_update([&] { home->reload(); });
-    ASSERT_EQ(executor->jobs.size(), 2u);
-    executor->run(1);
+    ASSERT_EQ(executor->jobs.size(), 1u);
+    executor->run(0);
+    EXPECT_EQ(home->for_you_body(), "none") << "the outdated answer is not shown";
+    ASSERT_EQ(executor->jobs.size(), 1u) << "one more load, for the newest request";
     executor->run(0);
     EXPECT_EQ(row_keys(), QStringList{"home-unread-g-b"});
+    EXPECT_TRUE(executor->jobs.empty());
+}
+
+TEST_F(HomeViewTest, AWaitingRequestIsDroppedWhenThePageIsHidden) {
+    make_home();
+    visible(true);
+    in_update([&] { home->reload(); });
+    visible(false);
+    ASSERT_EQ(executor->jobs.size(), 1u);
+    executor->run(0);
+    EXPECT_TRUE(executor->jobs.empty()) << "hidden: the waiting request is not run";
+    visible(true);
+    EXPECT_EQ(executor->jobs.size(), 1u) << "shown again: a load of its own";
 }
 
 TEST_F(HomeViewTest, FailureAndRetryReplaceEachOther) {
@@ -157,7 +175,9 @@ TEST_F(HomeViewTest, ReadyLoadsOnlyWhenShownAndTheSameValueDoesNothing) {
     EXPECT_EQ(executor->jobs.size(), 1u);
     in_update([&] { home->set_access(HomeAccess::SignIn); });
     in_update([&] { home->set_access(HomeAccess::Ready); });
-    EXPECT_EQ(executor->jobs.size(), 2u) << "Ready while shown loads";
+    EXPECT_EQ(executor->jobs.size(), 1u) << "the load in flight is not doubled";
+    executor->run(0);
+    EXPECT_EQ(executor->jobs.size(), 1u) << "Ready while shown loads";
 }
 
 TEST_F(HomeViewTest, RoomsBodyAndStreamNow) {
