@@ -136,5 +136,21 @@ TEST(LaunchTest, ABenchmarkRunNeverTouchesTheSocket) {
     EXPECT_EQ(count_of(profile.log_text(), "handed the launch to the running instance"), 1u);
 }
 
+TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
+    Profile profile;
+    Program run(profile, {"--simulate-crash"});
+    EXPECT_EQ(run.wait_for_exit(), 101) << run.standard_error();
+    std::vector<std::string> reports;
+    if (fs::exists(profile.home() / "crashes")) {
+        for (const auto& entry : fs::directory_iterator(profile.home() / "crashes")) {
+            if (entry.path().extension() == ".json") reports.push_back(test_support::read_text(entry.path()));
+        }
+    }
+    ASSERT_EQ(reports.size(), 1u) << profile.log_text();
+    EXPECT_NE(reports[0].find(R"("kind": "panic")"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(R"("message": "simulated crash (--simulate-crash)")"), std::string::npos)
+        << reports[0];
+}
+
 }  // namespace
 }  // namespace process_tests
