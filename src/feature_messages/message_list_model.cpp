@@ -16,14 +16,20 @@ MessageListModel::MessageListModel(Rules rules, QObject* parent)
 
 RowValues MessageListModel::value_at(std::size_t index) const {
     const auto context = rules_ == Rules::Channel
-                             ? row::row_context(*rows_, index, inputs_.days, inputs_.last_read)
+                             ? row::row_context(*rows_, index, inputs_.days, inputs_.last_read, positions_)
                              : row::thread_context(*rows_, index);
     return row_values(*context, inputs_.people);
 }
 
+void MessageListModel::take_rows(SharedRows rows) {
+    if (rows == rows_) return;
+    rows_ = std::move(rows);
+    if (rules_ == Rules::Channel) positions_ = row::positions_of(*rows_);
+}
+
 void MessageListModel::reset(SharedRows rows, ListInputs inputs) {
     beginResetModel();
-    rows_ = rows ? std::move(rows) : kNoRows;
+    take_rows(rows ? std::move(rows) : kNoRows);
     inputs_ = std::move(inputs);
     values_.clear();
     values_.reserve(rows_->size());
@@ -36,7 +42,7 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
     const auto diff = conversation::diff_rows(*rows_, *rows);
     const bool inputs_moved = inputs != inputs_;
     if (!diff && !inputs_moved) {
-        rows_ = std::move(rows);
+        take_rows(std::move(rows));
         return;
     }
     // Which rows' values may have moved: all of them when the people, the days or the marker
@@ -53,7 +59,7 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
                 dirty[i] = true;
         }
     }
-    rows_ = std::move(rows);
+    take_rows(std::move(rows));
     inputs_ = std::move(inputs);
     std::size_t inserted_begin = 0;
     std::size_t inserted_end = 0;

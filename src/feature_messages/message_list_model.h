@@ -47,12 +47,14 @@ public:
 
 private:
     [[nodiscard]] RowValues value_at(std::size_t index) const;
+    void take_rows(SharedRows rows);
     void signal_changes(int row, const RowValues& fresh);
 
     Rules rules_;
     SharedRows rows_;
     ListInputs inputs_;
     std::vector<RowValues> values_;
+    row::RowPositions positions_;  // of `rows_`, for the channel's quotes
 };
 
 }  // namespace feature_messages

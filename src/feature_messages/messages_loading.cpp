@@ -16,7 +16,8 @@ void MessagesView::load_first_page() {
     poll_timer_.cancel();
     refresh_wanted_ = false;
     load_state_ = LoadState::NotLoaded;
-    put_rows({});
+    // What the person wrote here and the source has not stored stays in sight while the page loads.
+    put_rows(outbox_.restore_into(channel, {}, me()));
     last_read_.reset();
     messages_->reset(rows_, list_inputs());
     sync_lists();
@@ -43,8 +44,8 @@ void MessagesView::finish_first_load(std::uint64_t generation, SourceResult<std:
     if (const auto unread = std::ranges::find_if(*page, &Message::unread); unread != page->end()) {
         last_read_ = unread->id;
     }
-    // What the person wrote here and the source has not stored yet comes back with the page.
-    put_rows(outbox_.restore_into(*open_, std::move(*page)));
+    // The page, with the unsent messages put back.
+    put_rows(outbox_.restore_into(*open_, std::move(*page), me()));
     load_state_ = LoadState::Loaded;
     messages_->reset(rows_, list_inputs());
     emit scrollToEndRequested();

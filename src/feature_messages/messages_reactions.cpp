@@ -44,7 +44,7 @@ void MessagesView::dispatch_reaction(const ReactionKey& key) {
     lane->second.queued.pop_front();
     lane->second.in_flight = true;
     framework::spawn(
-        *services_.background, framework::Handle<MessagesView>(this),
+        writes(), framework::Handle<MessagesView>(this),
         [source = source_, key, on] {
             const auto& [server, channel, message, reaction] = key;
             return source->react(server, channel, message, reaction, on);
@@ -103,7 +103,7 @@ std::optional<ReactionSuggestion> MessagesView::reaction_suggestion() const {
 }
 
 bool MessagesView::react_instead() {
-    if (!composer_focused_) return false;
+    if (!composer_holds_focus()) return false;
     const auto suggestion = reaction_suggestion();
     if (!suggestion) return false;
     // The shortcut only ever adds: a reaction the person already has stays.

@@ -73,7 +73,7 @@ void MessagesView::send(const MessageId& pending_id) {
     if (outgoing == nullptr) return;
     core_guilds::NewMessage message{outgoing->row.text, outgoing->row.reply_to, outgoing->thread_root};
     framework::spawn(
-        *services_.background, framework::Handle<MessagesView>(this),
+        writes(), framework::Handle<MessagesView>(this),
         [source = source_, channel = outgoing->channel, message = std::move(message)] {
             return source->send_message(channel.first, channel.second, message);
         },
@@ -86,9 +86,9 @@ void MessagesView::finish_send(const MessageId& pending_id, core_guilds::SourceR
     if (stored) {
         outbox_.remove(pending_id);
         replace_pending(pending_id, std::move(*stored));
-    } else {
+    } else if (auto* outgoing = outbox_.find(pending_id)) {
         // Kept, also when its channel is not shown: it comes back failed, with retry, when it is.
-        if (auto* outgoing = outbox_.find(pending_id)) outgoing->row.send_state = SendState::Failed;
+        outgoing->row.send_state = SendState::Failed;
         if (auto* row = row_mut(pending_id)) row->send_state = SendState::Failed;
         emit_event(MessagesEvent::SendFailed);
     }

@@ -42,11 +42,14 @@ struct ReactionSuggestion {
 
 // Where the view runs its source calls and its poll timer, and where today comes from.
 struct MessagesServices {
+    // Reads: first loads and refreshes.
     std::shared_ptr<framework::Executor> background;
     framework::Timers* timers = nullptr;
     std::function<CalendarDay()> today;
+    // Sends and reactions, apart from the reads so a hung read never holds them; `background` when unset.
+    std::shared_ptr<framework::Executor> writes;
 
-    // A pool of its own, the event loop's timers, the local date.
+    // Pools of their own, the event loop's timers, the local date.
     static MessagesServices standard();
 };
 

@@ -14,6 +14,7 @@ namespace feature_messages {
 namespace {
 
 constexpr int kMessageCallThreads = 4;
+constexpr int kMessageWriteThreads = 2;
 
 core_guilds::MessageId id_of(const QString& text) {
     return core_guilds::MessageId(text.toStdString());
@@ -23,7 +24,8 @@ core_guilds::MessageId id_of(const QString& text) {
 
 MessagesServices MessagesServices::standard() {
     return {std::make_shared<framework::ThreadPool>("message-calls", kMessageCallThreads),
-            &framework::qt_timers(), &local_today};
+            &framework::qt_timers(), &local_today,
+            std::make_shared<framework::ThreadPool>("message-writes", kMessageWriteThreads)};
 }
 
 MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
@@ -59,6 +61,8 @@ MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
             notify();
         });
     }
+    connect(this, &Entity::changed, this, &MessagesView::announce_changes);
+    announced_ = announced_now();
     tab_ = new TabInterceptor(
         [self = QPointer<MessagesView>(this)] {
             return self && framework::update([&] { return self->react_instead(); });
@@ -125,11 +129,13 @@ void MessagesView::clear() {
     load_state_ = LoadState::NotLoaded;
     poll_timer_.cancel();
     refresh_wanted_ = false;
-    // The source is being swapped: unsent messages belonged to the session that ends.
-    outbox_.clear();
     messages_->reset(rows_, list_inputs());
     sync_lists();
     notify();
+}
+
+void MessagesView::discard_unsent() {
+    outbox_.clear();
 }
 
 void MessagesView::set_visible(bool visible) {
@@ -222,6 +228,14 @@ void MessagesView::set_thread_draft(const QString& text) {
 
 void MessagesView::set_composer_focused(bool focused) {
     composer_focused_ = focused;
+    composer_ = focused && window_ ? window_->focusObject() : nullptr;
+}
+
+bool MessagesView::composer_holds_focus() const {
+    if (!visible_ || !composer_focused_) return false;
+    // Without a window there is no item to ask: the flag alone speaks for the composer.
+    if (!had_window_) return true;
+    return window_ && composer_ && window_->focusObject() == composer_;
 }
 
 bool MessagesView::thread_shown() const {
@@ -253,6 +267,34 @@ QStringList MessagesView::quick_reactions() const {
     for (const auto key : kQuickReactions)
         keys.push_back(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
     return keys;
+}
+
+MessagesView::Announced MessagesView::announced_now() const {
+    return {{channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()},
+            {load_state_code(), blank(), empty_channel()},
+            {side_panel_code(), thread_shown(), also_in_channel_, following_},
+            narrow_,
+            {channel_draft_, thread_draft_, react_instead_text()},
+            {replying(), replying_text()}};
+}
+
+void MessagesView::announce_changes() {
+    auto now = announced_now();
+    const auto before = std::exchange(announced_, now);
+    if (now.channel != before.channel) emit channelChanged();
+    if (now.load != before.load) emit loadChanged();
+    if (now.panel != before.panel) emit panelChanged();
+    if (now.narrow != before.narrow) emit narrowChanged();
+    if (now.drafts != before.drafts) emit draftsChanged();
+    if (now.reply != before.reply) emit replyChanged();
+}
+
+framework::Executor& MessagesView::writes() const {
+    return services_.writes ? *services_.writes : *services_.background;
+}
+
+std::optional<core_guilds::PersonId> MessagesView::me() const {
+    return guilds_->snapshot().me;
 }
 
 const core_guilds::Person* MessagesView::signed_in() const {

@@ -36,27 +36,28 @@ class TabInterceptor;
 // what the Shell must do leaves as a MessagesEvent.
 class MessagesView final : public framework::Entity {
     Q_OBJECT
-    Q_PROPERTY(QString channelName READ channel_name NOTIFY changed)
-    Q_PROPERTY(QString topic READ topic NOTIFY changed)
-    Q_PROPERTY(int loadState READ load_state_code NOTIFY changed)
-    Q_PROPERTY(bool loadFailed READ load_failed NOTIFY changed)
-    Q_PROPERTY(bool blank READ blank NOTIFY changed)
-    Q_PROPERTY(bool emptyChannel READ empty_channel NOTIFY changed)
+    // One change signal per concern: a keystroke re-evaluates the drafts' bindings only.
+    Q_PROPERTY(QString channelName READ channel_name NOTIFY channelChanged)
+    Q_PROPERTY(QString topic READ topic NOTIFY channelChanged)
+    Q_PROPERTY(QString channelPlaceholder READ channel_placeholder NOTIFY channelChanged)
+    Q_PROPERTY(QString threadPlaceholder READ thread_placeholder NOTIFY channelChanged)
+    Q_PROPERTY(QString alsoInChannelLabel READ also_in_channel_label NOTIFY channelChanged)
+    Q_PROPERTY(int loadState READ load_state_code NOTIFY loadChanged)
+    Q_PROPERTY(bool loadFailed READ load_failed NOTIFY loadChanged)
+    Q_PROPERTY(bool blank READ blank NOTIFY loadChanged)
+    Q_PROPERTY(bool emptyChannel READ empty_channel NOTIFY loadChanged)
     Q_PROPERTY(QAbstractItemModel* messages READ messages_model CONSTANT)
     Q_PROPERTY(QAbstractItemModel* threadMessages READ thread_model CONSTANT)
-    Q_PROPERTY(int sidePanel READ side_panel_code NOTIFY changed)
-    Q_PROPERTY(bool threadShown READ thread_shown NOTIFY changed)
-    Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-    Q_PROPERTY(bool alsoInChannel READ also_in_channel NOTIFY changed)
-    Q_PROPERTY(QString alsoInChannelLabel READ also_in_channel_label NOTIFY changed)
-    Q_PROPERTY(bool following READ following NOTIFY changed)
-    Q_PROPERTY(QString channelDraft READ channel_draft NOTIFY changed)
-    Q_PROPERTY(QString threadDraft READ thread_draft NOTIFY changed)
-    Q_PROPERTY(QString channelPlaceholder READ channel_placeholder NOTIFY changed)
-    Q_PROPERTY(QString threadPlaceholder READ thread_placeholder NOTIFY changed)
-    Q_PROPERTY(bool replying READ replying NOTIFY changed)
-    Q_PROPERTY(QString replyingText READ replying_text NOTIFY changed)
-    Q_PROPERTY(QString reactInsteadText READ react_instead_text NOTIFY changed)
+    Q_PROPERTY(int sidePanel READ side_panel_code NOTIFY panelChanged)
+    Q_PROPERTY(bool threadShown READ thread_shown NOTIFY panelChanged)
+    Q_PROPERTY(bool alsoInChannel READ also_in_channel NOTIFY panelChanged)
+    Q_PROPERTY(bool following READ following NOTIFY panelChanged)
+    Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
+    Q_PROPERTY(QString channelDraft READ channel_draft NOTIFY draftsChanged)
+    Q_PROPERTY(QString threadDraft READ thread_draft NOTIFY draftsChanged)
+    Q_PROPERTY(QString reactInsteadText READ react_instead_text NOTIFY draftsChanged)
+    Q_PROPERTY(bool replying READ replying NOTIFY replyChanged)
+    Q_PROPERTY(QString replyingText READ replying_text NOTIFY replyChanged)
     Q_PROPERTY(QStringList quickReactions READ quick_reactions CONSTANT)
 public:
     MessagesView(framework::Handle<core_guilds::Guilds> guilds,
@@ -69,7 +70,11 @@ public:
     // What the Shell calls.
     void open_channel(const core_guilds::ServerId& server, const core_guilds::ChannelId& channel);
     void show_thread(const core_guilds::MessageId& message);
+    // Forgets the channel and what was read from the source, which is being swapped. Unsent
+    // messages stay: they show again, failed with retry, when the same person's source is back.
     void clear();
+    // Drops every unsent message: the person signs out.
+    void discard_unsent();
     void set_visible(bool visible);
     void set_narrow(bool narrow);
     void refresh_placeholders();
@@ -94,6 +99,8 @@ public:
     void cancel_reply();
     void set_channel_draft(const QString& text);
     void set_thread_draft(const QString& text);
+    // The channel composer's input took or lost the keyboard focus; with a window, the item
+    // holding it then is the composer Tab answers for.
     void set_composer_focused(bool focused);
 
     // Reactions.
@@ -158,6 +165,13 @@ signals:
     void focusRequested(const QString& target);
     void scrollToEndRequested();
     void threadScrollToEndRequested();
+    // The properties' change signals, by concern; emitted when a notification is delivered.
+    void channelChanged();
+    void loadChanged();
+    void panelChanged();
+    void narrowChanged();
+    void draftsChanged();
+    void replyChanged();
 
 private:
     struct ReplyTarget {
@@ -172,6 +186,23 @@ private:
         bool in_flight = false;
         bool desired = false;  // the chip's state as the person left it
     };
+
+    // What each concern's properties read, as last announced.
+    struct Announced {
+        std::tuple<QString, QString, QString, QString, QString> channel;
+        std::tuple<int, bool, bool> load;
+        std::tuple<int, bool, bool, bool> panel;
+        bool narrow = false;
+        std::tuple<QString, QString, QString> drafts;
+        std::tuple<bool, QString> reply;
+    };
+    [[nodiscard]] Announced announced_now() const;
+    // Emits the signal of every concern whose properties read differently now.
+    void announce_changes();
+    // Tab only acts for the live channel composer of the shown page, holding the focus now.
+    [[nodiscard]] bool composer_holds_focus() const;
+    [[nodiscard]] framework::Executor& writes() const;
+    [[nodiscard]] std::optional<core_guilds::PersonId> me() const;
 
     [[nodiscard]] int load_state_code() const { return static_cast<int>(load_state_); }
     [[nodiscard]] int side_panel_code() const { return static_cast<int>(side_panel_.kind); }
@@ -241,6 +272,8 @@ private:
     QString channel_placeholder_;
     QString thread_placeholder_;
     bool composer_focused_ = false;
+    QPointer<QObject> composer_;  // the focused composer's input item, gone with it
+    Announced announced_;
     bool narrow_ = false;
     bool also_in_channel_ = false;
     bool following_ = true;

@@ -19,10 +19,11 @@ void Outbox::remove(const core_guilds::MessageId& id) {
     std::erase_if(messages_, [&](const auto& m) { return m.row.id == id; });
 }
 
-std::vector<Message> Outbox::restore_into(const core_guilds::ChannelKey& channel,
-                                          std::vector<Message> rows) const {
+std::vector<Message> Outbox::restore_into(const core_guilds::ChannelKey& channel, std::vector<Message> rows,
+                                          const std::optional<core_guilds::PersonId>& me) const {
+    if (!me) return rows;
     for (const auto& message : messages_) {
-        if (message.channel != channel) continue;
+        if (message.channel != channel || message.row.author != *me) continue;
         if (message.thread_root) {
             const auto root = std::ranges::find(rows, *message.thread_root, &Message::id);
             if (root != rows.end()) {

@@ -15,7 +15,7 @@ struct OutgoingMessage {
 };
 
 // Every unsent message of the view, in every channel, so that none is lost
-// when its channel is reloaded or left and opened again.
+// when its channel is reloaded or left and opened again, or the source is swapped.
 class Outbox {
 public:
     void add(OutgoingMessage message);
@@ -23,10 +23,12 @@ public:
     void remove(const core_guilds::MessageId& id);
     void clear() { messages_.clear(); }
 
-    // `rows` (a fresh page of `channel`) with that channel's unsent messages put back:
+    // `rows` (a fresh page of `channel`) with the unsent messages `me` wrote there put back:
     // thread replies under their root when it is listed, everything else at the bottom.
+    // Nobody signed in, or someone else, gets none back.
     [[nodiscard]] std::vector<core_guilds::Message> restore_into(
-        const core_guilds::ChannelKey& channel, std::vector<core_guilds::Message> rows) const;
+        const core_guilds::ChannelKey& channel, std::vector<core_guilds::Message> rows,
+        const std::optional<core_guilds::PersonId>& me) const;
 
 private:
     std::vector<OutgoingMessage> messages_;

@@ -20,9 +20,18 @@ bool continues_group(const Message& before, const Message& row) {
 
 }  // namespace
 
+RowPositions positions_of(const std::vector<Message>& rows) {
+    RowPositions positions;
+    positions.reserve(rows.size());
+    // The first row of an id wins, as a scan from the top would find it.
+    for (std::size_t i = 0; i < rows.size(); ++i) positions.try_emplace(rows[i].id, i);
+    return positions;
+}
+
 std::optional<RowContext> row_context(const std::vector<Message>& rows, std::size_t index,
                                       const ReferenceDays& days,
-                                      const std::optional<core_guilds::MessageId>& last_read) {
+                                      const std::optional<core_guilds::MessageId>& last_read,
+                                      const RowPositions& positions) {
     if (index >= rows.size()) return std::nullopt;
     const Message& row = rows[index];
     RowContext context;
@@ -41,8 +50,9 @@ std::optional<RowContext> row_context(const std::vector<Message>& rows, std::siz
     context.grouped = context.separator.kind == DaySeparatorKind::None && !context.stopped_here &&
                       continues_group(rows[index - 1], row);
     if (row.reply_to) {
-        const auto quoted = std::ranges::find(rows, *row.reply_to, &Message::id);
-        if (quoted != rows.end()) context.replied_to = &*quoted;
+        if (const auto quoted = positions.find(*row.reply_to); quoted != positions.end()) {
+            context.replied_to = &rows[quoted->second];
+        }
     }
     return context;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core_guilds/model.h"
@@ -30,10 +31,16 @@ struct RowContext {
     bool hide_thread_link = false;
 };
 
+// Where each row of a list sits, by id: how a reply finds the row it quotes.
+using RowPositions = std::unordered_map<core_guilds::MessageId, std::size_t>;
+RowPositions positions_of(const std::vector<core_guilds::Message>& rows);
+
 // The context of the channel's row at `index` (0 is the oldest); none past the end.
+// `positions` are those of `rows`.
 std::optional<RowContext> row_context(const std::vector<core_guilds::Message>& rows, std::size_t index,
                                       const ReferenceDays& days,
-                                      const std::optional<core_guilds::MessageId>& last_read);
+                                      const std::optional<core_guilds::MessageId>& last_read,
+                                      const RowPositions& positions);
 
 // The context of entry `index` of a thread given as its root followed by its replies.
 std::optional<RowContext> thread_context(const std::vector<core_guilds::Message>& thread, std::size_t index);

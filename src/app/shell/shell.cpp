@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kShellTarget = "tavix::shell";
 constexpr std::string_view kVersion = "0.2.0";
 constexpr int kGuildCallThreads = 4;
+constexpr int kMessageWriteThreads = 2;
 
 framework::Clock& clock_of(const ShellStart& start) {
     return start.clock != nullptr ? *start.clock : framework::system_clock();
@@ -51,6 +52,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       background_(start.background
                       ? start.background
                       : std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads)),
+      writes_(start.writes ? start.writes
+                           : std::make_shared<framework::ThreadPool>("message-writes", kMessageWriteThreads)),
       lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
       clock_(&clock_of(start)),
       timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
@@ -84,7 +87,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
     messages_view_ = new feature_messages::MessagesView(
         guilds_, source_, window,
-        feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today}, this);
+        feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today, writes_},
+        this);
     performance_view_ = new feature_performance::PerformanceView(start.started, this);
 
     account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);

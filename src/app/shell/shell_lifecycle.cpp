@@ -126,6 +126,8 @@ void Shell::swap_source(std::shared_ptr<core_guilds::Source> source) {
 }
 
 void Shell::leave_before_sign_out(std::function<void()> proceed) {
+    // Signing out is the person's choice: what they wrote and never sent goes with the session.
+    messages_view_->discard_unsent();
     if (!in_room() || !attached_api_source_) {
         proceed();
         return;

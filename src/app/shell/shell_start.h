@@ -43,6 +43,9 @@ struct ShellStart {
     std::shared_ptr<sound_pack::SoundOutput> sound_output;
     // Blocking guild-source reads; a pool of its own when unset.
     std::shared_ptr<framework::Executor> background;
+    // Message sends and reactions, apart from the reads so a hung read never holds them; a pool of
+    // their own when unset.
+    std::shared_ptr<framework::Executor> writes;
     // Guild-source calls that change state, one after another; a lane of its own when unset.
     std::shared_ptr<framework::Executor> lane;
     // The UI clock and its timers; the machine's when unset.

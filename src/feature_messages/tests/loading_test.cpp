@@ -77,6 +77,46 @@ TEST_F(LoadingTest, LateResultsOfAnEarlierChannelOrAClearedViewAreDropped) {
     EXPECT_EQ(view->channel_name().toStdString(), "geral");  // the header keeps the last name
 }
 
+// Each concern announces its own change: a keystroke re-evaluates the drafts' bindings and nothing else.
+TEST_F(LoadingTest, EachConcernAnnouncesOnlyItsOwnChange) {
+    open_loaded("geral", msgs({"a"}));
+    QSignalSpy channel(view, &MessagesView::channelChanged);
+    QSignalSpy load(view, &MessagesView::loadChanged);
+    QSignalSpy panel(view, &MessagesView::panelChanged);
+    QSignalSpy narrow(view, &MessagesView::narrowChanged);
+    QSignalSpy drafts(view, &MessagesView::draftsChanged);
+    QSignalSpy reply(view, &MessagesView::replyChanged);
+    QSignalSpy* const spies[] = {&channel, &load, &panel, &narrow, &drafts, &reply};
+    const char* const names[] = {"channel", "load", "panel", "narrow", "drafts", "reply"};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<QSignalSpy*> announced;
+    };
+    const Case cases[] = {
+        {"a keystroke", [&] { view->set_channel_draft("o"); }, {&drafts}},
+        {"a keystroke in the thread", [&] { view->set_thread_draft("x"); }, {&drafts}},
+        {"a draft that is a reaction", [&] { view->set_channel_draft("+1"); }, {&drafts}},
+        {"the window narrows", [&] { view->set_narrow(true); }, {&narrow}},
+        {"the members panel", [&] { view->toggle_members(); }, {&panel}},
+        {"following", [&] { view->toggle_following(); }, {&panel}},
+        {"a reply", [&] { view->start_reply(MessageId("a")); }, {&reply}},
+        {"nothing changes", [&] { view->set_narrow(true); }, {}},
+        {"a reload", [&] { view->load_first_page(); }, {&load, &drafts}},
+        {"another channel",
+         [&] { view->open_channel(ServerId("s1"), ChannelId("outro")); },
+         {&channel, &panel, &reply}},
+    };
+    for (const auto& c : cases) {
+        for (auto* spy : spies) spy->clear();
+        act([&] { c.change(); });
+        for (std::size_t i = 0; i < std::size(spies); ++i) {
+            const bool expected = std::ranges::find(c.announced, spies[i]) != c.announced.end();
+            EXPECT_EQ(spies[i]->count(), expected ? 1 : 0) << c.what << ": " << names[i];
+        }
+    }
+}
+
 TEST_F(LoadingTest, AThreadAskedForDuringTheLoadOpensOnceItSucceeds) {
     auto page = msgs({"a", "b"});
     page[1].replies = {msg("r")};

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 
 #include "feature_messages/reactions.h"
+
+#include <QWindow>
 #include "feature_messages/tab_interceptor.h"
 #include "feature_messages/tests/view_fixture.h"
 
@@ -140,6 +142,62 @@ TEST_F(ReactionsTest, ReactInsteadOnlyAddsAndEmptiesTheComposer) {
     act([&] { used = view->react_instead(); });  // empty composer: Tab moves the focus as usual
     EXPECT_FALSE(used);
     EXPECT_TRUE(source->sent.empty());
+}
+
+// A window whose focused item the test picks.
+class FocusWindow final : public QWindow {
+public:
+    [[nodiscard]] QObject* focusObject() const override { return focused; }
+    QObject* focused = nullptr;
+};
+
+// Tab answers for the composer item that reported the focus, only while that item still holds it
+// on the shown page: a report that never came (the page went away) leaves nothing behind.
+TEST_F(ReactionsTest, TabActsOnlyWhileTheReportedComposerItemHoldsTheFocus) {
+    FocusWindow window;
+    make_view(&window);
+    open_loaded("geral", msgs({"a"}));
+    auto input = std::make_unique<QObject>();
+    QObject elsewhere;
+    window.focused = input.get();
+    act([&] {
+        view->set_channel_draft("+1");
+        view->set_composer_focused(true);
+    });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step refused[] = {
+        {"the focus moved on unreported", [&] { window.focused = &elsewhere; }},
+        {"the page is hidden",
+         [&] {
+             window.focused = input.get();
+             view->set_visible(false);
+         }},
+        {"the composer item is gone",
+         [&] {
+             view->set_visible(true);
+             input.reset();
+             window.focused = nullptr;
+         }},
+    };
+    for (const auto& step : refused) {
+        act([&] { step.change(); });
+        bool used = true;
+        act([&] { used = view->react_instead(); });
+        EXPECT_FALSE(used) << step.what;
+        EXPECT_EQ(view->channel_draft().toStdString(), "+1") << step.what;
+    }
+    EXPECT_TRUE(source->reacts.empty());
+
+    QObject next_input;
+    window.focused = &next_input;
+    act([&] { view->set_composer_focused(true); });
+    bool used = false;
+    act([&] { used = view->react_instead(); });
+    EXPECT_TRUE(used) << "a composer that reports the focus again";
+    EXPECT_TRUE(view->channel_draft().isEmpty());
 }
 
 // An application filter sees one press at the window and again at the focused item.

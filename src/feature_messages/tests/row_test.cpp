@@ -73,7 +73,7 @@ TEST(RowContextTest, SeparatorsGroupsDividerAndQuotes) {
         {DaySeparatorKind::None, false, false, nullptr},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto context = row_context(rows, i, kDays, MessageId("e"));
+        const auto context = row_context(rows, i, kDays, MessageId("e"), positions_of(rows));
         ASSERT_TRUE(context);
         EXPECT_EQ(context->separator.kind, expected[i].separator) << i;
         EXPECT_EQ(context->grouped, expected[i].grouped) << i;
@@ -83,8 +83,8 @@ TEST(RowContextTest, SeparatorsGroupsDividerAndQuotes) {
             << i;
         EXPECT_FALSE(context->hide_thread_link);
     }
-    EXPECT_EQ(row_context(rows, 0, kDays, std::nullopt)->separator.date, old_day);
-    EXPECT_FALSE(row_context(rows, rows.size(), kDays, std::nullopt));
+    EXPECT_EQ(row_context(rows, 0, kDays, std::nullopt, positions_of(rows))->separator.date, old_day);
+    EXPECT_FALSE(row_context(rows, rows.size(), kDays, std::nullopt, positions_of(rows)));
 }
 
 TEST(RowContextTest, InAThreadTheRootAndTheFirstReplyStartGroups) {
@@ -149,7 +149,8 @@ TEST(RowTextsTest, CountsTimesAndDatesInBothLanguages) {
         const std::vector<Message> rows = {one, three, pending};
         std::vector<RowValues> values;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            values.push_back(row_values(*row_context(rows, i, kDays, std::nullopt), people));
+            values.push_back(
+                row_values(*row_context(rows, i, kDays, std::nullopt, positions_of(rows)), people));
         }
         const std::vector<std::string> texts = {value(values[0], SeparatorTextRole).toStdString(),
                                                 value(values[0], RepliesTextRole).toStdString(),
@@ -168,13 +169,13 @@ TEST(RowTextsTest, MentionsOfTheSignedInPersonInUtf16Units) {
     Message m = msg("a", "ana");
     m.text = "olá @Zé e @Zéca";
     const std::vector<Message> rows = {m};
-    const auto values = row_values(*row_context(rows, 0, kDays, std::nullopt), people);
+    const auto values = row_values(*row_context(rows, 0, kDays, std::nullopt, positions_of(rows)), people);
     const auto ranges = values[MentionRangesRole - IdRole].toList();
     ASSERT_EQ(ranges.size(), 2);
     EXPECT_EQ(ranges[0].toMap()["start"].toInt(), 4);
     EXPECT_EQ(ranges[0].toMap()["length"].toInt(), 3);
     EXPECT_EQ(ranges[1].toMap()["start"].toInt(), 10);
-    EXPECT_TRUE(row_values(*row_context(rows, 0, kDays, std::nullopt),
+    EXPECT_TRUE(row_values(*row_context(rows, 0, kDays, std::nullopt, positions_of(rows)),
                            People{{}, std::nullopt})[MentionRangesRole - IdRole]
                     .toList()
                     .isEmpty());

@@ -201,6 +201,55 @@ TEST_F(SendingTest, AFailedLoadStaysVisibleAfterASendPutsARowOnScreen) {
     EXPECT_FALSE(view->blank());
 }
 
+TEST_F(SendingTest, UnsentRowsStayInSightThroughAReloadThatFails) {
+    open_loaded("geral", msgs({"a"}));
+    source->fail_sends = true;
+    act([&] { view->submit("oi"); });
+    calls->complete();
+    source->pages["geral"] = std::unexpected(core_guilds::SourceError::unreachable("down"));
+    view->reload();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"local-1"})) << "while the page loads";
+    calls->complete();
+    EXPECT_TRUE(view->load_failed());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"local-1"})) << "once the load failed";
+    EXPECT_EQ(row("local-1").send_state, SendState::Failed);
+    EXPECT_FALSE(view->blank());
+}
+
+// A source swap clears the view; what the person wrote comes back to them, and only to them.
+TEST_F(SendingTest, UnsentMessagesOutliveAClearForTheirAuthorUntilDiscarded) {
+    open_loaded("geral", {});
+    source->fail_sends = true;
+    act([&] { view->submit("oi"); });
+    calls->complete();
+    act([&] { view->clear(); });
+    EXPECT_TRUE(view->rows().empty());
+    struct Case {
+        const char* what;
+        const char* me;
+        bool discard;
+        bool back;
+    };
+    const Case cases[] = {
+        {"the same person", "me", false, true},
+        {"someone else", "ana", false, false},
+        {"the same person after a discard", "me", true, false},
+    };
+    for (const auto& c : cases) {
+        auto snapshot = people_snapshot();
+        snapshot.me = core_guilds::PersonId(c.me);
+        act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
+        if (c.discard) act([&] { view->discard_unsent(); });
+        open_loaded("geral", {});
+        EXPECT_EQ(shown(), c.back ? std::vector<std::string>{"local-1"} : std::vector<std::string>{})
+            << c.what;
+        if (c.back) {
+            EXPECT_EQ(row("local-1").send_state, SendState::Failed) << c.what;
+        }
+        act([&] { view->clear(); });
+    }
+}
+
 // The reply target that leaves the rows is still named, and can still be cancelled.
 TEST_F(SendingTest, AReplyTargetThatLeavesTheRowsStaysShownAndCancellable) {
     source->interval = std::chrono::seconds(10);

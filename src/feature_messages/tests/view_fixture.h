@@ -112,11 +112,11 @@ protected:
         delete guilds;
     }
 
-    void make_view() {
+    void make_view(QWindow* window = nullptr) {
         channel_tester.reset();
         thread_tester.reset();
         delete view;
-        view = new MessagesView(framework::Handle<core_guilds::Guilds>(guilds), source, nullptr,
+        view = new MessagesView(framework::Handle<core_guilds::Guilds>(guilds), source, window,
                                 MessagesServices{calls, &time, [this] { return today; }}, nullptr);
         channel_tester = std::make_unique<QAbstractItemModelTester>(view->messages_model(), kFatal);
         thread_tester = std::make_unique<QAbstractItemModelTester>(view->thread_model(), kFatal);

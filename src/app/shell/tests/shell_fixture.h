@@ -4,7 +4,9 @@
 
 #include <QQuickWindow>
 
+#include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +53,7 @@ public:
 class FakeSource final : public core_guilds::Source {
 public:
     core_guilds::SourceResult<core_guilds::Snapshot> snapshot() override {
+        wait_while_reads_hang();
         std::lock_guard lock(mutex);
         ++snapshot_calls;
         return data;
@@ -78,26 +81,56 @@ public:
     }
     core_guilds::SourceResult<void> mark_read(const core_guilds::ServerId& server,
                                               const core_guilds::ChannelId& channel) override {
+        wait_while_reads_hang();
         std::lock_guard lock(mutex);
         read_marks.emplace_back(server, channel);
         return next_answer();
     }
     core_guilds::SourceResult<std::vector<core_guilds::Message>> messages(
-        const core_guilds::ServerId&, const core_guilds::ChannelId&) override {
-        return std::vector<core_guilds::Message>{};
+        const core_guilds::ServerId&, const core_guilds::ChannelId& channel) override {
+        wait_while_reads_hang();
+        std::lock_guard lock(mutex);
+        const auto page = pages.find(channel.text());
+        return page == pages.end() ? std::vector<core_guilds::Message>{} : page->second;
     }
-    core_guilds::SourceResult<core_guilds::Message> send_message(const core_guilds::ServerId&,
-                                                                 const core_guilds::ChannelId&,
-                                                                 const core_guilds::NewMessage&) override {
-        return std::unexpected(core_guilds::SourceError::unsupported("sending"));
+    core_guilds::SourceResult<core_guilds::Message> send_message(
+        const core_guilds::ServerId&, const core_guilds::ChannelId&,
+        const core_guilds::NewMessage& message) override {
+        std::lock_guard lock(mutex);
+        sent.push_back(message.text);
+        if (!accept_sends) return std::unexpected(core_guilds::SourceError::unreachable("sending"));
+        const auto author = data ? data->me.value_or(core_guilds::PersonId()) : core_guilds::PersonId();
+        return core_guilds::Message("stored-" + std::to_string(sent.size()), author.text(), "10:00",
+                                    message.text);
     }
     core_guilds::SourceResult<void> react(const core_guilds::ServerId&, const core_guilds::ChannelId&,
-                                          const core_guilds::MessageId&, std::string_view, bool) override {
+                                          const core_guilds::MessageId& message, std::string_view key,
+                                          bool) override {
+        std::lock_guard lock(mutex);
+        reactions.push_back(message.text() + "/" + std::string(key));
         return answer;
     }
     std::optional<std::chrono::milliseconds> poll_interval() override { return std::nullopt; }
     core_guilds::SourceResult<std::vector<core_guilds::ThreadActivity>> threads() override {
+        wait_while_reads_hang();
         return std::vector<core_guilds::ThreadActivity>{};
+    }
+
+    // From now on every read (servers, messages, "For you", read marks) hangs until `release_reads`.
+    void hang_reads() {
+        std::lock_guard lock(gate_mutex);
+        reads_hang = true;
+    }
+    void release_reads() {
+        {
+            std::lock_guard lock(gate_mutex);
+            reads_hang = false;
+        }
+        gate.notify_all();
+    }
+    [[nodiscard]] int hung_reads() {
+        std::lock_guard lock(gate_mutex);
+        return waiting_reads;
     }
 
     std::mutex mutex;
@@ -111,8 +144,19 @@ public:
     int subscribe_calls = 0;
     int snapshot_calls = 0;
     std::vector<core_guilds::ChannelKey> read_marks;
+    std::map<std::string, std::vector<core_guilds::Message>> pages;  // by channel id
+    bool accept_sends = true;
+    std::vector<std::string> sent;       // the text of every send asked for
+    std::vector<std::string> reactions;  // "message/key" of every reaction asked for
 
 private:
+    void wait_while_reads_hang() {
+        std::unique_lock lock(gate_mutex);
+        ++waiting_reads;
+        gate.wait(lock, [this] { return !reads_hang; });
+        --waiting_reads;
+    }
+
     core_guilds::SourceResult<void> record(std::string call) {
         std::lock_guard lock(mutex);
         calls.push_back(std::move(call));
@@ -124,6 +168,11 @@ private:
         answers.pop_front();
         return next;
     }
+
+    std::mutex gate_mutex;
+    std::condition_variable gate;
+    bool reads_hang = false;
+    int waiting_reads = 0;
 };
 
 // Stands in for a pool of several threads: runs the newest job first, as a
@@ -178,6 +227,7 @@ protected:
         s.folders = platform::Folders::under(temp.path());
         s.sound_output = sounds;
         s.background = background;
+        s.writes = background;
         s.lane = lane;
         s.clock = &time;
         s.timers = &time;

@@ -103,5 +103,51 @@ TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre)
     EXPECT_EQ(find("page-messages"), nullptr);
 }
 
+// Picking Home in the palette hands the focus back to the composer just before its page goes: a Tab
+// after that reacts to nothing and keeps the draft. Back on a fresh page, its composer's Tab reacts.
+TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDraft) {
+    auto snapshot = two_servers();
+    snapshot.people = {{"me", "Maria Silva"}, {"ana", "Ana Souza"}};
+    snapshot.me = core_guilds::PersonId("me");
+    source->data = snapshot;
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    auto& view = shell->messages_view();
+    ASSERT_TRUE(view.loaded());
+    auto* composer = find("composer");
+    ASSERT_NE(composer, nullptr);
+    composer->forceActiveFocus();
+    in_update([&] { view.set_channel_draft("+1"); });
+    ASSERT_TRUE(composer->hasActiveFocus());
+    ASSERT_FALSE(view.react_instead_text().isEmpty());
+
+    in_update([&] { shell->open_palette(); });
+    auto* palette = shell->palette();
+    ASSERT_NE(palette, nullptr);
+    const auto home = std::ranges::find_if(palette->shown(), [](const app::palette::PaletteItem& item) {
+        return std::holds_alternative<app::palette::PalettePick::Home>(item.pick.value);
+    });
+    ASSERT_NE(home, palette->shown().end());
+    palette->confirm(static_cast<int>(home - palette->shown().begin()));
+    settle();
+    ASSERT_EQ(shell->center(), CenterView::Home);
+    ASSERT_EQ(find("page-messages"), nullptr);
+
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(source->reactions.empty());
+    EXPECT_EQ(view.channel_draft().toStdString(), "+1");
+
+    in_update([&] { shell->navigate(CenterView::Messages); });
+    composer = find("composer");
+    ASSERT_NE(composer, nullptr);
+    composer->forceActiveFocus();
+    settle();
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(source->reactions, std::vector<std::string>{"m1/+1"});
+    EXPECT_TRUE(view.channel_draft().isEmpty());
+}
+
 }  // namespace
 }  // namespace app::shell::testing

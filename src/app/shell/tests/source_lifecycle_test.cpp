@@ -8,6 +8,7 @@ namespace {
 
 using core_guilds::Intent;
 using core_guilds::RoomId;
+using core_guilds::SendState;
 using core_guilds::ServerId;
 using core_guilds::SourceError;
 using feature_account::AccountState;
@@ -215,6 +216,95 @@ TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
     EXPECT_EQ(shell->home_view().access(), HomeAccess::SignIn);
     EXPECT_EQ(shell->center(), CenterView::Home);
     EXPECT_TRUE(sounds->played.empty());
+}
+
+// The same person's servers, with Ana's message in "general".
+core_guilds::Snapshot signed_in_as_maria() {
+    auto snapshot = one_server("s9");
+    snapshot.people = {{"maria", "Maria Silva"}, {"ana", "Ana Souza"}};
+    snapshot.me = core_guilds::PersonId("maria");
+    return snapshot;
+}
+
+class UnsentAcrossSwapsTest : public LifecycleTest {
+protected:
+    std::shared_ptr<FakeSource> marias_source() {
+        auto api = api_source(signed_in_as_maria());
+        api->pages["general"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+        return api;
+    }
+    // Signs in, opens "general" and leaves one message there that the source refused.
+    void write_a_failed_message(FakeSource& api) {
+        set_account(signed_in());
+        settle();
+        api.accept_sends = false;
+        in_update([&] {
+            shell->messages_view().set_channel_draft("oi");
+            shell->messages_view().submitChannel();
+        });
+        ASSERT_EQ(delivery_of("local-1"), SendState::Failed);
+    }
+    std::optional<SendState> delivery_of(const char* id) const {
+        const auto& rows = shell->messages_view().rows();
+        const auto row = std::ranges::find(rows, core_guilds::MessageId(id), &core_guilds::Message::id);
+        if (row == rows.end()) return std::nullopt;
+        return row->send_state;
+    }
+};
+
+TEST_F(UnsentAcrossSwapsTest, AFailedMessageOutlivesALapsedLoginAndRetrySendsItOnce) {
+    const auto first = marias_source();
+    make_api_shell();
+    write_a_failed_message(*first);
+
+    set_account(AccountState::RenewFailed{{"expired"}});
+    settle();
+    EXPECT_FALSE(delivery_of("local-1")) << "signed out: nothing of the conversation shows";
+
+    const auto second = marias_source();
+    set_account(signed_in());
+    settle();
+    ASSERT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("general"));
+    EXPECT_EQ(delivery_of("local-1"), SendState::Failed) << "back in its channel, with retry";
+    EXPECT_TRUE(second->sent.empty());
+
+    in_update([&] { shell->messages_view().retryMessage("local-1"); });
+    EXPECT_EQ(second->sent, std::vector<std::string>{"oi"});
+    EXPECT_FALSE(delivery_of("local-1"));
+    EXPECT_EQ(delivery_of("stored-1"), SendState::Sent);
+}
+
+TEST_F(UnsentAcrossSwapsTest, OnlyTheSamePersonGetsThemBackAndSigningOutDropsThem) {
+    struct Case {
+        const char* what;
+        bool sign_out_by_choice;
+        const char* next_person;
+        bool back;
+    };
+    const Case cases[] = {
+        {"the login lapsed, someone else signs in", false, "ana", false},
+        {"the person signed out, then in again", true, "maria", false},
+    };
+    for (const auto& c : cases) {
+        const auto first = marias_source();
+        make_api_shell();
+        write_a_failed_message(*first);
+        if (c.sign_out_by_choice) {
+            framework::update([&] { shell->account().sign_out(); });
+        } else {
+            set_account(AccountState::RenewFailed{{"expired"}});
+        }
+        settle();
+        auto snapshot = signed_in_as_maria();
+        snapshot.me = core_guilds::PersonId(c.next_person);
+        const auto next = api_source(snapshot);
+        next->pages["general"] = first->pages["general"];
+        set_account(signed_in());
+        settle();
+        ASSERT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("general")) << c.what;
+        EXPECT_EQ(delivery_of("local-1").has_value(), c.back) << c.what;
+        shell.reset();
+    }
 }
 
 TEST_F(LifecycleTest, SigningOutOutsideARoomEndsAtOnce) {
