@@ -147,8 +147,8 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
         }
     }
     ASSERT_EQ(reports.size(), 1u) << profile.log_text();
-    EXPECT_NE(reports[0].find(R"("kind": "panic")"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find(R"("message": "simulated crash (--simulate-crash)")"), std::string::npos)
+    EXPECT_NE(reports[0].find(R"json("kind": "panic")json"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"), std::string::npos)
         << reports[0];
 }
 

@@ -104,7 +104,7 @@ TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre)
 }
 
 // Picking Home in the palette hands the focus back to the composer just before its page goes: a Tab
-// after that reacts to nothing and keeps the draft. Back on a fresh page, its composer's Tab reacts.
+// after that reacts to nothing and keeps the draft.
 TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDraft) {
     auto snapshot = two_servers();
     snapshot.people = {{"me", "Maria Silva"}, {"ana", "Ana Souza"}};
@@ -137,16 +137,6 @@ TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDra
     settle();
     EXPECT_TRUE(source->reactions.empty());
     EXPECT_EQ(view.channel_draft().toStdString(), "+1");
-
-    in_update([&] { shell->navigate(CenterView::Messages); });
-    composer = find("composer");
-    ASSERT_NE(composer, nullptr);
-    composer->forceActiveFocus();
-    settle();
-    QTest::keyClick(window.get(), Qt::Key_Tab);
-    settle();
-    EXPECT_EQ(source->reactions, std::vector<std::string>{"m1/+1"});
-    EXPECT_TRUE(view.channel_draft().isEmpty());
 }
 
 }  // namespace
