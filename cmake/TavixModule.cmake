@@ -58,3 +58,11 @@ function(tavix_add_submodules)
     endif()
   endforeach()
 endfunction()
+
+# tavix_use_test_tool(NAME): builds the test library in tools/NAME once per build folder, for the
+# modules whose tests link it.
+function(tavix_use_test_tool name)
+  if(NOT TARGET ${name})
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${name} ${CMAKE_BINARY_DIR}/tools/${name})
+  endif()
+endfunction()

@@ -1,0 +1,219 @@
+#include "platform/http/client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <mutex>
+
+namespace platform::http {
+namespace {
+
+constexpr std::string_view kLoopbackHosts[] = {"127.0.0.1", "localhost", "[::1]", "::1"};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// libcurl's texts are capitalised sentences without the URL; ours are lower-case.
+std::string library_text(CURLcode code) {
+    std::string text = curl_easy_strerror(code);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+Failure transport_failure(std::string text) { return Failure{FailureStage::Transport, std::move(text), 0}; }
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+std::string url_part(CURLU* url, CURLUPart part) {
+    char* raw = nullptr;
+    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) return {};
+    const std::unique_ptr<char, CurlStringDeleter> owned(raw);
+    return raw;
+}
+
+// Codes and tokens never travel in the clear: https anywhere, plain http only to this machine.
+std::optional<Failure> check_url(const std::string& text) {
+    const std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return transport_failure("the address is not a valid URL");
+    const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
+    if (equal_ignoring_case(scheme, "https")) return std::nullopt;
+    if (!equal_ignoring_case(scheme, "http")) return transport_failure("the address is neither http nor https");
+    const std::string host = url_part(url.get(), CURLUPART_HOST);
+    const bool loopback =
+        std::ranges::any_of(kLoopbackHosts, [&](std::string_view name) { return equal_ignoring_case(host, name); });
+    if (!loopback) return transport_failure("plain http is allowed only to this computer");
+    return std::nullopt;
+}
+
+// What the callbacks learn while one request runs.
+struct Exchange {
+    const Request* request = nullptr;
+    std::size_t max_body_bytes = 0;
+    CURL* handle = nullptr;
+    Response response;
+    bool head_complete = false;
+    bool body_skipped = false;
+    std::string own_failure;  // set when a callback stopped the transfer on purpose
+};
+
+long current_status(CURL* handle) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new answer begins (after an interim 1xx): only the final one's headers count.
+        exchange.response.headers.clear();
+        return line.size();
+    }
+    if (trim(line).empty()) {
+        const long status = current_status(exchange.handle);
+        if (status >= 200) {
+            exchange.head_complete = true;
+            exchange.response.status = static_cast<int>(status);
+        }
+        return line.size();
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return line.size();
+    Header header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
+    // libcurl reads "1,000" as 1 and would cut the body short without a word.
+    if (equal_ignoring_case(header.name, "Content-Length") &&
+        (header.value.empty() || !std::ranges::all_of(header.value, [](unsigned char c) { return std::isdigit(c); }))) {
+        exchange.own_failure = "the answer's Content-Length is not a number";
+        return 0;
+    }
+    exchange.response.headers.push_back(std::move(header));
+    return line.size();
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t bytes = size * count;
+    const long status = current_status(exchange.handle);
+    if (exchange.request->success_body == SuccessBody::Skip && status >= 200 && status <= 299) {
+        exchange.body_skipped = true;
+        return 0;
+    }
+    if (exchange.response.body.size() + bytes > exchange.max_body_bytes) {
+        exchange.own_failure = "the answer is larger than " + std::to_string(exchange.max_body_bytes) + " bytes";
+        return 0;
+    }
+    exchange.response.body.append(data, bytes);
+    return bytes;
+}
+
+bool start_library() {
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [] { started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return started;
+}
+
+}  // namespace
+
+bool is_safe_header_value(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool is_header_name(std::string_view name) {
+    static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::ranges::all_of(name, [](unsigned char c) {
+        return std::isalnum(c) || kTokenSymbols.find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+std::optional<std::string_view> Response::header(std::string_view name) const {
+    const auto it = std::ranges::find_if(headers, [&](const Header& h) { return equal_ignoring_case(h.name, name); });
+    if (it == headers.end()) return std::nullopt;
+    return it->value;
+}
+
+base::Result<Client> Client::create(ClientOptions options) {
+    if (!is_safe_header_value(options.user_agent))
+        return std::unexpected(base::Error("the user agent holds a line break or a NUL byte"));
+    if (!start_library()) return std::unexpected(base::Error("the HTTP library could not start"));
+    return Client(std::move(options));
+}
+
+std::expected<Response, Failure> Client::send(const Request& request) const {
+    if (auto refused = check_url(request.url)) return std::unexpected(*refused);
+    std::unique_ptr<curl_slist, CurlListDeleter> headers;
+    for (const auto& header : request.headers) {
+        if (!is_header_name(header.name)) return std::unexpected(transport_failure("a request header has an invalid name"));
+        if (!is_safe_header_value(header.value))
+            return std::unexpected(transport_failure("the request header " + header.name + " holds a line break"));
+        const std::string line = header.name + ": " + header.value;
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
+        headers.release();
+        headers.reset(grown);
+    }
+    // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
+    if (curl_slist* grown = curl_slist_append(headers.get(), "Expect:")) {
+        headers.release();
+        headers.reset(grown);
+    }
+
+    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
+    if (!handle) return std::unexpected(transport_failure("the HTTP library could not start a request"));
+    CURL* h = handle.get();
+    Exchange exchange{&request, options_.max_body_bytes, h, {}, false, false, {}};
+
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+    if (request.method == Method::Post) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && exchange.body_skipped)) {
+        exchange.response.status = static_cast<int>(current_status(h));
+        return std::move(exchange.response);
+    }
+    std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
+    if (exchange.head_complete)
+        return std::unexpected(Failure{FailureStage::Body, std::move(text), exchange.response.status});
+    return std::unexpected(transport_failure(std::move(text)));
+}
+
+}  // namespace platform::http

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace platform::http {
+
+struct Header {
+    std::string name;
+    std::string value;
+
+    friend bool operator==(const Header&, const Header&) = default;
+};
+
+enum class Method { Get, Post };
+
+// What to do with the body of a 2xx answer.
+enum class SuccessBody { Read, Skip };
+
+struct Request {
+    Method method = Method::Get;
+    std::string url;
+    std::vector<Header> headers;
+    std::string body;
+    SuccessBody success_body = SuccessBody::Read;
+};
+
+struct Response {
+    int status = 0;
+    // The final answer's headers in arrival order (an interim 1xx answer's are dropped).
+    std::vector<Header> headers;
+    std::string body;
+
+    // The first header of that name, compared without letter case.
+    [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
+};
+
+// Where a request failed: before the answer's head was complete (nothing usable came back), or while
+// its body was read (the status is known).
+enum class FailureStage { Transport, Body };
+
+// Texts are lower-case and never hold the request's URL.
+struct Failure {
+    FailureStage stage = FailureStage::Transport;
+    std::string text;
+    int status = 0;  // the answer's status once its head came, else 0
+};
+
+struct ClientOptions {
+    std::string user_agent;
+    std::chrono::milliseconds timeout{30000};
+    std::size_t max_body_bytes = 16 * 1024 * 1024;
+};
+
+// One blocking HTTP client: every send uses a fresh handle, so any number of threads may send at once.
+// Redirects are never followed (a 3xx is an answer like any other), signals are never used for
+// time-outs, loopback requests bypass any proxy, and secrets never leave in the clear: a URL must be
+// https, or http to a loopback host.
+class Client {
+public:
+    // Fails when the user agent is no valid header value or the library cannot start.
+    static base::Result<Client> create(ClientOptions options);
+
+    [[nodiscard]] std::expected<Response, Failure> send(const Request& request) const;
+
+    [[nodiscard]] const ClientOptions& options() const { return options_; }
+
+private:
+    explicit Client(ClientOptions options) : options_(std::move(options)) {}
+
+    ClientOptions options_;
+};
+
+// Whether a header value may be sent as it is: no CR, LF or NUL, which would end the header early.
+bool is_safe_header_value(std::string_view value);
+// Whether a header name is a non-empty HTTP token.
+bool is_header_name(std::string_view name);
+
+}  // namespace platform::http

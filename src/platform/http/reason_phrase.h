@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform::http {
+
+// The standard reason phrase of an HTTP status ("Unauthorized" for 401), or nothing for a code that
+// has none.
+std::optional<std::string_view> reason_phrase(int status);
+
+}  // namespace platform::http

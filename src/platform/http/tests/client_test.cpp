@@ -1,0 +1,206 @@
+#include "platform/http/client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "loopback_server/server.h"
+#include "platform/http/reason_phrase.h"
+
+namespace platform::http {
+namespace {
+
+Client make_client(ClientOptions options = {.user_agent = "com.penvor.tavix/0.1.0"}) {
+    auto client = Client::create(std::move(options));
+    if (!client) throw std::runtime_error(client.error().display());
+    return std::move(*client);
+}
+
+Request post(std::string url, std::string body) {
+    return Request{Method::Post, std::move(url), {{"Content-Type", "application/x-www-form-urlencoded"}},
+                   std::move(body)};
+}
+
+// A port on 127.0.0.1 where nothing listens: bound, read back and closed again.
+int closed_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Answers one connection with `answer` as raw bytes, for heads no regular server would send.
+class RawServer {
+public:
+    explicit RawServer(std::string answer) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 1);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, answer = std::move(answer)] {
+            const int peer = accept(fd_, nullptr, nullptr);
+            if (peer < 0) return;
+            std::string head;
+            char buffer[1024];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                const auto got = recv(peer, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                head.append(buffer, static_cast<std::size_t>(got));
+            }
+            send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+            shutdown(peer, SHUT_WR);
+            while (recv(peer, buffer, sizeof buffer, 0) > 0) {
+            }
+            close(peer);
+        });
+    }
+    ~RawServer() {
+        thread_.join();
+        close(fd_);
+    }
+    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(ClientTest, SendsThePostWithItsHeadersAndUserAgentAndReadsTheAnswer) {
+    loopback_server::Server server;
+    server.routes().Post("/oauth/token", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 201;
+        response.set_header("X-Answer", "yes");
+        response.set_content("{\"ok\":true}", "application/json");
+    });
+    const auto response = make_client().send(post(server.url("/oauth/token"), "a=1&b=2"));
+    ASSERT_TRUE(response) << response.error().text;
+    EXPECT_EQ(response->status, 201);
+    EXPECT_EQ(response->body, "{\"ok\":true}");
+    EXPECT_EQ(response->header("x-answer"), "yes");
+    EXPECT_EQ(response->header("Content-Type"), "application/json");
+    EXPECT_EQ(response->header("missing"), std::nullopt);
+
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "a=1&b=2");
+    EXPECT_EQ(seen[0].header("User-Agent"), "com.penvor.tavix/0.1.0");
+    EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[0].header("Authorization"), "");
+}
+
+TEST(ClientTest, ARedirectIsAnAnswerAndIsNotFollowed) {
+    loopback_server::Server server;
+    server.routes().Post("/from", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(server.url("/to"), 302);
+    });
+    server.answer("/to", 200, "{}");
+    const auto response = make_client().send(post(server.url("/from"), ""));
+    ASSERT_TRUE(response) << response.error().text;
+    EXPECT_EQ(response->status, 302);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ClientTest, ASkippedSuccessBodyIsNotReadButAFailureBodyIs) {
+    loopback_server::Server server;
+    server.answer("/ok", 200, std::string(100000, 'x'));
+    server.answer("/bad", 400, "{\"error\":\"invalid_request\"}");
+    const Client client = make_client();
+    Request request = post(server.url("/ok"), "");
+    request.success_body = SuccessBody::Skip;
+    const auto ok = client.send(request);
+    ASSERT_TRUE(ok) << ok.error().text;
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, "");
+    request.url = server.url("/bad");
+    const auto bad = client.send(request);
+    ASSERT_TRUE(bad) << bad.error().text;
+    EXPECT_EQ(bad->body, "{\"error\":\"invalid_request\"}");
+}
+
+TEST(ClientTest, ABodyOverTheCapFailsAfterTheHead) {
+    loopback_server::Server server;
+    server.answer("/big", 200, std::string(2048, 'x'));
+    const auto response =
+        make_client({.user_agent = "t", .max_body_bytes = 1024}).send(Request{Method::Get, server.url("/big")});
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().stage, FailureStage::Body);
+    EXPECT_EQ(response.error().status, 200);
+    EXPECT_EQ(response.error().text, "the answer is larger than 1024 bytes");
+}
+
+TEST(ClientTest, AContentLengthThatIsNoNumberFailsTheHead) {
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 1,000\r\nConnection: close\r\n\r\n{}");
+    const auto response = make_client().send(Request{Method::Get, raw.url()});
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().stage, FailureStage::Transport);
+    EXPECT_EQ(response.error().text, "the answer's Content-Length is not a number");
+}
+
+TEST(ClientTest, RefusedRequestsFailBeforeAnyConnectionAndNameNoUrl) {
+    loopback_server::Server server;
+    server.answer("/x", 200, "{}");
+    const Client client = make_client();
+    const struct {
+        Request request;
+        std::string_view text;
+    } cases[] = {
+        {Request{Method::Get, "http://example.com/oauth/token?code=secret"},
+         "plain http is allowed only to this computer"},
+        {Request{Method::Get, "ftp://127.0.0.1/x"}, "the address is neither http nor https"},
+        {Request{Method::Get, "127.0.0.1 oauth token"}, "the address is not a valid URL"},
+        {Request{Method::Get, server.url("/x"), {{"X-Token", "a\r\nInjected: 1"}}},
+         "the request header X-Token holds a line break"},
+        {Request{Method::Get, server.url("/x"), {{"Bad Name", "v"}}}, "a request header has an invalid name"},
+    };
+    for (const auto& c : cases) {
+        const auto response = client.send(c.request);
+        ASSERT_FALSE(response) << c.request.url;
+        EXPECT_EQ(response.error().stage, FailureStage::Transport);
+        EXPECT_EQ(response.error().text, c.text);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ClientTest, AnUnreachableServerFailsWithTheLibrarysTextWithoutTheUrl) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(closed_port()) + "/oauth/token";
+    const auto response = make_client().send(post(url, "code=secret"));
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().stage, FailureStage::Transport);
+    EXPECT_EQ(response.error().text, "couldn't connect to server");
+    EXPECT_EQ(response.error().text.find("127.0.0.1"), std::string::npos);
+}
+
+TEST(ClientTest, AUserAgentWithALineBreakCannotBuildAClient) {
+    for (const std::string& agent : {std::string("tavix\r\nX-Evil: 1"), std::string("tavix\n"), std::string("tavix\0x", 7)}) {
+        const auto client = Client::create({.user_agent = agent});
+        ASSERT_FALSE(client);
+        EXPECT_EQ(client.error().display(), "the user agent holds a line break or a NUL byte");
+    }
+}
+
+TEST(ClientTest, ReasonPhrasesAreTheStandardOnes) {
+    EXPECT_EQ(reason_phrase(401), "Unauthorized");
+    EXPECT_EQ(reason_phrase(302), "Found");
+    EXPECT_EQ(reason_phrase(500), "Internal Server Error");
+    EXPECT_EQ(reason_phrase(599), std::nullopt);
+    EXPECT_EQ(reason_phrase(0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform::http
