@@ -59,10 +59,12 @@ function(tavix_add_submodules)
   endforeach()
 endfunction()
 
-# tavix_use_test_tool(NAME): builds the test library in tools/NAME once per build folder, for the
+# tavix_use_test_tool(FOLDER): builds the test library in tools/FOLDER once per build folder, for the
 # modules whose tests link it.
-function(tavix_use_test_tool name)
-  if(NOT TARGET ${name})
-    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${name} ${CMAKE_BINARY_DIR}/tools/${name})
+function(tavix_use_test_tool folder)
+  get_property(added GLOBAL PROPERTY TAVIX_TEST_TOOLS)
+  if(NOT folder IN_LIST added)
+    set_property(GLOBAL APPEND PROPERTY TAVIX_TEST_TOOLS ${folder})
+    add_subdirectory(${CMAKE_SOURCE_DIR}/tools/${folder} ${CMAKE_BINARY_DIR}/tools/${folder})
   endif()
 endfunction()

@@ -53,6 +53,10 @@ const provider = new Provider(issuer, {
   issueRefreshToken: async (_ctx, client) => client.grantTypeAllowed('refresh_token'),
   rotateRefreshToken: true,
   cookies: { keys: ['a test key, not a secret'] },
+  ttl: {
+    AccessToken: 3600, AuthorizationCode: 60, Grant: 86400, IdToken: 3600, Interaction: 3600,
+    RefreshToken: 86400, Session: 86400,
+  },
 });
 provider.on('server_error', (_ctx, error) => console.error(error));
 server.on('request', provider.callback());

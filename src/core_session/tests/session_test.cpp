@@ -95,6 +95,17 @@ struct PersistLog {
     }
 };
 
+class SessionTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Session> make_session(std::optional<std::string> restored = std::nullopt) {
+        return Session::create(issuer.client(), std::move(restored), persisted.callback(), time);
+    }
+
+    FakeIssuer issuer;
+    framework::FakeTime time;
+    PersistLog persisted;
+};
+
 TEST(TokenStateTest, RenewalInstantsFollowTheLifetime) {
     const struct {
         std::optional<std::uint64_t> expires_in;
@@ -115,11 +126,8 @@ TEST(TokenStateTest, RenewalInstantsFollowTheLifetime) {
     }
 }
 
-TEST(SessionTest, InstalledTokenIsHandedOutStrictlyBeforeItsRenewalInstant) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), std::nullopt, persisted.callback(), time);
+TEST_F(SessionTest, InstalledTokenIsHandedOutStrictlyBeforeItsRenewalInstant) {
+    const auto session = make_session();
     EXPECT_EQ(session->access_token().error(), SessionError::not_signed_in());
     ASSERT_TRUE(session->install(TokenSet{"a1", "r1", 100, {}}));
     EXPECT_EQ(persisted.values, std::vector<std::string>{"r1"});
@@ -140,11 +148,8 @@ TEST(SessionTest, InstalledTokenIsHandedOutStrictlyBeforeItsRenewalInstant) {
     EXPECT_EQ(persisted.values, (std::vector<std::string>{"r1", "-"}));
 }
 
-TEST(SessionTest, ARestoredLoginRenewsAtTheFirstAskAndAZeroLifetimeRenewsEveryTime) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), "stored", persisted.callback(), time);
+TEST_F(SessionTest, ARestoredLoginRenewsAtTheFirstAskAndAZeroLifetimeRenewsEveryTime) {
+    const auto session = make_session("stored");
     EXPECT_EQ(issuer.token_requests(), 0);
     issuer.script(200, R"({"access_token":"a1","expires_in":0})");
     issuer.script(200, R"({"access_token":"a2","refresh_token":"r2","expires_in":0})");
@@ -155,11 +160,8 @@ TEST(SessionTest, ARestoredLoginRenewsAtTheFirstAskAndAZeroLifetimeRenewsEveryTi
     EXPECT_EQ(persisted.values, std::vector<std::string>{"r2"});
 }
 
-TEST(SessionTest, APassingFailureKeepsTheLoginAndInvalidGrantEndsIt) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), "stored", persisted.callback(), time);
+TEST_F(SessionTest, APassingFailureKeepsTheLoginAndInvalidGrantEndsIt) {
+    const auto session = make_session("stored");
     issuer.script(503, "<html>busy</html>");
     issuer.script(400, R"({"error":"invalid_request"})");
     issuer.script(200, R"({"access_token":"a1","expires_in":1})");
@@ -178,11 +180,8 @@ TEST(SessionTest, APassingFailureKeepsTheLoginAndInvalidGrantEndsIt) {
     EXPECT_EQ(persisted.values, std::vector<std::string>{"-"});
 }
 
-TEST(SessionTest, TwoCallersWithoutATokenShareOneRenewal) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), "stored", persisted.callback(), time);
+TEST_F(SessionTest, TwoCallersWithoutATokenShareOneRenewal) {
+    const auto session = make_session("stored");
     issuer.script(200, R"({"access_token":"shared","refresh_token":"r2","expires_in":600})");
     issuer.hold();
     std::optional<SessionResult<std::string>> first, second;
@@ -198,11 +197,8 @@ TEST(SessionTest, TwoCallersWithoutATokenShareOneRenewal) {
     EXPECT_EQ(persisted.values, std::vector<std::string>{"r2"});
 }
 
-TEST(SessionTest, SignOutDuringARenewalRevokesItsNewTokenAndPersistSeesOnlyNone) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), "old", persisted.callback(), time);
+TEST_F(SessionTest, SignOutDuringARenewalRevokesItsNewTokenAndPersistSeesOnlyNone) {
+    const auto session = make_session("old");
     issuer.script(200, R"({"access_token":"a","refresh_token":"new","expires_in":600})");
     issuer.hold();
     std::optional<SessionResult<std::string>> renewed;
@@ -217,11 +213,8 @@ TEST(SessionTest, SignOutDuringARenewalRevokesItsNewTokenAndPersistSeesOnlyNone)
     EXPECT_EQ(session->cached_access_token().error(), SessionError::not_signed_in());
 }
 
-TEST(SessionTest, ASignInFinishingAfterSignOutIsCancelledAndRevoked) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), std::nullopt, persisted.callback(), time);
+TEST_F(SessionTest, ASignInFinishingAfterSignOutIsCancelledAndRevoked) {
+    const auto session = make_session();
     EXPECT_EQ(session->sign_out(), std::nullopt);
     EXPECT_EQ(session->install(TokenSet{"a", "late", 60, {}}).error(), SessionError::cancelled());
     EXPECT_EQ(issuer.revoked(), std::vector<std::string>{"token=late&client_id=tavix"});
@@ -230,11 +223,8 @@ TEST(SessionTest, ASignInFinishingAfterSignOutIsCancelledAndRevoked) {
     EXPECT_EQ(issuer.token_requests(), 0);
 }
 
-TEST(SessionTest, AnAnswerWithoutRefreshTokenEndsAsNotSignedInWhenItLapses) {
-    FakeIssuer issuer;
-    framework::FakeTime time;
-    PersistLog persisted;
-    const auto session = Session::create(issuer.client(), std::nullopt, persisted.callback(), time);
+TEST_F(SessionTest, AnAnswerWithoutRefreshTokenEndsAsNotSignedInWhenItLapses) {
+    const auto session = make_session();
     ASSERT_TRUE(session->install(TokenSet{"a", {}, 10, {}}));
     time.advance(5s);
     EXPECT_EQ(session->access_token().error(), SessionError::not_signed_in());

@@ -1,0 +1,61 @@
+#include "oidc_test_provider/provider.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace oidc_test_provider {
+
+Provider::Provider() {
+    if (!std::filesystem::exists(std::filesystem::path(OIDC_TEST_PROVIDER_MODULES) / "node_modules" / "oidc-provider"))
+        throw std::runtime_error("oidc-provider is not installed in " OIDC_TEST_PROVIDER_MODULES
+                                 "; run scripts/setup");
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the provider");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    char node[] = "node";
+    char script[] = OIDC_TEST_PROVIDER_SCRIPT;
+    char modules[] = OIDC_TEST_PROVIDER_MODULES;
+    char* argv[] = {node, script, modules, nullptr};
+    const int spawned = posix_spawnp(&pid_, "node", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    output_ = pipe_fds[0];
+    if (spawned != 0) {
+        pid_ = -1;
+        throw std::runtime_error("node could not start");
+    }
+    // The first line is the port; the process keeps its end of the pipe open until it is stopped.
+    std::string line;
+    char c = 0;
+    while (read(output_, &c, 1) == 1 && c != '\n') line += c;
+    try {
+        port_ = std::stoi(line);
+    } catch (const std::exception&) {
+        stop();
+        throw std::runtime_error("the provider printed no port: " + line);
+    }
+}
+
+Provider::~Provider() { stop(); }
+
+void Provider::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+}
+
+}  // namespace oidc_test_provider

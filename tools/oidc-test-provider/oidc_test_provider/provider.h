@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace oidc_test_provider {
+
+// A local OAuth 2 issuer in a node process: client "tavix" (native, no client authentication, PKCE,
+// any loopback port), the /oauth/authorize, /oauth/token and /oauth/revoke routes, the resource
+// issuer + "/v1/storefront" with scope "app:storefront", rotated refresh tokens. Started by the
+// constructor, which waits for its port; stopped by its process id when dropped.
+class Provider {
+public:
+    Provider();
+    ~Provider();
+    Provider(const Provider&) = delete;
+    Provider& operator=(const Provider&) = delete;
+
+    // "http://127.0.0.1:<port>", without a trailing "/".
+    [[nodiscard]] std::string issuer() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    [[nodiscard]] std::string resource() const { return issuer() + "/v1/storefront"; }
+
+private:
+    void stop();
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace oidc_test_provider
