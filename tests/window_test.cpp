@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "program.h"
 #include "x_display.h"
 
@@ -19,23 +17,6 @@ TEST(WindowTest, ABenchmarkRunReachesItsHookAfterTheFirstFrameAndQuits) {
     EXPECT_TRUE(log_has(profile, "benchmark run started scenario=startup")) << profile.log_text();
     EXPECT_TRUE(log_has(profile, "benchmark run ended")) << profile.log_text();
     EXPECT_FALSE(log_has(profile, "no tray icon")) << "a benchmark run makes no tray icon";
-}
-
-// The window ids of the program's windows, found through their _NET_WM_PID.
-std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
-    QProcess search;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    search.setProcessEnvironment(env);
-    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
-    search.waitForFinished(10000);
-    std::vector<unsigned long> ids;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-        bool ok = false;
-        const unsigned long id = line.trimmed().toULong(&ok);
-        if (ok) ids.push_back(id);
-    }
-    return ids;
 }
 
 TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {

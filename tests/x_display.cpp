@@ -36,6 +36,31 @@ bool have_program(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
 }
 
+std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
+    QProcess search;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    search.setProcessEnvironment(env);
+    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
+    search.waitForFinished(10000);
+    std::vector<unsigned long> ids;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const unsigned long id = line.trimmed().toULong(&ok);
+        if (ok) ids.push_back(id);
+    }
+    return ids;
+}
+
+bool xdotool(const std::string& display, const QStringList& args) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    run.setProcessEnvironment(env);
+    run.start("xdotool", args);
+    return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
 bool send_close_request(const std::string& display, unsigned long window) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {

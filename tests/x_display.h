@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace process_tests {
 
@@ -23,6 +24,12 @@ private:
 
 // True when `program` is found on PATH.
 bool have_program(const char* program);
+
+// The ids of the visible windows of process `pid`, found through their _NET_WM_PID.
+std::vector<unsigned long> windows_of(const std::string& display, qint64 pid);
+
+// Runs xdotool with `args` against `display`; true when it succeeded.
+bool xdotool(const std::string& display, const QStringList& args);
 
 // Sends the window the window manager's close request (WM_DELETE_WINDOW).
 bool send_close_request(const std::string& display, unsigned long window);

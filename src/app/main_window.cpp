@@ -16,6 +16,8 @@
 
 #include "base/fatal.h"
 #include "platform/log.h"
+#include "platform/sound/pulse_output.h"
+#include "platform/sound/sound_handle.h"
 #include "platform/tray/window_operations.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/design_tokens.h"
@@ -93,6 +95,9 @@ base::Result<void> MainWindow::open() {
                                  .settings = state_.settings,
                                  .started = state_.start,
                                  .launch_links = std::move(state_.launch_links)};
+    start.make_sound_handle = [] {
+        return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());
+    };
     if (tray_) {
         // A language change gives the tray's menu and tooltip the new texts.
         start.relabel_tray = [self = QPointer<MainWindow>(this)] {

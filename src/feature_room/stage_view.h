@@ -5,7 +5,7 @@
 #include "core_guilds/room_signals.h"
 #include "feature_room/transmit.h"
 #include "framework/entity.h"
-#include "sound_pack/sound_player.h"
+#include "sound_pack/side.h"
 
 namespace feature_room {
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,57 +10,52 @@
 
 #include "framework/clock.h"
 #include "platform/settings.h"
+#include "platform/sound/sound_handle.h"
+#include "sound_pack/side.h"
+#include "sound_pack/sound_pack.h"
 
 namespace sound_pack {
 
-// Where in the stereo field a sound plays.
-enum class Side : std::uint8_t { Left = 0, Centre = 1, Right = 2 };
+// Makes the handle of the sound thread: the real thread in the program, a queue that tests read.
+using SoundHandleMaker = std::function<platform::sound::SoundHandle()>;
 
-// Turns a chosen sound into audio; tests record what reaches it.
-class SoundOutput {
-public:
-    virtual ~SoundOutput() = default;
-    virtual void play(std::string_view id, Side side) = 0;
-};
-
-// The loaded pack's switches the Shell writes when the sound settings change.
-struct SoundPack {
-    bool muted = false;                    // every interface sound off
-    std::set<std::string> muted_families;  // families kept silent
-    std::uint32_t session_count = 0;       // plays of sounds that have a long-session alternative
-};
-
-// Plays the interface's sounds by id. A quiet player has no output, so nothing plays.
+// The Shell's sound object: every interface sound is asked for here, runs through the pack's rules
+// and, when something is chosen, goes to the sound thread as one command. Times are measured from the
+// player's creation on the UI clock. Main thread only.
 class SoundPlayer {
 public:
-    SoundPlayer(std::shared_ptr<SoundOutput> output, platform::SoundSettings settings,
-                framework::Instant started);
+    SoundPlayer(platform::sound::SoundHandle handle, std::optional<SoundPack> pack,
+                const framework::Clock& clock, framework::Instant start);
 
     void play_sound(std::string_view id, Side side);
-    // For `duration` from `now` only the "controles" family may play.
-    void quiet_for(std::chrono::nanoseconds duration, framework::Instant now);
-    // True when the pack has a screen-reader sentence for the sound ("sounds.announce." + id).
+    // True when the pack's sound `id` has a screen-reader announcement ("sounds.announce." + id).
     [[nodiscard]] bool announcement(std::string_view id) const;
+    // From now until `duration` later only the "controles" family plays.
+    void quiet_for(std::chrono::nanoseconds duration);
 
-    [[nodiscard]] bool quiet() const { return output_ == nullptr; }
-    // The sound pack's family names; none without a pack.
-    [[nodiscard]] const std::vector<std::string>& families() const { return families_; }
-    // The loaded pack; none when it could not be read.
+    // The pack's families, (id, display name) in pack order; empty without a pack.
+    [[nodiscard]] const std::vector<Family>& families() const;
+    // The loaded pack, whose mute switches and session count the Shell writes; none without a pack.
     [[nodiscard]] SoundPack* pack() { return pack_ ? &*pack_ : nullptr; }
     [[nodiscard]] const SoundPack* pack() const { return pack_ ? &*pack_ : nullptr; }
-    // The end of the quiet window, as time since the player started.
-    [[nodiscard]] const std::optional<std::chrono::nanoseconds>& quiet_until() const { return quiet_until_; }
 
 private:
-    std::shared_ptr<SoundOutput> output_;
+    [[nodiscard]] Time now() const;
+
+    platform::sound::SoundHandle handle_;
     std::optional<SoundPack> pack_;
-    framework::Instant started_;
-    std::vector<std::string> families_;
-    std::optional<std::chrono::nanoseconds> quiet_until_;
+    const framework::Clock* clock_;
+    framework::Instant start_;
+    std::set<std::string, std::less<>> warned_;
 };
 
-// The player for this run: quiet (no output) when asked, else playing through `output`.
-SoundPlayer load_sound_pack(bool quiet, const platform::SoundSettings& settings, framework::Instant now,
-                            std::shared_ptr<SoundOutput> output);
+// The player for this run, from the embedded manifest: with `make_handle`'s thread unless `silent`,
+// without a pack (and one warning) when the manifest is missing or unreadable.
+SoundPlayer load_sound_pack(bool silent, const platform::SoundSettings& settings, framework::Instant start,
+                            const framework::Clock& clock, const SoundHandleMaker& make_handle);
+// The same from a given manifest text (none: no manifest).
+SoundPlayer load_sound_pack_from(std::optional<std::string> manifest, bool silent,
+                                 const platform::SoundSettings& settings, framework::Instant start,
+                                 const framework::Clock& clock, const SoundHandleMaker& make_handle);
 
 }  // namespace sound_pack

@@ -32,7 +32,9 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     sections.push_back({S::Language{}});
     sections.push_back({S::Hud{}});
     sections.push_back({S::System{}});
-    sections.push_back({S::Sounds{player.families()}});
+    std::vector<std::string> family_ids;
+    for (const auto& family : player.families()) family_ids.push_back(family.id);
+    sections.push_back({S::Sounds{std::move(family_ids)}});
     sections.push_back({S::Embedded{"settings.updates.label", updates}});
     sections.push_back({S::CrashReports{}});
     sections.push_back({S::Tools{false}});
@@ -57,8 +59,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
       clock_(&clock_of(start)),
       timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
-      sound_player_(load_sound_pack(start.silent || is_automated(start), start.settings.sounds, clock_->now(),
-                                    start.sound_output)),
+      sound_player_(sound_pack::load_sound_pack(start.silent || is_automated(start), start.settings.sounds,
+                                                clock_->now(), *clock_, start.make_sound_handle)),
       mascot_(mascot_reactions::load_mascot_reactions(!is_automated(start), clock_->now())) {
     setObjectName("shell");
     const bool automated = is_automated(start);

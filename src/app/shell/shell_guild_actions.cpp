@@ -231,7 +231,7 @@ void Shell::join_room_locally(const core_guilds::ServerId& server, const core_gu
     voice_while_muted_timer_.cancel();
     clear_room_signals();
     sound_player_.play_sound("entrar", sound_pack::Side::Centre);
-    sound_player_.quiet_for(kJoinQuiet, clock_->now());
+    sound_player_.quiet_for(kJoinQuiet);
     if (auto* pack = sound_player_.pack()) pack->session_count = 0;
     reset_mascot();
     sync_mascot();

@@ -87,7 +87,7 @@ void Shell::apply_room_signal(const core_guilds::SourceEvent& event) {
         trigger_mascot("sinal");
     } else {
         sound_player_.play_sound("reconectado", sound_pack::Side::Centre);
-        sound_player_.quiet_for(kReconnectedQuiet, clock_->now());
+        sound_player_.quiet_for(kReconnectedQuiet);
         trigger_mascot("reconectado");
     }
     refresh_mascot_state();

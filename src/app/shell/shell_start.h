@@ -40,7 +40,8 @@ struct ShellStart {
     std::optional<bool> stream_preview;  // overrides the demo stream backend's local preview
 
     // What the program provides for real and tests replace.
-    std::shared_ptr<sound_pack::SoundOutput> sound_output;
+    // Starts the sound thread; no sound at all when unset.
+    sound_pack::SoundHandleMaker make_sound_handle;
     // Blocking guild-source reads; a pool of its own when unset.
     std::shared_ptr<framework::Executor> background;
     // Message sends and reactions, apart from the reads so a hung read never holds them; a pool of

@@ -88,7 +88,8 @@ TEST_F(AccountWiringTest, RestartInARoomStopsTheStreamQuietlyAndLeavesFirst) {
             shell->transmit().open_sheet();
             shell->transmit().go_live();
         });
-        sounds->played.clear();
+        time.advance(std::chrono::seconds(1));  // so an end sound would not be dropped by the pack
+        sounds->forget();
         {
             std::lock_guard lock(source->mutex);
             source->calls.clear();

@@ -37,9 +37,10 @@ TEST_F(ShellTest, RefusalsShowTheToastOfTheirKind) {
         make_shell();
         settle();
         if (c.in_room) join();
+        time.advance(std::chrono::seconds(1));  // past the quiet moment after joining
         const auto room = shell->guilds().room();
         const auto page = shell->center();
-        sounds->played.clear();
+        sounds->forget();
         source->answer = std::unexpected(c.error);
         platform::log::Capture log;
         intent(Intent::SetMicrophone{true});
@@ -65,10 +66,12 @@ TEST_F(ShellTest, AnOutdatedVersionIsReportedOnce) {
     make_shell();
     settle();
     join();
-    sounds->played.clear();
+    time.advance(std::chrono::seconds(1));  // past the quiet moment after joining
+    sounds->forget();
     source->answer = std::unexpected(SourceError::outdated("426"));
     platform::log::Capture log;
     intent(Intent::SetAudio{false});
+    time.advance(std::chrono::seconds(1));  // so a second error sound would not be dropped by the pack
     intent(Intent::SetAudio{false});
     EXPECT_EQ(log.with_message("the source refused a request").size(), 2u);
     EXPECT_EQ(log.with_message("this version is no longer served: the update is required").size(), 1u);

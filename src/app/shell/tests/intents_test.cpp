@@ -37,7 +37,9 @@ TEST_F(ShellTest, StateChangesReachTheSourceAndApplyInRequestOrder) {
     EXPECT_EQ(source->calls,
               (std::vector<std::string>{"join_room(s1,r1)", "set_microphone(false)", "set_microphone(true)",
                                         "set_audio(false)", "set_live(true)", "leave_room"}));
-    EXPECT_EQ(played(), (std::vector<std::string>{"entrar", "mutar", "desmutar", "ensurdecer", "sair"}));
+    // At one instant the pack lets the join and the first control through: the rest fall in the controls'
+    // family gap or the quiet moment after joining.
+    EXPECT_EQ(played(), (std::vector<std::string>{"entrar", "mutar"}));
     EXPECT_EQ(shell->mascot().scheduler->playing()->label_key, "mascot.reaction.saiu");
 }
 
@@ -74,7 +76,7 @@ TEST_F(ShellTest, JoiningTakesTheMicrophoneFromWhereTheUserWas) {
         make_shell();
         settle();
         if (c.before) in_update([&] { shell->guilds().set_room(c.before); });
-        sounds->played.clear();
+        sounds->forget();
         join();
         ASSERT_TRUE(shell->guilds().room().has_value()) << c.what;
         EXPECT_EQ(shell->guilds().room()->room, RoomId("r1")) << c.what;
@@ -83,7 +85,7 @@ TEST_F(ShellTest, JoiningTakesTheMicrophoneFromWhereTheUserWas) {
         EXPECT_FALSE(shell->guilds().room()->camera) << c.what;
         EXPECT_EQ(shell->center(), CenterView::Room) << c.what;
         EXPECT_EQ(played(), std::vector<std::string>{"entrar"}) << c.what;
-        EXPECT_EQ(shell->sound_player().quiet_until(), std::chrono::milliseconds(700)) << c.what;
+        EXPECT_EQ(shell->sound_player().pack()->quiet_until, std::chrono::milliseconds(700)) << c.what;
         EXPECT_FALSE(shell->mascot().scheduler->playing().has_value()) << c.what << ": the mascot restarts";
         shell.reset();
     }
@@ -108,10 +110,10 @@ TEST_F(ShellTest, JoiningTheJoinedRoomOnlyShowsIt) {
         shell->open_navigation();
     });
     source->calls.clear();
-    sounds->played.clear();
+    sounds->forget();
     join();
     EXPECT_TRUE(source->calls.empty());
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_EQ(shell->center(), CenterView::Room);
     EXPECT_FALSE(shell->navigation_open());
 }
@@ -154,7 +156,7 @@ TEST_F(ShellTest, SwitchesOutsideARoomChangeNoFlagButNotify) {
         EXPECT_FALSE(shell->guilds().room().has_value());
         EXPECT_EQ(played(), c.sounds) << core_guilds::debug_form(c.intent);
         EXPECT_EQ(notified, 1) << core_guilds::debug_form(c.intent);
-        sounds->played.clear();
+        sounds->forget();
         shell.reset();
     }
 }
@@ -164,9 +166,10 @@ TEST_F(ShellTest, CameraIsLocalAndSoundsOnlyInARoom) {
     settle();
     join();
     source->calls.clear();
-    sounds->played.clear();
+    sounds->forget();
     intent(Intent::SetCamera{true});
     EXPECT_TRUE(shell->guilds().room()->camera);
+    time.advance(std::chrono::milliseconds(500));  // past the controls' family gap
     intent(Intent::SetCamera{false});
     EXPECT_FALSE(shell->guilds().room()->camera);
     EXPECT_TRUE(source->calls.empty());
@@ -233,7 +236,7 @@ TEST_F(ShellTest, AnOutcomeAfterTheWindowClosedIsDropped) {
     platform::log::Capture log;
     settle();
     EXPECT_EQ(source->calls, std::vector<std::string>{"leave_room"}) << "the source still leaves";
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_TRUE(log.events().empty());
 }
 

@@ -29,7 +29,8 @@ protected:
         settle();
         framework::update([&] { shell->stage_view().set_stage_width(900.0); });
         join();
-        sounds->played.clear();
+        time.advance(std::chrono::seconds(1));  // past the quiet moment after joining
+        sounds->forget();
     }
     void see(std::vector<RoomMember> people) {
         push(core_guilds::SourceEvent::Snapshot{room_with(std::move(people))});
@@ -71,12 +72,14 @@ TEST_F(RoomSoundsTest, DifferencesSoundInOrderWithTheSideOfEachTile) {
         {"going live and stopping",
          {member("me"), member("ana"), member("bia", true)},
          {member("me"), member("ana", true), member("bia")},
-         {{"ao-vivo", Side::Centre}, {"ao-vivo-fim", Side::Right}},
+         // The end is asked for too, but within the pack's gap for the family.
+         {{"ao-vivo", Side::Centre}},
          "Bia stopped streaming."},
         {"departures and stream changes first, then arrivals in room order",
          {member("me"), member("ana"), member("bia"), member("caio")},
          {member("me"), member("zed"), member("caio"), member("bia", true)},
-         {{"alguem-saiu", Side::Left}, {"ao-vivo", Side::Right}, {"alguem-entrou", Side::Left}},
+         // The departure is asked for first; the pack's clash and family rules keep the rest quiet.
+         {{"alguem-saiu", Side::Left}},
          "zed joined."},
         {"the user's own live change is not heard",
          {member("me"), member("ana")},
@@ -87,7 +90,7 @@ TEST_F(RoomSoundsTest, DifferencesSoundInOrderWithTheSideOfEachTile) {
     for (const auto& c : cases) {
         enter(c.before);
         see(c.after);
-        EXPECT_EQ(sounds->played, c.heard) << c.what;
+        EXPECT_EQ(sounds->heard(), c.heard) << c.what;
         EXPECT_EQ(announcement(), QString::fromUtf8(c.announcement)) << c.what;
         shell.reset();
     }
@@ -96,7 +99,7 @@ TEST_F(RoomSoundsTest, DifferencesSoundInOrderWithTheSideOfEachTile) {
 TEST_F(RoomSoundsTest, FirstObservationOfARoomIsSilent) {
     enter({member("me"), member("ana"), member("bia", true)});
     EXPECT_TRUE(shell->room_memory().has_value());
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_TRUE(announcement().isEmpty());
     EXPECT_FALSE(shell->room_bar_view().mascot_caption().has_value());
 }
@@ -132,7 +135,7 @@ TEST_F(RoomSoundsTest, AnnouncementClearsFiveSecondsAfterTheLastOne) {
 TEST_F(RoomSoundsTest, RoomMissingTheUserKeepsTheMemoryUntilTheyReappear) {
     enter({member("me"), member("ana"), member("bia")});
     see({member("ana")});
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     see({member("me"), member("ana")});
     EXPECT_EQ(played(), std::vector<std::string>{"alguem-saiu"}) << "against the memory from before";
 }
@@ -146,7 +149,7 @@ TEST_F(RoomSoundsTest, MovingToAnotherRoomIsAFirstObservation) {
     make_shell();
     settle();
     join();
-    sounds->played.clear();
+    sounds->forget();
     join("s1", "r2");
     EXPECT_EQ(played(), std::vector<std::string>{"entrar"}) << "only the user's own join is heard";
     EXPECT_EQ(shell->room_memory()->room, core_guilds::RoomId("r2"));

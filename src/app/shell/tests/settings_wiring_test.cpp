@@ -85,9 +85,9 @@ TEST_F(SettingsWiringTest, SoundSettingsReachThePack) {
     settings.sounds.muted = true;
     apply(settings);
     EXPECT_TRUE(shell->sound_player().pack()->muted);
-    sounds->played.clear();
+    sounds->forget();
     intent(core_guilds::Intent::SetCamera{true});
-    EXPECT_TRUE(sounds->played.empty()) << "muted";
+    EXPECT_TRUE(sounds->heard().empty()) << "muted";
 }
 
 TEST_F(SettingsWiringTest, StreamSelfVisibilityReachesTransmit) {

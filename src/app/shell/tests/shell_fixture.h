@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "framework/globals.h"
 #include "framework/main_thread.h"
 #include "framework/timers.h"
+#include "platform/sound/sound_handle.h"
 #include "test_support/temp_dir.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
@@ -28,10 +30,36 @@
 
 namespace app::shell::testing {
 
-class RecordingSoundOutput final : public sound_pack::SoundOutput {
+// What the Shell sent to the sound thread, read back as (sound id, side) from the pack's file names.
+class SentSounds {
 public:
-    void play(std::string_view id, sound_pack::Side side) override { played.emplace_back(id, side); }
-    std::vector<std::pair<std::string, sound_pack::Side>> played;
+    std::shared_ptr<platform::sound::CommandQueue> queue = std::make_shared<platform::sound::CommandQueue>();
+
+    std::vector<std::pair<std::string, sound_pack::Side>> heard() {
+        for (auto& command : queue->take_all()) heard_.push_back(decode(command));
+        return heard_;
+    }
+    void forget() {
+        queue->take_all();
+        heard_.clear();
+    }
+
+private:
+    static std::pair<std::string, sound_pack::Side> decode(const platform::sound::SoundCommand& command) {
+        using platform::sound::SoundCommand;
+        if (const auto* loop = std::get_if<SoundCommand::PlayLoop>(&command.value)) {
+            return {loop->id, sound_pack::Side::Centre};
+        }
+        static const std::regex kFile(R"(^(variantes/)?tavix-som-(.+?)(-(esq|dir))?(-[23])?\.wav$)");
+        std::smatch parts;
+        const auto& file = std::get<SoundCommand::Play>(command.value).file;
+        if (!std::regex_match(file, parts, kFile)) return {file, sound_pack::Side::Centre};
+        const auto side = parts[4] == "esq"   ? sound_pack::Side::Left
+                          : parts[4] == "dir" ? sound_pack::Side::Right
+                                              : sound_pack::Side::Centre;
+        return {parts[2], side};
+    }
+    std::vector<std::pair<std::string, sound_pack::Side>> heard_;
 };
 
 class RecordingNotifier final : public SystemNotifier {
@@ -225,7 +253,7 @@ protected:
     ShellStart start() {
         ShellStart s;
         s.folders = platform::Folders::under(temp.path());
-        s.sound_output = sounds;
+        s.make_sound_handle = [queue = sounds->queue] { return platform::sound::SoundHandle::over(queue); };
         s.background = background;
         s.writes = background;
         s.lane = lane;
@@ -275,9 +303,9 @@ protected:
         source->listener(std::move(event));
         settle();
     }
-    [[nodiscard]] std::vector<std::string> played() const {
+    [[nodiscard]] std::vector<std::string> played() {
         std::vector<std::string> ids;
-        for (const auto& [id, side] : sounds->played) ids.push_back(id);
+        for (const auto& [id, side] : sounds->heard()) ids.push_back(id);
         return ids;
     }
     [[nodiscard]] std::vector<QString> toast_texts() const {
@@ -312,7 +340,7 @@ protected:
     test_support::TempDir temp;
     framework::FakeTime time;
     std::shared_ptr<FakeSource> source;
-    std::shared_ptr<RecordingSoundOutput> sounds = std::make_shared<RecordingSoundOutput>();
+    std::shared_ptr<SentSounds> sounds = std::make_shared<SentSounds>();
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<PoolStandIn> background = std::make_shared<PoolStandIn>();
     std::shared_ptr<framework::ManualExecutor> lane = std::make_shared<framework::ManualExecutor>();

@@ -102,7 +102,7 @@ TEST_F(ShellTest, BenchmarkRunIsQuietAndStartsNothing) {
     framework::update(
         [&] { shell->messages_view().emit_event(feature_messages::MessagesEvent::SendFailed); });
     settle();
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
 }
 
 TEST_F(ShellTest, ApiConfigurationStartsSignedOutWithNoServerRead) {
@@ -146,13 +146,14 @@ TEST_F(ShellTest, RefusedGuildActionPlaysErroAndShowsTheToastOfItsKind) {
     };
     for (const auto& c : cases) {
         source->answer = std::unexpected(c.error);
-        sounds->played.clear();
+        sounds->forget();
+        time.advance(std::chrono::seconds(1));  // past the pack's gap since the last error sound
         const auto before = shell->toast_list().toasts().size();
         platform::log::Capture log;
         in_update([&] { shell->handle_intent(core_guilds::Intent::SetAudio{false}); });
         EXPECT_TRUE(log.has(Level::Warn, "tavix::shell::guilds", "the source refused a request"));
-        ASSERT_EQ(sounds->played.size(), 1u);
-        EXPECT_EQ(sounds->played[0].first, "erro");
+        ASSERT_EQ(sounds->heard().size(), 1u);
+        EXPECT_EQ(sounds->heard()[0].first, "erro");
         ASSERT_EQ(shell->toast_list().toasts().size(), before + 1);
         EXPECT_EQ(shell->toast_list().toasts().back().message, QString::fromUtf8(c.text));
     }

@@ -44,7 +44,8 @@ TEST_F(ShellTest, RoomSignalEventsPlayTheirSoundsAndCues) {
         make_shell();
         settle();
         for (const auto& step : c.steps) {
-            sounds->played.clear();
+            sounds->forget();
+            time.advance(450ms);  // past the pack's gap between two sounds of one family
             push(step.event);
             EXPECT_EQ(played(), step.sounds) << c.what;
             EXPECT_EQ(playing_cue(*shell), step.cue) << c.what;
@@ -58,10 +59,10 @@ TEST_F(ShellTest, ReconnectedKeepsOnlyTheControlsForASecondAndAHalf) {
     make_shell();
     settle();
     push(SourceEvent::Reconnecting{true});
-    EXPECT_FALSE(shell->sound_player().quiet_until().has_value());
+    EXPECT_FALSE(shell->sound_player().pack()->quiet_until.has_value());
     time.advance(2000ms);
     push(SourceEvent::Reconnecting{false});
-    EXPECT_EQ(shell->sound_player().quiet_until(), 3500ms);
+    EXPECT_EQ(shell->sound_player().pack()->quiet_until, 3500ms);
 }
 
 TEST_F(ShellTest, SpeakingWhileMutedClearsAfterTheLastEvent) {
@@ -82,13 +83,15 @@ TEST_F(ShellTest, RoomEndedOnlyInARoom) {
     make_shell();
     settle();
     push(SourceEvent::RoomEnded{"gone"});
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_TRUE(shell->toast_list().toasts().empty());
 
     join();
+    time.advance(1s);  // past the quiet moment after joining
     push(SourceEvent::VoiceWhileMuted{});
     push(SourceEvent::Reconnecting{true});
-    sounds->played.clear();
+    sounds->forget();
+    time.advance(450ms);
     push(SourceEvent::RoomEnded{"gone"});
     EXPECT_FALSE(shell->guilds().room().has_value());
     EXPECT_EQ(shell->room_signals().state(), core_guilds::RoomSignalsState{});
@@ -101,7 +104,7 @@ TEST_F(ShellTest, MicrophoneFailedInARoomMutesAndTellsWhy) {
     make_shell();
     settle();
     join();
-    sounds->played.clear();
+    sounds->forget();
     push(SourceEvent::MicrophoneFailed{core_guilds::MicrophoneError::NotAllowed});
     EXPECT_FALSE(shell->guilds().room()->microphone);
     EXPECT_EQ(played(), std::vector<std::string>{"mutar"});
@@ -214,7 +217,7 @@ TEST_F(ReadMarkTest, AFailedMarkIsForgottenAndRetried) {
     EXPECT_TRUE(
         log.has(platform::log::Level::Warn, "tavix::shell::guilds", "could not mark the open channel read"));
     EXPECT_TRUE(shell->toast_list().toasts().empty()) << "a follow-up mark shows nothing";
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_FALSE(shell->pending_read().has_value());
     source->answer = {};
     snapshot(unread_in_a(1));

@@ -140,12 +140,12 @@ TEST_F(LifecycleTest, AJoinAnsweredAfterASwapIsLeftAgainOnItsSource) {
     settle();
     framework::update([&] { shell->handle_intent(Intent::JoinRoom{ServerId("s9"), RoomId("r1")}); });
     set_account(AccountState::SignedOut{});
-    sounds->played.clear();
+    sounds->forget();
     settle();
     EXPECT_EQ(first->calls, (std::vector<std::string>{"join_room(s9,r1)", "leave_room"}));
     EXPECT_FALSE(shell->guilds().room().has_value());
     EXPECT_EQ(shell->center(), CenterView::Home);
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
     EXPECT_TRUE(shell->toast_list().toasts().empty());
 }
 
@@ -202,7 +202,8 @@ TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
     set_account(signed_in());
     settle();
     join("s9", "r1");
-    sounds->played.clear();
+    time.advance(std::chrono::seconds(1));  // so a leave sound would not be dropped by the pack
+    sounds->forget();
     framework::update([&] { shell->account().sign_out(); });
     ASSERT_TRUE(framework::run_until_idle());
     ASSERT_EQ(lane->pending(), 1u) << "the leave is asked first";
@@ -215,7 +216,7 @@ TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
     EXPECT_FALSE(shell->guilds().room().has_value());
     EXPECT_EQ(shell->home_view().access(), HomeAccess::SignIn);
     EXPECT_EQ(shell->center(), CenterView::Home);
-    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_TRUE(sounds->heard().empty());
 }
 
 // The same person's servers, with Ana's message in "general".

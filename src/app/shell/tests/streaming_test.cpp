@@ -16,8 +16,11 @@ protected:
         make_shell(1200, std::move(s), false);
         settle();
         join();
+        time.advance(std::chrono::seconds(1));  // past the quiet moment after joining
         forget();
     }
+    // Past the pack's gap between two sounds of one family.
+    void later() { time.advance(std::chrono::milliseconds(500)); }
     void go_live() {
         in_update([&] {
             shell->transmit().open_sheet();
@@ -25,7 +28,7 @@ protected:
         });
     }
     void forget() {
-        sounds->played.clear();
+        sounds->forget();
         std::lock_guard lock(source->mutex);
         source->calls.clear();
     }
@@ -48,12 +51,15 @@ TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheS
     EXPECT_EQ(live_calls(), std::vector<std::string>{"set_live(true)"});
     EXPECT_EQ(shell->room_bar_view().mascot_state(), mascot_reactions::MascotState::Live);
 
+    later();
     in_update([&] { shell->transmit().set_paused(true); });
+    later();
     in_update([&] { shell->transmit().set_paused(false); });
     EXPECT_EQ(played(), (std::vector<std::string>{"transmitir", "transmitir-pausar", "transmitir-retomar"}));
     EXPECT_EQ(live_calls().size(), 1u) << "a paused stream is still public";
 
     forget();
+    later();
     framework::update([&] { shell->transmit().stop(); });
     EXPECT_TRUE(played().empty()) << "the end sounds once the current update is over";
     settle();
@@ -75,6 +81,7 @@ TEST_F(StreamingTest, PausedStreamIsNotLiveForTheMascot) {
 TEST_F(StreamingTest, LocalPreviewSoundsButNeverMarksTheUserLive) {
     in_room(true);
     go_live();
+    later();
     in_update([&] { shell->transmit().stop(); });
     EXPECT_EQ(played(), (std::vector<std::string>{"transmitir", "transmitir-fim"}));
     EXPECT_TRUE(live_calls().empty());
@@ -95,10 +102,13 @@ TEST_F(StreamingTest, FailureOfALiveStreamToastsThenEnds) {
         in_room();
         go_live();
         forget();
+        later();
         in_update([&] {
             shell->transmit().on_backend_event(BackendEvent{BackendEvent::Kind::Failed, false, c.failure});
         });
-        EXPECT_EQ(played(), (std::vector<std::string>{"erro", "transmitir-fim"}));
+        // Both are asked for; the end comes within the pack's clash window at the same priority, so only
+        // the error sounds.
+        EXPECT_EQ(played(), std::vector<std::string>{"erro"});
         ASSERT_EQ(toast_texts().size(), 1u);
         EXPECT_TRUE(toast_texts()[0].startsWith(QString::fromUtf8(c.toast)))
             << toast_texts()[0].toStdString();
@@ -111,6 +121,7 @@ TEST_F(StreamingTest, QuietStopSwallowsTheEnd) {
     in_room();
     go_live();
     forget();
+    later();  // so an end sound would not be dropped by the pack's gap
     in_update([&] { shell->stop_stream_quietly(); });
     EXPECT_TRUE(played().empty());
     EXPECT_NE(caption(), QString("Stream ended"));

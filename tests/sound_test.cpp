@@ -1,0 +1,169 @@
+// The real program on a private sound server: nothing is heard until the person joins a room through the
+// palette, and then the pack's "entrar" file is what the server plays.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QProcess>
+#include <cstring>
+
+#include "platform/sound/embedded_store.h"
+#include "platform/sound/wav.h"
+#include "program.h"
+#include "test_support/temp_dir.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+// A PulseAudio server of the test's own whose only sink is a null sink at the pack's format, so what a
+// client plays reaches the sink's monitor unchanged. Stopped by its process id.
+class NullSinkServer {
+public:
+    NullSinkServer() {
+        for (const char* sub : {"runtime", "state", "home"}) std::filesystem::create_directories(dir(sub));
+        std::filesystem::permissions(dir("runtime"), std::filesystem::perms::owner_all);
+        environment_.insert("PULSE_RUNTIME_PATH", QString::fromStdString(dir("runtime")));
+        environment_.insert("PULSE_STATE_PATH", QString::fromStdString(dir("state")));
+        environment_.insert("HOME", QString::fromStdString(dir("home")));
+        environment_.insert("PULSE_SERVER", address());
+        server_.setProcessEnvironment(environment_);
+        server_.start("pulseaudio",
+                      {"--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1", "-n",
+                       "--disable-shm=yes", "--log-target=stderr", "--log-level=error", "-L",
+                       "module-native-protocol-unix socket=" + QString::fromStdString(dir("runtime")) +
+                           "/native auth-anonymous=1",
+                       "-L", "module-null-sink sink_name=tavix_null rate=48000 format=s16le channels=2"});
+        started_ =
+            server_.waitForStarted(10000) && eventually([&] { return answers(); }, std::chrono::seconds(15));
+    }
+    ~NullSinkServer() {
+        if (server_.processId() > 0) ::kill(static_cast<pid_t>(server_.processId()), SIGTERM);
+        server_.waitForFinished(10000);
+    }
+    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] QString address() const {
+        return "unix:" + QString::fromStdString(dir("runtime")) + "/native";
+    }
+    [[nodiscard]] const QProcessEnvironment& environment() const { return environment_; }
+
+private:
+    [[nodiscard]] std::string dir(const char* sub) const { return (temp_.path() / sub).string(); }
+    bool answers() {
+        QProcess info;
+        info.setProcessEnvironment(environment_);
+        info.start("pactl", {"info"});
+        return info.waitForFinished(5000) && info.exitCode() == 0;
+    }
+
+    test_support::TempDir temp_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+    QProcess server_;
+    bool started_ = false;
+};
+
+// Records the null sink's monitor as raw 48000 Hz stereo 16-bit samples.
+class MonitorRecording {
+public:
+    explicit MonitorRecording(const NullSinkServer& server) {
+        recorder_.setProcessEnvironment(server.environment());
+        recorder_.start("parec", {"--latency-msec=20", "-d", "tavix_null.monitor", "--raw", "--format=s16le",
+                                  "--rate=48000", "--channels=2"});
+        recorder_.waitForStarted(10000);
+    }
+    ~MonitorRecording() {
+        if (recorder_.processId() > 0) ::kill(static_cast<pid_t>(recorder_.processId()), SIGTERM);
+        recorder_.waitForFinished(10000);
+    }
+    // Every sample recorded so far.
+    const std::vector<std::int16_t>& samples() {
+        recorder_.waitForReadyRead(50);
+        const QByteArray bytes = recorder_.readAllStandardOutput();
+        pending_.append(bytes);
+        const auto whole = pending_.size() / 2 * 2;
+        const auto old = samples_.size();
+        samples_.resize(old + static_cast<std::size_t>(whole) / 2);
+        std::memcpy(samples_.data() + old, pending_.constData(), static_cast<std::size_t>(whole));
+        pending_.remove(0, whole);
+        return samples_;
+    }
+
+private:
+    QProcess recorder_;
+    QByteArray pending_;
+    std::vector<std::int16_t> samples_;
+};
+
+// Where `needle` lies in `haystack`, sample for sample within one step of rounding.
+bool contains(const std::vector<std::int16_t>& haystack, const std::vector<std::int16_t>& needle) {
+    if (haystack.size() < needle.size()) return false;
+    for (std::size_t at = 0; at + needle.size() <= haystack.size(); at += 2) {
+        std::size_t i = 0;
+        while (i < needle.size() && std::abs(haystack[at + i] - needle[i]) <= 1) ++i;
+        if (i == needle.size()) return true;
+    }
+    return false;
+}
+
+// A stretch of the file's samples where it sounds clearly: the frames from its loudest part.
+std::vector<std::int16_t> signature_of(const char* file) {
+    const auto audio = platform::sound::read_wav(*platform::sound::asset(file));
+    std::vector<std::int16_t> all(audio->samples.size() / 2);
+    std::memcpy(all.data(), audio->samples.data(), all.size() * 2);
+    const auto loudest =
+        std::ranges::max_element(all, {}, [](std::int16_t s) { return std::abs(s); }) - all.begin();
+    const auto from = static_cast<std::size_t>(loudest) / 2 * 2;
+    return {all.begin() + static_cast<std::ptrdiff_t>(from),
+            all.begin() + static_cast<std::ptrdiff_t>(from + 960)};
+}
+
+bool silent(const std::vector<std::int16_t>& samples) {
+    return std::ranges::all_of(samples, [](std::int16_t s) { return s == 0; });
+}
+
+TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
+    if (!have_program("pulseaudio") || !have_program("parec") || !have_program("xdotool")) {
+        GTEST_SKIP() << "pulseaudio, parec or xdotool is not installed";
+    }
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    NullSinkServer server;
+    ASSERT_TRUE(server.started()) << "the private sound server did not start";
+    MonitorRecording recording(server);
+
+    Profile profile;
+    QProcessEnvironment env;
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    env.insert("PULSE_SERVER", server.address());
+    Program program(profile, {}, env);
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(eventually([&] {
+        windows = windows_of(display.name(), program.pid());
+        return !windows.empty() || !program.running();
+    })) << program.standard_error();
+    ASSERT_FALSE(windows.empty()) << program.standard_error();
+    ASSERT_TRUE(eventually([&] { return profile.log_text().find("no tray icon") != std::string::npos; }));
+
+    // A second of the monitor while the program runs outside a room.
+    ASSERT_TRUE(eventually([&] { return recording.samples().size() >= 2 * 48000; })) << "the monitor records";
+    EXPECT_TRUE(silent(recording.samples())) << "nothing sounds before the person joins a room";
+
+    const auto window = QString::number(windows.front());
+    ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", window}));
+    ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "ctrl+k"}));
+    ASSERT_TRUE(eventually([&] {
+        xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"});
+        return true;
+    }));
+    ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "Return"}));
+
+    const auto entrar = signature_of("tavix-som-entrar.wav");
+    EXPECT_TRUE(eventually([&] { return contains(recording.samples(), entrar); }, std::chrono::seconds(20)))
+        << "the join sound reaches the sink\n"
+        << profile.log_text();
+    program.stop();
+}
+
+}  // namespace
+}  // namespace process_tests
