@@ -137,13 +137,8 @@ TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
     env.insert("DISPLAY", QString::fromStdString(display.name()));
     env.insert("PULSE_SERVER", server.address());
     Program program(profile, {}, env);
-    std::vector<unsigned long> windows;
-    ASSERT_TRUE(eventually([&] {
-        windows = windows_of(display.name(), program.pid());
-        return !windows.empty() || !program.running();
-    })) << program.standard_error();
-    ASSERT_FALSE(windows.empty()) << program.standard_error();
-    ASSERT_TRUE(eventually([&] { return profile.log_text().find("no tray icon") != std::string::npos; }));
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
 
     // A second of the monitor while the program runs outside a room.
     ASSERT_TRUE(eventually([&] { return recording.samples().size() >= 2 * 48000; })) << "the monitor records";

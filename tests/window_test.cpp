@@ -29,14 +29,8 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     x11.insert("QT_QPA_PLATFORM", "xcb");
     x11.insert("DISPLAY", QString::fromStdString(display.name()));
     Program program(profile, {}, x11);
-    std::vector<unsigned long> windows;
-    ASSERT_TRUE(eventually([&] {
-        windows = windows_of(display.name(), program.pid());
-        return !windows.empty() || !program.running();
-    })) << program.standard_error();
-    ASSERT_FALSE(windows.empty()) << program.standard_error();
-    // The tray is tried before the window is shown, so its warning is the sign the window is set up.
-    ASSERT_TRUE(eventually([&] { return log_has(profile, "no tray icon"); })) << profile.log_text();
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
 
     for (const unsigned long window : windows) ASSERT_TRUE(send_close_request(display.name(), window));
     // On a loaded machine a request sent while the window is still being set up can go unanswered;

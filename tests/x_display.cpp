@@ -52,6 +52,18 @@ std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
     return ids;
 }
 
+std::vector<unsigned long> wait_for_windows(const std::string& display, const Program& program,
+                                            const Profile& profile) {
+    std::vector<unsigned long> windows;
+    eventually([&] {
+        windows = windows_of(display, program.pid());
+        return !windows.empty() || !program.running();
+    });
+    if (windows.empty()) return {};
+    if (!eventually([&] { return profile.log_text().find("no tray icon") != std::string::npos; })) return {};
+    return windows;
+}
+
 bool xdotool(const std::string& display, const QStringList& args) {
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

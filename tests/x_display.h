@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
+
 namespace process_tests {
 
 // A private X server (Xvfb) on a display number it picks itself; stopped by its
@@ -27,6 +29,11 @@ bool have_program(const char* program);
 
 // The ids of the visible windows of process `pid`, found through their _NET_WM_PID.
 std::vector<unsigned long> windows_of(const std::string& display, qint64 pid);
+
+// Waits until the program shows a window and has tried its tray (which comes before the window is set
+// up); the program's windows, none when it ended or never showed one.
+std::vector<unsigned long> wait_for_windows(const std::string& display, const Program& program,
+                                            const Profile& profile);
 
 // Runs xdotool with `args` against `display`; true when it succeeded.
 bool xdotool(const std::string& display, const QStringList& args);

@@ -32,8 +32,9 @@ struct SoundHandle::Link {
     std::shared_ptr<Finished> finished;
 
     ~Link() {
-        queue->close();
+        // A queue without a thread belongs to whoever reads it (tests); it stays open for them.
         if (!thread.joinable()) return;
+        queue->close();
         std::unique_lock lock(finished->mutex);
         if (finished->done.wait_for(lock, kExitBound, [&] { return finished->finished; })) {
             lock.unlock();

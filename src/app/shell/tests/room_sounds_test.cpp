@@ -149,6 +149,7 @@ TEST_F(RoomSoundsTest, MovingToAnotherRoomIsAFirstObservation) {
     make_shell();
     settle();
     join();
+    time.advance(std::chrono::seconds(1));  // past the quiet moment after the first join
     sounds->forget();
     join("s1", "r2");
     EXPECT_EQ(played(), std::vector<std::string>{"entrar"}) << "only the user's own join is heard";

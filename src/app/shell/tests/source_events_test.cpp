@@ -87,7 +87,7 @@ TEST_F(ShellTest, RoomEndedOnlyInARoom) {
     EXPECT_TRUE(shell->toast_list().toasts().empty());
 
     join();
-    time.advance(1s);  // past the quiet moment after joining
+    time.advance(1000ms);  // past the quiet moment after joining
     push(SourceEvent::VoiceWhileMuted{});
     push(SourceEvent::Reconnecting{true});
     sounds->forget();

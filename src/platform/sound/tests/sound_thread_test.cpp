@@ -108,25 +108,32 @@ TEST_F(ThreadFixture, OutputErrorStopsEverythingLoopsTooAndReopens) {
     EXPECT_EQ(failures[0].field("error"), "Connection terminated");
 }
 
-TEST_F(ThreadFixture, LoopReplacedByIdAndTwoPlaysMixed) {
+std::vector<std::int16_t> sum(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
+    std::vector<std::int16_t> out(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out[i] = static_cast<std::int16_t>(std::clamp(a[i] + b[i], -32768, 32767));
+    return out;
+}
+
+TEST_F(ThreadFixture, LoopIsReplacedByItsId) {
     start();
     handle->play_looped("l", "tavix-som-chamada.wav");
     handle->play_looped("l", "tavix-som-chamando.wav");
     handle->play_looped("m", "tavix-som-nada.wav");
-    ASSERT_TRUE(wait([](const auto& s) { return s.attached == 1; }));
-    EXPECT_EQ(output->pull(8), samples_of("tavix-som-chamando.wav", 8));
+    handle->play(kErro);  // once it sounds, every command before it was handled
+    ASSERT_TRUE(wait([](const auto& s) { return s.attached == 2; }));
+    EXPECT_EQ(output->pull(256), sum(samples_of("tavix-som-chamando.wav", 256), samples_of(kErro, 256)));
     handle->play_looped("l", "tavix-som-nada.wav");
-    ASSERT_TRUE(wait([](const auto& s) { return s.attached == 0; })) << "no loop remains for l";
+    ASSERT_TRUE(wait([](const auto& s) { return s.attached == 1; })) << "no loop remains for l";
+    finish();
+}
 
+TEST_F(ThreadFixture, TwoPlaysAreMixed) {
+    start();
     handle->play(kErro);
     handle->play(kAviso);
     ASSERT_TRUE(wait([](const auto& s) { return s.sounding == 2; }));
-    const auto mixed = output->pull(256);
-    const auto a = samples_of(kErro, 256);
-    const auto b = samples_of(kAviso, 256);
-    for (std::size_t i = 0; i < mixed.size(); ++i) {
-        ASSERT_EQ(mixed[i], std::clamp(a[i] + b[i], -32768, 32767)) << i;
-    }
+    EXPECT_EQ(output->pull(1024), sum(samples_of(kErro, 1024), samples_of(kAviso, 1024)));
     finish();
 }
 
