@@ -1,6 +1,7 @@
 #include "base/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,6 +14,39 @@ namespace {
 
 Error step_error(std::string_view step, const std::filesystem::path& path, int code) {
     return Error(std::string(step) + " " + path.string(), system_error(code));
+}
+
+// The file a chain of symlinks ends at; it need not exist yet.
+Result<std::filesystem::path> resolve_links(std::filesystem::path path) {
+    constexpr int kMostLinks = 40;  // as the kernel's own limit
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::unexpected(step_error("reading the link", path, ec.value()));
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return std::unexpected(step_error("following", path, ELOOP));
+}
+
+// Creates "<target>.XXXXXX.tmp" with a fresh name: two processes writing the
+// same file never share a temporary. With O_EXCL the kernel applies the umask
+// to `mode` itself. Returns the descriptor, or -1 with errno set.
+int create_unique_temp(const std::filesystem::path& target, mode_t mode, std::string& name) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+        name = target.string() + ".";
+        for (const unsigned char byte : random) name.push_back(kLetters[byte % kLetters.size()]);
+        name += ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace
@@ -29,27 +63,31 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view contents,
+                                   FileAccess access) {
+    auto resolved = resolve_links(path);
+    if (!resolved) return std::unexpected(resolved.error());
+    const std::filesystem::path& target = *resolved;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return std::unexpected(step_error("creating", folder, ec.value()));
 
-    // mkstemps keeps the ".tmp" suffix while making the name unique, so two
-    // processes writing the same file never share a temporary.
-    std::string temp = path.string() + ".XXXXXX.tmp";
-    const int fd = ::mkstemps(temp.data(), 4);
+    struct stat existing {};
+    const bool replaces = ::stat(target.c_str(), &existing) == 0;
+    // A new shared file gets 0644 from the kernel, less the umask; anything
+    // else starts private and only then gets the mode it keeps.
+    const mode_t create_mode = !replaces && access == FileAccess::Shared ? 0644 : 0600;
+    std::string temp;
+    const int fd = create_unique_temp(target, create_mode, temp);
     if (fd < 0) return std::unexpected(step_error("creating", temp, errno));
-    // mkstemps makes the file 0600; use the usual permissions a plain create would give.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
 
     const auto fail = [&](std::string_view step, int code) {
         ::close(fd);
         ::unlink(temp.c_str());
         return std::unexpected(step_error(step, temp, code));
     };
+    if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) return fail("setting the mode of", errno);
     if (!write_all(fd, contents)) return fail("writing", errno);
     if (::fsync(fd) != 0) return fail("flushing", errno);
     if (::close(fd) != 0) {
@@ -57,7 +95,7 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
         ::unlink(temp.c_str());
         return std::unexpected(step_error("closing", temp, code));
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temp.c_str());
         return std::unexpected(step_error("renaming", temp, code));

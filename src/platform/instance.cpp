@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "base/json_record.h"
 #include "base/utf8.h"
 #include "framework/thread_name.h"
 #include "platform/app_info.h"
@@ -17,45 +16,6 @@ namespace platform::instance {
 namespace {
 
 constexpr std::string_view kTarget = "platform::instance";
-
-void append_json_string(std::string& out, std::string_view text) {
-    out.push_back('"');
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    out += escape;
-                } else {
-                    out.push_back(ch);
-                }
-        }
-    }
-    out.push_back('"');
-}
 
 void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework::Sender<LaunchLinks> sender,
                     Connection connection, ReaderLimits limits) {
@@ -78,7 +38,7 @@ void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework:
                           {{"error", connection.error().display()}});
                 accept_failing = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            limits.after_failed_accept();
             continue;
         }
         accept_failing = false;
@@ -145,34 +105,6 @@ base::Result<std::filesystem::path> socket_folder() {
     return folder;
 }
 
-std::string render_activation_line(const Activation& activation) {
-    std::string out = "{\"urls\":[";
-    for (std::size_t i = 0; i < activation.urls.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        append_json_string(out, activation.urls[i]);
-    }
-    out += "]}\n";
-    return out;
-}
-
-base::JsonResult<Activation> parse_activation(std::string_view line) {
-    return base::read_json_document(line, [](base::JsonReader& reader) -> base::JsonResult<Activation> {
-        Activation activation;
-        static constexpr base::JsonField kFields[] = {{"urls", base::JsonPresence::Required}};
-        auto read =
-            base::read_json_record(reader, "Activation", kFields, [&](std::size_t, base::JsonReader& r) {
-                return base::read_json_array(r, [&](base::JsonReader& element) -> base::JsonResult<void> {
-                    auto url = element.read_string();
-                    if (!url) return std::unexpected(url.error());
-                    activation.urls.push_back(std::move(*url));
-                    return {};
-                });
-            });
-        if (!read) return std::unexpected(read.error());
-        return activation;
-    });
-}
-
 base::Result<Instance> ensure_single_instance(const std::filesystem::path& config,
                                               const Activation& activation, const InstanceOptions& options) {
     auto name = socket_name(config);
@@ -182,16 +114,17 @@ base::Result<Instance> ensure_single_instance(const std::filesystem::path& confi
     for (int attempt = 0; attempt < options.attempts; ++attempt) {
         auto connection = Connection::connect(path);
         if (connection) {
-            // A failed write means the running instance did not get the links:
-            // that is no hand-over, and this launch runs on its own.
+            // A failed write means the running instance did not get the links
+            // (it may be on its way out): try again, as for a busy socket.
             auto written = connection->write_all(render_activation_line(activation));
-            if (!written) return std::unexpected(written.error().context("handing the launch over"));
-            return HandedOver{};
+            if (written) return HandedOver{};
+            last_error = written.error().context("handing the launch over");
+        } else {
+            const bool refused = connection.error().failure == ConnectFailure::Refused;
+            auto listener = Listener::create(path, refused);
+            if (listener) return Primary{std::make_shared<Listener>(std::move(*listener))};
+            last_error = listener.error();
         }
-        const bool refused = connection.error().failure == ConnectFailure::Refused;
-        auto listener = Listener::create(path, refused);
-        if (listener) return Primary{std::make_shared<Listener>(std::move(*listener))};
-        last_error = listener.error();
         std::this_thread::sleep_for(options.retry_wait);
     }
     return std::unexpected(last_error);

@@ -6,15 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "base/error.h"
 #include "base/json_error.h"
 #include "framework/channel.h"
+#include "platform/activation.h"
 #include "platform/local_socket.h"
 
 // One running instance per config folder: a later launch hands its links to
@@ -23,12 +26,6 @@ namespace platform::instance {
 
 using LaunchLinks = std::vector<std::string>;
 
-// The hand-over message of a later launch.
-struct Activation {
-    std::vector<std::string> urls;
-    bool operator==(const Activation&) const = default;
-};
-
 // "com.penvor.tavix-<FNV-1a of the config path, 16 hex digits>.sock".
 base::Result<std::string> socket_name(const std::filesystem::path& config);
 std::uint64_t fnv1a_64(std::string_view bytes);
@@ -36,11 +33,6 @@ std::uint64_t fnv1a_64(std::string_view bytes);
 // Where the socket lives: $XDG_RUNTIME_DIR, or a folder of this user's own
 // (mode 0700, owned by the user) in the temp folder when that is unset.
 base::Result<std::filesystem::path> socket_folder();
-
-// The one-line wire form: {"urls":[...]} and a line feed.
-std::string render_activation_line(const Activation& activation);
-// Reads one line's JSON as an Activation (an object with `urls`, or the bare list).
-base::JsonResult<Activation> parse_activation(std::string_view line);
 
 struct Primary {
     std::shared_ptr<Listener> listener;
@@ -54,7 +46,9 @@ struct InstanceOptions {
     std::chrono::milliseconds retry_wait{50};
 };
 
-// Hands `activation` to the running instance, or becomes the primary.
+// Hands `activation` to the running instance, or becomes the primary. A busy
+// socket or a hand-over write that fails is one failed attempt; when every
+// attempt fails, the last one's error is returned.
 base::Result<Instance> ensure_single_instance(const std::filesystem::path& config,
                                               const Activation& activation, const InstanceOptions& options);
 // The same with the socket folder of this user.
@@ -68,6 +62,10 @@ struct ReaderLimits {
     // A connection that sends nothing cannot hold a reader slot longer than this.
     std::chrono::milliseconds read_deadline{5000};
     uid_t allowed_uid = ::getuid();
+    // Runs after an accept that failed (out of descriptors, say), before the next try.
+    std::function<void()> after_failed_accept = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
 };
 
 // Starts the "instance-listener" thread, which forwards each later launch's

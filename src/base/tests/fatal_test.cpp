@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace base {
@@ -23,11 +29,36 @@ TEST(FatalDeathTest, EndsWithThePanicExitCodeAfterTheHandler) {
         ::testing::ExitedWithCode(kPanicExitCode), "handled: second");
 }
 
-void slow_handler(std::string_view message) {
-    // While this report is written, a second thread fails too: it must wait, not end the process.
-    std::thread second([] { fatal("second thread"); });
-    second.detach();
-    for (int i = 0; i < 20; ++i) std::this_thread::yield();
+// The kernel's run state of one of this process's threads ('R', 'S', ...).
+char thread_state(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+std::atomic<pid_t> g_second_tid{0};
+std::atomic<bool> g_second_reported{false};
+
+void reporting_handler(std::string_view message) {
+    if (message == "second thread") {
+        // Only reached when nothing holds the second fault back.
+        g_second_reported.store(true);
+        for (;;) ::pause();
+    }
+    // While this report is written, a second thread fails too.
+    std::thread([] {
+        g_second_tid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+        fatal("second thread");
+    }).detach();
+    while (g_second_tid.load() == 0) std::this_thread::yield();
+    // Wherever the second fault ends up, it ends up asleep: held back, or in this handler.
+    while (thread_state(g_second_tid.load()) != 'S') std::this_thread::yield();
+    if (g_second_reported.load()) {
+        std::fprintf(stderr, "the second fault was reported during the first\n");
+        std::_Exit(3);
+    }
     std::fprintf(stderr, "first report written: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
@@ -35,7 +66,7 @@ TEST(FatalDeathTest, ASecondFaultWaitsForTheFirstReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            set_fatal_handler(&slow_handler);
+            set_fatal_handler(&reporting_handler);
             fatal("first");
         },
         ::testing::ExitedWithCode(kPanicExitCode), "first report written: first");

@@ -26,8 +26,9 @@ bool is_plain_file_name(std::string_view id) {
            id.find('\0') == std::string_view::npos;
 }
 
+// Reports hold what the program was doing: only this user may read them.
 base::Result<void> write_and_flush(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(step_error("creating", path, errno));
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());

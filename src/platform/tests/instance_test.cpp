@@ -1,10 +1,12 @@
 #include "platform/instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -126,8 +128,29 @@ TEST(InstanceTest, ASilentConnectionLosesItsReaderAtTheDeadline) {
 class HandOverTest : public ::testing::Test {
 protected:
     InstanceOptions options() const { return InstanceOptions{.socket_folder = folder.path()}; }
+    [[nodiscard]] fs::path socket_path() const { return folder / socket_name(config).value(); }
+
+    // This launch's listener, as the first launch on the profile.
+    std::shared_ptr<Listener> become_primary() {
+        auto first = ensure_single_instance(config, {}, options());
+        EXPECT_TRUE(first && std::holds_alternative<Primary>(*first));
+        return first && std::holds_alternative<Primary>(*first) ? std::get<Primary>(*first).listener
+                                                                : nullptr;
+    }
+    // Listens as the primary; what later launches hand over lands in `links_received`.
+    void listen(std::shared_ptr<Listener> listener, ReaderLimits limits = {}) {
+        auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
+        receiver_ = std::move(receiver);
+        receiver_.set_handler([this](LaunchLinks links) { links_received.push_back(std::move(links)); });
+        spawn_instance_listener(std::move(listener), sender, std::move(limits));
+    }
+
     test_support::TempDir folder;
     const fs::path config = folder / "home" / "config";
+    std::vector<LaunchLinks> links_received;
+
+private:
+    framework::Receiver<LaunchLinks> receiver_;
 };
 
 TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimary) {
@@ -192,6 +215,131 @@ TEST_F(HandOverTest, LaunchesStartedAtOnceGiveExactlyOnePrimary) {
         primaries += std::holds_alternative<Primary>(*result) ? 1 : 0;
     }
     EXPECT_EQ(primaries, 1);
+}
+
+// Runs the main thread's queue until `received` holds `count` launches (bounded by the run's own cap).
+void receive(std::vector<LaunchLinks>& received, std::size_t count) {
+    while (received.size() < count) ASSERT_TRUE(framework::run_until_idle());
+}
+
+// Waits, bounded, until another thread's log has `message`.
+bool logged(const log::Capture& capture, std::string_view message) {
+    for (int i = 0; i < 30'000; ++i) {
+        if (capture.has(log::Level::Warn, "platform::instance", message)) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+std::size_t count_of(const log::Capture& capture, std::string_view message) {
+    std::size_t n = 0;
+    for (const auto& event : capture.events()) n += event.message == message ? 1 : 0;
+    return n;
+}
+
+TEST_F(HandOverTest, EightLaunchesBeingReadAreTheMostAndALaterOneIsDropped) {
+    log::Capture capture;
+    ReaderLimits limits;
+    limits.read_deadline = 60s;
+    listen(become_primary(), limits);
+
+    const fs::path path = socket_path();
+    std::vector<Connection> silent;
+    for (int i = 0; i < 8; ++i) silent.push_back(Connection::connect(path).value());
+    auto ninth = Connection::connect(path).value();
+    (void)ninth.write_all(render_activation_line({{"tavix://ninth"}}));
+    ASSERT_TRUE(logged(capture, "dropped a launch: 8 are being read"));
+
+    // A reader that is done frees its slot for the next launch.
+    silent.front().close();
+    for (int tries = 0; links_received.empty(); ++tries) {
+        ASSERT_LT(tries, 1000) << "no reader slot came free";
+        auto later = Connection::connect(path).value();
+        (void)later.write_all(render_activation_line({{"tavix://later"}}));  // a dropped one may fail
+        later.close();
+        framework::run_until_idle();
+        std::this_thread::sleep_for(1ms);
+    }
+    receive(links_received, 1);
+    EXPECT_EQ(links_received, std::vector<LaunchLinks>{{"tavix://later"}});
+}
+
+TEST_F(HandOverTest, AFailingAcceptWarnsOnceAndTheListenerCarriesOn) {
+    auto listener = become_primary();
+    log::Capture capture;
+
+    // The launch waits in the backlog while the process has no descriptor left for it.
+    auto launch = Connection::connect(socket_path()).value();
+    ASSERT_TRUE(launch.write_all(render_activation_line({{"tavix://waited"}})));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    std::atomic<int> failures{0};
+    ReaderLimits limits;
+    limits.after_failed_accept = [&] {
+        if (failures.fetch_add(1) + 1 == 5) ::setrlimit(RLIMIT_NOFILE, &saved);
+    };
+    const rlimit none_left{static_cast<rlim_t>(lowest_free), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none_left), 0);
+    listen(listener, limits);
+
+    receive(links_received, 1);
+    EXPECT_EQ(links_received, std::vector<LaunchLinks>{{"tavix://waited"}});
+    EXPECT_EQ(failures.load(), 5);
+    EXPECT_EQ(count_of(capture, "accepting launches fails; retrying"), 1u);
+}
+
+TEST_F(HandOverTest, AHandOverWhoseWriteFailsIsRetriedAndOnlyThenGivenUp) {
+    const struct {
+        std::string name;
+        int closed_unread;  // connections the primary drops before reading one
+        bool handed_over;
+    } cases[] = {
+        {"the primary drops two, then reads", 2, true},
+        {"the primary drops every attempt", 3, false},
+    };
+    for (const auto& c : cases) {
+        test_support::TempDir sockets;
+        const fs::path path = sockets / socket_name(config).value();
+        auto listener = Listener::create(path, false);
+        ASSERT_TRUE(listener) << listener.error().display();
+        // More than a socket buffer holds, so each write is still under way when the primary closes.
+        const std::string link = "tavix://" + std::string(4 << 20, 'x');
+        std::string read;
+        std::thread primary([&] {
+            for (int i = 0; i < c.closed_unread; ++i) listener->accept().value().close();
+            if (c.handed_over) {
+                auto connection = listener->accept();
+                char buffer[65536];
+                const auto deadline = std::chrono::steady_clock::now() + 60s;
+                for (;;) {
+                    auto n = connection->read_some(buffer, sizeof buffer, deadline);
+                    if (!n || *n == 0) break;
+                    read.append(buffer, *n);
+                }
+            }
+        });
+        auto launch = ensure_single_instance(
+            config, {{link}},
+            InstanceOptions{.socket_folder = sockets.path(), .attempts = 3, .retry_wait = 1ms});
+        // A launch that gave up early leaves the primary waiting: these let it end.
+        std::vector<Connection> unblock;
+        for (int i = 0; i <= c.closed_unread; ++i) {
+            if (auto extra = Connection::connect(path)) unblock.push_back(std::move(*extra));
+        }
+        unblock.clear();
+        primary.join();
+        if (c.handed_over) {
+            ASSERT_TRUE(launch) << c.name << ": " << launch.error().display();
+            EXPECT_TRUE(std::holds_alternative<HandedOver>(*launch)) << c.name;
+            EXPECT_EQ(read, render_activation_line({{link}})) << c.name;
+        } else {
+            ASSERT_FALSE(launch) << c.name;
+            EXPECT_TRUE(launch.error().display().starts_with("handing the launch over")) << c.name;
+        }
+    }
 }
 
 TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {

@@ -39,6 +39,9 @@ TEST(CrashStoreTest, SaveCreatesTheFolderAndWritesThePrettyReportUnderItsId) {
     EXPECT_EQ(*saved, folder / (report.id + ".json"));
     EXPECT_EQ(test_support::read_text(*saved), report.to_json());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::status(*saved).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "a crash report is readable by other users";
 
     const auto listed = list_crash_reports(folder);
     ASSERT_EQ(listed.size(), 1u);

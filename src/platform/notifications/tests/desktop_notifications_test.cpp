@@ -50,10 +50,17 @@ TEST(DesktopNotificationsTest, ReachesTheServiceAndFailsClearlyWithoutOne) {
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
                                    QDBusConnection::ExportAllSlots));
     const auto with = send(QStringLiteral("Update"), QStringLiteral("ready"));
+    const auto marked =
+        send(QStringLiteral("<b>Ann</b>"), QStringLiteral("Tom & Jerry <i>say</i> &amp; 1 > 0"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     ASSERT_TRUE(with.has_value()) << with.error().display();
-    EXPECT_EQ(fake.seen, QStringList{QStringLiteral("Tavix|Update|ready")});
+    ASSERT_TRUE(marked.has_value()) << marked.error().display();
+    // The title is never markup; the body reaches a markup-reading server as typed.
+    EXPECT_EQ(fake.seen,
+              (QStringList{QStringLiteral("Tavix|Update|ready"),
+                           QStringLiteral("Tavix|<b>Ann</b>|Tom &amp; Jerry &lt;i&gt;say&lt;/i&gt; "
+                                          "&amp;amp; 1 &gt; 0")}));
 }
 
 }  // namespace
