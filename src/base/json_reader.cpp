@@ -116,7 +116,6 @@ std::string float_text(double value) {
     return out;
 }
 
-
 std::string one_of(std::span<const std::string_view> names) {
     auto tick = [](std::string_view name) { return "`" + std::string(name) + "`"; };
     if (names.size() == 1) return tick(names[0]);
@@ -124,24 +123,6 @@ std::string one_of(std::span<const std::string_view> names) {
     std::string out = "one of ";
     for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : ", ") + tick(names[i]);
     return out;
-}
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
 }
 
 std::optional<unsigned> hex_value(unsigned char c) {
@@ -258,7 +239,7 @@ JsonResult<void> JsonReader::parse_hex_escape(std::string* out) {
         }
         code_point = 0x10000 + ((code_point - 0xD800) << 10) + (*second - 0xDC00u);
     }
-    if (out) append_utf8(*out, code_point);
+    if (out) append_utf8(*out, static_cast<char32_t>(code_point));
     return {};
 }
 
@@ -477,13 +458,6 @@ JsonResult<std::string> JsonReader::read_string(std::string_view expected) {
     std::string text;
     if (auto string = parse_string(&text); !string) return std::unexpected(string.error());
     return text;
-}
-
-JsonResult<std::string_view> JsonReader::read_number_text(std::string_view expected) {
-    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
-    const auto number = scan_number();
-    if (!number) return std::unexpected(number.error());
-    return document_.substr(number->begin, number->end - number->begin);
 }
 
 JsonResult<JsonReader::Integer> JsonReader::read_integer_token(std::string_view expected) {

@@ -59,6 +59,43 @@ std::size_t maximal_subpart(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+CodePoint decode_utf8_at(std::string_view text, std::size_t at) {
+    const std::size_t length = sequence_length(text, at);
+    if (length == 0) return {0xFFFD, at, at + 1};
+    const auto byte = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<std::uint8_t>(text[at + k]));
+    };
+    static constexpr char32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t value = byte(0) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(k) & 0x3F);
+    return {value, at, at + length};
+}
+
+std::vector<CodePoint> decode_utf8(std::string_view text) {
+    std::vector<CodePoint> out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); at = out.back().end) out.push_back(decode_utf8_at(text, at));
+    return out;
+}
+
+void append_utf8(std::string& out, char32_t value) {
+    if (value < 0x80) {
+        out += static_cast<char>(value);
+    } else if (value < 0x800) {
+        out += static_cast<char>(0xC0 | (value >> 6));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    } else if (value < 0x10000) {
+        out += static_cast<char>(0xE0 | (value >> 12));
+        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (value >> 18));
+        out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (value & 0x3F));
+    }
+}
+
 bool is_valid_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = sequence_length(bytes, i);

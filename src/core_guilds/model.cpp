@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-#include "core_guilds/internal/unicode.h"
+#include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace core_guilds {
 namespace {
 
 std::string first_word(std::string_view name) {
-    const auto chars = internal::decode_utf8(name);
-    const auto is_space = [](const internal::CodePoint& c) { return internal::is_white_space(c.value); };
+    const auto chars = base::decode_utf8(name);
+    const auto is_space = [](const base::CodePoint& c) { return base::is_white_space(c.value); };
     const auto first = std::ranges::find_if_not(chars, is_space);
     if (first == chars.end()) return std::string(name);
     const auto stop = std::find_if(first, chars.end(), is_space);

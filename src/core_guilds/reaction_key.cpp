@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core_guilds/internal/unicode.h"
+#include "base/utf8.h"
+#include "base/white_space.h"
 
 namespace core_guilds {
 namespace {
@@ -40,18 +41,18 @@ bool is_emoji_part(char32_t c) {
     return is_pictograph(c) || c == 0x200D || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
-std::optional<std::string> word_key(const std::vector<internal::CodePoint>& chars) {
+std::optional<std::string> word_key(const std::vector<base::CodePoint>& chars) {
     std::string word;
     for (const auto& c : chars) {
         for (const char32_t lower : lower_case(c.value)) {
             if (!is_word_character(lower)) return std::nullopt;
-            internal::append_utf8(word, lower);
+            base::append_utf8(word, lower);
         }
     }
     return word;
 }
 
-bool is_emoji_sequence(const std::vector<internal::CodePoint>& chars) {
+bool is_emoji_sequence(const std::vector<base::CodePoint>& chars) {
     if (!is_pictograph(chars.front().value)) return false;
     if (!std::ranges::all_of(chars, [](const auto& c) { return is_emoji_part(c.value); })) return false;
     return chars.size() <= kMaxEmojiCharacters;
@@ -60,8 +61,8 @@ bool is_emoji_sequence(const std::vector<internal::CodePoint>& chars) {
 }  // namespace
 
 std::optional<std::string> reaction_key_from_text(std::string_view text) {
-    const std::string_view trimmed = internal::trim_white_space(text);
-    const auto chars = internal::decode_utf8(trimmed);
+    const std::string_view trimmed = base::trim_white_space(text);
+    const auto chars = base::decode_utf8(trimmed);
     if (chars.empty() || chars.size() > kMaxCharacters) return std::nullopt;
     if (auto word = word_key(chars)) return word;
     if (is_emoji_sequence(chars)) return std::string(trimmed);

@@ -19,11 +19,6 @@ void StopSignal::fire() {
     changed_.notify_all();
 }
 
-bool StopSignal::fired() const {
-    const std::lock_guard lock(mutex_);
-    return fired_;
-}
-
 bool StopSignal::wait(const std::function<bool()>& ready) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return fired_ || ready(); });

@@ -15,7 +15,6 @@ using ScriptInstant = std::chrono::steady_clock::time_point;
 class StopSignal {
 public:
     void fire();
-    [[nodiscard]] bool fired() const;
 
     // Blocks until the signal fires or `ready()` holds, re-checking on every
     // `wake()`; true when `ready()` held, false when the signal fired.

@@ -19,7 +19,4 @@ using Arguments = std::span<const Argument>;
 // values are copied as they are (never scanned for placeholders).
 std::string interpolate(std::string_view text, Arguments arguments);
 
-// `text` without leading and trailing characters of the Unicode White_Space property.
-std::string_view trim_unicode_white_space(std::string_view text);
-
 }  // namespace core_i18n

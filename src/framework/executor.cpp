@@ -61,11 +61,4 @@ void ManualExecutor::run_all() {
     }
 }
 
-void run_on_dedicated_thread(std::string name, Job job) {
-    std::thread([name = std::move(name), job = std::move(job)]() mutable {
-        name_current_thread(name);
-        job();
-    }).detach();
-}
-
 }  // namespace framework

@@ -62,9 +62,6 @@ private:
     std::deque<Job> jobs_;
 };
 
-// Starts a detached named thread for one long wait (such as a sign-in).
-void run_on_dedicated_thread(std::string name, Job job);
-
 // Runs `work` on `executor` and hands its result to `then(entity, result)` on
 // the main thread inside an update. When the entity is gone by then, the
 // result is dropped quietly.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/ascii.h"
+
 namespace platform::log {
 namespace {
 
@@ -17,9 +19,7 @@ std::string_view trim(std::string_view text) {
 
 std::optional<int> threshold_of(std::string_view word) {
     static constexpr std::array<std::string_view, 6> kNames{"trace", "debug", "info", "warn", "error", "off"};
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string lower = base::to_ascii_lower(word);
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         if (lower == kNames[i]) return static_cast<int>(i);
     }

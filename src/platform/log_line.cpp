@@ -7,26 +7,6 @@
 namespace platform::log {
 namespace {
 
-// Decodes one code point of valid UTF-8 at `i`; returns its length.
-std::size_t code_point_at(std::string_view text, std::size_t i, char32_t& out) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        out = lead;
-        return 1;
-    }
-    if (lead < 0xE0) {
-        out = ((lead & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-        return 2;
-    }
-    if (lead < 0xF0) {
-        out = ((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        return 3;
-    }
-    out = ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) | (byte(3) & 0x3Fu);
-    return 4;
-}
-
 // C0 and C1 controls, DEL and the Unicode line and paragraph separators: all
 // of them can break or fake a line in some viewer.
 bool is_control(char32_t c) {
@@ -57,8 +37,9 @@ void append_escaped(std::string& out, char32_t c) {
 void append_clean(std::string& out, std::string_view raw, bool in_quotes) {
     const std::string text = base::to_valid_utf8(raw);
     for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = code_point_at(text, i, c);
+        const base::CodePoint point = base::decode_utf8_at(text, i);
+        const char32_t c = point.value;
+        const std::size_t length = point.end - point.begin;
         if (is_control(c)) {
             append_escaped(out, c);
         } else if (in_quotes && (c == '"' || c == '\\')) {

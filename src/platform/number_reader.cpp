@@ -7,21 +7,13 @@
 #include <limits>
 #include <string>
 
+#include "base/ascii.h"
+
 namespace platform {
 namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 // Whether `text` (without its sign) is digits with an optional point and exponent.
@@ -58,12 +50,12 @@ base::Result<T> read_floating(std::string_view text) {
     const bool negative = text.front() == '-';
     const std::string_view unsigned_part =
         (text.front() == '-' || text.front() == '+') ? text.substr(1) : text;
-    if (equals_ignoring_ascii_case(unsigned_part, "inf") ||
-        equals_ignoring_ascii_case(unsigned_part, "infinity")) {
+    if (base::equals_ignoring_ascii_case(unsigned_part, "inf") ||
+        base::equals_ignoring_ascii_case(unsigned_part, "infinity")) {
         const T inf = std::numeric_limits<T>::infinity();
         return negative ? -inf : inf;
     }
-    if (equals_ignoring_ascii_case(unsigned_part, "nan")) {
+    if (base::equals_ignoring_ascii_case(unsigned_part, "nan")) {
         return std::copysign(std::numeric_limits<T>::quiet_NaN(), negative ? T(-1) : T(1));
     }
     if (!is_plain_decimal(unsigned_part)) return std::unexpected(invalid);

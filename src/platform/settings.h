@@ -13,8 +13,6 @@ namespace platform {
 
 enum class ThemeSetting { System, Light, Dark };
 enum class CrashReportConsent { Ask, Always, Never };
-// The name some callers know the consent by.
-using CrashReportSetting = CrashReportConsent;
 
 // "system", "light", "dark" / "ask", "always", "never": the texts of the file.
 std::string_view theme_setting_text(ThemeSetting theme);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace base {
 namespace {
 
@@ -30,6 +32,32 @@ TEST(Utf8Test, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
         EXPECT_EQ(to_valid_utf8(c.input), c.expected) << c.name;
         EXPECT_TRUE(is_valid_utf8(to_valid_utf8(c.input))) << c.name;
         EXPECT_EQ(is_valid_utf8(c.input), c.input == c.expected) << c.name;
+    }
+}
+
+TEST(Utf8Test, DecodingGivesEachCharacterItsBytesAndEachStrayByteOneReplacement) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<CodePoint> expected;
+    } cases[] = {
+        {"ascii and two-byte", "a\xC3\xA9", {{U'a', 0, 1}, {0xE9, 1, 3}}},
+        {"three and four bytes", "\xE2\x82\xAC\xF0\x9F\x98\x80", {{0x20AC, 0, 3}, {0x1F600, 3, 7}}},
+        {"overlong space", "\xC0\xA0", {{0xFFFD, 0, 1}, {0xFFFD, 1, 2}}},
+        {"surrogate", "\xED\xA0\x80", {{0xFFFD, 0, 1}, {0xFFFD, 1, 2}, {0xFFFD, 2, 3}}},
+        {"cut short at the end", "x\xE2\x82", {{U'x', 0, 1}, {0xFFFD, 1, 2}, {0xFFFD, 2, 3}}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_utf8(c.text), c.expected) << c.name;
+    }
+    // Each range boundary written and read back.
+    for (const char32_t value : {char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
+                                 char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
+        std::string bytes;
+        append_utf8(bytes, value);
+        ASSERT_EQ(decode_utf8(bytes).size(), 1u) << static_cast<unsigned>(value);
+        EXPECT_EQ(decode_utf8(bytes)[0], (CodePoint{value, 0, bytes.size()})) << static_cast<unsigned>(value);
     }
 }
 

@@ -50,13 +50,5 @@ TEST(InterpolateTest, FillsPlaceholdersByTheTable) {
     }
 }
 
-TEST(InterpolateTest, TrimsOnlyUnicodeWhiteSpace) {
-    EXPECT_EQ(trim_unicode_white_space("  a b  "), "a b");
-    EXPECT_EQ(trim_unicode_white_space("\xE2\x80\xA8x\xE2\x80\x81"), "x");  // line separator, em quad
-    EXPECT_EQ(trim_unicode_white_space("\xC2\x85"), "");                    // next line
-    EXPECT_EQ(trim_unicode_white_space("\xC3\xA9"), "\xC3\xA9");            // é is kept
-    EXPECT_EQ(trim_unicode_white_space("\xA0x\xC2"), "\xA0x\xC2");          // stray bytes are kept
-}
-
 }  // namespace
 }  // namespace core_i18n

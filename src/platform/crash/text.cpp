@@ -1,5 +1,7 @@
 #include "platform/crash/text.h"
 
+#include "base/ascii.h"
+
 namespace platform::crash {
 namespace {
 
@@ -7,17 +9,6 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 bool is_continuation_byte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-char fold_ascii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool matches_at(std::string_view text, std::size_t at, std::string_view pattern) {
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (fold_ascii(text[at + i]) != fold_ascii(pattern[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -45,7 +36,8 @@ std::string replace_ignore_ascii_case(std::string_view text, std::string_view pa
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        if (text.size() - i >= pattern.size() && matches_at(text, i, pattern)) {
+        if (text.size() - i >= pattern.size() &&
+            base::equals_ignoring_ascii_case(text.substr(i, pattern.size()), pattern)) {
             out += '~';
             i += pattern.size();
         } else {

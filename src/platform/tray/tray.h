@@ -22,7 +22,7 @@ struct TrayLabels {
 
 enum class MenuItem : std::uint8_t { Show, Quit };
 // What the pointer did on the icon, as far as the program tells events apart.
-enum class IconClick : std::uint8_t { LeftPress, LeftRelease, Right, Middle, Double, Hover };
+enum class IconClick : std::uint8_t { LeftRelease, Right, Middle, Double };
 
 // A tray icon with a native menu: Show, a separator, Quit; the menu opens on a right click.
 class TrayFacility {

@@ -35,8 +35,7 @@ TEST(TrayTest, MenuChoicesAndALeftReleaseBecomeEventsAndOtherClicksDoNothing) {
     auto tray = make_tray();
     EXPECT_EQ(tray->state->labels.show, "Show Tavix");
     EXPECT_EQ(tray->state->icon.size(), QSize(32, 32));
-    for (auto click : {IconClick::LeftPress, IconClick::Right, IconClick::Middle, IconClick::Double,
-                       IconClick::Hover, IconClick::LeftRelease}) {
+    for (auto click : {IconClick::Right, IconClick::Middle, IconClick::Double, IconClick::LeftRelease}) {
         tray->state->on_icon(click);
     }
     tray->state->on_menu(MenuItem::Quit);
