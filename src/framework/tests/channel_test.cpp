@@ -13,25 +13,35 @@ namespace framework {
 namespace {
 
 TEST(ChannelTest, ValuesFromManyThreadsArriveInSendOrderPerSender) {
+    constexpr int kSenders = 4;
+    constexpr int kValues = 500;
+    constexpr int kAhead = 50;  // how far a sender may run ahead of the deliveries
     auto [sender, receiver] = UnboundedChannel<std::pair<int, int>>::create();
-    std::vector<std::vector<int>> seen(4);
-    int total = 0;
+    std::vector<std::vector<int>> seen(kSenders);
+    std::vector<std::atomic<int>> delivered(kSenders);
     receiver.set_handler([&](std::pair<int, int> v) {
         seen[static_cast<std::size_t>(v.first)].push_back(v.second);
-        ++total;
+        delivered[static_cast<std::size_t>(v.first)].fetch_add(1);
     });
+    // Each sender waits for the deliveries to catch up now and then, so values
+    // are handed over while the senders still send, as in the program.
+    std::atomic<int> running{kSenders};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([sender, t] {
-            for (int i = 0; i < 500; ++i) ASSERT_TRUE(sender.send({t, i}));
+    for (int t = 0; t < kSenders; ++t) {
+        threads.emplace_back([&, sender, t] {
+            for (int i = 0; i < kValues; ++i) {
+                while (i - delivered[static_cast<std::size_t>(t)].load() > kAhead) std::this_thread::yield();
+                ASSERT_TRUE(sender.send({t, i}));
+            }
+            running.fetch_sub(1);
         });
     }
+    while (running.load() > 0) QCoreApplication::processEvents();
     for (auto& thread : threads) thread.join();
     ASSERT_TRUE(run_until_idle());
-    EXPECT_EQ(total, 2000);
     for (const auto& per_sender : seen) {
-        ASSERT_EQ(per_sender.size(), 500u);
-        for (int i = 0; i < 500; ++i) EXPECT_EQ(per_sender[static_cast<std::size_t>(i)], i);
+        ASSERT_EQ(per_sender.size(), static_cast<std::size_t>(kValues));
+        for (int i = 0; i < kValues; ++i) EXPECT_EQ(per_sender[static_cast<std::size_t>(i)], i);
     }
 }
 
