@@ -4,7 +4,11 @@
 Each module declares its dependencies in its CMakeLists.txt
 (tavix_module(name ... DEPS a b ...)); this reads those declarations, follows
 them transitively, and checks every #include "x/y.h" under the module's folder
-against them. It also refuses dependency cycles.
+against them. It also refuses dependency cycles, and a dependency on a module
+that does not stand above in the module table of docs/architecture.md (the
+layer order), or a module that has no row there.
+
+Usage: check_module_deps.py [SRC [ARCHITECTURE_MD]]
 """
 import re
 import sys
@@ -41,6 +45,42 @@ def closure(name, modules, seen=None, stack=()):
     return result
 
 
+TABLE_NAME_RE = re.compile(r"`([A-Za-z0-9_]+)`")
+
+
+def layer_ranks(doc: Path):
+    """Each module's row in the "## Modules" table: a dependency must come from a higher row."""
+    ranks, row, in_section = {}, 0, False
+    for line in doc.read_text().splitlines():
+        if line.startswith("## "):
+            in_section = line.strip() == "## Modules"
+            continue
+        if not in_section or not line.startswith("|"):
+            continue
+        cells = line.split("|")
+        if len(cells) < 3 or set(cells[1].strip()) <= {"-", ":"}:
+            continue  # the rule under the header
+        names = TABLE_NAME_RE.findall(cells[1])
+        if not names:
+            continue  # the header row
+        for name in names:
+            ranks.setdefault(name, row)
+        row += 1
+    return ranks
+
+
+def layer_problems(modules, ranks, doc_name):
+    problems = []
+    for name, (_, deps) in sorted(modules.items()):
+        if name not in ranks:
+            problems.append(f"module {name} has no row in the module table of {doc_name}")
+            continue
+        for dep in deps:
+            if dep in ranks and ranks[dep] >= ranks[name]:
+                problems.append(f"{name} depends on {dep}, which does not stand above it in {doc_name}")
+    return problems
+
+
 def owner_of(path: str, folders):
     """The module whose folder is the longest prefix of `path`."""
     best = None
@@ -53,6 +93,7 @@ def owner_of(path: str, folders):
 
 def main():
     src = Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    doc = Path(sys.argv[2]) if len(sys.argv) > 2 else src.resolve().parent / "docs" / "architecture.md"
     modules = parse_modules(src)
     folders = {folder: name for name, (folder, _) in modules.items()}
     folders["test_support"] = "test_support"
@@ -73,11 +114,12 @@ def main():
                 if in_tests and target == "test_support":
                     continue
                 problems.append(f"{rel}: includes {include} of module {target}, which {name} does not depend on")
+    problems += layer_problems(modules, layer_ranks(doc), "docs/architecture.md")
     for problem in problems:
         print(problem)
     if problems:
         return 1
-    print(f"{len(modules)} modules, includes follow the declared dependencies")
+    print(f"{len(modules)} modules, includes follow the declared dependencies, which follow the layer order")
     return 0
 
 
