@@ -1,13 +1,10 @@
 #include "platform/settings.h"
 
 #include <array>
-#include <cerrno>
 #include <nlohmann/json.hpp>
 
-#include "base/atomic_file.h"
 #include "base/json_reader.h"
 #include "base/json_record.h"
-#include "platform/log.h"
 
 namespace platform {
 namespace {
@@ -120,28 +117,6 @@ std::string settings_json(const Settings& settings) {
 
 base::JsonResult<Settings> parse_settings(std::string_view text) {
     return base::read_json_document(text, read_settings);
-}
-
-Settings load_settings(const std::filesystem::path& path) {
-    const auto bytes = base::read_file(path);
-    if (!bytes) {
-        if (bytes.error().code != ENOENT) {
-            log::warn("platform::settings", "settings file is unreadable; using defaults",
-                      {{"path", path}, {"error", bytes.error().text}});
-        }
-        return Settings{};
-    }
-    auto settings = parse_settings(*bytes);
-    if (!settings) {
-        log::warn("platform::settings", "settings file is invalid; using defaults",
-                  {{"path", path}, {"error", settings.error().display()}});
-        return Settings{};
-    }
-    return std::move(*settings);
-}
-
-base::Result<void> save_settings(const std::filesystem::path& path, const Settings& settings) {
-    return base::write_file_atomically(path, settings_json(settings));
 }
 
 }  // namespace platform
