@@ -252,15 +252,20 @@ TEST_F(HandOverTest, EightLaunchesBeingReadAreTheMostAndALaterOneIsDropped) {
 
     // A reader that is done frees its slot for the next launch.
     silent.front().close();
+    constexpr std::string_view kDropped = "dropped a launch: 8 are being read";
     for (int tries = 0; links_received.empty(); ++tries) {
         ASSERT_LT(tries, 1000) << "no reader slot came free";
+        const std::size_t dropped = count_of(capture, kDropped);
         auto later = Connection::connect(path).value();
         (void)later.write_all(render_activation_line({{"tavix://later"}}));  // a dropped one may fail
         later.close();
-        framework::run_until_idle();
-        std::this_thread::sleep_for(1ms);
+        // Each try is either dropped, with one more warning, or read and delivered.
+        for (int wait = 0; links_received.empty() && count_of(capture, kDropped) == dropped; ++wait) {
+            ASSERT_LT(wait, 30'000) << "a launch was neither dropped nor delivered";
+            framework::run_until_idle();
+            std::this_thread::sleep_for(1ms);
+        }
     }
-    receive(links_received, 1);
     EXPECT_EQ(links_received, std::vector<LaunchLinks>{{"tavix://later"}});
 }
 
