@@ -460,6 +460,13 @@ JsonResult<std::string> JsonReader::read_string(std::string_view expected) {
     return text;
 }
 
+JsonResult<std::string_view> JsonReader::read_number_text(std::string_view expected) {
+    if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
+    const auto number = scan_number();
+    if (!number) return std::unexpected(number.error());
+    return document_.substr(number->begin, number->end - number->begin);
+}
+
 JsonResult<JsonReader::Integer> JsonReader::read_integer_token(std::string_view expected) {
     if (auto ready = expect_kind(JsonKind::Number, expected); !ready) return std::unexpected(ready.error());
     const std::size_t start = index_;

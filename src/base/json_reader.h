@@ -63,6 +63,8 @@ public:
     // `expected` is the expectation named by a type error, e.g. "a string", "struct Settings".
     JsonResult<bool> read_bool(std::string_view expected = "a boolean");
     JsonResult<std::string> read_string(std::string_view expected = "a string");
+    // A number's raw text, checked against the JSON grammar (exact values for the caller to convert).
+    JsonResult<std::string_view> read_number_text(std::string_view expected = "a number");
 
     // An integer of the target's exact range: only a JSON number without fraction or exponent; "-0" is 0.
     // Out of range: "invalid value: integer `300`, expected u8"; a fraction, exponent or a number beyond the
