@@ -66,6 +66,12 @@ int Program::wait_for_exit(std::chrono::milliseconds limit) {
     return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
 }
 
+std::optional<int> Program::exit_signal() const {
+    // For a crash exit QProcess keeps the signal's number as the exit code.
+    if (running() || process_->exitStatus() != QProcess::CrashExit) return std::nullopt;
+    return process_->exitCode();
+}
+
 bool Program::running() const {
     return process_->state() != QProcess::NotRunning;
 }

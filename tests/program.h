@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "test_support/temp_dir.h"
@@ -38,6 +39,8 @@ public:
     ~Program();
     // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
     int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // After it ended: the signal that ended it, if one did.
+    [[nodiscard]] std::optional<int> exit_signal() const;
     [[nodiscard]] bool running() const;
     [[nodiscard]] qint64 pid() const { return process_->processId(); }
     [[nodiscard]] std::string standard_error() const;

@@ -11,7 +11,8 @@
 #include "framework/update.h"
 #include "platform/app_info.h"
 #include "platform/crash/hook.h"
-#include "platform/crash/native_crash.h"
+#include "platform/native_crash/crash_handler.h"
+#include "platform/native_crash/native_crash.h"
 #include "platform/desktop_entry.h"
 #include "platform/instance.h"
 #include "platform/link_scheme.h"
@@ -80,14 +81,18 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
         } else {
             listener = std::get<platform::instance::Primary>(*instance).listener;
         }
-        if (const std::size_t read = platform::crash::native_report_from_minidump(folders.crashes, app_info);
+        if (const std::size_t read = platform::native_crash::native_report_from_minidump(folders.crashes, app_info);
             read > 0) {
             platform::log::info(kTarget, "native crashes from earlier sessions", {{"read", read}});
         }
+        // A crash on the main thread, a stack overflow too, still reaches the handler.
+        platform::native_crash::use_alternate_signal_stack();
         std::thread([crashes = folders.crashes] {
-            if (auto started = platform::crash::start_crash_monitor(crashes); !started) {
+            if (auto started = platform::native_crash::start_crash_monitor(crashes); !started) {
                 platform::log::warn(kTarget,
                                     "native crashes will not be reported: " + started.error().display());
+            } else {
+                platform::log::info(kTarget, "the crash monitor is attached");
             }
         }).detach();
     }
@@ -141,7 +146,7 @@ std::string failure_line(const base::Error& error) {
 base::Result<void> run_app(framework::Instant start, int argc, char** argv) {
     // The crash monitor's own command line uses its arguments exactly as given.
     if (argc == 4 && std::string_view(argv[1]) == "--crash-monitor") {
-        return platform::crash::run_crash_monitor(argv[2], argv[3]);
+        return platform::native_crash::run_crash_monitor(argv[2], argv[3]);
     }
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(base::to_valid_utf8(argv[i]));

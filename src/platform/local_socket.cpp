@@ -130,11 +130,27 @@ base::Result<std::size_t> Connection::read_some(char* buffer, std::size_t size,
     }
 }
 
-std::optional<uid_t> Connection::peer_uid() const {
+namespace {
+
+std::optional<ucred> peer_credentials(int fd) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
-    return credentials.uid;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    return credentials;
+}
+
+}  // namespace
+
+std::optional<uid_t> Connection::peer_uid() const {
+    const auto credentials = peer_credentials(fd_);
+    if (!credentials) return std::nullopt;
+    return credentials->uid;
+}
+
+std::optional<pid_t> Connection::peer_pid() const {
+    const auto credentials = peer_credentials(fd_);
+    if (!credentials) return std::nullopt;
+    return credentials->pid;
 }
 
 Listener::Listener(Listener&& other) noexcept

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 
@@ -46,6 +47,11 @@ public:
                                         std::chrono::steady_clock::time_point deadline);
     // The user id of the process on the other end.
     [[nodiscard]] std::optional<uid_t> peer_uid() const;
+    // The process id of the other end, as it was when it connected.
+    [[nodiscard]] std::optional<pid_t> peer_pid() const;
+    [[nodiscard]] int native_handle() const { return fd_; }
+    // Gives up ownership: the descriptor stays open and is the caller's.
+    int release() { return std::exchange(fd_, -1); }
 
     void close();
     [[nodiscard]] bool is_open() const { return fd_ >= 0; }
@@ -71,6 +77,7 @@ public:
 
     base::Result<Connection> accept();
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] int native_handle() const { return fd_; }
 
 private:
     int fd_ = -1;

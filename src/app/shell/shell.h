@@ -162,6 +162,8 @@ public:
     void on_launch_links(const platform::instance::LaunchLinks& links);
     // --simulate-crash and --simulate-native-crash, one second after start.
     void start_test_hooks(const platform::LaunchOptions& options);
+    // Reports a native crash of this thread through the crash monitor, then ends with exit code 7.
+    void simulate_native_crash();
     // Opens the "Go to" palette unless the update screen or another dialog is shown.
     void open_palette();
     void on_palette_pick(const app::palette::PalettePick& pick);
