@@ -65,12 +65,7 @@ std::vector<unsigned long> wait_for_windows(const std::string& display, const Pr
 }
 
 bool xdotool(const std::string& display, const QStringList& args) {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    run.setProcessEnvironment(env);
-    run.start("xdotool", args);
-    return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    return xdotool_output(display, args).has_value();
 }
 
 bool send_close_request(const std::string& display, unsigned long window) {
@@ -99,6 +94,41 @@ bool send_close_request(const std::string& display, unsigned long window) {
     const bool sent = xcb_flush(connection) > 0;
     xcb_disconnect(connection);
     return sent;
+}
+
+std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    run.setProcessEnvironment(env);
+    run.start("xdotool", args);
+    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return std::nullopt;
+    return run.readAllStandardOutput();
+}
+
+QRect window_geometry(const std::string& display, unsigned long window) {
+    const auto shell = xdotool_output(display, {"getwindowgeometry", "--shell", QString::number(window)});
+    if (!shell) return {};
+    QRect rect;
+    for (const QByteArray& line : shell->split('\n')) {
+        const auto value = [&](const char* key) { return line.mid(static_cast<int>(std::strlen(key))).toInt(); };
+        if (line.startsWith("X=")) rect.moveLeft(value("X="));
+        if (line.startsWith("Y=")) rect.moveTop(value("Y="));
+        if (line.startsWith("WIDTH=")) rect.setWidth(value("WIDTH="));
+        if (line.startsWith("HEIGHT=")) rect.setHeight(value("HEIGHT="));
+    }
+    return rect;
+}
+
+QImage grab_screen(const std::string& display) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    run.setProcessEnvironment(env);
+    run.start("import", {"-window", "root", "png:-"});
+    if (!run.waitForFinished(20000) || run.exitCode() != 0) return {};
+    return QImage::fromData(run.readAllStandardOutput(), "PNG");
 }
 
 }  // namespace process_tests

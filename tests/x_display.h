@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
+#include <QRect>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +44,14 @@ bool xdotool(const std::string& display, const QStringList& args);
 
 // Sends the window the window manager's close request (WM_DELETE_WINDOW).
 bool send_close_request(const std::string& display, unsigned long window);
+
+// Runs xdotool with `args` on `display`; its standard output, or nothing when it failed.
+std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args);
+
+// Where `window` is on the screen; empty when xdotool cannot say.
+QRect window_geometry(const std::string& display, unsigned long window);
+
+// The whole screen, as ImageMagick's import grabs it; a null image when that failed.
+QImage grab_screen(const std::string& display);
 
 }  // namespace process_tests

@@ -8,17 +8,27 @@
 #include "core_guilds/model.h"
 #include "feature_messages/calendar_day.h"
 #include "feature_messages/row_roles.h"
+#include "framework/globals.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_messages {
 
 // A shared row list; never changed while shared.
 using SharedRows = std::shared_ptr<const std::vector<core_guilds::Message>>;
 
+// The language switch count the ready-made texts were made at; 0 before translations exist.
+inline int labels_revision() {
+    const auto* translations = framework::try_global<ui_kit::i18n::Translations>();
+    return translations == nullptr ? 0 : translations->revision();
+}
+
 // What the derived roles depend on besides the rows themselves.
 struct ListInputs {
     People people;
     ReferenceDays days;
     std::optional<core_guilds::MessageId> last_read;
+    // Taken when the inputs are: after a language switch every row's texts are made anew.
+    int labels = labels_revision();
     bool operator==(const ListInputs&) const = default;
 };
 

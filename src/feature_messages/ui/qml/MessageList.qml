@@ -4,7 +4,9 @@ import Tavix.I18n
 import QtQuick.Controls.Basic as Basic
 
 // The conversation's rows, newest at the bottom. It opens at the end, stays there while new rows come
-// in as long as the person was at the end, and offers "jump to latest" while they are not.
+// in as long as the person was at the end, and offers "jump to latest" while they are not. The wheel,
+// a drag, the scrollbar and the keys (Page Up, Page Down, Home, End) move it; only those decide
+// whether it stays at the end.
 ListView {
     id: list
 
@@ -12,9 +14,13 @@ ListView {
     // At the end unless the person scrolled away from it.
     property bool pinned: true
     property bool positioning: false
+    property int endTries: 0
+    // The row under the pointer. Tracked here rather than by each row, so that it follows the list
+    // when the list moves under a resting pointer and delegates reused for other rows start unhovered.
+    property Item hoveredRow: null
 
     // Rows of unknown height are estimated until built, so a jump to the end can land short: it is
-    // repeated, a frame apart, until the list really is at its end.
+    // repeated, a frame apart, until the list really is at its end or the person scrolls.
     function scrollToEnd() {
         pinned = true
         positioning = true
@@ -22,7 +28,39 @@ ListView {
         positionViewAtEnd()
         endTimer.restart()
     }
-    property int endTries: 0
+    function stopPositioning() {
+        endTimer.stop()
+        positioning = false
+    }
+    // Before a move of the person's own: the list no longer holds to its end while it moves.
+    function leaveEnd() {
+        stopPositioning()
+        pinned = false
+    }
+    // The person's own move: it ends any jump in progress and decides whether the list stays at the end.
+    function movedByPerson() {
+        stopPositioning()
+        pinned = atYEnd
+    }
+    function scrollByPage(direction) {
+        const top = originY - topMargin
+        const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
+        leaveEnd()
+        contentY = Math.max(top, Math.min(bottom, contentY + direction * height * 0.9))
+        movedByPerson()
+    }
+    function updateHover() {
+        if (!pointer.hovered) {
+            hoveredRow = null
+            return
+        }
+        // From the scene: the handler's own position stays put while the list moves under it.
+        const at = mapFromItem(null, pointer.point.scenePosition.x, pointer.point.scenePosition.y)
+        // Its toolbar stands out above the row: while the pointer is on it, the row stays hovered.
+        if (hoveredRow !== null && hoveredRow.toolbarContains(mapToItem(hoveredRow, at.x, at.y))) return
+        const row = itemAt(at.x + contentX, at.y + contentY)
+        hoveredRow = row !== null && at.y + contentY >= row.y + row.rowTop ? row : null
+    }
 
     Timer {
         id: endTimer
@@ -42,30 +80,58 @@ ListView {
     footer: Item { height: Kit.rem(0.5) }
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
+    activeFocusOnTab: true
     Basic.ScrollBar.vertical: Basic.ScrollBar {
         id: scrollBar
         objectName: "message-scrollbar"
     }
 
-    // Only the person's own scrolling decides whether the list stays at the end.
-    onContentYChanged: if (!positioning && (moving || scrollBar.pressed)) pinned = atYEnd
-    onMovementEnded: pinned = atYEnd
-    onContentHeightChanged: if (pinned && !moving && !positioning) scrollToEnd()
+    onContentYChanged: {
+        if (moving || scrollBar.pressed) movedByPerson()
+        updateHover()
+    }
+    onMovementEnded: movedByPerson()
+    onContentHeightChanged: {
+        if (pinned && !moving && !positioning) scrollToEnd()
+        updateHover()
+    }
     onHeightChanged: if (pinned && !positioning) scrollToEnd()
-    onCountChanged: if (pinned && !positioning) scrollToEnd()
+    onCountChanged: {
+        if (pinned && !positioning) scrollToEnd()
+        updateHover()
+    }
 
-    WheelHandler {
-        // The wheel moves the list without a flick: read the position once it has moved.
-        onWheel: Qt.callLater(function() { list.pinned = list.atYEnd })
-        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        target: null
+    // Declared in the list, it sits on the list's content item: it sees the pointer over the rows.
+    HoverHandler {
+        id: pointer
+        onHoveredChanged: list.updateHover()
+        onPointChanged: list.updateHover()
+    }
+    // A click on the list gives it the keys.
+    TapHandler { onTapped: list.forceActiveFocus() }
+    Keys.onPressed: function(event) {
+        switch (event.key) {
+        case Qt.Key_PageUp: scrollByPage(-1); break
+        case Qt.Key_PageDown: scrollByPage(1); break
+        case Qt.Key_Home:
+            leaveEnd()
+            positionViewAtBeginning()
+            movedByPerson()
+            break
+        case Qt.Key_End: scrollToEnd(); break
+        default: return
+        }
+        event.accepted = true
     }
 
     // The row's roles reach it by name.
     delegate: MessageRow {
+        id: delegateRow
         x: Kit.rem(0.75)
         width: ListView.view.width - 2 * Kit.rem(0.75)
         view: list.view
+        ownHoverEnabled: false
+        hovered: list.hoveredRow === delegateRow
     }
 
     KitButton {

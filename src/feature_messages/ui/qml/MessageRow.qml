@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Messages
@@ -7,7 +6,10 @@ import Tavix.Messages
 // One message of a conversation, drawn from the roles of the view's message list: the day separator and
 // the "you stopped here" divider above it, then avatar, name and time, the quoted message, the text
 // with its highlights, the delivery state, the reactions, the thread link, and the hover toolbar.
-ColumnLayout {
+// Positioners, not layouts: every height is the sum of what is shown, so it follows the content at
+// once (reuse, a late width, a change of text) and never keeps an earlier, taller one. What only some
+// rows show (the toolbar, the failed line, the chips, the thread link) is made when first needed.
+Column {
     id: entry
 
     required property var view
@@ -35,6 +37,17 @@ ColumnLayout {
     required property bool stoppedHere
     // Inside the thread panel: the thread shown, which the row's "open thread" keeps open.
     property string threadRoot: ""
+    // Whether the pointer is over the row. The message list binds it from its own pointer tracking,
+    // which follows the list as it moves under a resting pointer; elsewhere the row's handler decides.
+    property bool hovered: ownHover.hovered
+    property bool ownHoverEnabled: true
+    // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
+    // is over its toolbar, which stands out above the row.
+    readonly property real rowTop: row.y
+    function toolbarContains(point) {
+        const bar = toolbar.item
+        return bar !== null && bar.visible && bar.contains(bar.mapFromItem(entry, point.x, point.y))
+    }
 
     readonly property bool sent: delivery === 0
     readonly property string richText: RowText.html(entry.text, entry.mentionRanges,
@@ -54,47 +67,62 @@ ColumnLayout {
         return menu
     }
 
-    spacing: 0
-
     Component {
         id: reactionMenu
         ReactionMenu {}
     }
 
-    RowSeparator {
-        objectName: "day-separator"
+    Item {
+        width: entry.width
+        height: daySeparator.height + 2 * Kit.rem(0.5)
         visible: entry.separator !== 0
-        Layout.fillWidth: true
-        Layout.margins: Kit.rem(0.5)
-        label: entry.separatorText
+        RowSeparator {
+            id: daySeparator
+            objectName: "day-separator"
+            x: Kit.rem(0.5)
+            y: Kit.rem(0.5)
+            width: parent.width - 2 * Kit.rem(0.5)
+            label: entry.separatorText
+        }
     }
-    RowSeparator {
-        objectName: "stopped-here"
+    Item {
+        width: entry.width
+        height: stoppedHere.height + 2 * Kit.rem(0.5)
         visible: entry.stoppedHere
-        Layout.fillWidth: true
-        Layout.margins: Kit.rem(0.5)
-        label: I18n.t("messages.stopped_here", I18n.revision)
-        labelColor: Tokens.colors.brand
-        ruleColor: Qt.rgba(Tokens.colors.brand.r, Tokens.colors.brand.g, Tokens.colors.brand.b,
-                           Tokens.colors.brand.a * 0.5)
+        RowSeparator {
+            id: stoppedHere
+            objectName: "stopped-here"
+            x: Kit.rem(0.5)
+            y: Kit.rem(0.5)
+            width: parent.width - 2 * Kit.rem(0.5)
+            label: I18n.t("messages.stopped_here", I18n.revision)
+            labelColor: Tokens.colors.brand
+            ruleColor: Qt.rgba(Tokens.colors.brand.r, Tokens.colors.brand.g, Tokens.colors.brand.b,
+                               Tokens.colors.brand.a * 0.5)
+        }
     }
     Item {
         // A row that starts a group with nothing above it keeps its distance from the group before.
+        objectName: "group-gap"
         visible: entry.separator === 0 && !entry.stoppedHere && !entry.grouped
-        Layout.preferredHeight: Kit.rem(0.625)
+        width: entry.width
+        height: Kit.rem(0.625)
     }
 
     Rectangle {
         id: row
         objectName: entry.messageId
-        Layout.fillWidth: true
-        implicitHeight: content.implicitHeight + 2 * Kit.rem(0.25)
+        width: entry.width
+        height: Math.max(avatarColumn.height, body.height) + 2 * Kit.rem(0.25)
         radius: Tokens.radii.sm
         color: entry.mentionsMe ? Qt.rgba(Tokens.colors.brandSoft.r, Tokens.colors.brandSoft.g,
                                           Tokens.colors.brandSoft.b, Tokens.colors.brandSoft.a * 0.55)
-                                : hover.hovered ? Tokens.colors.surface1 : "transparent"
+                                : entry.hovered ? Tokens.colors.surface1 : "transparent"
 
-        HoverHandler { id: hover }
+        HoverHandler {
+            id: ownHover
+            enabled: entry.ownHoverEnabled
+        }
 
         Rectangle {
             objectName: "mention-bar"
@@ -112,133 +140,138 @@ ColumnLayout {
             onClicked: entry.openMenu(row, true)
         }
 
-        RowLayout {
-            id: content
+        Item {
+            id: avatarColumn
+            objectName: "avatar-column"
             x: Kit.rem(0.5)
             y: Kit.rem(0.25)
-            width: parent.width - 2 * Kit.rem(0.5)
-            spacing: Kit.rem(0.75)
+            width: Kit.rem(2.25)
+            height: entry.grouped ? 0 : Kit.rem(2.25) + Kit.rem(0.125)
+            Initials {
+                objectName: "avatar"
+                visible: !entry.grouped
+                y: Kit.rem(0.125)
+                name: entry.authorName
+                size: 2.25
+                branded: entry.authorIsMe
+            }
+        }
+
+        Column {
+            id: body
+            objectName: "body"
+            x: avatarColumn.x + avatarColumn.width + Kit.rem(0.75)
+            y: Kit.rem(0.25)
+            width: Math.max(0, row.width - x - Kit.rem(0.5))
 
             Item {
-                objectName: "avatar-column"
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: Kit.rem(2.25)
-                Layout.preferredHeight: entry.grouped ? 1 : Kit.rem(2.25) + Kit.rem(0.125)
-                Initials {
-                    objectName: "avatar"
-                    visible: !entry.grouped
-                    y: Kit.rem(0.125)
-                    name: entry.authorName
-                    size: 2.25
-                    branded: entry.authorIsMe
+                id: header
+                objectName: "header"
+                visible: !entry.grouped
+                width: body.width
+                height: authorLabel.height
+                Text {
+                    id: authorLabel
+                    objectName: "author"
+                    width: Math.min(implicitWidth, header.width - timeLabel.implicitWidth - Kit.rem(0.5))
+                    text: entry.authorName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.875)
+                    font.weight: 600
+                    color: Tokens.colors.textPrimary
+                }
+                Text {
+                    id: timeLabel
+                    objectName: "time"
+                    x: authorLabel.width + Kit.rem(0.5)
+                    anchors.baseline: authorLabel.baseline
+                    text: entry.time
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.6875)
+                    color: Tokens.colors.textMuted
                 }
             }
 
-            ColumnLayout {
-                objectName: "body"
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.alignment: Qt.AlignTop
-                spacing: 0
-
-                Item {
-                    id: header
-                    objectName: "header"
-                    visible: !entry.grouped
-                    Layout.fillWidth: true
-                    implicitHeight: authorLabel.implicitHeight
-                    Text {
-                        id: authorLabel
-                        objectName: "author"
-                        width: Math.min(implicitWidth, header.width - timeLabel.implicitWidth - Kit.rem(0.5))
-                        text: entry.authorName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.875)
-                        font.weight: 600
-                        color: Tokens.colors.textPrimary
-                    }
-                    Text {
-                        id: timeLabel
-                        objectName: "time"
-                        x: authorLabel.width + Kit.rem(0.5)
-                        anchors.baseline: authorLabel.baseline
-                        text: entry.time
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.6875)
-                        color: Tokens.colors.textMuted
-                    }
+            Item {
+                objectName: "quote"
+                visible: entry.hasQuote
+                width: body.width
+                height: Math.max(quoteName.height, quoteText.height)
+                KitIcon {
+                    id: quoteIcon
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: "icons/corner-up-left.svg"
+                    size: Kit.rem(0.8125)
+                    color: Tokens.colors.textSecondary
                 }
-
-                RowLayout {
-                    objectName: "quote"
-                    visible: entry.hasQuote
-                    Layout.fillWidth: true
-                    spacing: Kit.rem(0.375)
-                    KitIcon {
-                        path: "icons/corner-up-left.svg"
-                        size: Kit.rem(0.8125)
-                        color: Tokens.colors.textSecondary
-                    }
-                    Text {
-                        objectName: "quote-name"
-                        text: entry.quoteName
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        font.weight: 600
-                        color: Tokens.colors.textSecondary
-                    }
-                    Text {
-                        objectName: "quote-text"
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
-                        text: entry.quoteText
-                        textFormat: Text.PlainText
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        color: Tokens.colors.textSecondary
-                    }
-                }
-
                 Text {
-                    objectName: "message-text"
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 0
-                    // Rich text only where highlights need it; its markup escapes every character.
-                    text: entry.richText !== "" ? entry.richText : entry.text
-                    textFormat: entry.richText !== "" ? Text.RichText : Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.9375)
-                    lineHeight: 1.6
-                    color: entry.delivery === 1 ? Tokens.colors.textMuted
-                         : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
-                }
-
-                Text {
-                    objectName: "sending"
-                    visible: entry.delivery === 1
-                    text: I18n.t("messages.sending", I18n.revision)
+                    id: quoteName
+                    objectName: "quote-name"
+                    x: quoteIcon.width + Kit.rem(0.375)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.quoteName
                     textFormat: Text.PlainText
                     font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.75)
-                    color: Tokens.colors.textMuted
+                    font.pixelSize: Kit.rem(0.8125)
+                    font.weight: 600
+                    color: Tokens.colors.textSecondary
                 }
-                RowLayout {
+                Text {
+                    id: quoteText
+                    objectName: "quote-text"
+                    x: quoteName.x + quoteName.width + Kit.rem(0.375)
+                    width: Math.max(0, parent.width - x)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.quoteText
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.8125)
+                    color: Tokens.colors.textSecondary
+                }
+            }
+
+            Text {
+                objectName: "message-text"
+                width: body.width
+                // Rich text only where highlights need it; its markup escapes every character.
+                text: entry.richText !== "" ? entry.richText : entry.text
+                textFormat: entry.richText !== "" ? Text.RichText : Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.9375)
+                lineHeight: 1.6
+                color: entry.delivery === 1 ? Tokens.colors.textMuted
+                     : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
+            }
+
+            Text {
+                objectName: "sending"
+                visible: entry.delivery === 1
+                text: I18n.t("messages.sending", I18n.revision)
+                textFormat: Text.PlainText
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.75)
+                color: Tokens.colors.textMuted
+            }
+            Loader {
+                active: entry.delivery === 2
+                visible: active
+                sourceComponent: Row {
                     objectName: "failed"
-                    visible: entry.delivery === 2
                     spacing: Kit.rem(0.5)
                     KitIcon {
+                        anchors.verticalCenter: parent.verticalCenter
                         path: "icons/triangle-alert.svg"
                         size: Kit.rem(0.8125)
                         color: Tokens.colors.destructive
                     }
                     Text {
+                        anchors.verticalCenter: parent.verticalCenter
                         text: I18n.t("messages.failed", I18n.revision)
                         textFormat: Text.PlainText
                         font.family: Kit.fontFamily
@@ -247,17 +280,21 @@ ColumnLayout {
                     }
                     KitButton {
                         objectName: "retry"
+                        anchors.verticalCenter: parent.verticalCenter
                         size: Kit.XSmall
                         text: I18n.t("messages.retry", I18n.revision)
                         onClicked: entry.view.retryMessage(entry.messageId)
                     }
                 }
+            }
 
-                Flow {
+            Loader {
+                active: entry.reactions.length > 0
+                visible: active
+                sourceComponent: Flow {
                     objectName: "reactions"
-                    visible: entry.reactions.length > 0
-                    Layout.fillWidth: true
-                    Layout.topMargin: Kit.rem(0.25)
+                    width: body.width
+                    topPadding: Kit.rem(0.25)
                     spacing: Kit.rem(0.25)
                     Repeater {
                         model: entry.reactions
@@ -288,15 +325,18 @@ ColumnLayout {
                         onClicked: entry.openMenu(addReaction, false)
                     }
                 }
+            }
 
-                Item {
-                    visible: entry.showThreadLink
-                    Layout.topMargin: Kit.rem(0.25)
+            Loader {
+                active: entry.showThreadLink
+                visible: active
+                sourceComponent: Item {
                     implicitWidth: threadLink.width
-                    implicitHeight: threadLink.height
+                    implicitHeight: threadLink.height + Kit.rem(0.25)
                     Rectangle {
                         id: threadLink
                         objectName: "thread-link"
+                        y: Kit.rem(0.25)
                         width: linkRow.implicitWidth + Kit.rem(0.25) + Kit.rem(0.625)
                         height: Kit.rem(1.75)
                         radius: height / 2
@@ -351,51 +391,60 @@ ColumnLayout {
             }
         }
 
-        Rectangle {
-            objectName: "toolbar"
-            visible: entry.sent && (hover.hovered || toolbarFocus.activeFocus)
+        Loader {
+            id: toolbar
+            // Made the first time the row is hovered or its toolbar takes the focus, then kept.
+            property bool wanted: false
+            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && item.focusInside))
+            onShownChanged: if (shown) wanted = true
+            active: entry.sent && wanted
+            visible: shown
             anchors.right: parent.right
             anchors.rightMargin: Kit.rem(0.5)
             y: -Kit.rem(0.75)
             z: 2
-            width: tools.implicitWidth + 2 * Kit.rem(0.125)
-            height: tools.implicitHeight + 2 * Kit.rem(0.125)
-            radius: Tokens.radii.sm
-            color: Tokens.colors.surface2
-            border.width: 1
-            border.color: Tokens.colors.border
+            sourceComponent: Rectangle {
+                objectName: "toolbar"
+                width: tools.implicitWidth + 2 * Kit.rem(0.125)
+                height: tools.implicitHeight + 2 * Kit.rem(0.125)
+                radius: Tokens.radii.sm
+                color: Tokens.colors.surface2
+                border.width: 1
+                border.color: Tokens.colors.border
+                readonly property bool focusInside: toolbarFocus.activeFocus
 
-            FocusScope {
-                id: toolbarFocus
-                anchors.fill: parent
-                Row {
-                    id: tools
-                    anchors.centerIn: parent
-                    spacing: Kit.rem(0.125)
-                    KitButton {
-                        id: reactButton
-                        objectName: "react"
-                        size: Kit.XSmall
-                        style: KitButton.Quiet
-                        icon.source: "image://tavix/icons/sticker.svg"
-                        tooltip: I18n.t("messages.react", I18n.revision)
-                        onClicked: entry.openMenu(reactButton, false)
-                    }
-                    KitButton {
-                        objectName: "reply"
-                        size: Kit.XSmall
-                        style: KitButton.Quiet
-                        icon.source: "image://tavix/icons/reply.svg"
-                        tooltip: I18n.t("messages.reply", I18n.revision)
-                        onClicked: entry.view.replyTo(entry.messageId)
-                    }
-                    KitButton {
-                        objectName: "open-thread"
-                        size: Kit.XSmall
-                        style: KitButton.Quiet
-                        icon.source: "image://tavix/icons/message-square.svg"
-                        tooltip: I18n.t("messages.open_thread", I18n.revision)
-                        onClicked: entry.openThread()
+                FocusScope {
+                    id: toolbarFocus
+                    anchors.fill: parent
+                    Row {
+                        id: tools
+                        anchors.centerIn: parent
+                        spacing: Kit.rem(0.125)
+                        KitButton {
+                            id: reactButton
+                            objectName: "react"
+                            size: Kit.XSmall
+                            style: KitButton.Quiet
+                            icon.source: "image://tavix/icons/sticker.svg"
+                            tooltip: I18n.t("messages.react", I18n.revision)
+                            onClicked: entry.openMenu(reactButton, false)
+                        }
+                        KitButton {
+                            objectName: "reply"
+                            size: Kit.XSmall
+                            style: KitButton.Quiet
+                            icon.source: "image://tavix/icons/reply.svg"
+                            tooltip: I18n.t("messages.reply", I18n.revision)
+                            onClicked: entry.view.replyTo(entry.messageId)
+                        }
+                        KitButton {
+                            objectName: "open-thread"
+                            size: Kit.XSmall
+                            style: KitButton.Quiet
+                            icon.source: "image://tavix/icons/message-square.svg"
+                            tooltip: I18n.t("messages.open_thread", I18n.revision)
+                            onClicked: entry.openThread()
+                        }
                     }
                 }
             }

@@ -5,22 +5,37 @@
 namespace feature_messages::ui::testing {
 namespace {
 
-TEST_F(PageTest, TenThousandMessagesOpenAtTheEndAndScroll) {
-    load();
-    open_loaded("geral", core_guilds::generate_sample_messages(10000));
-    settle();
-    QQuickItem* list = item("message-list");
+class LongListTest : public PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        load();
+        auto rows = core_guilds::generate_sample_messages(10000);
+        // A few rows with what makes a row taller: chips, a quote, a thread, a mention.
+        rows[9998].reactions = {{"+1", 1, false}, {"👍", 3, true}};
+        rows[9997].reply_to = core_guilds::MessageId("h9990");
+        rows[9996].replies = {core_guilds::Message("t1", "ana", "10:00", "sim")};
+        rows[9995].mentions_me = true;
+        rows[10].reactions = {{"🎉", 2, false}};
+        open_loaded("geral", std::move(rows));
+        settle();
+        list = item("message-list");
+    }
+    void show(int index, int mode) {
+        list->setProperty("pinned", false);  // as the person's own scrolling leaves it
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, mode)));
+        settle();
+    }
+    QQuickItem* list = nullptr;
+};
+
+TEST_F(LongListTest, TenThousandMessagesOpenAtTheEndAndScroll) {
     ASSERT_EQ(list->property("count").toInt(), 10000);
     EXPECT_TRUE(list->property("atYEnd").toBool());
     EXPECT_FALSE(item("jump-to-latest")->isVisible());
     screenshot("long-end.png");
 
-    const auto show = [&](int index, int mode) {
-        list->setProperty("pinned", false);  // as the person's own scrolling leaves it
-        ASSERT_TRUE(
-            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, mode)));
-        settle();
-    };
     show(5000, 1 /* ListView.Center */);
     EXPECT_FALSE(list->property("atYEnd").toBool());
     EXPECT_TRUE(item("jump-to-latest")->isVisible());
@@ -41,6 +56,33 @@ TEST_F(PageTest, TenThousandMessagesOpenAtTheEndAndScroll) {
     settle();
 
     EXPECT_TRUE(list->property("atYEnd").toBool());
+}
+
+// Delegates are reused for other rows while scrolling: each takes the height of what it shows now.
+TEST_F(LongListTest, RowsFitTheirContentAfterReuseHoverAndChanges) {
+    expect_rows_fit_content();
+    for (const int index : {9000, 10, 0, 5000, 9999}) {
+        SCOPED_TRACE(index);
+        show(index, 1);
+        expect_rows_fit_content();
+    }
+    QTest::mouseMove(fixture_.window(), item("h9998")->mapToScene({40, 10}).toPoint());
+    settle();
+    expect_rows_fit_content();
+
+    // The channel changes under the list: chips come and go, texts grow and shrink.
+    auto page = view->rows();
+    page[9998].reactions.clear();
+    page[9999].text += " e mais uma frase longa que ocupa outra linha inteira da conversa, com folga, até o fim";
+    page[9997].reactions = {{"🎉", 1, false}, {"+1", 4, false}, {"❤️", 2, false}};
+    page[9996].text = "curta";
+    source->interval = std::chrono::seconds(10);
+    source->pages["geral"] = page;
+    act([&] { view->refresh(); });
+    calls->complete_all();
+    settle();
+    EXPECT_FALSE(find_below(item("h9998"), "reactions"));
+    expect_rows_fit_content();
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ protected:
         }
         ASSERT_TRUE(framework::run_until_idle(1000));
     }
+    // Rests the pointer over the row `id`, near its left edge.
+    void hover(const QString& id) {
+        QQuickItem* row = item(id);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseMove(fixture_.window(), row->mapToScene({40, row->height() / 2}).toPoint());
+        settle();
+    }
     // The offscreen window does not always run the layouts' polish before a frame: run it by hand, from
     // the root down, until nothing asks for it any more.
     static void polish_below(QQuickItem* item) {
@@ -123,6 +130,71 @@ protected:
         for (int pass = 0; pass < 10; ++pass) {
             polish_below(fixture_.window()->contentItem());
             fixture_.settle();
+        }
+    }
+    // Every row of the message list in view is as tall as what it shows plus its padding, the rows follow
+    // one another without gaps, and a row's reaction chips sit right under its text and delivery line.
+    void expect_rows_fit_content() {
+        constexpr qreal kTolerance = 0.01;
+        QQuickItem* list = item("message-list");
+        ASSERT_NE(list, nullptr);
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        const qreal top = list->property("contentY").toReal();
+        const qreal bottom = top + list->height();
+        std::vector<QQuickItem*> entries;
+        for (QQuickItem* child : content->childItems()) {
+            if (!child->isVisible() || !child->property("messageId").isValid()) continue;
+            if (child->y() + child->height() <= top || child->y() >= bottom) continue;
+            entries.push_back(child);
+        }
+        ASSERT_FALSE(entries.empty());
+        std::ranges::sort(entries, {}, [](QQuickItem* e) { return e->y(); });
+        const auto shown = [](QQuickItem* within, const char* name) -> QQuickItem* {
+            QQuickItem* found = find_below(within, QString::fromLatin1(name));
+            return found != nullptr && found->isVisible() ? found : nullptr;
+        };
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            QQuickItem* entry = entries[i];
+            const QString id = entry->property("messageId").toString();
+            SCOPED_TRACE(id.toStdString());
+            QQuickItem* row = find_below(entry, id);
+            ASSERT_NE(row, nullptr);
+            QQuickItem* text = shown(row, "message-text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->height(), text->implicitHeight());
+            const bool grouped = entry->property("grouped").toBool();
+            // The body's parts, one under the other.
+            qreal body = text->height();
+            for (const char* part : {"header", "quote", "sending", "failed"}) {
+                if (QQuickItem* found = shown(row, part)) body += found->height();
+            }
+            const qreal under_text = text->mapToItem(row, {0, text->height()}).y() +
+                                     (shown(row, "sending") ? shown(row, "sending")->height() : 0) +
+                                     (shown(row, "failed") ? shown(row, "failed")->height() : 0);
+            if (QQuickItem* reactions = shown(row, "reactions")) {
+                qreal chips_top = 1e9;
+                qreal chips_bottom = 0;
+                for (QQuickItem* chip : reactions->childItems()) {
+                    if (!chip->isVisible() || chip->height() == 0) continue;
+                    chips_top = std::min(chips_top, chip->mapToItem(row, {0, 0}).y());
+                    chips_bottom = std::max(chips_bottom, chip->mapToItem(row, {0, chip->height()}).y());
+                }
+                EXPECT_NEAR(chips_top, under_text + 4, kTolerance) << "the chips sit right under the text";
+                body += 4 + chips_bottom - chips_top;
+            }
+            if (QQuickItem* link = shown(row, "thread-link")) body += 4 + link->height();
+            EXPECT_NEAR(row->height(), std::max(grouped ? 0.0 : 38.0, body) + 8, kTolerance);
+            // Above the row: the dividers, or the gap before a new group.
+            qreal above = 0;
+            for (const char* divider : {"day-separator", "stopped-here"}) {
+                if (QQuickItem* found = shown(entry, divider)) above += found->height() + 16;
+            }
+            if (above == 0 && !grouped) above = 10;
+            EXPECT_NEAR(entry->height(), above + row->height(), kTolerance);
+            EXPECT_NEAR(row->mapToItem(entry, {0, 0}).y(), above, kTolerance);
+            if (i + 1 < entries.size()) {
+                EXPECT_NEAR(entries[i + 1]->y(), entry->y() + entry->height(), kTolerance);
+            }
         }
     }
     // Saves a frame when TAVIX_MESSAGES_SCREENSHOTS names a folder.

@@ -46,13 +46,13 @@ TEST_F(PageTest, RowDrawsQuoteMentionEditMarkReactionsAndThreadLink) {
                   .weight(),
               400);
     EXPECT_TRUE(inside("m2", "add-reaction")->isVisible());
-    EXPECT_FALSE(inside("m2", "thread-link")->isVisible());
+    EXPECT_FALSE(find_below(item("m2"), "thread-link"));
 
     // The root: separator above, thread link with its count and last reply.
     EXPECT_TRUE(inside("m1", "thread-link")->isVisible());
     EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 replies");
     EXPECT_EQ(text_of(inside("m1", "thread-last")), "last from Bruno at 10:03");
-    EXPECT_FALSE(inside("m1", "reactions")->isVisible());
+    EXPECT_FALSE(find_below(item("m1"), "reactions"));
     EXPECT_EQ(inside("m1", "message-text")->property("textFormat").toInt(), 0);  // plain
 
     // The follow-up by the same author is grouped: no header, no avatar, the text at the same x.
@@ -67,6 +67,7 @@ TEST_F(PageTest, RowDrawsQuoteMentionEditMarkReactionsAndThreadLink) {
 TEST_F(PageTest, RowButtonsCallTheView) {
     open_fixture();
     load();
+    hover("m1");
     press(inside("m2", "reaction-+1"));
     EXPECT_EQ(source->reacts.size(), 0u);  // held until the call completes
     calls->complete_all();
@@ -90,15 +91,73 @@ TEST_F(PageTest, FailedAndSendingRowsShowTheirState) {
     act([&] { view->submit(QStringLiteral("primeira")); });
     settle();
     EXPECT_TRUE(inside("local-1", "sending")->isVisible());
-    EXPECT_FALSE(inside("local-1", "toolbar")->property("visible").toBool());
+    hover("local-1");
+    EXPECT_FALSE(find_below(item("local-1"), "toolbar"));
     EXPECT_EQ(text_of(inside("local-1", "time")), "now");
     calls->complete_all();
     settle();
     EXPECT_TRUE(inside("local-1", "failed")->isVisible());
+    EXPECT_FALSE(find_below(item("local-1"), "toolbar"));
     press(inside("local-1", "retry"));
     EXPECT_EQ(source->sent.size(), 1u);
     calls->complete_all();
     EXPECT_EQ(source->sent.size(), 2u);
+}
+
+// A row makes its toolbar when first hovered, and its failed line only once it failed.
+TEST_F(PageTest, RowControlsAreMadeWhenFirstNeeded) {
+    open_fixture();
+    load();
+    for (const char* id : {"m1", "m2", "m3"}) {
+        for (const char* part : {"toolbar", "react", "failed", "retry"}) {
+            EXPECT_FALSE(find_below(item(id), part)) << id << " " << part;
+        }
+    }
+    EXPECT_FALSE(find_below(item("m3"), "add-reaction"));
+    EXPECT_FALSE(find_below(item("m3"), "thread-link"));
+    hover("m2");
+    EXPECT_TRUE(inside("m2", "toolbar")->isVisible());
+    EXPECT_FALSE(find_below(item("m1"), "toolbar"));
+    hover("m3");
+    EXPECT_FALSE(inside("m2", "toolbar")->isVisible());
+    EXPECT_TRUE(inside("m3", "toolbar")->isVisible());
+    expect_rows_fit_content();
+}
+
+TEST_F(PageTest, ALanguageSwitchRelabelsTheRowsAlreadyDrawn) {
+    open_fixture();
+    load();
+    const auto separator = [&] { return text_of(find_below(item("m1")->parentItem(), "separator-label")); };
+    EXPECT_EQ(separator(), "Today");
+    EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 replies");
+    act([] { ui_kit::i18n::translations().set_language(ui_kit::i18n::Language::PtBr); });
+    settle();
+    EXPECT_EQ(separator(), "Hoje");
+    EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 respostas");
+    EXPECT_EQ(text_of(inside("m1", "thread-last")), "última de Bruno às 10:03");
+    EXPECT_TRUE(text_of(inside("m2", "message-text")).contains("(editada)"));
+    screenshot("row-fixture-pt.png");
+    expect_rows_fit_content();
+}
+
+// A failed first load stays on the page, with its reload button, once a sent message gives it a row.
+TEST_F(PageTest, AFailedLoadStaysOnThePageAfterASend) {
+    load();
+    source->pages["geral"] = std::unexpected(core_guilds::SourceError::unreachable("down"));
+    act([&] { view->open_channel(core_guilds::ServerId("s1"), core_guilds::ChannelId("geral")); });
+    calls->complete_all();
+    settle();
+    act([&] { view->submit(QStringLiteral("alguém aí?")); });
+    settle();
+    ASSERT_TRUE(item("local-1"));
+    EXPECT_TRUE(item("local-1")->isVisible());
+    EXPECT_TRUE(item("messages-status")->isVisible());
+    EXPECT_EQ(text_of(item("messages-status")), "The messages could not be opened.");
+    QQuickItem* reload = item("reload");
+    ASSERT_TRUE(reload);
+    EXPECT_TRUE(reload->isVisible());
+    EXPECT_GT(reload->width(), 0);
+    screenshot("failed-after-send.png");
 }
 
 TEST_F(PageTest, StateBoxFollowsTheFirstLoad) {

@@ -19,7 +19,7 @@ TEST_F(PageTest, ThreadPanelShowsRootRepliesAndFooter) {
     EXPECT_EQ(text_of(item("also-in-channel")), "Also send in #geral");
     // Root, then the replies; the second reply by the same author is grouped; no thread link in here.
     QQuickItem* panel = item("thread");
-    EXPECT_FALSE(find_below(find_below(panel, "m1"), "thread-link")->isVisible());
+    EXPECT_FALSE(find_below(find_below(panel, "m1"), "thread-link"));
     EXPECT_TRUE(find_below(find_below(panel, "r1"), "header")->isVisible());
     EXPECT_FALSE(find_below(find_below(panel, "r2"), "header")->isVisible());
     EXPECT_TRUE(item("thread-composer")->hasActiveFocus());
@@ -41,7 +41,11 @@ TEST_F(PageTest, OpenThreadInsideThePanelKeepsTheThread) {
     load();
     act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
     settle();
-    press(find_below(find_below(item("thread"), "r2"), "open-thread"));
+    QQuickItem* reply = find_below(item("thread"), "r2");
+    ASSERT_NE(reply, nullptr);
+    QTest::mouseMove(fixture_.window(), reply->mapToScene({40, reply->height() / 2}).toPoint());
+    settle();
+    press(find_below(reply, "open-thread"));
     settle();
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::Thread);
     EXPECT_EQ(view->side_panel().root, core_guilds::MessageId("m1"));

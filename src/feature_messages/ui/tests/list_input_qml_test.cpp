@@ -1,0 +1,192 @@
+// The message list under the person's hands: the wheel, the keys and a resting pointer.
+#include <QAnimationDriver>
+#include <QWheelEvent>
+
+#include "core_guilds/example_data.h"
+#include "page_fixture.h"
+
+namespace feature_messages::ui::testing {
+namespace {
+
+// The clock of every animation, turned by the test: a wheel's flick runs to its end without waiting.
+class SteppedAnimations final : public QAnimationDriver {
+public:
+    void step(int ms) {
+        now_ += ms;
+        advance();
+    }
+    [[nodiscard]] qint64 elapsed() const override { return now_; }
+
+private:
+    qint64 now_ = 0;
+};
+
+class ListInputTest : public PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        animations_.install();
+        load();
+        open_loaded("geral", core_guilds::generate_sample_messages(300));
+        settle();
+        list = item("message-list");
+        ASSERT_TRUE(list->property("atYEnd").toBool());
+    }
+    void TearDown() override {
+        animations_.uninstall();
+        PageTest::TearDown();
+    }
+    [[nodiscard]] qreal content_y() const { return list->property("contentY").toReal(); }
+    [[nodiscard]] bool at_end() const { return list->property("atYEnd").toBool(); }
+    [[nodiscard]] bool pinned() const { return list->property("pinned").toBool(); }
+    // Mouse wheel notches over the list's centre (up for positive), each played to its end.
+    void wheel(int notches) {
+        const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {}, {0, notches > 0 ? 120 : -120},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // A wheel event without time since the last one carries no speed and is dropped.
+            wheel_time_ += 200;
+            event.setTimestamp(wheel_time_);
+            QGuiApplication::sendEvent(fixture_.window(), &event);
+            run_animations();
+        }
+    }
+    void run_animations() {
+        for (int frame = 0; frame < 600; ++frame) {
+            animations_.step(16);
+            QCoreApplication::processEvents();
+            if (!list->property("moving").toBool()) break;
+        }
+        settle();
+    }
+    void key(Qt::Key key) {
+        QTest::keyClick(fixture_.window(), key);
+        settle();
+    }
+    // A message from someone else, brought by a refresh.
+    void arrive(const char* id) {
+        auto page = view->rows();
+        page.emplace_back(id, "ana", "10:10", "chegou mais uma");
+        source->pages["geral"] = page;
+        act([&] { view->refresh(); });
+        calls->complete_all();
+        settle();
+    }
+    // The toolbars shown in the list, by the id of the row that holds each.
+    std::vector<QString> shown_toolbars() const {
+        std::vector<QString> ids;
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* entry : content->childItems()) {
+            if (!entry->isVisible() || !entry->property("messageId").isValid()) continue;
+            if (QQuickItem* bar = find_below(entry, "toolbar"); bar && bar->isVisible())
+                ids.push_back(entry->property("messageId").toString());
+        }
+        return ids;
+    }
+    // The id of the row whose own area holds `scene_point`.
+    QString row_at(QPointF scene_point) const {
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* entry : content->childItems()) {
+            if (!entry->isVisible() || !entry->property("messageId").isValid()) continue;
+            const QString id = entry->property("messageId").toString();
+            QQuickItem* row = find_below(entry, id);
+            if (row && row->contains(row->mapFromScene(scene_point))) return id;
+        }
+        return {};
+    }
+
+    SteppedAnimations animations_;
+    quint64 wheel_time_ = 0;
+    QQuickItem* list = nullptr;
+};
+
+TEST_F(ListInputTest, TheWheelScrollsAwayFromTheEndAndBackPinsTheList) {
+    const qreal end = content_y();
+    wheel(3);
+    EXPECT_LT(content_y(), end - 100);
+    EXPECT_FALSE(at_end());
+    EXPECT_FALSE(pinned());
+    EXPECT_TRUE(item("jump-to-latest")->isVisible());
+
+    // Away from the end, a new message leaves the list where the person put it.
+    const qreal away = content_y();
+    arrive("n1");
+    EXPECT_EQ(content_y(), away);
+    EXPECT_FALSE(at_end());
+
+    wheel(8);
+    EXPECT_LT(content_y(), away);
+    wheel(-40);
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(pinned());
+    arrive("n2");
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(item("n2"));
+    expect_rows_fit_content();
+}
+
+TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {},
+                      list->mapToScene({list->width() / 2, list->height() / 2}).toPoint());
+    settle();
+    ASSERT_TRUE(list->hasActiveFocus());
+    const qreal end = content_y();
+
+    key(Qt::Key_PageUp);
+    EXPECT_NEAR(content_y(), end - list->height() * 0.9, 1);
+    EXPECT_FALSE(pinned());
+    key(Qt::Key_PageUp);
+    const qreal two_pages = content_y();
+    key(Qt::Key_PageDown);
+    EXPECT_GT(content_y(), two_pages);
+    EXPECT_FALSE(at_end());
+
+    key(Qt::Key_Home);
+    // The oldest row, at the top of the list.
+    ASSERT_TRUE(item("h0"));
+    const qreal oldest = item("h0")->mapToItem(list, {0, 0}).y();
+    EXPECT_GE(oldest, 0);
+    EXPECT_LT(oldest, 60);
+    EXPECT_FALSE(pinned());
+
+    key(Qt::Key_End);
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(pinned());
+    arrive("n1");
+    EXPECT_TRUE(at_end());
+}
+
+TEST_F(ListInputTest, OnlyTheRowUnderARestingPointerShowsItsToolbarAsTheListMoves) {
+    EXPECT_TRUE(shown_toolbars().empty());
+    const QPointF pointer = list->mapToScene({list->width() / 2, list->height() / 2});
+    // From elsewhere: a move to where the pointer already is moves nothing.
+    QTest::mouseMove(fixture_.window(), {1, 1});
+    QTest::mouseMove(fixture_.window(), pointer.toPoint());
+    settle();
+    const QString first = row_at(pointer);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{first});
+
+    // The list moves under the pointer: scrolled by the program, then to its end, then by the wheel.
+    list->setProperty("pinned", false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 100), Q_ARG(int, 1)));
+    settle();
+    const QString second = row_at(pointer);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{second});
+    QMetaObject::invokeMethod(list, "scrollToEnd");
+    settle();
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    wheel(2);
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    expect_rows_fit_content();
+
+    // Out of the list, no row is hovered.
+    QTest::mouseMove(fixture_.window(), item("composer")->mapToScene({5, 5}).toPoint());
+    settle();
+    EXPECT_TRUE(shown_toolbars().empty());
+}
+
+}  // namespace
+}  // namespace feature_messages::ui::testing

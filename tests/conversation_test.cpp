@@ -1,0 +1,121 @@
+// The conversation page of the real program under a private X server, driven with xdotool as a
+// person's mouse and keys drive it, read back from the screen.
+#include <gtest/gtest.h>
+
+#include "program.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+class ConversationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_program("xdotool") || !have_program("import")) GTEST_SKIP() << "xdotool or import is missing";
+        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        QProcessEnvironment x11;
+        x11.insert("QT_QPA_PLATFORM", "xcb");
+        x11.insert("DISPLAY", QString::fromStdString(display_.name()));
+        x11.insert("QT_QUICK_BACKEND", "software");
+        // More rows than fit in the first channel of the first server.
+        program_ = std::make_unique<Program>(profile_, QStringList{"--items", "400"}, x11);
+        std::vector<unsigned long> windows;
+        ASSERT_TRUE(eventually([&] {
+            windows = windows_of(display_.name(), program_->pid());
+            return !windows.empty() || !program_->running();
+        })) << program_->standard_error();
+        ASSERT_FALSE(windows.empty()) << program_->standard_error();
+        window_ = windows.front();
+        ASSERT_TRUE(eventually([&] {
+            frame_ = window_geometry(display_.name(), window_);
+            return frame_.width() > 600;
+        }));
+        ASSERT_TRUE(settled());
+    }
+
+    bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    // The message list's part of the window: right of the rail and the column, above the composer.
+    [[nodiscard]] QRect list_area() const {
+        return {frame_.x() + frame_.width() * 2 / 5, frame_.y() + frame_.height() / 5, frame_.width() / 2,
+                frame_.height() / 2};
+    }
+    // The screen once two grabs in a row agree, so that scrolling and drawing have ended.
+    bool settled() {
+        QImage last;
+        return eventually(
+            [&] {
+                const QImage now = grab_screen(display_.name());
+                const bool same = !now.isNull() && now == last;
+                last = now;
+                if (same) screen_ = now;
+                return same;
+            },
+            std::chrono::seconds(30));
+    }
+    [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
+    // Wheel notches over the list: button 4 scrolls up, 5 down.
+    bool wheel(int button, int notches) {
+        const QPoint over = list_area().center();
+        return run({"mousemove", QString::number(over.x()), QString::number(over.y())}) &&
+               run({"click", "--repeat", QString::number(notches), "--delay", "30", QString::number(button)}) &&
+               settled();
+    }
+    void save(const char* name) {
+        const QString folder = qEnvironmentVariable("TAVIX_PROCESS_SCREENSHOTS");
+        if (!folder.isEmpty()) screen_.save(folder + "/" + QString::fromLatin1(name));
+    }
+
+    XDisplay display_;
+    Profile profile_;
+    std::unique_ptr<Program> program_;
+    unsigned long window_ = 0;
+    QRect frame_;
+    QImage screen_;
+};
+
+TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
+    // The "Go to" palette opens the channel, as a person would reach it from the keyboard.
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(run({"key", "--delay", "50", "ctrl+k"}));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(run({"type", "--delay", "50", "geral"}));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(run({"key", "Return"}));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(wheel(5, 1));
+    save("conversation-end.png");
+    const QImage end = list_pixels();
+
+    // At the end the wheel has nowhere further down to go.
+    ASSERT_TRUE(wheel(5, 3));
+    EXPECT_EQ(list_pixels(), end) << "the list was not at its end";
+
+    // Up: the rows move, again and again, towards the top.
+    ASSERT_TRUE(wheel(4, 8));
+    save("conversation-up.png");
+    const QImage up = list_pixels();
+    EXPECT_NE(up, end) << "the wheel did not scroll the list";
+    ASSERT_TRUE(wheel(4, 8));
+    EXPECT_NE(list_pixels(), up) << "a second turn of the wheel did not scroll it further";
+
+    // Back down to the end: the same rows as before, and it stays at the end.
+    ASSERT_TRUE(wheel(5, 200));
+    EXPECT_EQ(list_pixels(), end) << "the wheel did not bring the list back to its end";
+
+    // A message sent from there shows at the end, and the list is still there.
+    const QPoint composer(list_area().center().x(), frame_.bottom() - 40);
+    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}));
+    ASSERT_TRUE(run({"click", "1"}));
+    ASSERT_TRUE(run({"type", "--delay", "30", "cheguei"}));
+    ASSERT_TRUE(run({"key", "Return"}));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(wheel(5, 1));
+    const QImage sent = list_pixels();
+    EXPECT_NE(sent, end) << "the sent message did not show";
+    ASSERT_TRUE(wheel(5, 3));
+    EXPECT_EQ(list_pixels(), sent) << "after the send the list was not at its end";
+    save("conversation-sent.png");
+}
+
+}  // namespace
+}  // namespace process_tests
