@@ -140,6 +140,29 @@ TEST_F(PageTest, ALanguageSwitchRelabelsTheRowsAlreadyDrawn) {
     expect_rows_fit_content();
 }
 
+// Emoji in a message and in a reaction chip are drawn from a colour font, not as empty boxes.
+TEST_F(PageTest, EmojiShowInColour) {
+    Message party("e1", "ana", "11:00", "👍 🎉");
+    party.reactions = {{"🎉", 2, false}};
+    open_loaded("geral", {party});
+    load();
+    const QImage frame = fixture_.grab();
+    // Everything else in the row is drawn in greys on a grey ground: colour comes from the emoji.
+    const auto coloured_pixels = [&](QQuickItem* part) {
+        const QRectF area = part->mapRectToScene({0, 0, part->width(), part->height()});
+        int count = 0;
+        for (int y = static_cast<int>(area.top()); y < static_cast<int>(area.bottom()); ++y) {
+            for (int x = static_cast<int>(area.left()); x < static_cast<int>(area.right()); ++x) {
+                if (frame.pixelColor(x, y).hsvSaturation() > 120) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(coloured_pixels(inside("e1", "message-text")), 40);
+    EXPECT_GT(coloured_pixels(inside("e1", "reaction-🎉")->findChild<QQuickItem*>("reaction-key")), 20);
+    screenshot("emoji.png");
+}
+
 // A failed first load stays on the page, with its reload button, once a sent message gives it a row.
 TEST_F(PageTest, AFailedLoadStaysOnThePageAfterASend) {
     load();
