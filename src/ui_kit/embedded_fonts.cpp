@@ -24,6 +24,9 @@ constexpr FontFile kFonts[] = {
     {"JetBrainsMono-Bold.ttf", "JetBrains Mono"},
 };
 
+// Installed by scripts/setup (fonts-noto-color-emoji); found through the system's fonts.
+const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+
 }  // namespace
 
 base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
@@ -44,6 +47,13 @@ base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
             QFont::insertSubstitution(wanted, families.front());
         }
         fonts.push_back({name, families.front()});
+    }
+    // Emoji come from the colour font before any other fallback: the system's fallback order can pick
+    // a font whose emoji are flat outlines.
+    QStringList families = {QStringLiteral("sans-serif"), QStringLiteral("monospace")};  // the kit's defaults
+    for (const auto& font : kFonts) families.push_back(QString::fromLatin1(font.tokens_family));
+    for (const QString& family : families) {
+        if (!QFont::substitutes(family).contains(kEmojiFamily)) QFont::insertSubstitution(family, kEmojiFamily);
     }
     return fonts;
 }

@@ -142,8 +142,9 @@ TEST_F(PageTest, ALanguageSwitchRelabelsTheRowsAlreadyDrawn) {
 
 // Emoji in a message and in a reaction chip are drawn from a colour font, not as empty boxes.
 TEST_F(PageTest, EmojiShowInColour) {
-    Message party("e1", "ana", "11:00", "👍 🎉");
-    party.reactions = {{"🎉", 2, false}};
+    // 😂 is also in a common text font, as a flat outline: the colour font comes first.
+    Message party("e1", "ana", "11:00", "👍 🎉 😂");
+    party.reactions = {{"😂", 2, false}};
     open_loaded("geral", {party});
     load();
     const QImage frame = fixture_.grab();
@@ -159,7 +160,7 @@ TEST_F(PageTest, EmojiShowInColour) {
         return count;
     };
     EXPECT_GT(coloured_pixels(inside("e1", "message-text")), 40);
-    EXPECT_GT(coloured_pixels(inside("e1", "reaction-🎉")->findChild<QQuickItem*>("reaction-key")), 20);
+    EXPECT_GT(coloured_pixels(inside("e1", "reaction-😂")->findChild<QQuickItem*>("reaction-key")), 20);
     screenshot("emoji.png");
 }
 
