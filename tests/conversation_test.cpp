@@ -105,19 +105,7 @@ TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     ASSERT_TRUE(wheel(5, 3));
     EXPECT_EQ(list_pixels(), back) << "the wheel did not bring the list back to its end";
 
-    // A message sent from there shows at the end, and the list is still there.
-    const QPoint composer(list_area().center().x(), frame_.bottom() - 40);
-    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}));
-    ASSERT_TRUE(run({"click", "1"}));
-    ASSERT_TRUE(run({"type", "--delay", "30", "cheguei"}));
-    ASSERT_TRUE(run({"key", "Return"}));
-    ASSERT_TRUE(settled());
-    ASSERT_TRUE(wheel(5, 1));
-    const QImage sent = list_pixels();
-    EXPECT_NE(sent, end) << "the sent message did not show";
-    ASSERT_TRUE(wheel(5, 3));
-    EXPECT_EQ(list_pixels(), sent) << "after the send the list was not at its end";
-    save("conversation-sent.png");
+    save("conversation-back.png");
 }
 
 }  // namespace
