@@ -1,0 +1,73 @@
+#include "perf/memory.h"
+
+#include <sys/mman.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace perf {
+namespace {
+
+constexpr std::uint64_t kKiB = 1024;
+constexpr std::uint64_t kMiB = 1024 * kKiB;
+
+std::string fixture(const char* name) {
+    return std::string(PERF_FIXTURES) + "/" + name;
+}
+
+TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
+    const auto before = memory_sample();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->commit_bytes);
+    constexpr std::size_t kSize = 64 * kMiB;
+    void* block = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 0x5a, kSize);
+    const auto after = memory_sample();
+    ::munmap(block, kSize);
+    ASSERT_TRUE(after);
+    EXPECT_GE(after->private_bytes, before->private_bytes + kSize);
+    EXPECT_GE(after->resident_bytes, before->resident_bytes + kSize);
+    ASSERT_TRUE(after->commit_bytes);
+    EXPECT_GE(*after->commit_bytes, *before->commit_bytes + kSize);
+    EXPECT_LE(after->private_bytes, after->resident_bytes);
+}
+
+TEST(MemoryTest, ReadsTheKernelFilesAndFallsBackWhenTheBreakdownIsMissing) {
+    const auto rollup = fixture("smaps_rollup");
+    const auto statm = fixture("statm");
+    const auto status = fixture("status");
+    const auto missing = fixture("missing");
+    const auto status_without_data = fixture("status_without_data");
+    const auto statm_garbage = fixture("statm_garbage");
+    constexpr std::uint64_t kCommit = (300000 + 132) * kKiB;
+    struct Case {
+        const char* name;
+        MemoryFiles files;
+        std::optional<MemorySample> expected;
+    };
+    const Case cases[] = {
+        {"every file",
+         {rollup.c_str(), statm.c_str(), status.c_str(), 4096},
+         MemorySample{(40000 + 100000) * kKiB, 204800 * kKiB, kCommit}},
+        {"no breakdown: commit as private, statm's resident pages",
+         {missing.c_str(), statm.c_str(), status.c_str(), 4096},
+         MemorySample{kCommit, 51200 * 4096, kCommit}},
+        {"a breakdown that is not one",
+         {status.c_str(), statm.c_str(), status.c_str(), 4096},
+         MemorySample{kCommit, 51200 * 4096, kCommit}},
+        {"no breakdown, unreadable statm",
+         {missing.c_str(), statm_garbage.c_str(), status.c_str(), 4096},
+         std::nullopt},
+        {"no status", {rollup.c_str(), statm.c_str(), missing.c_str(), 4096}, std::nullopt},
+        {"a status without VmData",
+         {rollup.c_str(), statm.c_str(), status_without_data.c_str(), 4096},
+         std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(memory_sample(c.files), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace perf
