@@ -14,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_PalettePlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();

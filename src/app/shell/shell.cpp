@@ -91,7 +91,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
         guilds_, source_, window,
         feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today, writes_},
         this);
-    performance_view_ = new feature_performance::PerformanceView(start.started, this);
+    performance_view_ = new feature_performance::PerformanceView(
+        start.started, feature_performance::PerformanceServices{.clock = clock_, .timers = timers_}, this);
 
     account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);
     if (swappable_) {

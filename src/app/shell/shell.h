@@ -64,6 +64,7 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(QObject* columnView READ column_view_object CONSTANT)
     Q_PROPERTY(QObject* homeView READ home_view_object CONSTANT)
     Q_PROPERTY(QObject* messagesView READ messages_view_object CONSTANT)
+    Q_PROPERTY(QObject* performanceView READ performance_view_object CONSTANT)
     Q_PROPERTY(QObject* guildsModel READ guilds_object CONSTANT)
     Q_PROPERTY(QObject* roomBarView READ room_bar_view_object CONSTANT)
     Q_PROPERTY(QObject* updateNotice READ update_notice_object CONSTANT)
@@ -303,6 +304,7 @@ private:
     QObject* rail_view_object() const { return rail_view_; }
     QObject* column_view_object() const { return column_view_; }
     QObject* home_view_object() const { return home_view_; }
+    QObject* performance_view_object() const { return performance_view_; }
     QObject* messages_view_object() const { return messages_view_; }
     QObject* guilds_object() const { return guilds_; }
     QObject* room_bar_view_object() const { return room_bar_view_; }

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Controls.impl as Impl
 
 // The kit's button: four sizes (Kit.XSmall … Kit.Large) and five styles; icon-only when it has no text.
+// While `busy` it shows a spinner before its text and takes no clicks or key presses.
 Basic.Button {
     id: control
 
@@ -13,6 +14,7 @@ Basic.Button {
     property int size: Kit.Medium
     property bool selected: false
     property string tooltip: ""
+    property bool busy: false
 
     readonly property bool iconOnly: text === "" && icon.source != ""
     readonly property color foreground: {
@@ -58,11 +60,49 @@ Basic.Button {
     icon.color: foreground
     Accessible.name: text !== "" ? text : tooltip
 
+    Keys.enabled: busy
+    Keys.onPressed: function(event) {
+        event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return
+    }
+    Keys.onReleased: function(event) {
+        event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return
+    }
+
     contentItem: Row {
         spacing: control.spacing
+        Item {
+            objectName: "kit-button-spinner"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.busy
+            width: control.icon.width
+            height: control.icon.height
+
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: Math.max(1.5, width / 8)
+                border.color: control.foreground
+                opacity: 0.3
+            }
+            Rectangle {
+                width: Math.max(1.5, parent.width / 8) * 1.5
+                height: width
+                radius: width / 2
+                x: (parent.width - width) / 2
+                color: control.foreground
+            }
+            RotationAnimation on rotation {
+                running: control.busy && control.visible
+                from: 0
+                to: 360
+                duration: 900
+                loops: Animation.Infinite
+            }
+        }
         Impl.IconImage {
             anchors.verticalCenter: parent.verticalCenter
-            visible: control.icon.source != ""
+            visible: control.icon.source != "" && !control.busy
             source: control.icon.source
             sourceSize.width: control.icon.width
             sourceSize.height: control.icon.height
@@ -94,6 +134,14 @@ Basic.Button {
             border.width: 2
             border.color: Kit.colors["ring"]
         }
+    }
+
+    // Presses land here while busy, so the button neither looks pressed nor clicks.
+    MouseArea {
+        anchors.fill: parent
+        enabled: control.busy
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: false
     }
 
     KitToolTip {

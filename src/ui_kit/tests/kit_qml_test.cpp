@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QQmlProperty>
+#include <QTest>
 
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
@@ -92,6 +93,7 @@ constexpr const char* kGallery = R"(
                 KitButton { text: "Outline"; style: KitButton.Outline }
                 KitButton { text: "Selected"; selected: true }
                 KitButton { text: "Disabled"; enabled: false }
+                KitButton { text: "Busy"; busy: true }
             }
             Row {
                 spacing: 8
@@ -160,6 +162,42 @@ TEST_F(KitQmlTest, ControlsDrawFromTheKitInBothModes) {
             EXPECT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(name))));
         }
     }
+}
+
+TEST_F(KitQmlTest, ABusyButtonTakesNoClicksOrKeys) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Item {
+            property int clicks: 0
+            property alias busy: button.busy
+            KitButton { id: button; objectName: "button"; text: "Go"; onClicked: parent.clicks++ }
+        }
+    )")) << fixture_.errors().toStdString();
+    auto* root = fixture_.root();
+    auto* button = fixture_.find("button");
+    auto* spinner = button->findChild<QQuickItem*>("kit-button-spinner");
+    ASSERT_NE(spinner, nullptr);
+    const auto press_space = [&] {
+        button->forceActiveFocus();
+        QTest::keyClick(fixture_.window(), Qt::Key_Space);
+        fixture_.settle();
+    };
+    ASSERT_TRUE(fixture_.click("button"));
+    press_space();
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
+    EXPECT_FALSE(spinner->isVisible());
+
+    root->setProperty("busy", true);
+    ASSERT_TRUE(fixture_.click("button"));
+    press_space();
+    EXPECT_EQ(root->property("clicks").toInt(), 2);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_FALSE(button->property("down").toBool());
+
+    root->setProperty("busy", false);
+    ASSERT_TRUE(fixture_.click("button"));
+    EXPECT_EQ(root->property("clicks").toInt(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
 import Tavix.Messages
+import Tavix.Performance
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
@@ -112,9 +113,15 @@ FocusScope {
                                 guilds: root.shell.guildsModel
                             }
                         }
+                        Loader {
+                            objectName: active ? "page-performance" : ""
+                            active: root.shell.center === 3
+                            anchors.fill: parent
+                            sourceComponent: PerformancePage { view: root.shell.performanceView }
+                        }
                         PagePlaceholder {
-                            objectName: "page-" + root.pageIds[root.shell.center]
-                            visible: root.shell.center > 1
+                            objectName: visible ? "page-" + root.pageIds[root.shell.center] : ""
+                            visible: root.shell.center === 2 || root.shell.center === 4
                             anchors.fill: parent
                             name: root.pageNames[root.shell.center]
                         }

@@ -10,6 +10,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 
 namespace app::shell::testing {
 namespace {
@@ -137,6 +138,22 @@ TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDra
     settle();
     EXPECT_TRUE(source->reactions.empty());
     EXPECT_EQ(view.channel_draft().toStdString(), "+1");
+}
+
+TEST_F(ShellRootTest, ThePerformancePageSamplesWhileShownAndItsButtonStartsTheScrollTest) {
+    load(1200);
+    in_update([&] { shell->navigate(CenterView::Performance); });
+    ASSERT_NE(find("page-performance"), nullptr);
+    EXPECT_NE(find("performance"), nullptr);
+    EXPECT_TRUE(shell->performance_view().sampling());
+    EXPECT_TRUE(shell->performance_view().last_memory());
+
+    press_at(find("run-scroll-test"));
+    settle();
+    EXPECT_EQ(shell->center(), CenterView::Messages);
+    EXPECT_TRUE(shell->performance_view().scroll_test_running());
+    EXPECT_FALSE(shell->performance_view().sampling());
+    EXPECT_EQ(find("page-performance"), nullptr);
 }
 
 }  // namespace
