@@ -2,22 +2,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "base/atomic_file.h"
 #include "base/utf8.h"
 #include "perf/proc_text.h"
 
 namespace perf {
 namespace {
-
-std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return std::move(text).str();
-}
 
 // An os-release value: unquoted, or in matching single or double quotes; a backslash keeps the next byte.
 std::string os_release_value(std::string_view raw) {
@@ -35,7 +25,7 @@ std::string os_release_value(std::string_view raw) {
 
 std::string os_name(const std::vector<std::string>& os_release) {
     for (const auto& path : os_release) {
-        const auto text = read_text(path);
+        const auto text = base::read_file(path);
         if (!text) continue;
         std::string_view rest = *text;
         while (!rest.empty()) {
@@ -54,7 +44,7 @@ std::string os_name(const std::vector<std::string>& os_release) {
 }
 
 std::optional<std::string> cpu_name(const std::string& cpuinfo) {
-    const auto text = read_text(cpuinfo);
+    const auto text = base::read_file(cpuinfo);
     if (!text) return std::nullopt;
     const auto name = line_value(*text, "model name");
     if (!name || name->empty()) return std::nullopt;

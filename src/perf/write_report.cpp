@@ -6,23 +6,19 @@
 #include <cerrno>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "perf/report_json.h"
 
 namespace perf {
 namespace {
 
-base::Result<void> write_all(const std::filesystem::path& path, std::string_view bytes) {
+base::Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::unexpected(base::system_error(errno));
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(base::system_error(error));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (!base::write_all(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
+        return std::unexpected(base::system_error(error));
     }
     if (::close(fd) != 0) return std::unexpected(base::system_error(errno));
     return {};
@@ -40,7 +36,7 @@ base::Result<void> write_report(const std::filesystem::path& path, const BenchRe
                 base::Error("creating " + parent.string(), base::system_error(error.value())));
     }
     const auto json = report_json(report);
-    if (auto written = write_all(path, json); !written) {
+    if (auto written = write_whole_file(path, json); !written) {
         return std::unexpected(written.error().context("writing " + path.string()));
     }
     return {};
