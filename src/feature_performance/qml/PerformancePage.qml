@@ -42,33 +42,43 @@ Rectangle {
                 readonly property real gap: Kit.rem(1)
                 readonly property int perRow: Math.max(1, Math.min(4, Math.floor((width + gap) / (Kit.rem(10) + gap))))
                 readonly property real cardWidth: (width - (perRow - 1) * gap) / perRow
+                readonly property real cardHeight: Math.max(privateCard.implicitHeight, residentCard.implicitHeight,
+                                                            cpuCard.implicitHeight, uptimeCard.implicitHeight)
                 width: page.inner
                 spacing: gap
 
                 StatCard {
+                    id: privateCard
                     objectName: "private-memory"
                     width: cards.cardWidth
+                    height: cards.cardHeight
                     label: I18n.t("performance.private_memory", I18n.revision)
                     value: root.view.privateMemory
                     hint: I18n.t("performance.private_memory_detail", I18n.revision)
                 }
                 StatCard {
+                    id: residentCard
                     objectName: "resident-memory"
                     width: cards.cardWidth
+                    height: cards.cardHeight
                     label: I18n.t("performance.resident_memory", I18n.revision)
                     value: root.view.residentMemory
                     hint: I18n.t("performance.resident_memory_detail", I18n.revision)
                 }
                 StatCard {
+                    id: cpuCard
                     objectName: "cpu"
                     width: cards.cardWidth
+                    height: cards.cardHeight
                     label: I18n.t("performance.cpu", I18n.revision)
                     value: root.view.cpu
                     hint: I18n.t("performance.cpu_detail", I18n.revision)
                 }
                 StatCard {
+                    id: uptimeCard
                     objectName: "uptime"
                     width: cards.cardWidth
+                    height: cards.cardHeight
                     label: I18n.t("performance.uptime", I18n.revision)
                     value: root.view.uptime
                 }
