@@ -17,6 +17,8 @@ std::string fixture(const char* name) {
     return std::string(PERF_FIXTURES) + "/" + name;
 }
 
+// The kernel may drop a few clean pages of the program meanwhile, so the rise is checked within a small
+// margin; a wrong unit would miss it by a factor of 1024.
 TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
     const auto before = memory_sample();
     ASSERT_TRUE(before);
@@ -28,10 +30,20 @@ TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
     const auto after = memory_sample();
     ::munmap(block, kSize);
     ASSERT_TRUE(after);
-    EXPECT_GE(after->private_bytes, before->private_bytes + kSize);
-    EXPECT_GE(after->resident_bytes, before->resident_bytes + kSize);
     ASSERT_TRUE(after->commit_bytes);
-    EXPECT_GE(*after->commit_bytes, *before->commit_bytes + kSize);
+    const auto rise = [](std::uint64_t from, std::uint64_t to) {
+        return static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+    };
+    constexpr auto kLow = static_cast<std::int64_t>(kSize - kMiB);
+    constexpr auto kHigh = static_cast<std::int64_t>(2 * kSize);
+    for (const auto& [name, grown] : {std::pair{"private", rise(before->private_bytes, after->private_bytes)},
+                                      {"resident", rise(before->resident_bytes, after->resident_bytes)},
+                                      {"commit", rise(*before->commit_bytes, *after->commit_bytes)}}) {
+        EXPECT_GE(grown, kLow) << name;
+        EXPECT_LT(grown, kHigh) << name;
+    }
+    EXPECT_GE(*after->commit_bytes, *before->commit_bytes + kSize)
+        << "mapped, not resident: no page drops out";
     EXPECT_LE(after->private_bytes, after->resident_bytes);
 }
 
