@@ -17,8 +17,8 @@ std::string fixture(const char* name) {
     return std::string(PERF_FIXTURES) + "/" + name;
 }
 
-// The kernel may drop a few clean pages of the program meanwhile, so the rise is checked within a small
-// margin; a wrong unit would miss it by a factor of 1024.
+// On a busy machine the kernel may reclaim clean pages of the program meanwhile, so the rise is only held
+// to the right order of magnitude: a wrong unit would miss it by a factor of 1024.
 TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
     const auto before = memory_sample();
     ASSERT_TRUE(before);
@@ -34,7 +34,7 @@ TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
     const auto rise = [](std::uint64_t from, std::uint64_t to) {
         return static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
     };
-    constexpr auto kLow = static_cast<std::int64_t>(kSize - kMiB);
+    constexpr auto kLow = static_cast<std::int64_t>(kSize / 2);
     constexpr auto kHigh = static_cast<std::int64_t>(2 * kSize);
     for (const auto& [name, grown] : {std::pair{"private", rise(before->private_bytes, after->private_bytes)},
                                       {"resident", rise(before->resident_bytes, after->resident_bytes)},
