@@ -15,6 +15,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();

@@ -16,7 +16,7 @@ void RoomBarView::set_narrow(bool narrow) {
     notify();
 }
 
-void RoomBarView::set_mascot(mascot_reactions::MascotState state, std::optional<QString> caption) {
+void RoomBarView::set_mascot(ui_kit::mascot::MascotState state, std::optional<QString> caption) {
     if (state == mascot_state_ && caption == mascot_caption_) return;
     mascot_state_ = state;
     mascot_caption_ = std::move(caption);

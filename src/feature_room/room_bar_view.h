@@ -4,7 +4,7 @@
 #include "core_guilds/room_signals.h"
 #include "feature_room/transmit.h"
 #include "framework/entity.h"
-#include "mascot_reactions/mascot_state.h"
+#include "ui_kit/mascot/mascot_state.h"
 
 #include <QString>
 #include <optional>
@@ -23,8 +23,8 @@ public:
     void set_narrow(bool narrow);
     [[nodiscard]] bool narrow() const { return narrow_; }
     // What the mascot shows; redraws only when the face or the caption differs.
-    void set_mascot(mascot_reactions::MascotState state, std::optional<QString> caption);
-    [[nodiscard]] mascot_reactions::MascotState mascot_state() const { return mascot_state_; }
+    void set_mascot(ui_kit::mascot::MascotState state, std::optional<QString> caption);
+    [[nodiscard]] ui_kit::mascot::MascotState mascot_state() const { return mascot_state_; }
     [[nodiscard]] const std::optional<QString>& mascot_caption() const { return mascot_caption_; }
 
 private:
@@ -32,7 +32,7 @@ private:
     framework::Handle<core_guilds::RoomSignals> room_signals_;
     framework::Handle<Transmit> transmit_;
     bool narrow_ = false;
-    mascot_reactions::MascotState mascot_state_ = mascot_reactions::MascotState::Listening;
+    ui_kit::mascot::MascotState mascot_state_ = ui_kit::mascot::MascotState::Listening;
     std::optional<QString> mascot_caption_;
 };
 

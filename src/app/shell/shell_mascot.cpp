@@ -8,7 +8,7 @@
 namespace app::shell {
 namespace {
 
-using mascot_reactions::MascotState;
+using ui_kit::mascot::MascotState;
 
 constexpr std::string_view kMascotTarget = "tavix::shell::mascot";
 
@@ -17,6 +17,11 @@ std::vector<core_i18n::Argument> i18n_arguments(const mascot_reactions::CueArgum
     list.reserve(arguments.size());
     for (const auto& [name, value] : arguments) list.push_back({name, value});
     return list;
+}
+
+// The mascot clock: time since the Shell was built.
+mascot_reactions::Duration mascot_now(const Shell& shell) {
+    return mascot_reactions::Duration::from_chrono(shell.elapsed());
 }
 
 }  // namespace
@@ -36,63 +41,41 @@ std::string_view Shell::mascot_product_state() const {
 }
 
 void Shell::refresh_mascot_state() {
-    const auto now = elapsed();
-    if (mascot_.scheduler) mascot_.scheduler->set_state(mascot_product_state(), now);
+    if (mascot_.scheduler) mascot_.scheduler->set_state(mascot_product_state(), mascot_now(*this));
 }
 
 void Shell::reset_mascot() {
-    const auto now = elapsed();
-    if (mascot_.scheduler) mascot_.scheduler->reset(mascot_product_state(), now);
+    if (mascot_.scheduler) mascot_.scheduler->reset(mascot_product_state(), mascot_now(*this));
 }
 
 void Shell::trigger_mascot(std::string_view reaction, mascot_reactions::CueArguments arguments) {
-    if (!mascot_.enabled) return;
-    const auto now = elapsed();
-    if (!mascot_.scheduler) return;
-    if (mascot_.scheduler->has_reaction(reaction)) {
-        mascot_.scheduler->trigger(reaction, std::move(arguments), now);
-        sync_mascot();
+    if (!mascot_.enabled || !mascot_.scheduler) return;
+    if (!mascot_.scheduler->table().find(reaction)) {
+        if (mascot_.warned_ids.emplace(reaction).second) {
+            platform::log::warn(kMascotTarget, "the mascot has no such reaction", {{"id", reaction}});
+        }
         return;
     }
-    if (mascot_.warned_ids.emplace(reaction).second) {
-        platform::log::warn(kMascotTarget, "the mascot has no such reaction", {{"id", reaction}});
-    }
+    mascot_.scheduler->trigger(reaction, std::move(arguments), mascot_now(*this));
+    sync_mascot();
 }
 
 void Shell::wake_mascot() {
     if (!mascot_.enabled || !in_room()) return;
-    const auto now = elapsed();
-    if (mascot_.scheduler) {
-        mascot_.scheduler->set_last_activity(now);
-        mascot_.scheduler->wake();
-    }
+    if (mascot_.scheduler) mascot_.scheduler->wake(mascot_now(*this));
     sync_mascot();
 }
 
+// The scheduler's shown state and the cue's label; without reactions, the room's state alone.
 void Shell::sync_mascot() {
-    MascotState state = mascot_reactions::state_from_name(mascot_product_state());
+    const auto& scheduler = mascot_.scheduler;
+    const MascotState state =
+        MascotState::from_name(scheduler ? scheduler->shown_state() : mascot_product_state());
     std::optional<QString> caption;
-    if (const auto& scheduler = mascot_.scheduler) {
-        if (const auto& cue = scheduler->playing()) {
-            const auto arguments = i18n_arguments(cue->arguments);
-            caption = cue->count ? ui_kit::i18n::t_count(cue->label_key, *cue->count, arguments)
-                                 : ui_kit::i18n::t_args(cue->label_key, arguments);
-            state = mascot_reactions::state_from_name(cue->state);
-        } else if (const auto& timed = scheduler->timed_state()) {
-            state = mascot_reactions::state_from_name(*timed);
-        } else {
-            switch (scheduler->idle_level()) {
-                case mascot_reactions::IdleLevel::Sleepy:
-                    state = MascotState::Sleepy;
-                    break;
-                case mascot_reactions::IdleLevel::Asleep:
-                    state = MascotState::Asleep;
-                    break;
-                case mascot_reactions::IdleLevel::Awake:
-                    state = mascot_reactions::state_from_name(scheduler->base_state());
-                    break;
-            }
-        }
+    if (const auto* cue = scheduler ? scheduler->playing() : nullptr) {
+        const auto arguments = i18n_arguments(cue->label.args);
+        caption = cue->label.plural ? ui_kit::i18n::t_count(cue->label.key, cue->label.count, arguments)
+                                    : ui_kit::i18n::t_args(cue->label.key, arguments);
     }
     room_bar_view_->set_mascot(state, std::move(caption));
     arm_mascot_timer();
@@ -103,26 +86,27 @@ void Shell::arm_mascot_timer() {
     const bool runs = mascot_.scheduler && in_room() && mascot_.enabled;
     const auto deadline = runs ? mascot_.scheduler->next_deadline() : std::nullopt;
     if (!deadline) {
-        if (mascot_.armed_deadline) {
-            mascot_.armed_deadline.reset();
-            mascot_.timer_task.cancel();
-        }
+        mascot_.armed_deadline.reset();
+        mascot_.timer_task.cancel();
         return;
     }
     if (deadline == mascot_.armed_deadline) return;
     mascot_.armed_deadline = deadline;
-    const auto now = elapsed();
-    const auto delay = *deadline > now ? *deadline - now : std::chrono::nanoseconds::zero();
+    const auto delay = mascot_reactions::saturating_sub(*deadline, mascot_now(*this)).to_chrono();
     const QPointer<Shell> self(this);
     mascot_.timer_task = timers_->start(delay, [self] {
         if (self) self->tick_mascot();
     });
 }
 
+// A cue that ends leaves its after-state; when the room changed while it was on show (a stream paused
+// under "ao-vivo-voce"), the room's own state is asserted again so the stale one does not stay.
 void Shell::tick_mascot() {
     mascot_.armed_deadline.reset();
-    const auto now = elapsed();
-    if (mascot_.scheduler) mascot_.scheduler->tick(now);
+    if (mascot_.scheduler) {
+        mascot_.scheduler->tick(mascot_now(*this));
+        refresh_mascot_state();
+    }
     sync_mascot();
 }
 

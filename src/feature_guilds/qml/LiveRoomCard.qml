@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.ExampleScreen
 
 // One room with people on the home page; a room where someone streams takes the stage look and a
 // preview of the shared screen. The join button is its only action.
@@ -44,7 +45,7 @@ Rectangle {
         anchors.margins: Kit.rem(0.875)
         spacing: Kit.rem(0.625)
 
-        // Stand-in for the example screen until the mascot's pictures draw it.
+        // The shared screen's picture, seeded by the first live member.
         Rectangle {
             objectName: card.previewId
             visible: card.live
@@ -52,11 +53,11 @@ Rectangle {
             Layout.preferredHeight: width * 9 / 16
             radius: Tokens.radii.sm
             color: Tokens.colors.stageSurface
-            KitIcon {
-                anchors.centerIn: parent
-                path: "icons/monitor-up.svg"
-                size: Kit.rem(2)
-                color: Tokens.colors.stageTextSecondary
+            ExampleScreen {
+                anchors.fill: parent
+                seedText: card.previewSeed
+                kind: hashVariant
+                radius: Tokens.radii.sm
             }
         }
         RowLayout {

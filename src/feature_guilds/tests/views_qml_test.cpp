@@ -15,6 +15,7 @@
 #include "ui_kit/asset_image_provider.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 
@@ -212,7 +213,8 @@ TEST_F(ViewsQmlTest, TheExampleCommunityInBothLanguagesAndBothThemes) {
             expect_ids({"rail", "rail-home", "column", "home", "home-rooms"});
             EXPECT_NE(find(("rail-server-" + first.text()).c_str()), nullptr);
             EXPECT_EQ(home.for_you_body(), "rows");
-            const std::string name = std::string("window-") + std::string(core_i18n::Language(language).tag()) +
+            const std::string name = std::string("window-") +
+                                     std::string(core_i18n::Language(language).tag()) +
                                      (appearance == Appearance::Dark ? "-dark" : "-light");
             screenshot(name.c_str());
         }

@@ -40,7 +40,7 @@ TEST_F(ShellTest, StateChangesReachTheSourceAndApplyInRequestOrder) {
     // At one instant the pack lets the join and the first control through: the rest fall in the controls'
     // family gap or the quiet moment after joining.
     EXPECT_EQ(played(), (std::vector<std::string>{"entrar", "mutar"}));
-    EXPECT_EQ(shell->mascot().scheduler->playing()->label_key, "mascot.reaction.saiu");
+    EXPECT_EQ(shell->mascot().scheduler->playing()->label.key, "mascot.reaction.saiu");
 }
 
 TEST_F(ShellTest, QuickMicrophoneRequestsLeaveWindowAndSourceAgreeing) {
@@ -86,7 +86,7 @@ TEST_F(ShellTest, JoiningTakesTheMicrophoneFromWhereTheUserWas) {
         EXPECT_EQ(shell->center(), CenterView::Room) << c.what;
         EXPECT_EQ(played(), std::vector<std::string>{"entrar"}) << c.what;
         EXPECT_EQ(shell->sound_player().pack()->quiet_until, std::chrono::milliseconds(700)) << c.what;
-        EXPECT_FALSE(shell->mascot().scheduler->playing().has_value()) << c.what << ": the mascot restarts";
+        EXPECT_EQ(shell->mascot().scheduler->playing(), nullptr) << c.what << ": the mascot restarts";
         shell.reset();
     }
 }
@@ -132,7 +132,7 @@ TEST_F(ShellTest, MicrophoneFailureDuringAJoinIsReportedWhenItSucceeds) {
     EXPECT_FALSE(shell->guilds().room()->microphone);
     EXPECT_EQ(played(), (std::vector<std::string>{"entrar", "mutar"}));
     EXPECT_EQ(toast_texts(), std::vector<QString>{"The microphone could not be used. It stays off."});
-    EXPECT_EQ(shell->mascot().scheduler->playing()->label_key, "mascot.reaction.mic-off");
+    EXPECT_EQ(shell->mascot().scheduler->playing()->label.key, "mascot.reaction.mic-off");
 }
 
 TEST_F(ShellTest, SwitchesOutsideARoomChangeNoFlagButNotify) {

@@ -107,6 +107,9 @@ TEST_F(RoomSoundsTest, FirstObservationOfARoomIsSilent) {
 TEST_F(RoomSoundsTest, ArrivalsAndStreamsRaiseTheMascotWithTheFirstName) {
     enter({member("me"), member("ana")});
     see({member("me"), member("ana"), member("bia")});
+    EXPECT_FALSE(shell->room_bar_view().mascot_caption().has_value()) << "arrivals wait for their window";
+    time.advance(std::chrono::seconds(3));
+    ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(shell->room_bar_view().mascot_caption(), QString("Bia joined the room"));
     see({member("me"), member("ana", true), member("bia")});
     EXPECT_EQ(shell->room_bar_view().mascot_caption(), QString("Ana went live"));

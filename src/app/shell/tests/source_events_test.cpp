@@ -13,8 +13,8 @@ using core_guilds::SourceEvent;
 using std::chrono_literals::operator""ms;
 
 std::optional<std::string> playing_cue(const Shell& shell) {
-    const auto& cue = shell.mascot().scheduler->playing();
-    return cue ? std::optional(cue->label_key) : std::nullopt;
+    const auto* cue = shell.mascot().scheduler->playing();
+    return cue ? std::optional(cue->label.key) : std::nullopt;
 }
 
 TEST_F(ShellTest, RoomSignalEventsPlayTheirSoundsAndCues) {
@@ -96,7 +96,8 @@ TEST_F(ShellTest, RoomEndedOnlyInARoom) {
     EXPECT_FALSE(shell->guilds().room().has_value());
     EXPECT_EQ(shell->room_signals().state(), core_guilds::RoomSignalsState{});
     EXPECT_EQ(played(), std::vector<std::string>{"conexao-perdida"});
-    EXPECT_EQ(playing_cue(*shell), "mascot.reaction.saiu");
+    EXPECT_EQ(playing_cue(*shell), "mascot.reaction.sinal") << "leaving ranks below the lost signal";
+    EXPECT_EQ(shell->mascot().scheduler->waiting(), 1u);
     EXPECT_EQ(toast_texts(), std::vector<QString>{"The connection to the room ended. You left the room."});
 }
 

@@ -49,7 +49,7 @@ TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheS
     EXPECT_EQ(played(), std::vector<std::string>{"transmitir"});
     EXPECT_EQ(caption(), QString("You are live"));
     EXPECT_EQ(live_calls(), std::vector<std::string>{"set_live(true)"});
-    EXPECT_EQ(shell->room_bar_view().mascot_state(), mascot_reactions::MascotState::Live);
+    EXPECT_EQ(shell->room_bar_view().mascot_state(), ui_kit::mascot::MascotState::Live);
 
     later();
     in_update([&] { shell->transmit().set_paused(true); });
@@ -64,6 +64,9 @@ TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheS
     EXPECT_TRUE(played().empty()) << "the end sounds once the current update is over";
     settle();
     EXPECT_EQ(played(), std::vector<std::string>{"transmitir-fim"});
+    EXPECT_EQ(caption(), QString("You are live")) << "the end waits for the higher cue";
+    time.advance(std::chrono::milliseconds(1600));
+    ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(caption(), QString("Stream ended"));
     EXPECT_EQ(live_calls(), std::vector<std::string>{"set_live(false)"});
     EXPECT_FALSE(shell->live_announced());
@@ -75,7 +78,7 @@ TEST_F(StreamingTest, PausedStreamIsNotLiveForTheMascot) {
     in_update([&] { shell->transmit().set_paused(true); });
     time.advance(std::chrono::seconds(10));
     ASSERT_TRUE(framework::run_until_idle());
-    EXPECT_EQ(shell->room_bar_view().mascot_state(), mascot_reactions::MascotState::Listening);
+    EXPECT_EQ(shell->room_bar_view().mascot_state(), ui_kit::mascot::MascotState::Listening);
 }
 
 TEST_F(StreamingTest, LocalPreviewSoundsButNeverMarksTheUserLive) {
