@@ -36,15 +36,24 @@ bool have_program(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
 }
 
-std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
-    QProcess search;
+std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
+                                       const QStringList& args) {
+    QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display));
-    search.setProcessEnvironment(env);
-    search.start("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)});
-    search.waitForFinished(10000);
+    client.setProcessEnvironment(env);
+    client.start(program, args);
+    if (!client.waitForFinished(20000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        return std::nullopt;
+    return client.readAllStandardOutput();
+}
+
+std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
+    const QByteArray found =
+        run_x_client(display, "xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid)})
+            .value_or(QByteArray());
     std::vector<unsigned long> ids;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : found.split('\n')) {
         bool ok = false;
         const unsigned long id = line.trimmed().toULong(&ok);
         if (ok) ids.push_back(id);
@@ -65,7 +74,7 @@ std::vector<unsigned long> wait_for_windows(const std::string& display, const Pr
 }
 
 bool xdotool(const std::string& display, const QStringList& args) {
-    return xdotool_output(display, args).has_value();
+    return run_x_client(display, "xdotool", args).has_value();
 }
 
 bool send_close_request(const std::string& display, unsigned long window) {
@@ -97,14 +106,7 @@ bool send_close_request(const std::string& display, unsigned long window) {
 }
 
 std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args) {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    run.setProcessEnvironment(env);
-    run.start("xdotool", args);
-    if (!run.waitForFinished(10000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return std::nullopt;
-    return run.readAllStandardOutput();
+    return run_x_client(display, "xdotool", args);
 }
 
 QRect window_geometry(const std::string& display, unsigned long window) {
@@ -122,13 +124,8 @@ QRect window_geometry(const std::string& display, unsigned long window) {
 }
 
 QImage grab_screen(const std::string& display) {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    run.setProcessEnvironment(env);
-    run.start("import", {"-window", "root", "png:-"});
-    if (!run.waitForFinished(20000) || run.exitCode() != 0) return {};
-    return QImage::fromData(run.readAllStandardOutput(), "PNG");
+    const auto png = run_x_client(display, "import", {"-window", "root", "png:-"});
+    return png ? QImage::fromData(*png, "PNG") : QImage();
 }
 
 }  // namespace process_tests

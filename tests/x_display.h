@@ -42,6 +42,10 @@ std::vector<unsigned long> wait_for_windows(const std::string& display, const Pr
 // Runs xdotool with `args` against `display`; true when it succeeded.
 bool xdotool(const std::string& display, const QStringList& args);
 
+// Runs xdotool or another X client against `display`; its standard output, none when it failed.
+std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
+                                       const QStringList& args);
+
 // Sends the window the window manager's close request (WM_DELETE_WINDOW).
 bool send_close_request(const std::string& display, unsigned long window);
 

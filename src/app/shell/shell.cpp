@@ -27,15 +27,16 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
                                                                  const sound_pack::SoundPlayer& player) {
     using S = feature_settings::SettingsSection;
     std::vector<S> sections;
-    sections.push_back({S::Embedded{"settings.account.label", account}});
+    // The account and updates blocks show their labels until they bring a drawing of their own.
+    sections.push_back({S::Embedded{"settings.account.label", account, {}}});
     sections.push_back({S::Appearance{}});
     sections.push_back({S::Language{}});
     sections.push_back({S::Hud{}});
     sections.push_back({S::System{}});
-    std::vector<std::string> family_ids;
-    for (const auto& family : player.families()) family_ids.push_back(family.id);
-    sections.push_back({S::Sounds{std::move(family_ids)}});
-    sections.push_back({S::Embedded{"settings.updates.label", updates}});
+    std::vector<feature_settings::SoundFamily> families;
+    for (const auto& family : player.families()) families.push_back({family.id, family.label});
+    sections.push_back({S::Sounds{std::move(families)}});
+    sections.push_back({S::Embedded{"settings.updates.label", updates, {}}});
     sections.push_back({S::CrashReports{}});
     sections.push_back({S::Tools{false}});
     sections.push_back({S::About{}});
@@ -109,10 +110,9 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     update_notice_ = new feature_updates::UpdateNotice(updates_, this);
     update_block_ = new feature_updates::UpdateBlock(updates_, this);
 
-    settings_view_ =
-        new feature_settings::SettingsView(settings_sections(account_section, updates_section, sound_player_),
-                                           {std::string(kVersion), "Qt " QT_VERSION_STR, "release"},
-                                           settings_.sounds.muted_families, settings_, this);
+    settings_view_ = new feature_settings::SettingsView(
+        settings_, {std::string(kVersion), "Qt " QT_VERSION_STR, "release"},
+        settings_sections(account_section, updates_section, sound_player_), this);
     account_section->setParent(settings_view_);
     updates_section->setParent(settings_view_);
 
@@ -131,9 +131,9 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     } else {
         platform::log::warn(kShellTarget, "could not read the login item: " + login_item.error().display());
     }
-    settings_view_->set_has_tray(has_tray_);
+    settings_view_->set_tray_available(has_tray_);
     settings_view_->set_launch_at_login(launch_at_login);
-    settings_view_->set_has_upload_endpoint(crash_reports_->upload_endpoint().has_value());
+    settings_view_->set_crash_uploads(crash_reports_->upload_endpoint().has_value());
 
     const QPointer<Shell> self(this);
     framework::post_to_main([self] {

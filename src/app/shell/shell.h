@@ -65,6 +65,7 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(QObject* homeView READ home_view_object CONSTANT)
     Q_PROPERTY(QObject* messagesView READ messages_view_object CONSTANT)
     Q_PROPERTY(QObject* performanceView READ performance_view_object CONSTANT)
+    Q_PROPERTY(QObject* settingsView READ settings_view_object CONSTANT)
     Q_PROPERTY(QObject* guildsModel READ guilds_object CONSTANT)
     Q_PROPERTY(QObject* roomBarView READ room_bar_view_object CONSTANT)
     Q_PROPERTY(QObject* updateNotice READ update_notice_object CONSTANT)
@@ -306,6 +307,7 @@ private:
     QObject* home_view_object() const { return home_view_; }
     QObject* performance_view_object() const { return performance_view_; }
     QObject* messages_view_object() const { return messages_view_; }
+    QObject* settings_view_object() const { return settings_view_; }
     QObject* guilds_object() const { return guilds_; }
     QObject* room_bar_view_object() const { return room_bar_view_; }
     QObject* update_notice_object() const { return update_notice_; }

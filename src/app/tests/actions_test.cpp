@@ -27,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 
 namespace app {
 namespace {

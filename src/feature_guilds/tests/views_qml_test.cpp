@@ -11,6 +11,7 @@
 #include "feature_guilds/tests/guilds_fixture.h"
 #include "feature_guilds/tests/threads_source.h"
 #include "framework/executor.h"
+#include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
 
@@ -21,16 +22,6 @@ Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 
 namespace feature_guilds::testing {
 namespace {
-
-// Repeater delegates are not QObject children of the root, so the search walks the item tree.
-QQuickItem* find_item(QQuickItem* item, const QString& name) {
-    if (item == nullptr) return nullptr;
-    if (item->objectName() == name) return item;
-    for (auto* child : item->childItems()) {
-        if (auto* found = find_item(child, name)) return found;
-    }
-    return nullptr;
-}
 
 QUrl view_url(const char* file) {
     return QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Guilds/qml/%1.qml").arg(QString::fromLatin1(file)));
@@ -60,7 +51,7 @@ protected:
             qml.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
         }
     }
-    QQuickItem* find(const char* id) { return find_item(qml.root(), QString::fromLatin1(id)); }
+    QQuickItem* find(const char* id) { return test_support::find_item(qml.root(), QString::fromLatin1(id)); }
     void expect_ids(std::initializer_list<const char*> ids) {
         for (const char* id : ids) EXPECT_NE(find(id), nullptr) << id;
     }

@@ -4,6 +4,7 @@ import Tavix.Kit
 import Tavix.Guilds
 import Tavix.Messages
 import Tavix.Performance
+import Tavix.Settings
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
@@ -121,9 +122,15 @@ FocusScope {
                         }
                         PagePlaceholder {
                             objectName: visible ? "page-" + root.pageIds[root.shell.center] : ""
-                            visible: root.shell.center === 2 || root.shell.center === 4
+                            visible: root.shell.center === 2
                             anchors.fill: parent
                             name: root.pageNames[root.shell.center]
+                        }
+                        Loader {
+                            objectName: active ? "page-settings" : ""
+                            active: root.shell.center === 4
+                            anchors.fill: parent
+                            sourceComponent: SettingsPage { view: root.shell.settingsView }
                         }
                         PagePlaceholder {
                             objectName: "performance-hud"

@@ -111,18 +111,24 @@ TEST_F(SettingsWiringTest, HudToggleTwiceReturnsAndTheSettingsPageFollows) {
     EXPECT_EQ(saved().show_performance_hud, before);
 }
 
-TEST_F(SettingsWiringTest, SaveFailureWarnsAndKeepsTheNewValues) {
+TEST_F(SettingsWiringTest, SaveFailureWarnsToastsAndKeepsTheNewValues) {
     make();
-    const auto config = platform::Folders::under(temp.path()).config;
-    std::filesystem::remove_all(config);
-    test_support::write_text(config, "a file where the folder should be");
+    // A folder with something in it where the file goes: no rename can replace it, root or not.
+    const auto path = platform::settings_path(platform::Folders::under(temp.path()).config);
+    std::filesystem::create_directories(path);
+    test_support::write_text(path / "inside", "kept");
     platform::log::Capture log;
     auto settings = shell->settings();
     settings.theme = platform::ThemeSetting::Dark;
     apply(settings);
     EXPECT_TRUE(log.has(Level::Warn, "tavix::shell", "could not save the settings"));
+    ASSERT_EQ(toast_texts().size(), 1u) << "the person learns the change was not kept";
+    EXPECT_NE(toast_texts()[0].indexOf(QString::fromStdString(path.string())), -1) << toast_texts()[0].toStdString();
     EXPECT_EQ(shell->settings().theme, platform::ThemeSetting::Dark);
     EXPECT_EQ(ui_kit::tokens::Tokens::get().appearance(), Appearance::Dark);
+    EXPECT_EQ(test_support::read_text(path / "inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1)
+        << "no temporary file left beside it";
 }
 
 TEST_F(SettingsWiringTest, LoginItemShowsWhatTheSystemHoldsAfterTheAttempt) {

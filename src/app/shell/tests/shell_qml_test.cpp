@@ -5,6 +5,8 @@
 #include <QtTest/QTest>
 
 #include "app/shell/tests/shell_fixture.h"
+#include "platform/log_capture.h"
+#include "test_support/item_search.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
@@ -12,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 
 namespace app::shell::testing {
 namespace {
@@ -43,6 +46,23 @@ protected:
     }
     QQuickItem* find(const char* name) const {
         return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    // The settings page in a window tall enough to show all of it.
+    void open_settings() {
+        window->resize(1200, 2800);
+        root->setSize(window->size());
+        in_update([&] { shell->navigate(CenterView::Settings); });
+    }
+    void click_element(const char* name) {
+        auto* item = test_support::find_item(root.get(), QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        // The left end: a switch's or radio item's indicator, inside a button.
+        const auto point = item->mapToScene(QPointF(item->height() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, point);
+        settle();
+    }
+    [[nodiscard]] std::filesystem::path settings_file() const {
+        return platform::settings_path(platform::Folders::under(temp.path()).config);
     }
     void press_at(QQuickItem* item) {
         const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -155,6 +175,77 @@ TEST_F(ShellRootTest, ThePerformancePageSamplesWhileShownAndItsButtonStartsTheSc
     EXPECT_TRUE(shell->performance_view().scroll_test_running());
     EXPECT_FALSE(shell->performance_view().sampling());
     EXPECT_EQ(find("page-performance"), nullptr);
+}
+
+TEST_F(ShellRootTest, EachSettingsControlRewritesTheFileAtOnce) {
+    load(1200);
+    open_settings();
+    ASSERT_NE(test_support::find_item(root.get(), "settings"), nullptr);
+    const struct {
+        const char* element;
+        void (*change)(platform::Settings&);
+    } cases[] = {
+        {"theme-2", [](platform::Settings& s) { s.theme = platform::ThemeSetting::Dark; }},
+        {"performance-hud", [](platform::Settings& s) { s.show_performance_hud = true; }},
+        {"sounds-all", [](platform::Settings& s) { s.sounds.muted = true; }},
+        {"crash-reports-2", [](platform::Settings& s) { s.crash_reports = platform::CrashReportSetting::Never; }},
+        {"locale-2", [](platform::Settings& s) { s.locale = "en-US"; }},
+        {"theme-0", [](platform::Settings& s) { s.theme = platform::ThemeSetting::System; }},
+    };
+    auto expected = shell->settings();
+    for (const auto& c : cases) {
+        click_element(c.element);
+        c.change(expected);
+        const auto text = test_support::read_text(settings_file());
+        EXPECT_EQ(text, platform::settings_json(expected)) << c.element << ": only that key changed";
+        EXPECT_EQ(shell->settings(), expected) << c.element;
+    }
+    EXPECT_TRUE(test_support::find_item(root.get(), "performance-hud")->property("checked").toBool());
+}
+
+TEST_F(ShellRootTest, AFailedSaveWarnsToastsAndThePageKeepsTheValue) {
+    load(1200);
+    open_settings();
+    std::filesystem::create_directories(settings_file());
+    test_support::write_text(settings_file() / "inside", "kept");
+    platform::log::Capture log;
+    click_element("theme-2");
+    EXPECT_TRUE(log.has(platform::log::Level::Warn, "tavix::shell", "could not save the settings"));
+    EXPECT_EQ(toast_texts().size(), 1u);
+    EXPECT_NE(find("toasts"), nullptr);
+    EXPECT_TRUE(test_support::find_item(root.get(), "theme-2")->property("checked").toBool());
+    EXPECT_EQ(test_support::read_text(settings_file() / "inside"), "kept");
+}
+
+TEST_F(ShellRootTest, ALanguagePickRelabelsThePageAtOnceButNotTheAboutTexts) {
+    load(1200);
+    open_settings();
+    const auto text_of = [&](const char* name) {
+        return test_support::find_item(root.get(), QString::fromLatin1(name))->property("text").toString();
+    };
+    const auto renderer = text_of("about-renderer");
+    click_element("locale-1");
+    EXPECT_EQ(ui_kit::i18n::language(), core_i18n::Language::PtBr);
+    EXPECT_EQ(test_support::find_item(root.get(), "page-header-title")->property("text").toString(), "Configurações");
+    EXPECT_EQ(text_of("theme-2"), "Escura");
+    EXPECT_EQ(text_of("about-version"), "Versão 0.2.0");
+    EXPECT_EQ(text_of("about-build"), "Compilação: release");
+    EXPECT_EQ(text_of("about-renderer"), renderer) << "the same in both languages";
+    EXPECT_EQ(test_support::read_text(settings_file()).find("\"locale\": \"pt-BR\"") != std::string::npos, true);
+}
+
+TEST_F(ShellRootTest, TheSettingsPageReopensWhereItWasScrolled) {
+    load(1200);
+    in_update([&] { shell->navigate(CenterView::Settings); });
+    auto* page = test_support::find_item(root.get(), "settings");
+    ASSERT_NE(page, nullptr);
+    page->setProperty("contentY", 300.0);
+    in_update([&] { shell->navigate(CenterView::Home); });
+    EXPECT_EQ(test_support::find_item(root.get(), "settings"), nullptr);
+    in_update([&] { shell->navigate(CenterView::Settings); });
+    page = test_support::find_item(root.get(), "settings");
+    ASSERT_NE(page, nullptr);
+    EXPECT_DOUBLE_EQ(page->property("contentY").toDouble(), 300.0);
 }
 
 }  // namespace

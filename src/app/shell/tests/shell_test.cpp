@@ -82,7 +82,9 @@ TEST_F(ShellTest, SettingsPageGetsTheTenSectionsInOrder) {
     const auto& sections = shell->settings_view().sections();
     std::vector<std::size_t> kinds;
     for (const auto& section : sections) kinds.push_back(section.value.index());
-    EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 0, 6, 7, 8}));
+    // Embedded, Appearance, Language, Hud, System, Sounds, Embedded, CrashReports, Tools, About.
+    EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 0, 8, 9, 10}));
+    EXPECT_FALSE(std::get<feature_settings::SettingsSection::Tools>(sections[8].value).show_media_lab);
     const auto& account = std::get<feature_settings::SettingsSection::Embedded>(sections[0].value);
     EXPECT_EQ(account.label_key, "settings.account.label");
     EXPECT_NE(account.view, nullptr);

@@ -1,0 +1,98 @@
+import QtQuick
+import Tavix.Kit
+import QtQuick.Controls.Basic as Basic
+
+// Radio items in a column; exactly the item at `selectedIndex` is checked. A pick only asks: the group
+// shows what its owner sets `selectedIndex` to. The caller gives the element id as `objectName`; item i
+// is named objectName + "-" + i. The arrow keys pick the neighbouring item, wrapping at either end.
+FocusScope {
+    id: group
+
+    property var items: []
+    property int selectedIndex: -1
+    signal picked(int index)
+
+    function pickStep(step) {
+        const count = group.items.length
+        if (count === 0) return
+        const from = group.selectedIndex >= 0 && group.selectedIndex < count ? group.selectedIndex : (step > 0 ? -1 : 0)
+        group.picked((from + step + count) % count)
+    }
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+    activeFocusOnTab: true
+    opacity: enabled ? 1 : 0.5
+    Accessible.role: Accessible.Grouping
+
+    Keys.onUpPressed: pickStep(-1)
+    Keys.onLeftPressed: pickStep(-1)
+    Keys.onDownPressed: pickStep(1)
+    Keys.onRightPressed: pickStep(1)
+
+    Column {
+        id: column
+        spacing: Kit.rem(0.5)
+
+        Repeater {
+            model: group.items
+
+            Basic.AbstractButton {
+                id: item
+
+                required property int index
+                required property var modelData
+                readonly property bool selected: index === group.selectedIndex
+
+                objectName: group.objectName + "-" + index
+                text: modelData
+                checkable: false
+                checked: selected
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                padding: 0
+                spacing: Kit.rem(0.5)
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.textSize(Kit.Medium)
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: text
+                Accessible.checkable: true
+                Accessible.checked: selected
+                onClicked: {
+                    group.forceActiveFocus(Qt.MouseFocusReason)
+                    group.picked(index)
+                }
+
+                indicator: Rectangle {
+                    implicitWidth: Kit.rem(1)
+                    implicitHeight: Kit.rem(1)
+                    x: item.leftPadding
+                    anchors.verticalCenter: parent.verticalCenter
+                    radius: width / 2
+                    color: Kit.colors["background"]
+                    border.width: group.activeFocus && (item.selected || (group.selectedIndex < 0 && item.index === 0)) ? 2 : 1
+                    border.color: border.width === 2 ? Kit.colors["ring"]
+                                                     : item.selected ? Kit.colors["primary.background"] : Kit.colors["input.border"]
+
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width / 2
+                        height: width
+                        radius: width / 2
+                        visible: item.selected
+                        color: Kit.colors["primary.background"]
+                    }
+                }
+
+                contentItem: Text {
+                    leftPadding: item.indicator.width + item.spacing
+                    verticalAlignment: Text.AlignVCenter
+                    text: item.text
+                    textFormat: Text.PlainText
+                    font: item.font
+                    color: Kit.colors["foreground"]
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/folders.h"
+#include "platform/settings.h"
+#include "program.h"
+#include "test_support/temp_dir.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+// The dark palette's page background.
+const QColor kDarkBackground(0x0d, 0x0c, 0x09);
+
+// The program drawn on a private X server, with a settings file written before it starts.
+class SettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_program("xdotool") || !have_program("import"))
+            GTEST_SKIP() << "xdotool or import is missing";
+        display = std::make_unique<XDisplay>();
+        if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    }
+
+    [[nodiscard]] std::filesystem::path settings_file() const {
+        return platform::settings_path(platform::Folders::under(profile.home()).config);
+    }
+    void start(const std::string& settings_text, QStringList args) {
+        std::filesystem::create_directories(settings_file().parent_path());
+        test_support::write_text(settings_file(), settings_text);
+        QProcessEnvironment x11;
+        x11.insert("QT_QPA_PLATFORM", "xcb");
+        x11.insert("DISPLAY", QString::fromStdString(display->name()));
+        program = std::make_unique<Program>(profile, std::move(args), x11);
+        ASSERT_TRUE(eventually([&] {
+            const auto ids = windows_of(display->name(), program->pid());
+            for (const unsigned long id : ids) {
+                const QRect g = process_tests::window_geometry(display->name(), id);
+                if (g.width() * g.height() > window_geometry.width() * window_geometry.height()) {
+                    window = id;
+                    window_geometry = g;
+                }
+            }
+            return window != 0 || !program->running();
+        })) << program->standard_error();
+        ASSERT_NE(window, 0u) << program->standard_error() << profile.log_text();
+    }
+    [[nodiscard]] QImage screenshot() const { return grab_screen(display->name()); }
+    // The screen once it stays the same over two looks and the point's colour is `colour`; a null
+    // image when it never does.
+    QImage wait_for_still_screen(QPoint point, const QColor& colour) {
+        QImage shot;
+        QImage previous;
+        const bool seen = eventually([&] {
+            previous = shot;
+            shot = screenshot();
+            return !shot.isNull() && shot == previous && shot.pixelColor(point) == colour;
+        });
+        return seen ? shot : QImage();
+    }
+    // Saved for a look when TAVIX_PROCESS_SCREENSHOTS names a folder.
+    static void keep(const QImage& shot, const char* name) {
+        if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"))
+            shot.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+    }
+    bool press(const char* key) {
+        return xdotool(display->name(), {"windowfocus", "--sync", QString::number(window)}) &&
+               xdotool(display->name(), {"key", key});
+    }
+
+    std::unique_ptr<XDisplay> display;
+    Profile profile;
+    std::unique_ptr<Program> program;
+    unsigned long window = 0;
+    QRect window_geometry;
+};
+
+TEST_F(SettingsPageTest, ALinkOpensTheStoredThemeAndLanguage) {
+    platform::Settings stored;
+    stored.theme = platform::ThemeSetting::Dark;
+    stored.locale = "en-US";
+    start(platform::settings_json(stored), {"tavix://settings"});
+    ASSERT_TRUE(eventually([&] {
+        return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
+    })) << profile.log_text();
+    // The right part of the centre, beside the page's column: the page background.
+    const QPoint beside(window_geometry.x() + window_geometry.width() - 80,
+                        window_geometry.y() + window_geometry.height() / 2);
+    const QImage shot = wait_for_still_screen(beside, kDarkBackground);
+    ASSERT_FALSE(shot.isNull()) << "never drawn dark\n" << profile.log_text();
+    keep(shot, "settings-dark-en");
+    EXPECT_EQ(test_support::read_text(settings_file()), platform::settings_json(stored)) << "nothing changed";
+}
+
+TEST_F(SettingsPageTest, AnUnknownThemeStartsWithTheDefaultsAndLeavesTheFileUntilAChange) {
+    const std::string broken = "{\n  \"theme\": \"blue\"\n}";
+    start(broken, {"tavix://settings"});
+    EXPECT_TRUE(eventually([&] {
+        const auto log = profile.log_text();
+        return log.find("settings file is invalid; using defaults") != std::string::npos &&
+               log.find("line 2 column") != std::string::npos;
+    })) << profile.log_text();
+    ASSERT_TRUE(eventually([&] { return profile.log_text().find("no tray icon") != std::string::npos; }));
+    keep(screenshot(), "settings-defaults");
+    EXPECT_EQ(test_support::read_text(settings_file()), broken) << "untouched while nothing changes";
+
+    // F12 flips the performance panel: the first change writes the defaults with it.
+    platform::Settings expected;
+    expected.show_performance_hud = true;
+    ASSERT_TRUE(press("F12"));
+    EXPECT_TRUE(eventually([&] {
+        return test_support::read_text(settings_file()) == platform::settings_json(expected);
+    })) << test_support::read_text(settings_file());
+}
+
+}  // namespace
+}  // namespace process_tests
