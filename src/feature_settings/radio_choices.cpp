@@ -37,13 +37,13 @@ std::optional<std::optional<std::string>> locale_at(int item) {
     return std::optional<std::string>(std::string(language.tag()));
 }
 
-int crash_reports_item(platform::CrashReportSetting setting) {
+int crash_reports_item(platform::CrashReportConsent setting) {
     return static_cast<int>(setting);
 }
 
-std::optional<platform::CrashReportSetting> crash_reports_at(int item) {
+std::optional<platform::CrashReportConsent> crash_reports_at(int item) {
     if (!in_group(item)) return std::nullopt;
-    return static_cast<platform::CrashReportSetting>(item);
+    return static_cast<platform::CrashReportConsent>(item);
 }
 
 QString family_label(std::string_view family, std::string_view display_name) {

@@ -20,8 +20,8 @@ int locale_item(const std::optional<std::string>& locale);
 // Item 0 gives no locale; items 1 and 2 their language's tag.
 std::optional<std::optional<std::string>> locale_at(int item);
 
-int crash_reports_item(platform::CrashReportSetting setting);
-std::optional<platform::CrashReportSetting> crash_reports_at(int item);
+int crash_reports_item(platform::CrashReportConsent setting);
+std::optional<platform::CrashReportConsent> crash_reports_at(int item);
 
 // The family's catalog text in the active language, or its display name when the catalog has none.
 QString family_label(std::string_view family, std::string_view display_name);

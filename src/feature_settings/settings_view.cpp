@@ -119,7 +119,7 @@ void SettingsView::set_close_to_tray(bool on) {
     change([on](platform::Settings& s) { s.close_to_tray = on; });
 }
 
-void SettingsView::set_crash_reports(platform::CrashReportSetting setting) {
+void SettingsView::set_crash_reports(platform::CrashReportConsent setting) {
     change([setting](platform::Settings& s) { s.crash_reports = setting; });
 }
 

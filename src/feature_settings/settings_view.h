@@ -143,7 +143,7 @@ private:
     void set_locale(std::optional<std::string> locale);
     void set_show_performance_hud(bool on);
     void set_close_to_tray(bool on);
-    void set_crash_reports(platform::CrashReportSetting setting);
+    void set_crash_reports(platform::CrashReportConsent setting);
     void set_show_in_stream(bool on);
     void set_noise_suppression(bool on);
     void set_muted(bool muted);

@@ -13,7 +13,7 @@
 namespace feature_settings {
 namespace {
 
-using platform::CrashReportSetting;
+using platform::CrashReportConsent;
 using platform::Settings;
 using platform::ThemeSetting;
 
@@ -56,7 +56,7 @@ TEST_F(SettingsViewTest, EverySetterReportsTheWholeRecordOnlyWhenItDiffers) {
     start.locale = "pt-BR";
     start.show_performance_hud = true;
     start.close_to_tray = true;
-    start.crash_reports = CrashReportSetting::Never;
+    start.crash_reports = CrashReportConsent::Never;
     start.show_in_stream = true;
     start.noise_suppression = false;
     start.sounds.muted = true;
@@ -77,7 +77,7 @@ TEST_F(SettingsViewTest, EverySetterReportsTheWholeRecordOnlyWhenItDiffers) {
         {"close to tray", [](auto& v) { v.flip_close_to_tray(true); },
          [](auto& v) { v.flip_close_to_tray(false); }, [](Settings& s) { s.close_to_tray = false; }},
         {"crash reports", [](auto& v) { v.pick_crash_reports(2); }, [](auto& v) { v.pick_crash_reports(1); },
-         [](Settings& s) { s.crash_reports = CrashReportSetting::Always; }},
+         [](Settings& s) { s.crash_reports = CrashReportConsent::Always; }},
         {"show in stream", [](auto& v) { v.flip_show_in_stream(true); },
          [](auto& v) { v.flip_show_in_stream(false); }, [](Settings& s) { s.show_in_stream = false; }},
         {"noise suppression", [](auto& v) { v.flip_noise_suppression(false); },
@@ -123,11 +123,11 @@ TEST_F(SettingsViewTest, ThemeAndCrashReportItemsMapBothWays) {
     const struct {
         int item;
         ThemeSetting theme;
-        CrashReportSetting crash_reports;
+        CrashReportConsent crash_reports;
     } cases[] = {
-        {0, ThemeSetting::System, CrashReportSetting::Ask},
-        {1, ThemeSetting::Light, CrashReportSetting::Always},
-        {2, ThemeSetting::Dark, CrashReportSetting::Never},
+        {0, ThemeSetting::System, CrashReportConsent::Ask},
+        {1, ThemeSetting::Light, CrashReportConsent::Always},
+        {2, ThemeSetting::Dark, CrashReportConsent::Never},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(theme_item(c.theme), c.item);

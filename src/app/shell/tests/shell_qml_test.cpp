@@ -188,7 +188,7 @@ TEST_F(ShellRootTest, EachSettingsControlRewritesTheFileAtOnce) {
         {"theme-2", [](platform::Settings& s) { s.theme = platform::ThemeSetting::Dark; }},
         {"performance-hud", [](platform::Settings& s) { s.show_performance_hud = true; }},
         {"sounds-all", [](platform::Settings& s) { s.sounds.muted = true; }},
-        {"crash-reports-2", [](platform::Settings& s) { s.crash_reports = platform::CrashReportSetting::Never; }},
+        {"crash-reports-2", [](platform::Settings& s) { s.crash_reports = platform::CrashReportConsent::Never; }},
         {"locale-2", [](platform::Settings& s) { s.locale = "en-US"; }},
         {"theme-0", [](platform::Settings& s) { s.theme = platform::ThemeSetting::System; }},
     };

@@ -171,7 +171,7 @@ TEST_F(SettingsPageTest, EachControlEmitsWhatItStandsFor) {
         {"performance-hud", [](auto& s) { s.show_performance_hud = true; }},
         {"sound-family-marca", [](auto& s) { s.sounds.muted_families = {"marca"}; }},
         {"sounds-all", [](auto& s) { s.sounds.muted = true; }},
-        {"crash-reports-1", [](auto& s) { s.crash_reports = platform::CrashReportSetting::Always; }},
+        {"crash-reports-1", [](auto& s) { s.crash_reports = platform::CrashReportConsent::Always; }},
     };
     auto expected = view->settings();
     for (const auto& c : cases) {
