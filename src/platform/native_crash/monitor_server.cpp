@@ -50,7 +50,8 @@ void write_dump(pid_t client, const CrashRequest& request, const std::filesystem
     auto snapshot = capture_process(client, request);
     if (!snapshot) return;
     const std::filesystem::path path = crashes_folder / (crash::random_uuid() + ".dmp");
-    (void)base::write_file_atomically(path, write_minidump(*snapshot));
+    // The stack memory in a dump may hold anything the process held.
+    (void)base::write_file_atomically(path, write_minidump(*snapshot), base::FileAccess::Private);
 }
 
 enum class Served { Disconnected, Dumped };

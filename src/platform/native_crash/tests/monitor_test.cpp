@@ -99,7 +99,10 @@ TEST_F(NativeCrashTest, AFaultLeavesOneDumpAndTheProcessDiesByItsSignal) {
         const Ended ended = wait_for(start_client(c.mode));
         EXPECT_TRUE(ended.by_signal);
         EXPECT_EQ(ended.value, c.signal);
-        EXPECT_EQ(dumps_in(crashes).size(), 1u);
+        const auto dumps = dumps_in(crashes);
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(fs::status(dumps[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << "a dump holds the process's memory";
         EXPECT_TRUE(eventually([&] { return no_socket_left(); }));
     }
 }
