@@ -31,4 +31,9 @@ std::vector<CodePoint> decode_utf8(std::string_view text);
 // Appends the UTF-8 form of a Unicode scalar value.
 void append_utf8(std::string& out, char32_t value);
 
+// UTF-16 code units as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16_to_utf8(std::u16string_view units);
+// UTF-8 as UTF-16 code units; each byte that starts no well-formed sequence becomes U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+
 }  // namespace base

@@ -61,5 +61,37 @@ TEST(Utf8Test, DecodingGivesEachCharacterItsBytesAndEachStrayByteOneReplacement)
     }
 }
 
+TEST(Utf8Test, Utf16ConvertsBothWaysAndUnpairedSurrogatesBecomeReplacements) {
+    const struct {
+        const char* name;
+        std::u16string units;
+        std::string text;
+    } both_ways[] = {
+        {"ascii", u"main", "main"},
+        {"two and three bytes", u"a\u00e9\u20ac", "a\xC3\xA9\xE2\x82\xAC"},
+        {"a surrogate pair", u"\U0001F600x", "\xF0\x9F\x98\x80x"},
+        {"the last scalar value", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+        {"empty", u"", ""},
+    };
+    for (const auto& c : both_ways) {
+        EXPECT_EQ(utf16_to_utf8(c.units), c.text) << c.name;
+        EXPECT_EQ(utf8_to_utf16(c.text), c.units) << c.name;
+    }
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::u16string units;
+        std::string text;
+    } unpaired[] = {
+        {"a lone high surrogate", {u'a', char16_t{0xD83D}, u'b'}, "a" + replacement + "b"},
+        {"a lone low surrogate", {char16_t{0xDE00}}, replacement},
+        {"a high surrogate at the end", {u'a', char16_t{0xD83D}}, "a" + replacement},
+        {"two high surrogates, then a pair", {char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDE00}},
+         replacement + "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : unpaired) EXPECT_EQ(utf16_to_utf8(c.units), c.text) << c.name;
+    EXPECT_EQ(utf8_to_utf16("x\xC0\xA0"), (std::u16string{u'x', char16_t{0xFFFD}, char16_t{0xFFFD}}));
+}
+
 }  // namespace
 }  // namespace base

@@ -2,9 +2,10 @@
 
 #include <signal.h>
 
-#include <QString>
 #include <cstring>
 #include <fstream>
+
+#include "base/utf8.h"
 
 namespace platform::native_crash {
 namespace {
@@ -57,11 +58,12 @@ public:
         auto length = read<std::uint32_t>(rva, what);
         if (!length) return std::unexpected(length.error());
         if (*length % 2 != 0) return std::unexpected(fault(std::string(what) + " has an odd length"));
+        if (rva > UINT32_MAX - 4) return std::unexpected(fault(std::string(what) + " lies outside the file"));
         auto text = span(LocationDescriptor{*length, static_cast<std::uint32_t>(rva + 4)}, what);
-        if (rva + 4 > UINT32_MAX || !text) return std::unexpected(fault(std::string(what) + " lies outside the file"));
+        if (!text) return std::unexpected(text.error());
         std::u16string units(*length / 2, u'\0');
         std::memcpy(units.data(), text->data(), *length);
-        return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
+        return base::utf16_to_utf8(units);
     }
 
     base::Result<ContextAmd64> context(LocationDescriptor location, std::string_view what) const {

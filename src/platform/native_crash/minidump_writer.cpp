@@ -1,8 +1,8 @@
 #include "platform/native_crash/minidump_writer.h"
 
-#include <QString>
 #include <cstring>
 
+#include "base/utf8.h"
 
 namespace platform::native_crash {
 namespace {
@@ -38,10 +38,9 @@ public:
 
     // A length-prefixed UTF-16LE text with a terminating zero that the length leaves out.
     std::uint32_t append_string(std::string_view utf8) {
-        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const std::u16string text = base::utf8_to_utf16(utf8);
         std::string block(bytes_of(static_cast<std::uint32_t>(text.size() * 2)));
-        for (const QChar unit : text) {
-            const char16_t value = unit.unicode();
+        for (const char16_t value : text) {
             block.push_back(static_cast<char>(value & 0xff));
             block.push_back(static_cast<char>(value >> 8));
         }

@@ -20,6 +20,7 @@ public:
         std::memcpy(&value, bytes_.data() + (address - start_), 8);
         return value;
     }
+    [[nodiscard]] std::uint64_t start() const { return start_; }
     [[nodiscard]] std::uint64_t end() const { return start_ + bytes_.size(); }
 
 private:
@@ -49,6 +50,9 @@ std::optional<Step> by_frame_pointer(const Minidump& dump, const StackMemory& st
 
 // Code without frame pointers leaves the caller's in place, so the chain may go on above.
 std::optional<Step> by_scanning(const Minidump& dump, const StackMemory& stack, std::uint64_t sp, std::uint64_t fp) {
+    // Outside the saved stack nothing is known; counting up from below a damaged dump's stack start
+    // could take for ever.
+    if (sp < stack.start() || sp > stack.end()) return std::nullopt;
     for (std::uint64_t at = (sp + 7) & ~std::uint64_t{7}; at + 8 <= stack.end(); at += 8) {
         const auto word = stack.word_at(at);
         if (word && is_code(dump, *word)) return Step{*word, at + 8, fp};

@@ -161,6 +161,13 @@ TEST(NativeReportsTest, WhatTheDumpLacksShowsInTheReport) {
              return write_minidump(s);
          },
          "main", "SIGBUS / BUS_ADRERR at 0x7f00dead00", 3},
+        {"a stack saved far above its stack pointer",
+         [] {
+             auto s = snapshot();
+             s.threads[0].stack_start = std::uint64_t{1} << 62;
+             return write_minidump(s);
+         },
+         "main", "SIGSEGV / SEGV_MAPERR at 0x0", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
