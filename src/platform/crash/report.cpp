@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/rfc3339.h"
 #include "base/utf8.h"
-#include "platform/crash/rfc3339.h"
+#include "base/uuid.h"
 #include "platform/crash/text.h"
-#include "platform/crash/uuid.h"
 
 namespace platform::crash {
 namespace {
@@ -71,8 +71,8 @@ CrashReport CrashReport::make(const AppInfo& app, std::string_view kind,
                               std::vector<Frame> frames) {
     CrashReport report;
     report.schema = 1;
-    report.id = random_uuid();
-    report.time = format_rfc3339(time);
+    report.id = base::random_uuid();
+    report.time = base::format_rfc3339(time);
     report.kind = base::to_valid_utf8(kind);
     report.app = std::string(kAppId);
     report.version = capped(app.version, kVersionLimit);

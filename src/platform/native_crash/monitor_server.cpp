@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/atomic_file.h"
-#include "platform/crash/uuid.h"
+#include "base/uuid.h"
 #include "platform/local_socket.h"
 #include "platform/native_crash/crash_request.h"
 #include "platform/native_crash/minidump_writer.h"
@@ -49,7 +49,7 @@ bool is_our_client(const instance::Connection& connection, pid_t parent) {
 void write_dump(pid_t client, const CrashRequest& request, const std::filesystem::path& crashes_folder) {
     auto snapshot = capture_process(client, request);
     if (!snapshot) return;
-    const std::filesystem::path path = crashes_folder / (crash::random_uuid() + ".dmp");
+    const std::filesystem::path path = crashes_folder / (base::random_uuid() + ".dmp");
     // The stack memory in a dump may hold anything the process held.
     (void)base::write_file_atomically(path, write_minidump(*snapshot), base::FileAccess::Private);
 }
