@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -33,6 +34,12 @@ std::string library_text(CURLcode code) {
 
 Failure transport_failure(std::string text) { return Failure{FailureStage::Transport, std::move(text), 0}; }
 
+std::string larger_than(std::size_t bytes) { return "the answer is larger than " + std::to_string(bytes) + " bytes"; }
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
 struct CurlUrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -53,19 +60,23 @@ std::string url_part(CURLU* url, CURLUPart part) {
     return raw;
 }
 
-// Codes and tokens never travel in the clear: https anywhere, plain http only to this machine.
-std::optional<Failure> check_url(const std::string& text) {
-    const std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+using UrlHandle = std::unique_ptr<CURLU, CurlUrlDeleter>;
+
+// Parsed once, so what is checked is exactly what libcurl connects to. Codes and tokens never travel
+// in the clear: https anywhere, plain http only to this machine.
+std::expected<UrlHandle, Failure> checked_url(const std::string& text) {
+    UrlHandle url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
-        return transport_failure("the address is not a valid URL");
+        return std::unexpected(transport_failure("the address is not a valid URL"));
     const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
-    if (equal_ignoring_case(scheme, "https")) return std::nullopt;
-    if (!equal_ignoring_case(scheme, "http")) return transport_failure("the address is neither http nor https");
+    if (equal_ignoring_case(scheme, "https")) return url;
+    if (!equal_ignoring_case(scheme, "http"))
+        return std::unexpected(transport_failure("the address is neither http nor https"));
     const std::string host = url_part(url.get(), CURLUPART_HOST);
     const bool loopback =
         std::ranges::any_of(kLoopbackHosts, [&](std::string_view name) { return equal_ignoring_case(host, name); });
-    if (!loopback) return transport_failure("plain http is allowed only to this computer");
-    return std::nullopt;
+    if (!loopback) return std::unexpected(transport_failure("plain http is allowed only to this computer"));
+    return url;
 }
 
 // What the callbacks learn while one request runs.
@@ -76,6 +87,7 @@ struct Exchange {
     Response response;
     bool head_complete = false;
     bool body_skipped = false;
+    std::optional<std::uint64_t> announced_length;
     std::string own_failure;  // set when a callback stopped the transfer on purpose
 };
 
@@ -98,6 +110,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         if (status >= 200) {
             exchange.head_complete = true;
             exchange.response.status = static_cast<int>(status);
+            if (exchange.announced_length && *exchange.announced_length > exchange.max_body_bytes) {
+                exchange.own_failure = larger_than(exchange.max_body_bytes);
+                return 0;
+            }
         }
         return line.size();
     }
@@ -110,6 +126,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         exchange.own_failure = "the answer's Content-Length is not a number";
         return 0;
     }
+    if (equal_ignoring_case(header.name, "Content-Length")) {
+        std::uint64_t length = 0;
+        const auto [end, error] = std::from_chars(header.value.data(), header.value.data() + header.value.size(), length);
+        exchange.announced_length = error == std::errc() ? length : std::numeric_limits<std::uint64_t>::max();
+    }
     exchange.response.headers.push_back(std::move(header));
     return line.size();
 }
@@ -118,15 +139,16 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     auto& exchange = *static_cast<Exchange*>(user);
     const std::size_t bytes = size * count;
     const long status = current_status(exchange.handle);
-    if (exchange.request->success_body == SuccessBody::Skip && status >= 200 && status <= 299) {
+    if (exchange.request->success_body == SuccessBody::Skip && is_success(status)) {
         exchange.body_skipped = true;
         return 0;
     }
     if (exchange.response.body.size() + bytes > exchange.max_body_bytes) {
-        exchange.own_failure = "the answer is larger than " + std::to_string(exchange.max_body_bytes) + " bytes";
+        exchange.own_failure = larger_than(exchange.max_body_bytes);
         return 0;
     }
     exchange.response.body.append(data, bytes);
+    if (exchange.request->on_read && is_success(status)) exchange.request->on_read(exchange.response, bytes);
     return bytes;
 }
 
@@ -137,7 +159,75 @@ bool start_library() {
     return started;
 }
 
+// One exchange with `url`; `location` gets where a redirect points.
+std::expected<Response, Failure> send_once(const ClientOptions& options, const Request& request, CURLU* url,
+                                           std::chrono::milliseconds timeout, std::string& location) {
+    std::unique_ptr<curl_slist, CurlListDeleter> headers;
+    for (const auto& header : request.headers) {
+        if (!is_header_name(header.name)) return std::unexpected(transport_failure("a request header has an invalid name"));
+        if (!is_safe_header_value(header.value))
+            return std::unexpected(transport_failure("the request header " + header.name + " holds a line break"));
+        const std::string line = header.name + ": " + header.value;
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
+        headers.release();
+        headers.reset(grown);
+    }
+    // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
+    if (curl_slist* grown = curl_slist_append(headers.get(), "Expect:")) {
+        headers.release();
+        headers.reset(grown);
+    }
+
+    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
+    if (!handle) return std::unexpected(transport_failure("the HTTP library could not start a request"));
+    CURL* h = handle.get();
+    Exchange exchange{&request, options.max_body_bytes, h, {}, false, false, std::nullopt, {}};
+
+    curl_easy_setopt(h, CURLOPT_CURLU, url);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (options.ca_file) curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
+    if (!options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+    if (request.method == Method::Post) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && exchange.body_skipped)) {
+        exchange.response.status = static_cast<int>(current_status(h));
+        if (request.on_read && is_success(exchange.response.status) && !exchange.body_skipped)
+            request.on_read(exchange.response, 0);
+        char* redirect = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) location = redirect;
+        return std::move(exchange.response);
+    }
+    std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
+    if (exchange.head_complete)
+        return std::unexpected(Failure{FailureStage::Body, std::move(text), exchange.response.status});
+    return std::unexpected(transport_failure(std::move(text)));
+}
+
 }  // namespace
+
+std::optional<std::string> parse_url(std::string_view text) {
+    const UrlHandle url(curl_url());
+    const std::string owned(text);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_URLENCODE) != CURLUE_OK) return std::nullopt;
+    return url_part(url.get(), CURLUPART_URL);
+}
 
 bool is_safe_header_value(std::string_view value) {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -164,56 +254,28 @@ base::Result<Client> Client::create(ClientOptions options) {
 }
 
 std::expected<Response, Failure> Client::send(const Request& request) const {
-    if (auto refused = check_url(request.url)) return std::unexpected(*refused);
-    std::unique_ptr<curl_slist, CurlListDeleter> headers;
-    for (const auto& header : request.headers) {
-        if (!is_header_name(header.name)) return std::unexpected(transport_failure("a request header has an invalid name"));
-        if (!is_safe_header_value(header.value))
-            return std::unexpected(transport_failure("the request header " + header.name + " holds a line break"));
-        const std::string line = header.name + ": " + header.value;
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-        if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
-        headers.release();
-        headers.reset(grown);
+    const auto deadline = std::chrono::steady_clock::now() + options_.timeout;
+    auto url = checked_url(request.url);
+    if (!url) return std::unexpected(url.error());
+    Request hop = request;
+    for (int redirects = 0;; ++redirects) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
+        std::string location;
+        auto response = send_once(options_, hop, url->get(), left, location);
+        if (!response || !is_redirect(response->status) || location.empty() || options_.max_redirects == 0)
+            return response;
+        if (redirects == options_.max_redirects)
+            return std::unexpected(transport_failure("the answer redirected more than " +
+                                                     std::to_string(options_.max_redirects) + " times"));
+        url = checked_url(location);
+        if (!url) return std::unexpected(url.error());
+        // As browsers do: only 307 and 308 repeat a POST, the others fetch the new place.
+        if (response->status != 307 && response->status != 308) {
+            hop.method = Method::Get;
+            hop.body.clear();
+        }
     }
-    // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
-    if (curl_slist* grown = curl_slist_append(headers.get(), "Expect:")) {
-        headers.release();
-        headers.reset(grown);
-    }
-
-    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
-    if (!handle) return std::unexpected(transport_failure("the HTTP library could not start a request"));
-    CURL* h = handle.get();
-    Exchange exchange{&request, options_.max_body_bytes, h, {}, false, false, {}};
-
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
-    if (request.method == Method::Post) {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    }
-
-    const CURLcode code = curl_easy_perform(h);
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && exchange.body_skipped)) {
-        exchange.response.status = static_cast<int>(current_status(h));
-        return std::move(exchange.response);
-    }
-    std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
-    if (exchange.head_complete)
-        return std::unexpected(Failure{FailureStage::Body, std::move(text), exchange.response.status});
-    return std::unexpected(transport_failure(std::move(text)));
 }
 
 }  // namespace platform::http

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,14 +26,6 @@ enum class Method { Get, Post };
 // What to do with the body of a 2xx answer.
 enum class SuccessBody { Read, Skip };
 
-struct Request {
-    Method method = Method::Get;
-    std::string url;
-    std::vector<Header> headers;
-    std::string body;
-    SuccessBody success_body = SuccessBody::Read;
-};
-
 struct Response {
     int status = 0;
     // The final answer's headers in arrival order (an interim 1xx answer's are dropped).
@@ -40,6 +34,17 @@ struct Response {
 
     // The first header of that name, compared without letter case.
     [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
+};
+
+struct Request {
+    Method method = Method::Get;
+    std::string url;
+    std::vector<Header> headers;
+    std::string body;
+    SuccessBody success_body = SuccessBody::Read;
+    // Called after every read of a 2xx answer's body with the answer so far (status, headers, the body
+    // read until now) and the bytes that read added, and once more with 0 when the body has ended.
+    std::function<void(const Response& so_far, std::size_t bytes)> on_read;
 };
 
 // Where a request failed: before the answer's head was complete (nothing usable came back), or while
@@ -54,15 +59,22 @@ struct Failure {
 };
 
 struct ClientOptions {
+    // Empty sends no User-Agent header at all.
     std::string user_agent;
+    // The whole exchange, redirects included, from the first connection to the last byte.
     std::chrono::milliseconds timeout{30000};
+    // A body above this fails, and so does an answer that announces one.
     std::size_t max_body_bytes = 16 * 1024 * 1024;
+    // How many redirects a send follows; with 0 a 3xx is an answer like any other.
+    int max_redirects = 0;
+    // Certificates to trust instead of the system's, for tests' own authorities. Verification of the
+    // peer and its host name is never off.
+    std::optional<std::filesystem::path> ca_file;
 };
 
 // One blocking HTTP client: every send uses a fresh handle, so any number of threads may send at once.
-// Redirects are never followed (a 3xx is an answer like any other), signals are never used for
-// time-outs, loopback requests bypass any proxy, and secrets never leave in the clear: a URL must be
-// https, or http to a loopback host.
+// Signals are never used for time-outs, loopback requests bypass any proxy, and secrets never leave in
+// the clear: a URL must be https, or http to a loopback host, and so must every redirect followed.
 class Client {
 public:
     // Fails when the user agent is no valid header value or the library cannot start.
@@ -77,6 +89,10 @@ private:
 
     ClientOptions options_;
 };
+
+// The URL's text as the library reads it (parts normalised, unsafe characters percent-encoded), or
+// nothing when it is no URL.
+std::optional<std::string> parse_url(std::string_view text);
 
 // Whether a header value may be sent as it is: no CR, LF or NUL, which would end the header early.
 bool is_safe_header_value(std::string_view value);

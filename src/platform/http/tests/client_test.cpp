@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <numeric>
 #include <thread>
 
 #include "loopback_server/server.h"
@@ -114,6 +115,92 @@ TEST(ClientTest, ARedirectIsAnAnswerAndIsNotFollowed) {
     ASSERT_TRUE(response) << response.error().text;
     EXPECT_EQ(response->status, 302);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ClientTest, RedirectsAreFollowedWhenAskedAndEachIsCheckedLikeTheFirst) {
+    loopback_server::Server server;
+    const auto redirect = [&](const std::string& from, std::string to, int status) {
+        const auto handler = [to, status](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(to, status);
+        };
+        server.routes().Get(from, handler);
+        server.routes().Post(from, handler);
+    };
+    redirect("/a", server.url("/b"), 302);
+    redirect("/loop", "/loop", 302);
+    redirect("/away", "http://example.com/b", 301);
+    redirect("/see-other", "/b", 303);
+    server.answer("/b", 200, "done");
+    const Client client = make_client({.user_agent = "", .max_redirects = 3});
+
+    const auto followed = client.send(Request{Method::Get, server.url("/a")});
+    ASSERT_TRUE(followed) << followed.error().text;
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "done");
+    const auto posted = client.send(post(server.url("/see-other"), "a=1"));
+    ASSERT_TRUE(posted) << posted.error().text;
+    EXPECT_EQ(posted->body, "done");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].path, "/b");
+    EXPECT_FALSE(seen[1].has_header("User-Agent"));
+    EXPECT_EQ(seen[3].method, "GET");
+
+    const struct {
+        const char* path;
+        std::string_view text;
+    } refused[] = {
+        {"/loop", "the answer redirected more than 3 times"},
+        {"/away", "plain http is allowed only to this computer"},
+    };
+    for (const auto& c : refused) {
+        const auto response = client.send(Request{Method::Get, server.url(c.path)});
+        ASSERT_FALSE(response) << c.path;
+        EXPECT_EQ(response.error().text, c.text);
+    }
+}
+
+TEST(ClientTest, EveryReadOfASuccessIsReportedAndTheEndOnceMore) {
+    loopback_server::Server server;
+    const std::string body(300000, 'b');
+    server.answer("/ok", 200, body, "application/octet-stream");
+    server.answer("/missing", 404, body, "application/octet-stream");
+    std::vector<std::size_t> reads;
+    std::size_t last_total = 0;
+    Request request{Method::Get, server.url("/ok")};
+    request.on_read = [&](const Response& so_far, std::size_t bytes) {
+        reads.push_back(bytes);
+        last_total = so_far.body.size();
+        EXPECT_EQ(so_far.status, 200);
+        EXPECT_EQ(so_far.header("Content-Length"), std::to_string(body.size()));
+    };
+    const Client client = make_client();
+    ASSERT_TRUE(client.send(request));
+    ASSERT_GE(reads.size(), 2u);
+    EXPECT_EQ(reads.back(), 0u);
+    EXPECT_EQ(std::accumulate(reads.begin(), reads.end(), std::size_t{0}), body.size());
+    EXPECT_EQ(last_total, body.size());
+
+    reads.clear();
+    request.url = server.url("/missing");
+    const auto missing = client.send(request);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_TRUE(reads.empty());
+}
+
+TEST(ClientTest, AnAnnouncedBodyOverTheCapFailsBeforeItIsRead) {
+    // Only the head says how large the body is: the few bytes that follow would fit.
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + std::string(100, 'x'));
+    bool read = false;
+    Request request{Method::Get, raw.url()};
+    request.on_read = [&](const Response&, std::size_t) { read = true; };
+    const auto response = make_client({.user_agent = "t", .max_body_bytes = 1024}).send(request);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().stage, FailureStage::Body);
+    EXPECT_EQ(response.error().status, 200);
+    EXPECT_EQ(response.error().text, "the answer is larger than 1024 bytes");
+    EXPECT_FALSE(read);
 }
 
 TEST(ClientTest, ASkippedSuccessBodyIsNotReadButAFailureBodyIs) {
