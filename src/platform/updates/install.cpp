@@ -1,0 +1,99 @@
+#include "platform/updates/install.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/atomic_file.h"
+#include "base/utf8.h"
+#include "base/uuid.h"
+#include "platform/updates/errors.h"
+
+extern char** environ;
+
+namespace platform::updates {
+namespace {
+
+base::Result<void> write_installer(const std::filesystem::path& path, std::string_view bytes) {
+    // The temporary folder is shared: a name someone else placed (a file or a link) is never opened.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) return std::unexpected(writing_error(path, base::system_error(errno)));
+    const bool written = ::fchmod(fd, 0700) == 0 && base::write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written) return std::unexpected(writing_error(path, base::system_error(error)));
+    if (!closed) return std::unexpected(writing_error(path, base::system_error(errno)));
+    return {};
+}
+
+base::Result<void> start_installer(const std::filesystem::path& path) {
+    std::string file = path.string();
+    std::string p = "/P", r = "/R", ns = "/NS";
+    char* argv[] = {file.data(), p.data(), r.data(), ns.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own session, with no signal blocked, so it outlives the program that quits for it.
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (started != 0) return std::unexpected(starting_error(path, base::system_error(started)));
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> running_executable() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || path.empty()) return std::nullopt;
+    return path;
+}
+
+InstallMode install_mode_of(const std::optional<std::filesystem::path>& executable) {
+    if (!executable) return InstallMode::manual(NoSelfUpdate::Unknown);
+    if (!executable->has_parent_path() || executable->parent_path() == *executable)
+        return InstallMode::manual(NoSelfUpdate::NotInstalled);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(executable->parent_path() / kUninstallerName, error))
+        return InstallMode::installer();
+    return InstallMode::manual(NoSelfUpdate::NotInstalled);
+}
+
+InstallMode install_mode() { return install_mode_of(running_executable()); }
+
+void remove_earlier_installers(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = base::to_valid_utf8(entries->path().filename().native());
+        if (!name.starts_with(kInstallerPrefix) || !name.ends_with(kInstallerSuffix)) continue;
+        std::error_code ignored;
+        std::filesystem::remove(entries->path(), ignored);
+    }
+}
+
+base::Result<void> launch_installer_in(const std::filesystem::path& folder, std::string_view bytes) {
+    remove_earlier_installers(folder);
+    const std::filesystem::path path =
+        folder / (std::string(kInstallerPrefix) + base::random_uuid() + std::string(kInstallerSuffix));
+    if (auto written = write_installer(path, bytes); !written) return written;
+    return start_installer(path);
+}
+
+std::filesystem::path temporary_folder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
+}
+
+base::Result<void> launch_installer(std::string_view bytes) { return launch_installer_in(temporary_folder(), bytes); }
+
+}  // namespace platform::updates
