@@ -10,12 +10,13 @@ bool log_has(const Profile& profile, const std::string& line) {
     return profile.log_text().find(line) != std::string::npos;
 }
 
-TEST(WindowTest, ABenchmarkRunReachesItsHookAfterTheFirstFrameAndQuits) {
+TEST(WindowTest, AnOffscreenBenchmarkRunWritesItsReportAfterTheFirstFrameAndQuits) {
     Profile profile;
-    Program program(profile, {"--bench", "startup"});
+    const auto out = profile.home() / "reports" / "startup.json";
+    Program program(profile, {"--bench", "startup", "--out", QString::fromStdString(out.string())});
     EXPECT_EQ(program.wait_for_exit(), 0) << program.standard_error();
-    EXPECT_TRUE(log_has(profile, "benchmark run started scenario=startup")) << profile.log_text();
-    EXPECT_TRUE(log_has(profile, "benchmark run ended")) << profile.log_text();
+    EXPECT_TRUE(std::filesystem::exists(out));
+    EXPECT_TRUE(log_has(profile, "benchmark report written")) << profile.log_text();
     EXPECT_FALSE(log_has(profile, "no tray icon")) << "a benchmark run makes no tray icon";
 }
 

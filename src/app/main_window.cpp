@@ -1,9 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/actions.h"
-#include "app/bench_hooks.h"
+#include "app/bench/frame_window.h"
 #include "app/close_request.h"
 #include "app/desktop_notifier.h"
+#include "app/run_app.h"
 #include "app/shell/shell.h"
 #include "app/window_bounds.h"
 
@@ -151,11 +152,25 @@ base::Result<void> MainWindow::open() {
         "dialogs", QVariant::fromValue(static_cast<QObject*>(&ui_kit::dialogs::DialogStack::of(*window_))));
     window_->setProperty("shell", QVariant::fromValue(static_cast<QObject*>(shell)));
 
-    // Watching from before the first frame, so the run sees the window leave the front.
-    if (state_.options.bench) new bench::BenchRun(*state_.options.bench, *window_);
+    // From before the first frame, so that frame is in the journal.
+    if (state_.options.bench) {
+        const platform::LaunchOptions& options = state_.options;
+        bench_run_ = bench::start({.scenario = *options.bench,
+                                   .out = options.out.value_or(std::filesystem::path()),
+                                   .seconds = options.seconds,
+                                   .speed_px_per_s = options.speed},
+                                  {.app_version = std::string(kVersion), .framework = ui_framework_text()},
+                                  state_.start, shell->message_rows(),
+                                  std::make_shared<bench::QuickFrameWindow>(*window_));
+    }
 
     // Hidden only when the tray can bring the window back.
-    if (!(state_.options.minimized && tray_available)) window_->show();
+    if (!(state_.options.minimized && tray_available)) {
+        window_->show();
+        // A benchmark's window is measured in front, also where no window manager brings it there.
+        if (state_.options.bench) window_->requestActivate();
+        bench::request_extra_frame(*window_);
+    }
     return {};
 }
 

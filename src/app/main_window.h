@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <memory>
 
+#include "app/bench/driver.h"
 #include "app/launch_state.h"
 #include "base/error.h"
 #include "core_i18n/language.h"
@@ -30,6 +31,7 @@ private:
     QPointer<QObject> shell_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<platform::tray::TrayHandle> tray_;
+    std::optional<bench::BenchRun> bench_run_;
 };
 
 // The launch callback: opens the main window with the launch state. The error

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "app/bench/frame_window.h"
 #include "app/launch_state.h"
 #include "app/main_window.h"
 #include "base/utf8.h"
@@ -23,10 +24,6 @@ namespace app {
 namespace {
 
 constexpr std::string_view kTarget = "tavix";
-
-std::string ui_framework_text() {
-    return std::string("Qt ") + qVersion();
-}
 
 // What runs once the process is known to be the client: everything from the
 // folders on. Its error is logged by the caller while the log still runs.
@@ -127,10 +124,18 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     QApplication::exec();
     window.reset();
     if (window_error) return failed(*window_error);
+    // A failed benchmark run was logged by its driver; its message still ends the process with code 1.
+    if (const QVariant failure = application.property(bench::kFailureProperty); failure.isValid()) {
+        return std::unexpected(base::Error(failure.toString().toStdString()));
+    }
     return {};
 }
 
 }  // namespace
+
+std::string ui_framework_text() {
+    return std::string("Qt ") + qVersion();
+}
 
 QStringList home_restart_args(const std::optional<std::filesystem::path>& home) {
     if (!home) return {};

@@ -16,6 +16,9 @@ inline constexpr std::string_view kVersion = "0.2.0";
 // `args` are the arguments without the program path, exactly as the system gave them.
 base::Result<void> run_app(framework::Instant start, int argc, char** argv);
 
+// The UI framework's name and version ("Qt 6.4.2").
+std::string ui_framework_text();
+
 // "<error with its causes>" for standard error, after "tavix: ".
 std::string failure_line(const base::Error& error);
 

@@ -126,6 +126,9 @@ public:
     Q_INVOKABLE void reload();
     Q_INVOKABLE void openNavigation();
     Q_INVOKABLE void openPalette();
+    // The list's logical top row, told by the list as it moves; nothing observes it.
+    Q_INVOKABLE void setTopRow(int row) { top_row_ = row > 0 ? static_cast<std::uint64_t>(row) : 0; }
+    [[nodiscard]] std::uint64_t top_row() const { return top_row_; }
 
     [[nodiscard]] bool visible() const { return visible_; }
     [[nodiscard]] bool loaded() const { return load_state_ == LoadState::Loaded; }
@@ -278,6 +281,7 @@ private:
     bool also_in_channel_ = false;
     bool following_ = true;
     bool visible_ = true;
+    std::uint64_t top_row_ = 0;
 };
 
 }  // namespace feature_messages

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/bench/driver.h"
 #include "app/palette/palette.h"
 #include "app/shell/center_view.h"
 #include "app/shell/shell_start.h"
@@ -169,7 +170,10 @@ public:
     // Opens the "Go to" palette unless the update screen or another dialog is shown.
     void open_palette();
     void on_palette_pick(const app::palette::PalettePick& pick);
+    // Scrolls the message list for 5 s at 3000 px/s, then shows the result on the performance page.
     void run_scroll_test();
+    // The message list's row count and top row, for the benchmark.
+    [[nodiscard]] bench::MessageRows message_rows() const;
     // Show and hide of the main window; the window's own operations when never set.
     void set_window_operations(std::shared_ptr<platform::tray::WindowOperations> operations);
     [[nodiscard]] platform::tray::WindowOperations& window_operations();

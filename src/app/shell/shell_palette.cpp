@@ -50,10 +50,4 @@ void Shell::on_palette_pick(const app::palette::PalettePick& pick) {
         pick.value);
 }
 
-void Shell::run_scroll_test() {
-    navigate(CenterView::Messages);
-    performance_view_->set_scroll_test_running(true);
-    // The frame-by-frame scroll (5 s at 3000 px/s) and its measurement come with the benchmark driver.
-}
-
 }  // namespace app::shell

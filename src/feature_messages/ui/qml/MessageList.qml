@@ -49,6 +49,21 @@ ListView {
         contentY = Math.max(top, Math.min(bottom, contentY + direction * height * 0.9))
         movedByPerson()
     }
+    // A wheel's exact pixel delta (a touchpad's, the benchmark's) moves the list by that much; the
+    // list's own wheel handling would turn it into a flick capped in speed.
+    function scrollByPixels(delta) {
+        const top = originY - topMargin
+        const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
+        leaveEnd()
+        contentY = Math.max(top, Math.min(bottom, contentY - delta))
+        movedByPerson()
+    }
+    // The row at the top edge: 0 above the first row, the row count below the last.
+    function topRow() {
+        const row = indexAt(contentX + width / 2, contentY + topMargin)
+        if (row >= 0) return row
+        return count > 0 && contentY + topMargin > originY ? count : 0
+    }
     function updateHover() {
         if (!pointer.hovered) {
             hoveredRow = null
@@ -89,6 +104,7 @@ ListView {
     onContentYChanged: {
         if (moving || scrollBar.pressed) movedByPerson()
         updateHover()
+        view.setTopRow(topRow())
     }
     onMovementEnded: movedByPerson()
     onContentHeightChanged: {
@@ -106,6 +122,14 @@ ListView {
         id: pointer
         onHoveredChanged: list.updateHover()
         onPointChanged: list.updateHover()
+    }
+    // Acts on wheels with a pixel delta and no notches, which the list's own handling drops for a mouse;
+    // it blocks nothing, so wheels with notches still reach the list's flick.
+    WheelHandler {
+        blocking: false
+        onWheel: function(event) {
+            if (event.angleDelta.y === 0 && event.pixelDelta.y !== 0) list.scrollByPixels(event.pixelDelta.y)
+        }
     }
     // A click on the list gives it the keys.
     TapHandler { onTapped: list.forceActiveFocus() }

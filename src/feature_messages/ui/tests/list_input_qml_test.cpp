@@ -52,6 +52,16 @@ protected:
             run_animations();
         }
     }
+    // A wheel with an exact pixel delta and no notches, as a touchpad or the benchmark sends it.
+    void pixel_wheel(int pixels) {
+        const QPointF at = list->mapToScene({list->width() * 0.6, list->height() / 2});
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, pixels}, {}, Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollUpdate, false);
+        wheel_time_ += 16;
+        event.setTimestamp(wheel_time_);
+        QGuiApplication::sendEvent(fixture_.window(), &event);
+        settle();
+    }
     void run_animations() {
         for (int frame = 0; frame < 600; ++frame) {
             animations_.step(16);
@@ -124,6 +134,34 @@ TEST_F(ListInputTest, TheWheelScrollsAwayFromTheEndAndBackPinsTheList) {
     EXPECT_TRUE(at_end());
     EXPECT_TRUE(item("n2"));
     expect_rows_fit_content();
+}
+
+TEST_F(ListInputTest, APixelDeltaMovesTheListByExactlyThatMuchWithinItsEnds) {
+    const qreal end = content_y();
+    const std::uint64_t end_row = view->top_row();
+    EXPECT_GT(end_row, 250u);
+    pixel_wheel(37);
+    EXPECT_NEAR(content_y(), end - 37, 0.5);
+    EXPECT_FALSE(list->property("moving").toBool());  // moved, not flicked
+    EXPECT_FALSE(pinned());
+    pixel_wheel(1000);
+    EXPECT_NEAR(content_y(), end - 1037, 0.5);
+    EXPECT_LT(view->top_row(), end_row);
+    // Towards the end, and past it: the list stops at its end and holds to it again.
+    pixel_wheel(-1000);
+    pixel_wheel(-500);
+    EXPECT_NEAR(content_y(), end, 0.5);
+    EXPECT_TRUE(pinned());
+
+    // At the top, further deltas move nothing; the top row is the first.
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {},
+                      list->mapToScene({list->width() / 2, list->height() / 2}).toPoint());
+    key(Qt::Key_Home);
+    pixel_wheel(300);
+    const qreal top = content_y();
+    pixel_wheel(300);
+    EXPECT_EQ(content_y(), top);
+    EXPECT_EQ(view->top_row(), 0u);
 }
 
 TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {

@@ -1,0 +1,71 @@
+// The client's --bench runs on a private X server: each scenario's report, and a report that cannot be
+// written.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "program.h"
+#include "test_support/temp_dir.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+class BenchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = std::make_unique<XDisplay>();
+        if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    }
+    // Runs the benchmark to its end; its exit code.
+    int run(QStringList args) {
+        QProcessEnvironment x11;
+        x11.insert("QT_QPA_PLATFORM", "xcb");
+        x11.insert("DISPLAY", QString::fromStdString(display->name()));
+        Program program(profile, std::move(args), x11);
+        const int code = program.wait_for_exit(std::chrono::seconds(60));
+        standard_error = program.standard_error();
+        return code;
+    }
+
+    std::unique_ptr<XDisplay> display;
+    Profile profile;
+    test_support::TempDir out;
+    std::string standard_error;
+};
+
+TEST_F(BenchTest, EachScenarioWritesItsReportAndExitsNormally) {
+    for (const char* scenario : {"startup", "idle", "scroll"}) {
+        const auto path = out / (std::string(scenario) + ".json");
+        ASSERT_EQ(run({"--bench", scenario, "--seconds", "1", "--out", QString::fromStdString(path.string())}), 0)
+            << scenario << ": " << standard_error << profile.log_text();
+        const auto report = nlohmann::json::parse(test_support::read_text(path));
+        EXPECT_EQ(report["scenario"], scenario);
+        EXPECT_EQ(report["window_left_front"], false) << scenario;
+        for (const char* section : {"startup", "idle", "scroll"})
+            EXPECT_EQ(report[section].is_null(), std::string_view(section) != scenario) << scenario << section;
+        if (std::string_view(scenario) == "scroll") {
+            const auto& scroll = report["scroll"];
+            EXPECT_EQ(scroll["messages"], 10000);
+            EXPECT_GT(scroll["rows_scrolled"].get<int>(), 0);
+            // The distance is paced by the time that passed, up to the last step before the end.
+            const double asked = scroll["speed_px_per_s"].get<double>() * scroll["seconds"].get<double>();
+            EXPECT_NEAR(scroll["distance_px"].get<double>(), asked, asked * 0.1) << scroll.dump();
+            EXPECT_GT(scroll["frames_drawn"].get<int>(), 10);
+        }
+    }
+}
+
+TEST_F(BenchTest, AReportInAFolderThatCannotBeCreatedFailsTheRun) {
+    test_support::write_text(out / "file", "");
+    const auto path = out / "file" / "inside" / "bench.json";
+    EXPECT_EQ(run({"--bench", "startup", "--out", QString::fromStdString(path.string())}), 1);
+    EXPECT_NE(standard_error.find("could not write the benchmark report: creating " +
+                                  (out / "file" / "inside").string()),
+              std::string::npos)
+        << standard_error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace process_tests
