@@ -22,6 +22,9 @@ constexpr auto kFirstFrameWait = 30s;
 constexpr auto kMessagesWait = 30s;
 constexpr auto kPollEvery = 5ms;
 constexpr auto kStartupSettle = 1s;
+// How long the window's own activation request may take to arrive after its first present: on X it
+// comes back as an event, which can follow the first frame.
+constexpr auto kActivationGrace = 500ms;
 constexpr auto kIdleSettle = 3s;
 constexpr auto kScrollSettle = 2s;
 constexpr auto kIdleSampleEvery = 1s;
@@ -105,16 +108,29 @@ private:
 
     void on_first_present() {
         first_present_ = *std::ranges::min_element(collector_->presents());
+        wait_for_activation(now() + kActivationGrace);
+    }
+
+    void wait_for_activation(Instant deadline) {
         if (auto gone = window_->gone()) {
             fail(base::Error("the window closed after its first frame", *gone));
             return;
         }
+        if (!window_->hidden() && !window_->active() && now() < deadline) {
+            after(kPollEvery, [this, deadline] { wait_for_activation(deadline); });
+            return;
+        }
         armed_ = true;
         on_front_change();
+        play_scenario();
+    }
+
+    void play_scenario() {
         refresh_hz_ = collector_->refresh_hz();
         switch (request_.scenario) {
             case perf::Scenario::Startup:
-                after(kStartupSettle, [this] { finish_startup(); });
+                // A second after the first present, whatever the activation wait took of it.
+                after(std::max<nanoseconds>(first_present_ + kStartupSettle - now(), 0ns), [this] { finish_startup(); });
                 break;
             case perf::Scenario::Idle:
                 wait_for_messages([this] { after(kIdleSettle, [this] { begin_idle(); }); });

@@ -103,6 +103,9 @@ TEST_F(DriverTest, LeavingTheFrontCountsOnlyFromTheFirstPresent) {
          },
          [](FakeWindow&) {}, false},
         {"inactive at it", [](FakeWindow& w) { w.is_active = false; }, [](FakeWindow&) {}, true},
+        // On X the window's own activation request comes back as an event, which may follow the frame.
+        {"activated just after it", [](FakeWindow& w) { w.is_active = false; },
+         [](FakeWindow& w) { w.set_front(true, false); }, false},
         {"minimized at it", [](FakeWindow& w) { w.is_hidden = true; }, [](FakeWindow&) {}, true},
         {"switched away after it", [](FakeWindow&) {}, [](FakeWindow& w) { w.set_front(false, false); }, true},
     };
