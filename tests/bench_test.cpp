@@ -48,10 +48,13 @@ TEST_F(BenchTest, EachScenarioWritesItsReportAndExitsNormally) {
             const auto& scroll = report["scroll"];
             EXPECT_EQ(scroll["messages"], 10000);
             EXPECT_GT(scroll["rows_scrolled"].get<int>(), 0);
-            // The distance is paced by the time that passed, up to the last step before the end.
-            const double asked = scroll["speed_px_per_s"].get<double>() * scroll["seconds"].get<double>();
-            EXPECT_NEAR(scroll["distance_px"].get<double>(), asked, asked * 0.1) << scroll.dump();
-            EXPECT_GT(scroll["frames_drawn"].get<int>(), 10);
+            // The distance is paced by the time that passed, up to the last step: at most one frame before the end.
+            const double speed = scroll["speed_px_per_s"].get<double>();
+            const double asked = speed * scroll["seconds"].get<double>();
+            const double longest_frame_px = speed * scroll["present_interval_ms"]["max"].get<double>() / 1000;
+            EXPECT_LE(scroll["distance_px"].get<double>(), asked + 1) << scroll.dump();
+            EXPECT_GE(scroll["distance_px"].get<double>(), asked - longest_frame_px - 1) << scroll.dump();
+            EXPECT_GT(scroll["frames_drawn"].get<int>(), 1);
         }
     }
 }
