@@ -25,6 +25,8 @@ Window {
         model: 10000
         property int topRow: Math.max(0, indexAt(width / 2, contentY))
         boundsBehavior: Flickable.StopAtBounds
+        // At its end, as the client's message list opens, so the wheel has rows above to go to.
+        Component.onCompleted: positionViewAtEnd()
         delegate: Text { width: ListView.view.width; padding: 8; text: "Row " + index + ": a line of text as a message" }
         WheelHandler {
             onWheel: function(event) {
