@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <QDBusConnection>
+
 #include "app/actions.h"
 #include "app/bench/frame_window.h"
 #include "app/close_request.h"
@@ -43,6 +45,7 @@ MainWindow::MainWindow(LaunchState state, QObject* parent) : QObject(parent), st
 MainWindow::~MainWindow() = default;
 
 base::Result<void> MainWindow::open() {
+    animations_ = ui_kit::PortalAnimations::follow(QDBusConnection::sessionBus());
     ui_kit::i18n::install(
         app::shell::Shell::resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
     if (auto fonts = ui_kit::register_embedded_fonts(); !fonts) {

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "core_i18n/language.h"
 #include "platform/tray/tray.h"
+#include "ui_kit/system_appearance.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ private:
     QPointer<QQuickWindow> window_;
     std::unique_ptr<platform::tray::TrayHandle> tray_;
     std::optional<bench::BenchRun> bench_run_;
+    std::unique_ptr<ui_kit::PortalAnimations> animations_;  // the desktop's wish for still interfaces
 };
 
 // The launch callback: opens the main window with the launch state. The error

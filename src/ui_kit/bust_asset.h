@@ -6,9 +6,9 @@
 
 #include "ui_kit/embedded_files.h"
 
-// The mascot's ten bust images (192 by 192 WebP), in their fixed order: the plain bust, then pipoca,
-// fone, cachecol, capacete, gorro, gorro-dormir, palha, pisca-pisca and rena. Until the mascot's own
-// pictures are drawn, each is a placeholder of the same size marked "PLACEHOLDER".
+// The mascot's ten bust pictures (192 by 192 WebP, drawn at build time from art/mascot), in their fixed
+// order: the plain bust, then pipoca, fone, cachecol, capacete, gorro, gorro-dormir, palha, pisca-pisca
+// and rena. The table of busts with their geometry is ui_kit/mascot/busts.h.
 namespace ui_kit::mascot {
 
 // The WebP bytes of the bust whose path equals `path` exactly, or nothing.

@@ -1,6 +1,6 @@
 # What the asset source and the font registration serve, compiled into the program: the wordmark
 # from art/, the icons and the display font from the npm data that scripts/setup installs, the
-# other fonts from Debian's font packages, and placeholder busts drawn at build time.
+# other fonts from Debian's font packages, and the mascot's busts drawn at build time.
 
 set(npm_data "${TAVIX_DATA_CACHE}/node_modules")
 set(lucide "${npm_data}/lucide-static/icons")
@@ -130,9 +130,10 @@ set(TAVIX_KIT_ICONS
 )
 
 # The mascot busts' file names, in the table's order.
-set(TAVIX_BUSTS tavix-robo-busto.webp)
-foreach(variant pipoca fone cachecol capacete gorro gorro-dormir palha pisca-pisca rena)
-  list(APPEND TAVIX_BUSTS tavix-robo-busto-${variant}.webp)
+set(TAVIX_BUST_VARIANTS pipoca fone cachecol capacete gorro gorro-dormir palha pisca-pisca rena)
+set(TAVIX_BUSTS tavix-robo-busto)
+foreach(variant IN LISTS TAVIX_BUST_VARIANTS)
+  list(APPEND TAVIX_BUSTS tavix-robo-busto-${variant})
 endforeach()
 
 set(embed_script "${CMAKE_CURRENT_SOURCE_DIR}/cmake/embed_files.cmake")
@@ -177,22 +178,31 @@ endforeach()
 list(SORT entries COMPARE STRING)
 tavix_embed(kit_icon_files "${embedded_dir}/kit_icon_files.cpp" ICON ENTRIES ${entries})
 
-# Placeholder busts until the mascot's own are drawn; the tool runs on the build machine.
-add_executable(ui_kit_placeholder_busts build_tools/placeholder_busts.cpp)
-target_link_libraries(ui_kit_placeholder_busts PRIVATE Qt6::Gui)
-target_compile_options(ui_kit_placeholder_busts PRIVATE -Wall -Wextra -Wpedantic)
+# The busts are drawn on the build machine from the art in art/mascot and the geometry files.
+add_executable(ui_kit_draw_busts build_tools/draw_busts.cpp)
+target_link_libraries(ui_kit_draw_busts PRIVATE Qt6::Gui Qt6::Svg)
+target_compile_options(ui_kit_draw_busts PRIVATE -Wall -Wextra -Wpedantic)
 set(bust_dir "${CMAKE_CURRENT_BINARY_DIR}/busts")
+set(bust_art "${CMAKE_CURRENT_SOURCE_DIR}/art/mascot")
+set(bust_geometry "${CMAKE_SOURCE_DIR}/assets/mascot/bustos")
 set(bust_files "")
+set(bust_names "")
+set(bust_inputs "${bust_art}/robo.svg")
 set(entries "")
 foreach(name IN LISTS TAVIX_BUSTS)
-  list(APPEND bust_files "${bust_dir}/${name}")
-  list(APPEND entries "mascot/${name}=${bust_dir}/${name}")
+  list(APPEND bust_names "${name}")
+  list(APPEND bust_files "${bust_dir}/${name}.webp")
+  list(APPEND bust_inputs "${bust_geometry}/${name}.json")
+  list(APPEND entries "mascot/${name}.webp=${bust_dir}/${name}.webp")
+endforeach()
+foreach(variant IN LISTS TAVIX_BUST_VARIANTS)
+  list(APPEND bust_inputs "${bust_art}/${variant}.svg")
 endforeach()
 add_custom_command(OUTPUT ${bust_files}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:ui_kit_placeholder_busts>
-    "${bust_dir}" ${TAVIX_BUSTS}
-  DEPENDS ui_kit_placeholder_busts
-  COMMENT "Drawing the placeholder busts"
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:ui_kit_draw_busts>
+    "${bust_dir}" "${bust_art}" "${bust_geometry}" ${bust_names}
+  DEPENDS ui_kit_draw_busts ${bust_inputs}
+  COMMENT "Drawing the mascot's busts"
   VERBATIM)
 tavix_embed(bust_files "${embedded_dir}/bust_files.cpp" ENTRIES ${entries})
 

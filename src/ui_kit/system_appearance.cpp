@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "framework/update.h"
+#include "ui_kit/motion.h"
 
 namespace ui_kit {
 namespace {
@@ -19,15 +20,39 @@ constexpr int kReadTimeoutMs = 1000;
 constexpr unsigned kPrefersDark = 1;
 constexpr unsigned kNoPreference = 0;
 
+const QString kInterfaceNamespace = QStringLiteral("org.gnome.desktop.interface");
+const QString kAnimationsKey = QStringLiteral("enable-animations");
+
 // Older portals wrap the value in one more variant than newer ones.
-std::optional<unsigned> scheme_value(QVariant value) {
+QVariant unwrapped(QVariant value) {
     while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>()) {
         value = qvariant_cast<QDBusVariant>(value).variant();
     }
+    return value;
+}
+
+std::optional<unsigned> scheme_value(const QVariant& wrapped) {
+    const QVariant value = unwrapped(wrapped);
     bool ok = false;
     const unsigned scheme = value.toUInt(&ok);
     if (!ok) return std::nullopt;
     return scheme;
+}
+
+std::optional<bool> animations_value(const QVariant& wrapped) {
+    const QVariant value = unwrapped(wrapped);
+    if (value.userType() != QMetaType::Bool) return std::nullopt;
+    return value.toBool();
+}
+
+// One setting of the portal, or nothing when it does not answer.
+std::optional<QVariant> read_setting(QDBusConnection& bus, const QString& service, const QString& name_space,
+                                     const QString& key) {
+    auto call = QDBusMessage::createMethodCall(service, kPath, kInterface, QStringLiteral("Read"));
+    call << name_space << key;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kReadTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().constFirst();
 }
 
 }  // namespace
@@ -39,11 +64,9 @@ bool palette_is_dark(const QPalette& palette) {
 std::unique_ptr<PortalAppearance> PortalAppearance::connect(QDBusConnection bus, bool fallback_dark,
                                                             const QString& service) {
     if (!bus.isConnected()) return nullptr;
-    auto call = QDBusMessage::createMethodCall(service, kPath, kInterface, QStringLiteral("Read"));
-    call << kNamespace << kKey;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kReadTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return nullptr;
-    const auto scheme = scheme_value(reply.arguments().constFirst());
+    const auto answer = read_setting(bus, service, kNamespace, kKey);
+    if (!answer) return nullptr;
+    const auto scheme = scheme_value(*answer);
     if (!scheme) return nullptr;
     auto appearance = std::unique_ptr<PortalAppearance>(new PortalAppearance(bus, fallback_dark, *scheme));
     bus.connect(service, kPath, kInterface, QStringLiteral("SettingChanged"), appearance.get(),
@@ -68,6 +91,23 @@ void PortalAppearance::on_setting_changed(const QString& name_space, const QStri
         scheme_ = *scheme;
         notify();
     });
+}
+
+std::unique_ptr<PortalAnimations> PortalAnimations::follow(QDBusConnection bus, const QString& service) {
+    if (!bus.isConnected()) return nullptr;
+    if (const auto answer = read_setting(bus, service, kInterfaceNamespace, kAnimationsKey)) {
+        if (const auto enabled = animations_value(*answer)) motion::set_reduced_motion(!*enabled);
+    }
+    auto animations = std::unique_ptr<PortalAnimations>(new PortalAnimations(bus));
+    bus.connect(service, kPath, kInterface, QStringLiteral("SettingChanged"), animations.get(),
+                SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+    return animations;
+}
+
+void PortalAnimations::on_setting_changed(const QString& name_space, const QString& key,
+                                          const QDBusVariant& value) {
+    if (name_space != kInterfaceNamespace || key != kAnimationsKey) return;
+    if (const auto enabled = animations_value(value.variant())) motion::set_reduced_motion(!*enabled);
 }
 
 std::unique_ptr<SystemAppearance> connect_system_appearance() {

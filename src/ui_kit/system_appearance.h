@@ -43,6 +43,23 @@ private:
     unsigned scheme_;
 };
 
+// The portal's "enable-animations" setting of the desktop interface, followed through SettingChanged and
+// handed to the kit's reduced-motion flag. Animations stay on when the portal does not say.
+class PortalAnimations final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kService = PortalAppearance::kService;
+
+    static std::unique_ptr<PortalAnimations> follow(QDBusConnection bus,
+                                                    const QString& service = QString::fromLatin1(kService));
+
+private:
+    explicit PortalAnimations(QDBusConnection bus) : bus_(std::move(bus)) {}
+    Q_SLOT void on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
+
+    QDBusConnection bus_;
+};
+
 // Without a portal: the application palette's lightness, as met when it was made (the kit later sets the
 // application palette itself, so it cannot be asked again).
 class PaletteAppearance final : public SystemAppearance {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Mascot
 import Tavix.I18n
 
 // The column of the open server: header, then its rooms and channels. What it shows comes from
@@ -29,11 +30,12 @@ Rectangle {
         anchors.rightMargin: Kit.rem(1.5)
         spacing: Kit.rem(0.75)
         Item { Layout.fillHeight: true }
-        MascotBust {
+        Mascot {
             objectName: "column-no-servers-mascot"
+            elementId: "column-no-servers-mascot"
             Layout.alignment: Qt.AlignHCenter
             size: 5
-            asleep: true
+            state: 2  // asleep
         }
         Text {
             objectName: "column-no-servers"
@@ -63,10 +65,11 @@ Rectangle {
                 anchors.leftMargin: Kit.rem(0.75)
                 anchors.rightMargin: Kit.rem(0.75)
                 spacing: Kit.rem(0.625)
-                MascotBust {
+                Mascot {
                     objectName: root.column.hostId
+                    elementId: root.column.hostId
                     size: 2.5
-                    asleep: root.column.mascotAsleep
+                    state: root.column.mascotAsleep ? 2 : 0  // asleep or neutral
                     variant: root.column.mascotVariant
                 }
                 ColumnLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Mascot
 import Tavix.I18n
 
 // The home page: the header, then either the account block or the rooms with people and the "For
@@ -81,11 +82,12 @@ Rectangle {
             Layout.rightMargin: Kit.rem(1.5)
             spacing: Kit.rem(0.75)
             Item { Layout.fillHeight: true }
-            MascotBust {
+            Mascot {
                 objectName: "home-access-mascot"
+                elementId: "home-access-mascot"
                 Layout.alignment: Qt.AlignHCenter
                 size: 6
-                asleep: true
+                state: 2  // asleep
             }
             StatusLine {
                 objectName: "home-access-status"
@@ -154,7 +156,7 @@ Rectangle {
             RowLayout {
                 visible: root.home.roomsBody === "nobody"
                 spacing: Kit.rem(0.75)
-                MascotEyes { objectName: "home-nobody-eyes"; size: 3; mode: 1 }
+                Eyes { objectName: "home-nobody-eyes"; elementId: "home-nobody-eyes"; size: 3; mode: 1 }
                 MutedLine { objectName: "home-nobody"; text: I18n.t("guilds.home.nobody", I18n.revision) }
             }
         }

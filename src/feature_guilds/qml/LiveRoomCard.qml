@@ -63,11 +63,12 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: Kit.rem(0.625)
-            MascotEyes {
+            Eyes {
                 objectName: card.eyesId
+                elementId: card.eyesId
                 size: 2.25
-                mode: card.live ? 4 : 0
-                stage: card.live
+                mode: card.live ? 4 : 0  // live or open
+                onStage: card.live
             }
             ColumnLayout {
                 Layout.fillWidth: true

@@ -47,8 +47,9 @@ Item {
             lineHeight: font.pixelSize
             color: button.ink
         }
-        MascotEyes {
+        Eyes {
             objectName: item.eyesId
+            elementId: item.eyesId
             anchors.top: parent.top
             anchors.topMargin: -Kit.rem(0.75)
             anchors.right: parent.right

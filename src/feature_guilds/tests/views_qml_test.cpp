@@ -17,6 +17,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 

@@ -12,10 +12,12 @@ Row {
 
     spacing: Kit.rem(260 * k)
 
-    LockupEyes {
+    Eyes {
         objectName: lockup.elementId
+        elementId: lockup.elementId
         anchors.verticalCenter: parent.verticalCenter
-        size: Kit.rem(lockup.size)
+        size: lockup.size
+        large: true
     }
     KitIcon {
         objectName: lockup.elementId + "-wordmark"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Mascot
 import Tavix.I18n
 import Tavix.Messages
 
@@ -128,17 +129,13 @@ Rectangle {
                     width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
                     spacing: Kit.rem(0.625)
 
-                    Image {
+                    Mascot {
                         objectName: "empty-mascot"
+                        elementId: "empty-mascot"
                         visible: page.view.emptyChannel
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Kit.rem(7)
-                        Layout.preferredHeight: Kit.rem(7)
-                        sourceSize.width: Kit.rem(7)
-                        sourceSize.height: Kit.rem(7)
-                        fillMode: Image.PreserveAspectFit
-                        opacity: 0.55  // asleep
-                        source: visible ? "image://tavix/mascot/tavix-robo-busto.webp" : ""
+                        size: 7
+                        state: 2  // asleep
                     }
                     Text {
                         objectName: "empty-title"
