@@ -94,7 +94,25 @@ TEST(LaunchTest, ShortRunsEndWithTheirExitCodeAndMessage) {
         EXPECT_EQ(run.wait_for_exit(), c.exit_code) << c.name;
         EXPECT_EQ(run.standard_error(), c.error) << c.name;
         EXPECT_FALSE(fs::exists(profile.xdg("data") / "applications")) << c.name;
+        // A run that got as far as its log says why in the file too, before the log closes.
+        if (c.error.find("--screenshots") != std::string::npos) {
+            EXPECT_NE(profile.log_text().find(" ERROR tavix: --screenshots shots needs a build"), std::string::npos)
+                << profile.log_text();
+        }
     }
+}
+
+TEST(LaunchTest, AWindowThatCannotOpenEndsTheRunWithCodeOneAndSaysWhy) {
+    Profile profile;
+    Program run(profile, {}, {}, TAVIX_WITHOUT_WINDOW_BINARY);
+    EXPECT_EQ(run.wait_for_exit(), 1);
+    // Qt's own lines about the missing document come first.
+    const std::string error = run.standard_error();
+    const std::string expected = "tavix: could not open the main window: the window's QML did not load\n";
+    EXPECT_TRUE(error.ends_with(expected)) << error;
+    EXPECT_NE(profile.log_text().find(" ERROR tavix: could not open the main window: the window's QML did not load"),
+              std::string::npos)
+        << profile.log_text();
 }
 
 TEST(LaunchTest, RegisteringTheLinkSchemeWritesTheDesktopEntryAndNothingElse) {

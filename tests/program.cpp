@@ -44,12 +44,13 @@ QProcessEnvironment Profile::environment() const {
     return env;
 }
 
-Program::Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment)
+Program::Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment,
+                 const char* binary)
     : process_(std::make_unique<QProcess>()) {
     QProcessEnvironment env = profile.environment();
     for (const QString& key : environment.keys()) env.insert(key, environment.value(key));
     process_->setProcessEnvironment(env);
-    process_->setProgram(QStringLiteral(TAVIX_BINARY));
+    process_->setProgram(QString::fromUtf8(binary));
     args.prepend(QString::fromStdString(profile.home().string()));
     args.prepend(QStringLiteral("--home"));
     process_->setArguments(args);

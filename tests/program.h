@@ -35,7 +35,9 @@ private:
 class Program {
 public:
     // `environment` entries replace the profile's (e.g. another display platform).
-    Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment = {});
+    // `binary` is the program's path, the real program unless a test needs its seam build.
+    Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment = {},
+            const char* binary = TAVIX_BINARY);
     ~Program();
     // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
     int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QUrl>
 
 #include "framework/channel.h"
 #include "framework/clock.h"
@@ -18,6 +19,7 @@ struct LaunchState {
     platform::Settings settings;
     framework::Instant start;
     framework::Receiver<platform::instance::LaunchLinks> launch_links;
+    QUrl window_qml;
 };
 
 // The arguments the program restarts itself with: "--home" and the folder,

@@ -21,7 +21,12 @@ Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();
+#ifdef TAVIX_WINDOW_QML
+    // The test build of the program whose window cannot open.
+    const auto result = app::run_app(start, argc, argv, QUrl(QStringLiteral(TAVIX_WINDOW_QML)));
+#else
     const auto result = app::run_app(start, argc, argv);
+#endif
     if (!result) {
         const std::string line = app::failure_line(result.error());
         std::fwrite(line.data(), 1, line.size(), stderr);

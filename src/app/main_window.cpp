@@ -58,7 +58,7 @@ base::Result<void> MainWindow::open() {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     ui_kit::install_asset_images(*engine_);
-    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml")));
+    engine_->load(state_.window_qml);
     if (engine_->rootObjects().isEmpty())
         return std::unexpected(base::Error("the window's QML did not load"));
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().front());

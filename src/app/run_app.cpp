@@ -28,7 +28,7 @@ constexpr std::string_view kTarget = "tavix";
 // What runs once the process is known to be the client: everything from the
 // folders on. Its error is logged by the caller while the log still runs.
 base::Result<void> run_client(framework::Instant start, platform::LaunchOptions options, int argc,
-                              char** argv) {
+                              char** argv, const QUrl& window_qml) {
     platform::Folders folders;
     if (options.home) {
         folders = platform::Folders::under(*options.home);
@@ -109,7 +109,7 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     std::unique_ptr<MainWindow> window;
     std::optional<base::Error> window_error;
     LaunchState state{std::move(options), std::move(folders), std::move(settings), start,
-                      std::move(receiver)};
+                      std::move(receiver), window_qml};
     QTimer::singleShot(0, &application, [&] {
         framework::update([&] {
             auto opened = on_finish_launching(std::move(state));
@@ -148,7 +148,7 @@ std::string failure_line(const base::Error& error) {
     return "tavix: " + error.display() + "\n";
 }
 
-base::Result<void> run_app(framework::Instant start, int argc, char** argv) {
+base::Result<void> run_app(framework::Instant start, int argc, char** argv, const QUrl& window_qml) {
     // The crash monitor's own command line uses its arguments exactly as given.
     if (argc == 4 && std::string_view(argv[1]) == "--crash-monitor") {
         return platform::native_crash::run_crash_monitor(argv[2], argv[3]);
@@ -157,7 +157,7 @@ base::Result<void> run_app(framework::Instant start, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(base::to_valid_utf8(argv[i]));
     auto options = platform::parse_launch_options(args);
     if (!options) return std::unexpected(options.error());
-    return run_client(start, std::move(*options), argc, argv);
+    return run_client(start, std::move(*options), argc, argv, window_qml);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ inline constexpr std::string_view kVersion = "0.2.0";
 // crash monitor, a short run (bad command line, registering the link scheme,
 // handing over to the running instance), or the client until the person quits.
 // `args` are the arguments without the program path, exactly as the system gave them.
-base::Result<void> run_app(framework::Instant start, int argc, char** argv);
+// `window_qml` is the main window's document; tests hand in one that does not load.
+base::Result<void> run_app(framework::Instant start, int argc, char** argv,
+                           const QUrl& window_qml = QUrl(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml")));
 
 // The UI framework's name and version ("Qt 6.4.2").
 std::string ui_framework_text();
