@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include <QCoreApplication>
 #include <QWindow>
 
 #include "app/shell/source_choice.h"
@@ -7,6 +8,7 @@
 #include "platform/crash/store.h"
 #include "platform/log.h"
 #include "platform/login_item.h"
+#include "platform/updates/config.h"
 #include "ui_kit/i18n/translations.h"
 #include "ui_kit/theme.h"
 
@@ -105,7 +107,16 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     }
     auto* account_section = new feature_account::AccountSection(account_, this);
 
-    updates_ = new feature_updates::Updates(std::string(kVersion), start.folders.data, this);
+    updates_ = new feature_updates::Updates(
+        std::string(kVersion), start.folders.data,
+        feature_updates::UpdatesServices{
+            .checker = start.release_checker ? start.release_checker : feature_updates::configured_release_checker(),
+            .manual_page = platform::updates::manual_page(),
+            .background = background_,
+            .clock = clock_,
+            .timers = timers_,
+            .quit = start.quit ? start.quit : std::function<void()>([] { QCoreApplication::quit(); })},
+        this);
     auto* updates_section = new feature_updates::UpdatesSection(updates_, this);
     update_notice_ = new feature_updates::UpdateNotice(updates_, this);
     update_block_ = new feature_updates::UpdateBlock(updates_, this);

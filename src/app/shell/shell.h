@@ -32,6 +32,7 @@
 #include "feature_room/stage_view.h"
 #include "feature_room/transmit.h"
 #include "feature_settings/settings_view.h"
+#include "feature_updates/update_views.h"
 #include "feature_updates/updates.h"
 #include "framework/entity.h"
 #include "framework/subscription.h"

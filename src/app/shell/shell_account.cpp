@@ -36,7 +36,7 @@ void Shell::on_home_account_action(feature_guilds::HomeEvent event) {
 
 void Shell::restart_for_update() {
     // One restart per ready update: a Guilds notification from leaving the room must not start another.
-    if (updates_->state() == feature_updates::UpdateState::Ready) {
+    if (updates_->state().is<feature_updates::UpdateState::Ready>()) {
         if (restart_started_) return;
         restart_started_ = true;
     }
@@ -60,7 +60,7 @@ void Shell::restart_for_update() {
 }
 
 void Shell::on_updates_changed() {
-    const bool ready = updates_->state() == feature_updates::UpdateState::Ready;
+    const bool ready = updates_->state().is<feature_updates::UpdateState::Ready>();
     if (!ready) restart_started_ = false;
     if (!updates_->required()) return;
     if (!update_required_) {

@@ -15,6 +15,7 @@
 #include "platform/instance.h"
 #include "platform/launch_options.h"
 #include "platform/settings.h"
+#include "platform/updates/release.h"
 #include "sound_pack/sound_player.h"
 
 namespace app::shell {
@@ -60,6 +61,10 @@ struct ShellStart {
     std::function<void()> relabel_tray;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
+    // Stands in for this build's release checker (tests); none when the build has no update service.
+    std::shared_ptr<platform::updates::ReleaseChecker> release_checker;
+    // Ends the program once an update's installer has started; the Quit action's quit when unset.
+    std::function<void()> quit;
 };
 
 }  // namespace app::shell

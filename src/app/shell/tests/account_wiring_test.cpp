@@ -16,6 +16,13 @@ protected:
     void updates(auto change) {
         in_update([&] { change(shell->updates()); });
     }
+    // A release the checker offers next, downloaded at once when `check` is set.
+    std::shared_ptr<feature_updates::testing::FakeRelease> offer(bool check = true) {
+        auto release = std::make_shared<feature_updates::testing::FakeRelease>("0.3.0");
+        release_checker->answer(release);
+        if (check) updates([](auto& u) { u.check(false); });
+        return release;
+    }
 };
 
 TEST_F(AccountWiringTest, HomeSignInButtonsActOnlyInTheirStates) {
@@ -74,8 +81,10 @@ TEST_F(AccountWiringTest, UpdateEventsAnnounceTheVersion) {
 TEST_F(AccountWiringTest, RestartOutsideARoomRestartsAtOnce) {
     make_shell();
     settle();
+    const auto release = offer();
     updates([](auto& u) { u.request_restart(); });
-    EXPECT_EQ(shell->updates().restarts(), 1);
+    EXPECT_EQ(release->installs(), 1);
+    EXPECT_EQ(quits, 1);
     EXPECT_TRUE(calls().empty());
 }
 
@@ -84,6 +93,7 @@ TEST_F(AccountWiringTest, RestartInARoomStopsTheStreamQuietlyAndLeavesFirst) {
         make_shell();
         settle();
         join();
+        const auto release = offer();
         in_update([&] {
             shell->transmit().open_sheet();
             shell->transmit().go_live();
@@ -98,7 +108,7 @@ TEST_F(AccountWiringTest, RestartInARoomStopsTheStreamQuietlyAndLeavesFirst) {
         }
         platform::log::Capture log;
         updates([](auto& u) { u.request_restart(); });
-        EXPECT_EQ(shell->updates().restarts(), 1) << refused;
+        EXPECT_EQ(release->installs(), 1) << refused;
         EXPECT_FALSE(shell->transmit().live_stream().has_value()) << refused;
         EXPECT_EQ(played(), std::vector<std::string>{}) << "no end-of-stream sound";
         const auto asked = calls();
@@ -115,24 +125,26 @@ TEST_F(AccountWiringTest, RequiredUpdateWaitsForTheRoomThenRestartsOncePerReadyS
     make_shell();
     settle();
     join();
-    updates([](auto& u) {
-        u.require();
-        u.set_state(UpdateState::Ready);
-    });
+    const auto release = offer(false);
+    release->answer_install(std::unexpected(base::Error("the installer did not start")));
+    updates([](auto& u) { u.require(); });
+    ASSERT_TRUE(shell->updates().state().is<UpdateState::Ready>());
     EXPECT_FALSE(shell->update_required()) << "the block waits until the room is left";
-    EXPECT_EQ(shell->updates().restarts(), 0);
+    EXPECT_EQ(release->installs(), 0);
 
     // The restart button while in the room: leaving notifies Guilds halfway, which must not restart again.
     updates([](auto& u) { u.request_restart(); });
     EXPECT_TRUE(shell->update_required());
-    EXPECT_EQ(shell->updates().restarts(), 1);
+    EXPECT_EQ(release->installs(), 1);
+    EXPECT_TRUE(shell->updates().state().is<UpdateState::Failed>());
 
     updates([](auto& u) { u.notify(); });
-    EXPECT_EQ(shell->updates().restarts(), 1) << "still the same Ready state";
+    EXPECT_EQ(release->installs(), 1) << "nothing is ready any more";
 
-    updates([](auto& u) { u.set_state(UpdateState::Downloading); });
-    updates([](auto& u) { u.set_state(UpdateState::Ready); });
-    EXPECT_EQ(shell->updates().restarts(), 2) << "a new Ready state tries again";
+    release_checker->answer(release);
+    updates([](auto& u) { u.check(false); });
+    EXPECT_EQ(release->installs(), 2) << "a new Ready state restarts again";
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOverlay) {
@@ -147,9 +159,12 @@ TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOve
     EXPECT_EQ(shell->focus_target(), FocusTarget::Root);
     EXPECT_TRUE(log.has(platform::log::Level::Info, "tavix::shell::updates",
                         "this version is no longer served: the window shows the update"));
-    EXPECT_EQ(shell->updates().restarts(), 0) << "nothing downloaded yet";
-    updates([](auto& u) { u.set_state(UpdateState::Ready); });
-    EXPECT_EQ(shell->updates().restarts(), 1);
+    EXPECT_TRUE(shell->updates().state().is<UpdateState::UpToDate>()) << "nothing newer yet";
+    const auto release = offer(false);
+    time.advance(std::chrono::seconds(5));  // the required retry
+    settle();
+    EXPECT_EQ(release->installs(), 1);
+    EXPECT_EQ(quits, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/shell/shell.h"
 #include "core_guilds/source.h"
+#include "feature_updates/tests/fake_release.h"
 #include "framework/executor.h"
 #include "framework/globals.h"
 #include "framework/main_thread.h"
@@ -261,6 +262,8 @@ protected:
         s.timers = &time;
         s.read_login_item = [] { return base::Result<bool>(false); };
         s.example_override = source;
+        s.release_checker = release_checker;
+        s.quit = [this] { ++quits; };
         return s;
     }
 
@@ -345,6 +348,9 @@ protected:
     std::shared_ptr<PoolStandIn> background = std::make_shared<PoolStandIn>();
     std::shared_ptr<framework::ManualExecutor> lane = std::make_shared<framework::ManualExecutor>();
     std::deque<std::shared_ptr<FakeSource>> api_sources;
+    std::shared_ptr<feature_updates::testing::FakeReleaseChecker> release_checker =
+        std::make_shared<feature_updates::testing::FakeReleaseChecker>();
+    int quits = 0;
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<Shell> shell;
 };

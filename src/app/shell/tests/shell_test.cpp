@@ -63,7 +63,9 @@ TEST_F(ShellTest, DeferredStepsRunAfterConstructionInOrder) {
     EXPECT_EQ(notifier->sent[0].first, "Tavix");
     EXPECT_TRUE(shell->toast_list().toasts().empty()) << "the test notification is the system's only";
     EXPECT_EQ(shell->focus_target(), FocusTarget::Root);
-    EXPECT_EQ(shell->updates().starts(), 1);
+    time.advance(std::chrono::seconds(5));
+    settle();
+    EXPECT_EQ(release_checker->checks(), 1) << "the update check 5 s after the start";
 }
 
 TEST_F(ShellTest, UnreadableLoginItemIsWarnedAndUnknown) {
@@ -98,7 +100,9 @@ TEST_F(ShellTest, BenchmarkRunIsQuietAndStartsNothing) {
     s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
     make_shell(1200, std::move(s), false);
     settle();
-    EXPECT_EQ(shell->updates().starts(), 0);
+    time.advance(std::chrono::hours(5));
+    settle();
+    EXPECT_EQ(release_checker->checks(), 0);
     EXPECT_FALSE(shell->account().config().has_value());
     EXPECT_FALSE(shell->swappable());
     framework::update(
