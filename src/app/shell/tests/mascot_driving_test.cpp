@@ -27,6 +27,7 @@ protected:
     void make(bool automated = false) {
         auto s = start();
         s.timers = &timers;
+        s.release_checker = nullptr;  // the update checks' timers are not the mascot's
         s.unattended = automated;
         make_shell(1200, std::move(s), false);
         settle();
