@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "base/fatal.h"
+#include "feature_account/api_config.h"
 #include "platform/log.h"
 #include "platform/sound/pulse_output.h"
 #include "platform/sound/sound_handle.h"
@@ -99,6 +100,7 @@ base::Result<void> MainWindow::open() {
                                  .settings = state_.settings,
                                  .started = state_.start,
                                  .launch_links = std::move(state_.launch_links)};
+    start.api_config = feature_account::api_config();
     start.make_sound_handle = [] {
         return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());
     };

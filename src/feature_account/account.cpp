@@ -1,12 +1,85 @@
 #include "feature_account/account.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
-namespace feature_account {
+#include "core_session/sign_in.h"
+#include "feature_account/log_target.h"
+#include "feature_account/sign_in_page.h"
+#include "platform/app_info.h"
+#include "platform/log.h"
 
-Account::Account(std::optional<ApiConfig> config, QObject* parent)
-    : Entity(parent), config_(std::move(config)) {
-    state_.value = config_ ? AccountState::Value(AccountState::SignedOut{}) : AccountState::Disabled{};
+namespace feature_account {
+namespace {
+
+using core_guilds::storefront::GetStorefrontProfileResponse;
+using core_guilds::storefront::client::ApiError;
+using core_guilds::storefront::client::StorefrontClient;
+using core_session::SessionError;
+
+using namespace std::chrono_literals;
+
+constexpr auto kSignInWait = 300s;
+constexpr auto kQuitWait = 3s;
+
+// Why a profile could not be had: no access token, or the API's answer.
+using ProfileError = std::variant<SessionError, ApiError>;
+using ProfileResult = std::expected<GetStorefrontProfileResponse, ProfileError>;
+
+std::string display(const ProfileError& error) {
+    return std::visit([](const auto& e) { return e.display(); }, error);
+}
+
+ProfileResult fetch_profile(core_session::Session& session, const StorefrontClient& client) {
+    auto token = session.access_token();
+    if (!token) return std::unexpected(token.error());
+    auto profile = client.with_token(std::move(*token)).profile();
+    if (!profile) return std::unexpected(profile.error());
+    return std::move(*profile);
+}
+
+std::string user_agent() { return std::string(platform::kAppId) + "/" + std::string(platform::kAppVersion); }
+
+}  // namespace
+
+Account::Account(std::optional<ApiConfig> config, AccountServices services, QObject* parent)
+    : Entity(parent), services_(std::move(services)) {
+    if (config) {
+        if (auto base = api_base_of(config->resource)) {
+            auto client = StorefrontClient::create(std::move(*base), user_agent());
+            client.set_desktop_identity({std::string(platform::kAppVersion), "WINDOWS", "X86_64"});
+            api_ = Api{std::move(client), config->issuer + "/oauth#" + config->client_id,
+                       std::make_shared<const core_session::OAuthClient>(config->issuer, config->resource,
+                                                                         config->client_id, user_agent())};
+        } else {
+            platform::log::warn(kLogTarget, "sign-in unavailable: the API resource does not end in /v1/storefront",
+                                {{"resource", config->resource}});
+        }
+    }
+    auto [sender, receiver] = framework::UnboundedChannel<std::optional<std::string>>::create();
+    keychain_tx_ = std::move(sender);
+    if (!api_) {
+        // Later sends fail unnoticed: without a configuration nothing is ever stored.
+        state_.value = AccountState::Disabled{};
+        return;
+    }
+    if (!services_.clock) services_.clock = &framework::system_clock();
+    if (!services_.sign_in_waits) services_.sign_in_waits = std::make_shared<framework::ThreadPool>("sign-in", 1);
+    keychain_rx_ = std::move(receiver);
+    keychain_rx_.set_handler([this](std::optional<std::string> item) {
+        writes_.push_back(std::move(item));
+        write_next();
+    });
+    state_.value = AccountState::Restoring{};
+    if (auto* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { finish_pending_work(kQuitWait); });
+    }
+    restore();
+}
+
+Account::~Account() {
+    // A sign-in still waiting for the browser ends at its next pass; its thread is joined with the pool.
+    cancel_->store(true);
 }
 
 void Account::set_state(AccountState state) {
@@ -15,67 +88,158 @@ void Account::set_state(AccountState state) {
     notify();
 }
 
-void Account::on_login_refused() {
-    if (!std::holds_alternative<AccountState::SignedIn>(state_.value)) return;
+std::optional<ApiAccess> Account::api_access() const {
+    if (!api_ || !session_ || !state_.is<AccountState::SignedIn>()) return std::nullopt;
+    return ApiAccess{api_->client, session_};
+}
+
+std::shared_ptr<core_session::Session> Account::new_session(std::optional<std::string> refresh_token) const {
+    return core_session::Session::create(api_->oauth, std::move(refresh_token), persist(), *services_.clock);
+}
+
+void Account::sign_in() {
+    if (!api_) return;
+    const auto oauth = api_->oauth;
+    end_session();
+    auto pending = core_session::begin_sign_in(*oauth);
+    if (!pending) {
+        set_state(AccountState{AccountState::Failed{problem_of(pending.error())}});
+        return;
+    }
+    // Waiting 300 s for a browser that never opened would leave the person with nothing to click.
+    if (!services_.open_url || !services_.open_url(pending->url)) {
+        platform::log::warn(kLogTarget, "sign-in failed: the browser could not be opened");
+        set_state(AccountState{AccountState::Failed{AccountProblem::Local}});
+        return;
+    }
+    reopen_url_ = pending->url;
+    set_state(AccountState{AccountState::SigningIn{}});
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    session_ = new_session(std::nullopt);
+    const TaskId task = replace_task();
+    framework::spawn(
+        *services_.sign_in_waits, framework::Handle<Account>(this),
+        [pending = std::move(*pending), page = sign_in_page(), oauth, cancel = cancel_,
+         session = session_]() mutable -> core_session::SessionResult<void> {
+            auto tokens = std::move(pending).finish(*oauth, page, *cancel, kSignInWait);
+            if (!tokens) return std::unexpected(tokens.error());
+            return session->install(std::move(*tokens));
+        },
+        [task](Account& account, core_session::SessionResult<void> result) {
+            if (account.task_ != task) return;
+            account.task_ = 0;
+            account.reopen_url_.reset();
+            if (result) {
+                account.load_profile();
+                return;
+            }
+            account.session_.reset();
+            if (result.error().kind() == SessionError::Kind::Cancelled) {
+                account.set_state(AccountState{AccountState::SignedOut{}});
+                return;
+            }
+            platform::log::warn(kLogTarget, "sign-in failed: " + result.error().display());
+            account.set_state(AccountState{AccountState::Failed{problem_of(result.error())}});
+        });
+}
+
+void Account::reopen_browser() {
+    if (!state_.is<AccountState::SigningIn>() || !reopen_url_ || !services_.open_url) return;
+    services_.open_url(*reopen_url_);
+}
+
+void Account::cancel_sign_in() {
+    if (!state_.is<AccountState::SigningIn>()) return;
     end_session();
     set_state(AccountState{AccountState::SignedOut{}});
 }
 
 void Account::sign_out() {
-    if (!config_ || signing_out_) return;
-    auto finish = [this] {
-        signing_out_ = false;
-        end_session();
-        set_state(AccountState{AccountState::SignedOut{}});
-    };
+    if (!api_ || signing_out_) return;
     if (!before_sign_out_) {
-        finish();
+        finish_sign_out();
         return;
     }
     signing_out_ = true;
     const QPointer<Account> self(this);
-    before_sign_out_([self, finish] {
-        if (self) finish();
+    before_sign_out_([self] {
+        if (self) self->finish_sign_out();
     });
 }
 
-void Account::end_session() {}
-
-std::optional<ApiAccess> Account::api_access() const {
-    if (!config_ || !std::holds_alternative<AccountState::SignedIn>(state_.value)) return std::nullopt;
-    return ApiAccess{*config_};
-}
-
-void Account::sign_in() {
-    ++sign_ins_;
-    ++browser_opens_;
-    set_state(AccountState{AccountState::SigningIn{}});
-}
-
-void Account::load_profile() {
-    ++profile_loads_;
-}
-
-void Account::reconnect() {
-    if (!has_session_) return;
-    set_state(AccountState{AccountState::Restoring{}});
-    load_profile();
-}
-
-void Account::reopen_browser() {
-    if (!std::holds_alternative<AccountState::SigningIn>(state_.value) || !authorization_url_) return;
-    ++browser_opens_;
-}
-
-void Account::cancel_sign_in() {
-    if (!std::holds_alternative<AccountState::SigningIn>(state_.value)) return;
+void Account::finish_sign_out() {
+    signing_out_ = false;
     end_session();
     set_state(AccountState{AccountState::SignedOut{}});
 }
 
-AccountSection::AccountSection(framework::Handle<Account> account, QObject* parent)
-    : Entity(parent), account_(std::move(account)) {
-    if (account_) subscriptions_ += framework::observe(*account_, [this] { notify(); });
+void Account::reconnect() {
+    if (!session_) return;
+    set_state(AccountState{AccountState::Restoring{}});
+    load_profile();
+}
+
+void Account::on_login_refused() {
+    if (!state_.is<AccountState::SignedIn>()) return;
+    platform::log::info(kLogTarget, "the API refused the login; signing out");
+    end_session();
+    set_state(AccountState{AccountState::SignedOut{}});
+}
+
+void Account::load_profile() {
+    const TaskId task = replace_task();
+    auto apply = [task](Account& account, ProfileResult result) {
+        if (account.task_ != task) return;
+        account.task_ = 0;
+        if (result) {
+            platform::log::info(kLogTarget, "signed in");
+            account.set_state(AccountState{
+                AccountState::SignedIn{result->name.value_or(result->username), std::move(result->email)}});
+            return;
+        }
+        const auto* session_error = std::get_if<SessionError>(&result.error());
+        if (session_error != nullptr && session_error->ends_login()) {
+            platform::log::info(kLogTarget, "the server ended this login: " + session_error->display());
+            account.end_session();
+            account.set_state(AccountState{AccountState::SignedOut{}});
+            return;
+        }
+        platform::log::warn(kLogTarget, "could not renew the login: " + display(result.error()));
+        const auto* api_error = std::get_if<ApiError>(&result.error());
+        if (api_error != nullptr && api_error->kind() == ApiError::Kind::Status && api_error->status() == 426) {
+            account.emit_event(VersionRefused{});
+        }
+        const AccountProblem problem =
+            session_error != nullptr ? problem_of(*session_error) : problem_of(*api_error);
+        account.set_state(AccountState{AccountState::RenewFailed{problem}});
+    };
+    if (!session_ || !api_) {
+        apply(*this, std::unexpected(SessionError::not_signed_in()));
+        return;
+    }
+    ++loads_in_flight_;
+    framework::spawn(
+        *services_.background, framework::Handle<Account>(this),
+        [session = session_, client = api_->client] { return fetch_profile(*session, client); },
+        [apply](Account& account, ProfileResult result) {
+            --account.loads_in_flight_;
+            apply(account, std::move(result));
+        });
+}
+
+void Account::end_session() {
+    cancel_->store(true);
+    task_ = 0;
+    reopen_url_.reset();
+    const auto session = std::exchange(session_, nullptr);
+    if (!session) return;
+    auto held = session->sign_out();
+    if (!held || !api_) return;
+    services_.background->post([oauth = api_->oauth, token = std::move(*held)] {
+        if (auto revoked = oauth->revoke(token); !revoked) {
+            platform::log::warn(kLogTarget, "could not end the login on the server: " + revoked.error().display());
+        }
+    });
 }
 
 }  // namespace feature_account

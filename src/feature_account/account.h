@@ -1,63 +1,33 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "core_guilds/storefront/client/storefront_client.h"
+#include "core_session/oauth_client.h"
+#include "core_session/session.h"
+#include "feature_account/account_state.h"
+#include "feature_account/api_config.h"
+#include "feature_account/keychain.h"
+#include "framework/channel.h"
+#include "framework/clock.h"
 #include "framework/entity.h"
-#include "framework/subscription.h"
+#include "framework/executor.h"
 
 namespace feature_account {
 
-// The build's sign-in configuration.
-struct ApiConfig {
-    std::string issuer;
-    std::string api_resource;
-    std::string client_id;
-    bool operator==(const ApiConfig&) const = default;
-};
-
-// Why signing in or renewing failed.
-struct AccountProblem {
-    std::string text;
-    bool operator==(const AccountProblem&) const = default;
-};
-
-struct AccountState {
-    struct Disabled {
-        bool operator==(const Disabled&) const = default;
-    };
-    struct SignedOut {
-        bool operator==(const SignedOut&) const = default;
-    };
-    struct Restoring {
-        bool operator==(const Restoring&) const = default;
-    };
-    struct SigningIn {
-        bool operator==(const SigningIn&) const = default;
-    };
-    struct SignedIn {
-        std::string name;
-        std::string email;
-        bool operator==(const SignedIn&) const = default;
-    };
-    struct Failed {
-        AccountProblem problem;
-        bool operator==(const Failed&) const = default;
-    };
-    struct RenewFailed {
-        AccountProblem problem;
-        bool operator==(const RenewFailed&) const = default;
-    };
-    using Value = std::variant<Disabled, SignedOut, Restoring, SigningIn, SignedIn, Failed, RenewFailed>;
-    Value value;
-    bool operator==(const AccountState&) const = default;
-};
-
-// What the API-backed source reaches the product's API with while signed in.
+// What the API-backed source reaches the product's API with while signed in: the client without a
+// token and the login, which hands out a fresh access token before each use.
 struct ApiAccess {
-    ApiConfig config;
+    core_guilds::storefront::client::StorefrontClient client;
+    std::shared_ptr<core_session::Session> session;
 };
 
 // Runs before a sign-out ends the session; calls `proceed` once, when it is done.
@@ -66,67 +36,98 @@ using BeforeSignOut = std::function<void(std::function<void()> proceed)>;
 // The product's API no longer accepts this version (the profile request answered 426).
 struct VersionRefused {};
 
-// The person's account: signed out, signing in, signed in. Disabled without a configuration.
+// What the Account needs from the program; tests give fakes.
+struct AccountServices {
+    std::shared_ptr<Keychain> keychain;
+    // Opens the system browser at a URL; false when it could not.
+    std::function<bool(const std::string& url)> open_url;
+    // Profile loads, renewals and revocations.
+    std::shared_ptr<framework::Executor> background;
+    // The browser sign-in's wait of up to 300 s; a thread of the Account's own when unset.
+    std::shared_ptr<framework::Executor> sign_in_waits;
+    // Token lifetimes; the machine's when unset.
+    const framework::Clock* clock = nullptr;
+};
+
+// The person's account: whether they are signed in to the product's API, the current login and its
+// stored copy. Disabled for good without a usable configuration. Main thread only.
 class Account final : public framework::Entity {
     Q_OBJECT
 public:
-    Account(std::optional<ApiConfig> config, QObject* parent);
+    // With a usable configuration the stored login is read back at once.
+    Account(std::optional<ApiConfig> config, AccountServices services, QObject* parent);
+    ~Account() override;
 
-    [[nodiscard]] const std::optional<ApiConfig>& config() const { return config_; }
+    [[nodiscard]] bool configured() const { return api_.has_value(); }
     [[nodiscard]] const AccountState& state() const { return state_; }
-    // Notifies only on a change.
-    void set_state(AccountState state);
-    // Only while signed in: signs out.
-    void on_login_refused();
-    // With a configuration: the before-sign-out step, then the session ends and the state is SignedOut.
-    void sign_out();
-    // Ends the login and everything in progress.
-    void end_session();
-    void set_before_sign_out(BeforeSignOut step) { before_sign_out_ = std::move(step); }
-    // Only with a configuration while signed in.
+    [[nodiscard]] bool has_session() const { return session_ != nullptr; }
+    // The credential store's target of this configuration's login; empty without one.
+    [[nodiscard]] std::string keychain_target() const { return api_ ? api_->keychain_target : std::string(); }
+    // Only with a configuration and a login while signed in.
     [[nodiscard]] std::optional<ApiAccess> api_access() const;
 
-    // Opens the browser at the issuer's sign-in page: SigningIn.
+    // Notifies only on a change.
+    void set_state(AccountState state);
+    // Ends any earlier login and starts a browser sign-in.
     void sign_in();
-    // Reads the person's profile over the stored login.
-    void load_profile();
-    // Only with a stored login: Restoring, then the profile.
-    void reconnect();
-    // Only while SigningIn with a saved authorisation address: opens the browser there again.
+    // Only while signing in, until the browser's answer is applied: the browser again at the same page.
     void reopen_browser();
-    // Only while SigningIn: ends the session, SignedOut.
+    // Only while signing in: ends the session, SignedOut.
     void cancel_sign_in();
-    // The stored login and the address the sign-in opened; set by the session as it goes.
-    void set_has_session(bool has) { has_session_ = has; }
-    void set_authorization_url(std::optional<std::string> url) { authorization_url_ = std::move(url); }
-    [[nodiscard]] bool has_session() const { return has_session_; }
-    [[nodiscard]] const std::optional<std::string>& authorization_url() const { return authorization_url_; }
-    // How often the sign-in, the profile read and the browser ran.
-    [[nodiscard]] int sign_ins() const { return sign_ins_; }
-    [[nodiscard]] int profile_loads() const { return profile_loads_; }
-    [[nodiscard]] int browser_opens() const { return browser_opens_; }
+    // With a configuration: the before-sign-out step, then the session ends and the state is SignedOut.
+    void sign_out();
+    void set_before_sign_out(BeforeSignOut step) { before_sign_out_ = std::move(step); }
+    // Only with a login: Restoring, then the profile.
+    void reconnect();
+    // Only while signed in: the API no longer takes the login, so it ends.
+    void on_login_refused();
+    // Confirms the login by reading the person's profile.
+    void load_profile();
+    // Ends the login and everything in progress; the caller sets the state.
+    void end_session();
+
+    // Lets a renewal in flight and the queued credential-store changes finish, for up to `limit`;
+    // runs when the application is about to quit, so a rotated token is not lost.
+    void finish_pending_work(std::chrono::milliseconds limit);
+    [[nodiscard]] bool has_pending_work() const;
 
 private:
-    std::optional<ApiConfig> config_;
+    struct Api {
+        core_guilds::storefront::client::StorefrontClient client;
+        std::string keychain_target;
+        std::shared_ptr<const core_session::OAuthClient> oauth;
+    };
+
+    using TaskId = std::uint64_t;
+    TaskId replace_task() { return task_ = ++last_task_; }
+
+    [[nodiscard]] core_session::Persist persist() const;
+    [[nodiscard]] std::shared_ptr<core_session::Session> new_session(std::optional<std::string> refresh_token) const;
+    void restore();
+    void apply_restore(base::Result<std::optional<StoredEntry>> read);
+    void write_next();
+    void finish_sign_out();
+
+    std::optional<Api> api_;
+    AccountServices services_;
+    std::optional<std::string> reopen_url_;
     AccountState state_;
     BeforeSignOut before_sign_out_;
     bool signing_out_ = false;
-    bool has_session_ = false;
-    std::optional<std::string> authorization_url_;
-    int sign_ins_ = 0;
-    int profile_loads_ = 0;
-    int browser_opens_ = 0;
-};
-
-// The account block of the settings page.
-class AccountSection final : public framework::Entity {
-    Q_OBJECT
-public:
-    AccountSection(framework::Handle<Account> account, QObject* parent);
-
-private:
-    framework::Handle<Account> account_;
-    framework::Subscriptions subscriptions_;
+    // The one current foreground task; a result whose task is no longer current is dropped.
+    TaskId task_ = 0;
+    TaskId last_task_ = 0;
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<core_session::Session> session_;
+    // The stored-login writer: refresh tokens to store, or nothing to delete the entry, in send order.
+    framework::Sender<std::optional<std::string>> keychain_tx_;
+    framework::Receiver<std::optional<std::string>> keychain_rx_;
+    std::deque<std::optional<std::string>> writes_;
+    bool writing_ = false;
+    // Items sent to the writer and not yet done with; shared with the sessions' persist callbacks.
+    std::shared_ptr<std::atomic<int>> unwritten_ = std::make_shared<std::atomic<int>>(0);
+    // Profile loads whose result has not come back (each may be renewing the token).
+    int loads_in_flight_ = 0;
 };
 
 }  // namespace feature_account

@@ -11,6 +11,8 @@ namespace platform {
 
 // The application's id: names the single-instance socket and crash reports' "app".
 inline constexpr std::string_view kAppId = "com.penvor.tavix";
+// The version every part of the program reports.
+inline constexpr std::string_view kAppVersion = "0.2.0";
 
 // What the program and the machine are, as crash reports carry it.
 struct AppInfo {

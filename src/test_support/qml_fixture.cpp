@@ -75,6 +75,19 @@ void QmlFixture::settle() {
     }
 }
 
+namespace {
+
+void polish_below(QQuickItem* item) {
+    item->ensurePolished();
+    for (QQuickItem* child : item->childItems()) polish_below(child);
+}
+
+}  // namespace
+
+void QmlFixture::polish() {
+    if (window_) polish_below(window_->contentItem());
+}
+
 QImage QmlFixture::grab() {
     settle();
     return window_ ? window_->grabWindow() : QImage();

@@ -36,6 +36,9 @@ public:
     bool click(const QString& name);
     // Lets the event loop run until the scene has been rendered once more.
     void settle();
+    // The offscreen window does not always run the layouts' polish before a frame: runs it by hand, from
+    // the root down.
+    void polish();
     QImage grab();
 
 private:

@@ -1,6 +1,8 @@
 #include "app/shell/shell.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/shell/source_choice.h"
@@ -22,6 +24,10 @@ constexpr int kMessageWriteThreads = 2;
 
 framework::Clock& clock_of(const ShellStart& start) {
     return start.clock != nullptr ? *start.clock : framework::system_clock();
+}
+
+bool open_in_browser(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 std::vector<feature_settings::SettingsSection> settings_sections(feature_account::AccountSection* account,
@@ -46,6 +52,14 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
 }
 
 }  // namespace
+
+feature_account::AccountServices Shell::account_services(const ShellStart& start) const {
+    return {.keychain = start.keychain ? start.keychain : feature_account::system_keychain(),
+            .open_url = start.open_url ? start.open_url : open_in_browser,
+            .background = background_,
+            .sign_in_waits = nullptr,
+            .clock = clock_};
+}
 
 Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* parent)
     : Entity(parent),
@@ -97,7 +111,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     performance_view_ = new feature_performance::PerformanceView(
         start.started, feature_performance::PerformanceServices{.clock = clock_, .timers = timers_}, this);
 
-    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, this);
+    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, account_services(start), this);
     if (swappable_) {
         api_source_factory_ = std::move(start.api_source_factory);
         const QPointer<Shell> self(this);

@@ -22,6 +22,7 @@
 #include "core_guilds/swappable_source.h"
 #include "core_i18n/language.h"
 #include "feature_account/account.h"
+#include "feature_account/account_section.h"
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_guilds/column_view.h"
 #include "feature_guilds/home_view.h"
@@ -272,6 +273,8 @@ private:
     void swap_source(std::shared_ptr<core_guilds::Source> source);
     // The account's sign-out asks this first: a joined room is left while the login still works.
     void leave_before_sign_out(std::function<void()> proceed);
+    // The account's keychain, browser, background executor and clock: the start's, or the program's own.
+    [[nodiscard]] feature_account::AccountServices account_services(const ShellStart& start) const;
 
     // The room, its sounds and the user's own stream.
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }

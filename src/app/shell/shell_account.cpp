@@ -17,7 +17,7 @@ void Shell::on_home_account_action(feature_guilds::HomeEvent event) {
     const auto& state = account_->state().value;
     switch (event) {
         case feature_guilds::HomeEvent::SignIn:
-            if (std::holds_alternative<State::RenewFailed>(state)) {
+            if (std::holds_alternative<State::RenewFailed>(state) && account_->has_session()) {
                 account_->reconnect();
             } else {
                 account_->sign_in();

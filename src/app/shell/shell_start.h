@@ -59,6 +59,10 @@ struct ShellStart {
     std::function<base::Result<void>(bool)> write_login_item;
     // Re-applies the tray icon's tooltip and menu labels in the active language; nothing without a tray.
     std::function<void()> relabel_tray;
+    // The credential store of the stored login; the Secret Service when unset.
+    std::shared_ptr<feature_account::Keychain> keychain;
+    // Opens the system browser for sign-in, false when it could not; the desktop's URL handler when unset.
+    std::function<bool(const std::string& url)> open_url;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
     // Stands in for this build's release checker (tests); none when the build has no update service.

@@ -25,42 +25,55 @@ protected:
     }
 };
 
+TEST_F(AccountWiringTest, TheStoredLoginComesBackAsASession) {
+    make_shell(1200, api_start(), false);
+    EXPECT_TRUE(shell->account().state().is<AccountState::Restoring>());
+    EXPECT_EQ(shell->home_view().access(), feature_guilds::HomeAccess::Connecting);
+    settle();
+    EXPECT_TRUE(shell->account().has_session());
+    EXPECT_EQ(shell->account().state().value,
+              (AccountState::Value{AccountState::RenewFailed{feature_account::AccountProblem::Offline}}))
+        << "nobody answers the renewal";
+    EXPECT_EQ(shell->home_view().access(), feature_guilds::HomeAccess::AccountUnreachable);
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{}) << "a failed renewal keeps the stored login";
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(AccountWiringTest, HomeSignInButtonsActOnlyInTheirStates) {
+    using feature_account::AccountProblem;
+    using feature_guilds::HomeView;
     const struct {
         const char* what;
-        AccountState::Value state;
-        bool session;
-        bool saved_address;
-        void (feature_guilds::HomeView::*button)();
-        std::size_t state_tag;  // what the account holds afterwards
-        int sign_ins, profile_loads, browser_opens;
+        bool stored_login;
+        bool sign_in_first;  // a browser sign-in runs before the button
+        std::optional<AccountState::Value> state;
+        void (HomeView::*button)();
+        std::size_t state_after;
+        std::size_t browser_opens;
     } cases[] = {
-        {"sign in", AccountState::SignedOut{}, false, false, &feature_guilds::HomeView::sign_in, 3, 1, 0, 1},
-        {"retry a failed renewal with the saved login", AccountState::RenewFailed{{"gone"}}, true, false,
-         &feature_guilds::HomeView::sign_in, 2, 0, 1, 0},
-        {"a failed renewal without a login", AccountState::RenewFailed{{"gone"}}, false, false,
-         &feature_guilds::HomeView::sign_in, 6, 0, 0, 0},
-        {"reopen the browser", AccountState::SigningIn{}, false, true,
-         &feature_guilds::HomeView::reopen_browser, 3, 0, 0, 1},
-        {"reopen without an address", AccountState::SigningIn{}, false, false,
-         &feature_guilds::HomeView::reopen_browser, 3, 0, 0, 0},
-        {"cancel a sign-in", AccountState::SigningIn{}, false, true,
-         &feature_guilds::HomeView::cancel_sign_in, 1, 0, 0, 0},
-        {"cancel after it finished", signed_in(), false, false, &feature_guilds::HomeView::cancel_sign_in, 4,
-         0, 0, 0},
+        {"sign in", false, false, std::nullopt, &HomeView::sign_in, 3, 1},
+        {"retry a failed renewal with the saved login", true, false, std::nullopt, &HomeView::sign_in, 2, 0},
+        {"a failed renewal without a login signs in", false, false, AccountState::RenewFailed{AccountProblem::Offline},
+         &HomeView::sign_in, 3, 1},
+        {"reopen the browser", false, true, std::nullopt, &HomeView::reopen_browser, 3, 2},
+        {"reopen without an address", false, false, AccountState::SigningIn{}, &HomeView::reopen_browser, 3, 0},
+        {"cancel a sign-in", false, true, std::nullopt, &HomeView::cancel_sign_in, 1, 1},
+        {"cancel after it finished", false, false, signed_in(), &HomeView::cancel_sign_in, 4, 0},
     };
     for (const auto& c : cases) {
-        make_shell(1200, api_start(), false);
+        auto s = api_start();
+        if (!c.stored_login) keychain->entries.clear();
+        opened.clear();
+        make_shell(1200, std::move(s), false);
         settle();
-        set_account(c.state);
-        auto& account = shell->account();
-        account.set_has_session(c.session);
-        if (c.saved_address) account.set_authorization_url("https://id.example/authorize?state=x");
-        in_update([&] { (shell->home_view().*c.button)(); });
-        EXPECT_EQ(account.state().value.index(), c.state_tag) << c.what;
-        EXPECT_EQ(account.sign_ins(), c.sign_ins) << c.what;
-        EXPECT_EQ(account.profile_loads(), c.profile_loads) << c.what;
-        EXPECT_EQ(account.browser_opens(), c.browser_opens) << c.what;
+        if (c.sign_in_first) in_update([&] { shell->home_view().sign_in(); });
+        if (c.state) set_account(*c.state);
+        // Only the main-thread part: a reconnect's profile load is left waiting.
+        framework::update([&] { (shell->home_view().*c.button)(); });
+        ASSERT_TRUE(framework::run_until_idle());
+        EXPECT_EQ(shell->account().state().value.index(), c.state_after) << c.what;
+        EXPECT_EQ(opened.size(), c.browser_opens) << c.what;
+        for (const auto& url : opened) EXPECT_TRUE(url.starts_with("http://127.0.0.1:9/oauth/authorize?")) << c.what;
         shell.reset();
     }
 }

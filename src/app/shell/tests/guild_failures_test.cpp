@@ -57,7 +57,7 @@ TEST_F(ShellTest, RefusalsShowTheToastOfTheirKind) {
         EXPECT_EQ(shell->guilds().room(), room) << what << ": nothing changes locally";
         EXPECT_EQ(shell->center(), page) << what;
         EXPECT_EQ(shell->updates().required(), c.error.kind() == SourceError::Kind::Outdated) << what;
-        EXPECT_FALSE(shell->account().config().has_value()) << what << ": the example source has no account";
+        EXPECT_FALSE(shell->account().configured()) << what << ": the example source has no account";
         shell.reset();
     }
 }
@@ -83,8 +83,7 @@ TEST_F(ShellTest, NotSignedInWithTheApiSignsTheAccountOutFirst) {
     auto api = std::make_shared<FakeSource>();
     api->data = two_servers();
     api_sources = {api};
-    make_shell(1200, api_start(), false);
-    settle();
+    make_api_shell();
     set_account(signed_in());
     settle();
     ASSERT_EQ(shell->attached_api_source(), api);

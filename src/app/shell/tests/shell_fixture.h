@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <condition_variable>
 #include <deque>
@@ -16,6 +18,7 @@
 #include "app/shell/shell.h"
 #include "core_guilds/source.h"
 #include "feature_updates/tests/fake_release.h"
+#include "feature_account/testing/fake_keychain.h"
 #include "framework/executor.h"
 #include "framework/globals.h"
 #include "framework/main_thread.h"
@@ -264,6 +267,11 @@ protected:
         s.example_override = source;
         s.release_checker = release_checker;
         s.quit = [this] { ++quits; };
+        s.keychain = keychain;
+        s.open_url = [this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
         return s;
     }
 
@@ -317,10 +325,16 @@ protected:
         return texts;
     }
 
-    // Sign-in configured: each sign-in attaches the next of `api_sources`.
-    ShellStart api_start() {
+    // A usable sign-in configuration whose issuer and API nobody answers.
+    static feature_account::ApiConfig usable_config() {
+        return {"http://127.0.0.1:9", "http://127.0.0.1:9/v1/storefront", "tavix"};
+    }
+    // Sign-in configured, a login stored: each sign-in attaches the next of `api_sources`.
+    ShellStart api_start(const feature_account::ApiConfig& config = usable_config()) {
+        keychain = std::make_shared<feature_account::testing::FakeKeychain>();
+        keychain->entries[config.issuer + "/oauth#tavix"] = {"tavix", "rt-stored"};
         auto s = start();
-        s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+        s.api_config = config;
         s.api_source_factory = [this](const feature_account::ApiAccess&,
                                       const std::string&) -> std::shared_ptr<core_guilds::Source> {
             if (api_sources.empty()) return nullptr;
@@ -329,6 +343,25 @@ protected:
             return next;
         };
         return s;
+    }
+    // A Shell with sign-in whose stored login came back as a session; the tests drive the account's
+    // state from signed out (the login's confirmation failed, as nobody answers).
+    void make_api_shell(const feature_account::ApiConfig& config = usable_config()) {
+        make_shell(1200, api_start(config), false);
+        settle();
+        ASSERT_TRUE(shell->account().has_session());
+        set_account(feature_account::AccountState::SignedOut{});
+    }
+    // Runs main-thread jobs and the fakes' executors until `done` holds; for results of real threads.
+    template <typename Done>
+    void wait_until(Done done) {
+        QTimer tick;
+        tick.start(10);
+        for (int round = 0; round < 1000 && !done(); ++round) {
+            settle();
+            if (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        ASSERT_TRUE(done());
     }
     // Changes the account's state without running the calls it starts.
     void set_account(feature_account::AccountState::Value state) {
@@ -351,6 +384,9 @@ protected:
     std::shared_ptr<feature_updates::testing::FakeReleaseChecker> release_checker =
         std::make_shared<feature_updates::testing::FakeReleaseChecker>();
     int quits = 0;
+    std::shared_ptr<feature_account::testing::FakeKeychain> keychain =
+        std::make_shared<feature_account::testing::FakeKeychain>();
+    std::vector<std::string> opened;  // every URL the browser was asked to open
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<Shell> shell;
 };

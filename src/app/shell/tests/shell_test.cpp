@@ -97,13 +97,13 @@ TEST_F(ShellTest, SettingsPageGetsTheTenSectionsInOrder) {
 TEST_F(ShellTest, BenchmarkRunIsQuietAndStartsNothing) {
     auto s = start();
     s.options.bench = perf::Scenario::Startup;
-    s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+    s.api_config = usable_config();
     make_shell(1200, std::move(s), false);
     settle();
     time.advance(std::chrono::hours(5));
     settle();
     EXPECT_EQ(release_checker->checks(), 0);
-    EXPECT_FALSE(shell->account().config().has_value());
+    EXPECT_FALSE(shell->account().configured());
     EXPECT_FALSE(shell->swappable());
     framework::update(
         [&] { shell->messages_view().emit_event(feature_messages::MessagesEvent::SendFailed); });
@@ -113,13 +113,13 @@ TEST_F(ShellTest, BenchmarkRunIsQuietAndStartsNothing) {
 
 TEST_F(ShellTest, ApiConfigurationStartsSignedOutWithNoServerRead) {
     auto s = start();
-    s.api_config = feature_account::ApiConfig{"https://id.example", "api", "client"};
+    s.api_config = usable_config();
     make_shell(1200, std::move(s), false);
     settle();
     EXPECT_TRUE(shell->swappable());
     EXPECT_EQ(source->subscribe_calls, 0) << "the example source is not built";
     EXPECT_TRUE(shell->guilds().snapshot().servers.empty());
-    EXPECT_TRUE(shell->account().config().has_value());
+    EXPECT_TRUE(shell->account().configured());
 }
 
 TEST_F(ShellTest, ExampleSourceWithItemsHoldsTheGeneratedMessages) {

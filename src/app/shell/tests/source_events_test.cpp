@@ -137,8 +137,7 @@ TEST_F(ShellTest, SessionEndedTouchesTheAccountOnlyWithSignIn) {
 
     auto api = std::make_shared<FakeSource>();
     api_sources = {api};
-    make_shell(1200, api_start(), false);
-    settle();
+    make_api_shell();
     set_account(signed_in());
     settle();
     api->listener(SourceEvent::SessionEnded{});

@@ -1,6 +1,7 @@
 // Sign-in swaps the API-backed source in, sign-out swaps it out; whatever an
 // earlier source answers after a swap stays out of the window.
 #include "app/shell/tests/shell_fixture.h"
+#include "feature_account/testing/fake_issuer.h"
 #include "platform/log_capture.h"
 
 namespace app::shell::testing {
@@ -30,10 +31,6 @@ protected:
         api->data = std::move(data);
         api_sources.push_back(api);
         return api;
-    }
-    void make_api_shell() {
-        make_shell(1200, api_start(), false);
-        settle();
     }
     [[nodiscard]] bool signed_out() const {
         return std::holds_alternative<AccountState::SignedOut>(shell->account().state().value);
@@ -171,7 +168,7 @@ TEST_F(LifecycleTest, LosingTheLoginInARoomLeavesItInTheBackground) {
     };
     const Case cases[] = {
         {AccountState::SignedOut{}, HomeAccess::SignIn},
-        {AccountState::RenewFailed{{"expired"}}, HomeAccess::AccountUnreachable},
+        {AccountState::RenewFailed{feature_account::AccountProblem::Offline}, HomeAccess::AccountUnreachable},
     };
     for (const auto& c : cases) {
         const auto api = api_source(one_server("s9"));
@@ -258,7 +255,7 @@ TEST_F(UnsentAcrossSwapsTest, AFailedMessageOutlivesALapsedLoginAndRetrySendsItO
     make_api_shell();
     write_a_failed_message(*first);
 
-    set_account(AccountState::RenewFailed{{"expired"}});
+    set_account(AccountState::RenewFailed{feature_account::AccountProblem::Offline});
     settle();
     EXPECT_FALSE(delivery_of("local-1")) << "signed out: nothing of the conversation shows";
 
@@ -288,12 +285,21 @@ TEST_F(UnsentAcrossSwapsTest, OnlyTheSamePersonGetsThemBackAndSigningOutDropsThe
     };
     for (const auto& c : cases) {
         const auto first = marias_source();
-        make_api_shell();
+        // Logins whose profile never loads: the test decides the account's state.
+        feature_account::testing::FakeIssuerAndApi issuer;
+        issuer.answer_profile(503, R"({"error":{"code":"down","message":"later"}})");
+        make_api_shell(issuer.config());
         write_a_failed_message(*first);
         if (c.sign_out_by_choice) {
             framework::update([&] { shell->account().sign_out(); });
+            settle();
+            // A new login through the browser.
+            in_update([&] { shell->account().sign_in(); });
+            feature_account::testing::come_back_from_browser(opened.back(), issuer.server.url());
+            wait_until([&] { return !shell->account().state().is<AccountState::SigningIn>(); });
+            ASSERT_TRUE(shell->account().has_session());
         } else {
-            set_account(AccountState::RenewFailed{{"expired"}});
+            set_account(AccountState::RenewFailed{feature_account::AccountProblem::Offline});
         }
         settle();
         auto snapshot = signed_in_as_maria();

@@ -117,18 +117,12 @@ protected:
         QTest::mouseMove(fixture_.window(), row->mapToScene({40, row->height() / 2}).toPoint());
         settle();
     }
-    // The offscreen window does not always run the layouts' polish before a frame: run it by hand, from
-    // the root down, until nothing asks for it any more.
-    static void polish_below(QQuickItem* item) {
-        item->ensurePolished();
-        for (QQuickItem* child : item->childItems()) polish_below(child);
-    }
     void settle() {
         ASSERT_TRUE(framework::run_until_idle(1000));
         fixture_.settle();
         // A few turns of the loop, no waiting: the list repeats its jump to the end a turn apart.
         for (int pass = 0; pass < 10; ++pass) {
-            polish_below(fixture_.window()->contentItem());
+            fixture_.polish();
             fixture_.settle();
         }
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace feature_account {
+
+// The build's sign-in configuration.
+struct ApiConfig {
+    std::string issuer;    // trimmed, without trailing "/"
+    std::string resource;  // trimmed, as configured
+    std::string client_id;
+    bool operator==(const ApiConfig&) const = default;
+};
+
+// The rule over the two build settings: both empty is no configuration, one empty is no configuration
+// and a warning, else the trimmed texts with the issuer's trailing "/" removed.
+std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_view resource);
+
+// The configuration this build carries (TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE).
+std::optional<ApiConfig> api_config();
+
+// The API's base URL: the resource without its trailing "/" and its final "/v1/storefront"; nothing
+// when the resource does not end so.
+std::optional<std::string> api_base_of(std::string_view resource);
+
+}  // namespace feature_account

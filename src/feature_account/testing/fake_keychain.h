@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "feature_account/keychain.h"
+#include "framework/main_thread.h"
+
+namespace feature_account::testing {
+
+// A credential store in memory that reports on the next main-thread pass and fails on demand.
+class FakeKeychain final : public Keychain {
+public:
+    void read(const std::string& target, ReadDone done) override {
+        ++reads;
+        base::Result<std::optional<StoredEntry>> result;
+        if (fail_reads) {
+            result = std::unexpected(base::Error("reading", base::Error("no secret service")));
+        } else if (const auto found = entries.find(target); found != entries.end()) {
+            result = std::optional<StoredEntry>(found->second);
+        } else {
+            result = std::optional<StoredEntry>();
+        }
+        framework::post_to_main([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+    }
+    void write(const std::string& target, const std::string& user, const std::string& secret, Done done) override {
+        operations.push_back("write " + secret);
+        if (!fail_writes) entries[target] = StoredEntry{user, secret};
+        finish(std::move(done));
+    }
+    void remove(const std::string& target, Done done) override {
+        operations.push_back("delete");
+        if (!fail_writes) entries.erase(target);
+        finish(std::move(done));
+    }
+
+    std::map<std::string, StoredEntry> entries;  // by target
+    std::vector<std::string> operations;         // "write <secret>" or "delete", in call order
+    int reads = 0;
+    bool fail_reads = false;
+    bool fail_writes = false;
+
+private:
+    void finish(Done done) {
+        base::Result<void> result;
+        if (fail_writes) result = std::unexpected(base::Error("writing", base::Error("the keyring is locked")));
+        framework::post_to_main([done = std::move(done), result]() mutable { done(result); });
+    }
+};
+
+}  // namespace feature_account::testing

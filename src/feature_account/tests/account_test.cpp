@@ -1,0 +1,288 @@
+// The Account over a fake credential store, a recording browser opener and a loopback issuer and API.
+#include "feature_account/tests/account_fixture.h"
+#include "platform/log_capture.h"
+
+namespace feature_account {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::log::Level;
+
+constexpr std::string_view kTarget = "feature_account::account";
+
+class AccountFlowTest : public testing::AccountTest {
+protected:
+    // An account whose store holds `secret` for this configuration.
+    void start_with_stored(std::optional<std::string> secret) {
+        if (secret) keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"someone-else", *secret};
+        make_account(api.config());
+    }
+    [[nodiscard]] int notifications_during(auto body) {
+        int seen = 0;
+        const auto watch = framework::observe(*account, [&] { ++seen; });
+        act(body);
+        return seen;
+    }
+};
+
+TEST_F(AccountFlowTest, TheStoredLoginIsReadBackOnceAtStart) {
+    const struct {
+        const char* what;
+        std::optional<std::string> secret;
+        bool fail_read;
+        std::size_t state;
+        bool session;
+        std::vector<std::string> operations;
+        const char* warning;
+    } cases[] = {
+        {"no entry", std::nullopt, false, 1, false, {}, nullptr},
+        {"an unreadable store", std::nullopt, true, 1, false, {}, "could not read the keychain: reading: no secret service"},
+        {"bytes that are no text", std::string("\xff\xfe", 2), false, 1, false, {"delete"},
+         "the keychain held no usable login; forgetting it"},
+        {"an empty secret", std::string(), false, 1, false, {"delete"},
+         "the keychain held no usable login; forgetting it"},
+        {"a token under another user name", std::string("rt-stored"), false, 2, true, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        keychain = std::make_shared<testing::FakeKeychain>();
+        keychain->fail_reads = c.fail_read;
+        platform::log::Capture log;
+        start_with_stored(c.secret);
+        EXPECT_EQ(state_index(), c.state) << c.what;
+        EXPECT_EQ(account->has_session(), c.session) << c.what;
+        EXPECT_EQ(keychain->operations, c.operations) << c.what << ": nothing written back";
+        if (c.warning != nullptr) {
+            EXPECT_TRUE(log.has(Level::Warn, kTarget, c.warning)) << c.what;
+        }
+        EXPECT_EQ(background->pending(), c.session ? 1u : 0u) << c.what << ": the profile load";
+        EXPECT_EQ(keychain->reads, 1) << c.what;
+        account.reset();
+        while (background->run_one()) {}
+        framework::run_until_idle();
+    }
+}
+
+TEST_F(AccountFlowTest, TheProfileDecidesTheRestoredLogin) {
+    const struct {
+        const char* what;
+        int status;
+        std::string body;
+        AccountState::Value state;
+        int version_refused;
+    } cases[] = {
+        {"a display name", 200,
+         R"({"id":"u","email":"a@x.org","username":"ana","name":"Ana","ageConfirmationRequired":true})",
+         AccountState::SignedIn{"Ana", "a@x.org"}, 0},
+        {"a null name", 200,
+         R"({"id":"u","email":"a@x.org","username":"ana","name":null,"ageConfirmationRequired":true})",
+         AccountState::SignedIn{"ana", "a@x.org"}, 0},
+        {"no name", 200, R"({"id":"u","email":"a@x.org","username":"ana","ageConfirmationRequired":true})",
+         AccountState::SignedIn{"ana", "a@x.org"}, 0},
+        {"an empty name", 200,
+         R"({"id":"u","email":"a@x.org","username":"ana","name":"","ageConfirmationRequired":true})",
+         AccountState::SignedIn{"", "a@x.org"}, 0},
+        {"401", 401, R"({"error":{"code":"unauthorized","message":"no"}})",
+         AccountState::RenewFailed{AccountProblem::Refused}, 0},
+        {"403", 403, R"({"error":{"code":"forbidden","message":"no"}})",
+         AccountState::RenewFailed{AccountProblem::Refused}, 0},
+        {"426", 426, R"({"error":{"code":"upgrade_required","message":"update"}})",
+         AccountState::RenewFailed{AccountProblem::Unexpected}, 1},
+        {"500", 500, R"({"error":{"code":"oops","message":"down"}})",
+         AccountState::RenewFailed{AccountProblem::Unexpected}, 0},
+        {"bad JSON", 200, "{", AccountState::RenewFailed{AccountProblem::Unexpected}, 0},
+    };
+    for (const auto& c : cases) {
+        keychain = std::make_shared<testing::FakeKeychain>();
+        api.answer_profile(c.status, c.body);
+        platform::log::Capture log;
+        start_with_stored("rt-stored");
+        int refused = 0;
+        const auto events = framework::subscribe<VersionRefused>(*account, [&](const VersionRefused&) { ++refused; });
+        settle();
+        EXPECT_EQ(account->state().value, c.state) << c.what;
+        EXPECT_EQ(refused, c.version_refused) << c.what;
+        EXPECT_TRUE(stored().starts_with("rt-") && stored() != "rt-stored")
+            << c.what << ": the renewal's rotated token is stored, failure or not";
+        EXPECT_EQ(account->has_session(), true) << c.what << ": a failed renewal keeps the login";
+        const bool failed = std::holds_alternative<AccountState::RenewFailed>(c.state);
+        EXPECT_EQ(log.with_message("signed in").size(), failed ? 0u : 1u) << c.what;
+        if (failed) {
+            bool warned = false;
+            for (const auto& e : log.events()) warned |= e.message.starts_with("could not renew the login: the API answered") ||
+                                                        e.message.starts_with("could not renew the login: unexpected answer");
+            EXPECT_TRUE(warned) << c.what;
+        }
+        EXPECT_EQ(account->api_access().has_value(), !failed) << c.what;
+        account.reset();
+    }
+}
+
+TEST_F(AccountFlowTest, AnEndedLoginSignsOutAndForgetsTheEntry) {
+    api.set_refuse_refresh(true);
+    platform::log::Capture log;
+    start_with_stored("rt-stored");
+    settle();
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_FALSE(account->has_session());
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
+    EXPECT_EQ(stored(), "(none)");
+    EXPECT_TRUE(log.has(Level::Info, kTarget, "the server ended this login: the server refused: invalid_grant"));
+
+    // A profile load without a login ends the same way, at once.
+    platform::log::Capture again;
+    act([](Account& a) {
+        a.set_state(AccountState{AccountState::Restoring{}});
+        a.load_profile();
+    });
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_TRUE(again.has(Level::Info, kTarget, "the server ended this login: not signed in"));
+}
+
+TEST_F(AccountFlowTest, SignInOpensTheBrowserAndEndsSignedIn) {
+    platform::log::Capture log;
+    make_account(api.config());
+    ASSERT_TRUE(account->state().is<AccountState::SignedOut>());
+    act([](Account& a) { a.sign_in(); });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with(api.server.url() + "/oauth/authorize?response_type=code&client_id=tavix&"));
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
+
+    act([](Account& a) { a.reopen_browser(); });
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], opened[0]);
+
+    std::thread waits([this] { sign_in_waits->run_all(); });
+    testing::come_back_from_browser(opened[0], api.server.url());
+    waits.join();
+    // The browser is back, the profile still loads: the page is no longer reopened.
+    framework::run_until_idle();
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
+    act([](Account& a) { a.reopen_browser(); });
+    EXPECT_EQ(opened.size(), 2u);
+    settle();
+    EXPECT_EQ(account->state().value, (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
+    EXPECT_EQ(stored(), "rt-1");
+    const auto access = account->api_access();
+    ASSERT_TRUE(access);
+    EXPECT_FALSE(access->client.has_token());
+    EXPECT_EQ(access->client.base_url(), api.server.url());
+    EXPECT_EQ(access->session->access_token().value(), "at-1");
+
+    // A lapse rotates the token, and the store follows; signing out revokes once and deletes.
+    time.advance(3600s);
+    EXPECT_EQ(access->session->access_token().value(), "at-2");
+    settle();
+    act([](Account& a) { a.sign_out(); });
+    settle();
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_EQ(keychain->operations, (std::vector<std::string>{"write rt-1", "write rt-2", "delete"}));
+    EXPECT_EQ(api.requests_to("/oauth/revoke"), 1);
+    EXPECT_FALSE(account->api_access());
+
+    for (const auto& e : log.events()) {
+        for (const char* secret : {"at-1", "at-2", "rt-1", "rt-2", "the-code"}) {
+            EXPECT_EQ(e.message.find(secret), std::string::npos) << e.message;
+        }
+    }
+}
+
+TEST_F(AccountFlowTest, ASecondSignInWinsAndACancelEndsTheWait) {
+    make_account(api.config());
+    act([](Account& a) { a.sign_in(); });
+    act([](Account& a) { a.sign_in(); });
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0], opened[1]);
+    // The first wait sees its flag and ends at once; its result is never applied.
+    ASSERT_TRUE(sign_in_waits->run_one());
+    settle();
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
+
+    std::thread waits([this] { sign_in_waits->run_all(); });
+    testing::come_back_from_browser(opened[1], api.server.url());
+    waits.join();
+    settle();
+    EXPECT_TRUE(account->state().is<AccountState::SignedIn>());
+
+    // A sign-in cancelled while it waits: SignedOut, the earlier login revoked and deleted.
+    act([](Account& a) { a.sign_in(); });
+    act([](Account& a) { a.cancel_sign_in(); });
+    sign_in_waits->run_all();
+    settle();
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_EQ(keychain->operations, (std::vector<std::string>{"write rt-1", "delete"}));
+    EXPECT_EQ(api.requests_to("/oauth/revoke"), 1);
+}
+
+TEST_F(AccountFlowTest, ABrowserThatCannotOpenEndsTheSignInAtOnce) {
+    make_account(api.config());
+    browser_opens = false;
+    platform::log::Capture log;
+    act([](Account& a) { a.sign_in(); });
+    EXPECT_EQ(account->state().value, (AccountState::Value{AccountState::Failed{AccountProblem::Local}}));
+    EXPECT_EQ(sign_in_waits->pending(), 0u) << "nothing waits for a browser that never opened";
+    EXPECT_TRUE(log.has(Level::Warn, kTarget, "sign-in failed: the browser could not be opened"));
+    browser_opens = true;
+    act([](Account& a) { a.sign_in(); });
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
+}
+
+TEST_F(AccountFlowTest, OperationsActOnlyInTheirStates) {
+    make_account(api.config());
+    ASSERT_TRUE(account->state().is<AccountState::SignedOut>());
+    act([](Account& a) {
+        a.reopen_browser();
+        a.reconnect();
+        a.on_login_refused();
+        a.cancel_sign_in();
+    });
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_EQ(background->pending(), 0u);
+
+    // Only a change notifies.
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}}); }), 1);
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}}); }), 0);
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Refused}}); }), 1);
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }), 1);
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }), 0);
+    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "b@x"}}); }), 1);
+
+    // Refused while renewing fails does nothing; while signed in it signs out.
+    act([](Account& a) { a.set_state(AccountState{AccountState::RenewFailed{AccountProblem::Offline}}); });
+    act([](Account& a) { a.on_login_refused(); });
+    EXPECT_TRUE(account->state().is<AccountState::RenewFailed>());
+    platform::log::Capture log;
+    act([](Account& a) {
+        a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}});
+        a.on_login_refused();
+    });
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_TRUE(log.has(Level::Info, kTarget, "the API refused the login; signing out"));
+}
+
+TEST_F(AccountFlowTest, ASignInCancelsTheRestore) {
+    start_with_stored("rt-stored");
+    ASSERT_EQ(background->pending(), 1u) << "the restored login's profile load";
+    act([](Account& a) { a.sign_in(); });
+    // The restored login's answer came meanwhile and was dropped; the login itself was ended.
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
+    EXPECT_EQ(api.requests_to("/oauth/revoke"), 1);
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
+}
+
+TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
+    // The profile load renews on a real thread; the quit comes before its result.
+    auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
+    const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
+    keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
+    framework::update([&] { account = std::make_unique<Account>(api.config(), services, nullptr); });
+    ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_TRUE(account->has_pending_work()) << "the restored login is being renewed";
+    account->finish_pending_work(3s);
+    EXPECT_FALSE(account->has_pending_work());
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"write rt-1"});
+    account.reset();
+}
+
+}  // namespace
+}  // namespace feature_account

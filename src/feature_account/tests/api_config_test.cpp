@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "feature_account/api_config.h"
+#include "feature_account/tests/account_fixture.h"
+#include "platform/log_capture.h"
+
+namespace feature_account {
+namespace {
+
+constexpr std::string_view kHalfSet =
+    "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE";
+
+TEST(ApiConfigTest, TheTwoSettingsGiveAConfigurationOnlyTogether) {
+    const struct {
+        const char* issuer;
+        const char* resource;
+        std::optional<ApiConfig> expected;
+        bool warns;
+    } cases[] = {
+        {"", "", std::nullopt, false},
+        {" \t", "\u00a0", std::nullopt, false},
+        {"https://id.example", "", std::nullopt, true},
+        {"", "https://api.example/v1/storefront", std::nullopt, true},
+        {"https://id.example", "https://api.example/v1/storefront",
+         ApiConfig{"https://id.example", "https://api.example/v1/storefront", "tavix"}, false},
+        {" https://id.example/// ", "\thttps://api.example/v1/storefront/\n",
+         ApiConfig{"https://id.example", "https://api.example/v1/storefront/", "tavix"}, false},
+    };
+    for (const auto& c : cases) {
+        platform::log::Capture log;
+        EXPECT_EQ(api_config_from(c.issuer, c.resource), c.expected) << c.issuer << " | " << c.resource;
+        EXPECT_EQ(log.has(platform::log::Level::Warn, "feature_account::account", kHalfSet), c.warns) << c.issuer;
+        EXPECT_EQ(log.events().size(), c.warns ? 1u : 0u) << c.issuer;
+    }
+}
+
+TEST(ApiConfigTest, TheApiBaseIsTheResourceBeforeItsStorefrontSuffix) {
+    const struct {
+        const char* resource;
+        std::optional<std::string> base;
+    } cases[] = {
+        {"https://api.example/v1/storefront", "https://api.example"},
+        {"https://api.example/v1/storefront//", "https://api.example"},
+        {"https://api.example/edge/v1/storefront", "https://api.example/edge"},
+        {"/v1/storefront", ""},
+        {"https://api.example/V1/Storefront", std::nullopt},
+        {"https://api.example/v1/storefront?x", std::nullopt},
+        {"https://api.example/v1/storefronts", std::nullopt},
+        {"v1/storefront", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(api_base_of(c.resource), c.base) << c.resource;
+}
+
+TEST(ApiConfigTest, ThisBuildNamesNoServerUnlessTold) {
+    // The tests are built without the two settings: no host is compiled in as a default.
+    EXPECT_EQ(api_config(), std::nullopt);
+}
+
+class AccountConfigTest : public testing::AccountTest {};
+
+TEST_F(AccountConfigTest, OnlyAUsableConfigurationEnablesTheAccount) {
+    platform::log::Capture log;
+    make_account(std::nullopt);
+    EXPECT_TRUE(account->state().is<AccountState::Disabled>());
+    EXPECT_EQ(keychain->reads, 0) << "no configuration never touches the store";
+    EXPECT_TRUE(log.events().empty());
+
+    make_account(ApiConfig{"https://id.example", "https://api.example/V1/storefront", "tavix"});
+    EXPECT_TRUE(account->state().is<AccountState::Disabled>());
+    EXPECT_EQ(keychain->reads, 0);
+    const auto warned =
+        log.with_message("sign-in unavailable: the API resource does not end in /v1/storefront");
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].field("resource"), "https://api.example/V1/storefront");
+
+    // Nothing leaves Disabled.
+    act([](Account& a) {
+        a.sign_in();
+        a.sign_out();
+        a.reconnect();
+        a.on_login_refused();
+    });
+    EXPECT_TRUE(account->state().is<AccountState::Disabled>());
+    EXPECT_TRUE(opened.empty());
+
+    // The issuer loses its slashes in the stored login's target; the OAuth client gets the resource as given.
+    auto config = api.config();
+    config.resource += "/";
+    make_account(config);
+    EXPECT_EQ(account->keychain_target(), api.server.url() + "/oauth#tavix");
+    EXPECT_EQ(keychain->reads, 1);
+    act([](Account& a) { a.sign_in(); });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("&resource=http%3A%2F%2F127.0.0.1%3A" + std::to_string(api.server.port()) +
+                             "%2Fv1%2Fstorefront%2F&"),
+              std::string::npos)
+        << opened[0];
+}
+
+}  // namespace
+}  // namespace feature_account
