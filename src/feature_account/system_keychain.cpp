@@ -1,6 +1,7 @@
 #include <qt6keychain/keychain.h>
 
 #include "feature_account/keychain.h"
+#include "framework/update.h"
 
 namespace feature_account {
 namespace {
@@ -24,10 +25,14 @@ public:
         auto* job = start_job<QKeychain::ReadPasswordJob>(target, kUser);
         QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* finished) {
             auto* reader = static_cast<QKeychain::ReadPasswordJob*>(finished);
-            if (reader->error() == QKeychain::EntryNotFound) return done(std::optional<StoredEntry>());
-            if (reader->error() != QKeychain::NoError) return done(std::unexpected(job_error(*reader, "reading")));
-            const QByteArray secret = reader->binaryData();
-            done(std::optional<StoredEntry>(StoredEntry{reader->key().toStdString(), secret.toStdString()}));
+            base::Result<std::optional<StoredEntry>> result = std::optional<StoredEntry>();
+            if (reader->error() == QKeychain::NoError) {
+                result = std::optional<StoredEntry>(
+                    StoredEntry{reader->key().toStdString(), reader->binaryData().toStdString()});
+            } else if (reader->error() != QKeychain::EntryNotFound) {
+                result = std::unexpected(job_error(*reader, "reading"));
+            }
+            framework::update([&] { done(std::move(result)); });
         });
         job->start();
     }
@@ -36,8 +41,9 @@ public:
         auto* job = start_job<QKeychain::WritePasswordJob>(target, user);
         job->setBinaryData(QByteArray::fromStdString(secret));
         QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* finished) {
-            if (finished->error() != QKeychain::NoError) return done(std::unexpected(job_error(*finished, "writing")));
-            done({});
+            base::Result<void> result;
+            if (finished->error() != QKeychain::NoError) result = std::unexpected(job_error(*finished, "writing"));
+            framework::update([&] { done(std::move(result)); });
         });
         job->start();
     }
@@ -46,9 +52,10 @@ public:
         auto* job = start_job<QKeychain::DeletePasswordJob>(target, kUser);
         QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* finished) {
             // Nothing to delete is what deleting wants.
+            base::Result<void> result;
             if (finished->error() != QKeychain::NoError && finished->error() != QKeychain::EntryNotFound)
-                return done(std::unexpected(job_error(*finished, "deleting")));
-            done({});
+                result = std::unexpected(job_error(*finished, "deleting"));
+            framework::update([&] { done(std::move(result)); });
         });
         job->start();
     }
