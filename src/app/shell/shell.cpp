@@ -35,8 +35,7 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
                                                                  const sound_pack::SoundPlayer& player) {
     using S = feature_settings::SettingsSection;
     std::vector<S> sections;
-    // The account and updates blocks show their labels until they bring a drawing of their own.
-    sections.push_back({S::Embedded{"settings.account.label", account, {}}});
+    sections.push_back({S::Embedded{"settings.account.label", account, "qrc:/qt/qml/Tavix/Account/qml/AccountBlock.qml"}});
     sections.push_back({S::Appearance{}});
     sections.push_back({S::Language{}});
     sections.push_back({S::Hud{}});
@@ -44,6 +43,7 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     std::vector<feature_settings::SoundFamily> families;
     for (const auto& family : player.families()) families.push_back({family.id, family.label});
     sections.push_back({S::Sounds{std::move(families)}});
+    // The updates block shows its label until it brings a drawing of its own.
     sections.push_back({S::Embedded{"settings.updates.label", updates, {}}});
     sections.push_back({S::CrashReports{}});
     sections.push_back({S::Tools{false}});

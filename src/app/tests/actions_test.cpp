@@ -29,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
 
 namespace app {
 namespace {
