@@ -1,4 +1,5 @@
-// A local OAuth 2 issuer for the session tests. Usage: node provider.mjs <folder holding node_modules>
+// A local OAuth 2 issuer for the session and account tests, with the product's profile route.
+// Usage: node provider.mjs <folder holding node_modules>
 // Listens on 127.0.0.1 at a port the system picks and prints that port as its first line; runs until
 // the test stops it by its process id.
 import http from 'node:http';
@@ -59,5 +60,52 @@ const provider = new Provider(issuer, {
   },
 });
 provider.on('server_error', (_ctx, error) => console.error(error));
-server.on('request', provider.callback());
+
+// The product's profile, for a bearer token this issuer gave out and still holds (not expired, its grant
+// not revoked). The answer follows the dev-login name the person signed in with.
+const profiles = {
+  noname: [200, { id: 'u-noname', email: 'noname@example.com', username: 'noname', name: null,
+                  ageConfirmationRequired: false }],
+  emptyname: [200, { id: 'u-empty', email: 'empty@example.com', username: 'emptyname', name: '',
+                     ageConfirmationRequired: false }],
+  refused: [401, { error: { code: 'unauthorized', message: 'not for this app' } }],
+  forbidden: [403, { error: { code: 'forbidden', message: 'not allowed' } }],
+  outdated: [426, { error: { code: 'upgrade_required', message: 'update the app' } }],
+};
+async function profile(req, res) {
+  const send = (status, body) => {
+    res.writeHead(status, { 'content-type': 'application/json' });
+    res.end(typeof body === 'string' ? body : JSON.stringify(body));
+  };
+  const auth = req.headers.authorization ?? '';
+  const token = auth.startsWith('Bearer ') ? await provider.AccessToken.find(auth.slice(7)) : undefined;
+  const grant = token ? await provider.Grant.find(token.grantId) : undefined;
+  if (!token || token.isExpired || !grant) {
+    send(401, { error: { code: 'unauthorized', message: 'the token is not valid' } });
+    return;
+  }
+  const login = token.accountId;
+  if (login === 'badjson') {
+    send(200, '{"id":');
+    return;
+  }
+  const [status, body] = profiles[login] ?? [200, {
+    id: `u-${login}`, email: `${login}@example.com`, username: login, name: `${login} Example`,
+    ageConfirmationRequired: false,
+  }];
+  send(status, body);
+}
+
+const oauth = provider.callback();
+server.on('request', (req, res) => {
+  if (req.url === '/v1/storefront/profile' && req.method === 'GET') {
+    profile(req, res).catch((error) => {
+      console.error(error);
+      res.writeHead(500);
+      res.end();
+    });
+    return;
+  }
+  oauth(req, res);
+});
 console.log(port);
