@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/folders.h"
 #include "platform/local_socket.h"
+#include "platform/settings.h"
 #include "program.h"
 
 namespace process_tests {
@@ -168,6 +170,37 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
     EXPECT_NE(reports[0].find(R"json("kind": "panic")json"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"), std::string::npos)
         << reports[0];
+}
+
+TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
+    Profile profile;
+    for (int run = 0; run < 3; ++run) {
+        Program crashing(profile, {"--simulate-crash"});
+        ASSERT_EQ(crashing.wait_for_exit(), 101) << crashing.standard_error();
+    }
+    const auto reports_left = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(profile.home() / "crashes")) {
+            if (entry.path().extension() == ".json") ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(reports_left(), 3u);
+    platform::Settings settings;
+    settings.crash_reports = platform::CrashReportConsent::Never;
+    ASSERT_TRUE(platform::save_settings(platform::settings_path(profile.home() / "config"), settings));
+
+    Program later(profile, {});
+    const std::string line = R"(INFO feature_crash_reports::crash_reports: crash reports from earlier sessions)";
+    // The crashing runs logged their own line for the reports before them; this run's comes last.
+    const auto last_line = [&] {
+        const std::string log = profile.log_text();
+        const auto at = log.rfind(line);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    ASSERT_TRUE(eventually([&] { return last_line().find("count=3") != std::string::npos; })) << profile.log_text();
+    EXPECT_NE(last_line().find("consent=Never"), std::string::npos) << last_line();
+    EXPECT_TRUE(eventually([&] { return reports_left() == 0; }));
 }
 
 }  // namespace

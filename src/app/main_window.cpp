@@ -9,6 +9,7 @@
 #include "app/run_app.h"
 #include "app/shell/shell.h"
 #include "app/window_bounds.h"
+#include "feature_crash_reports/crash_reports.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -99,7 +100,9 @@ base::Result<void> MainWindow::open() {
                                  .folders = state_.folders,
                                  .settings = state_.settings,
                                  .started = state_.start,
-                                 .launch_links = std::move(state_.launch_links)};
+                                 .launch_links = std::move(state_.launch_links),
+                                 .crash_upload_endpoint =
+                                     feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
     start.api_config = feature_account::api_config();
     start.make_sound_handle = [] {
         return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());

@@ -15,11 +15,7 @@ constexpr std::chrono::seconds kTimeout{30};
 
 bool is_success(int status) { return status >= 200 && status <= 299; }
 
-std::string answered(int status) {
-    const auto phrase = platform::http::reason_phrase(status);
-    return "the server answered " + std::to_string(status) + " " +
-           std::string(phrase ? *phrase : "<unknown status code>");
-}
+std::string answered(int status) { return "the server answered " + platform::http::status_text(status); }
 
 // A non-2xx answer: the issuer's OAuth error when the body is one, whatever the status.
 SessionError refusal(int status, std::optional<std::string_view> body) {

@@ -28,6 +28,10 @@ void queue_effect(std::function<void()> effect);
 // Whether an update is running on this (the main) thread.
 bool in_update();
 
+// Runs `effect` after the notifications and events queued so far have been delivered; at once when
+// called outside any update.
+void after_queued_effects(std::function<void()> effect);
+
 template <typename Body>
 decltype(auto) update(Body&& body) {
     detail::UpdateScope scope;

@@ -98,6 +98,11 @@ std::string_view crash_report_consent_text(CrashReportConsent consent) {
     return kConsentTexts[static_cast<std::size_t>(consent)];
 }
 
+std::string_view crash_report_consent_name(CrashReportConsent consent) {
+    static constexpr std::string_view kNames[] = {"Ask", "Always", "Never"};
+    return kNames[static_cast<std::size_t>(consent)];
+}
+
 std::string settings_json(const Settings& settings) {
     using nlohmann::ordered_json;
     ordered_json families = ordered_json::array();

@@ -17,6 +17,8 @@ enum class CrashReportConsent { Ask, Always, Never };
 // "system", "light", "dark" / "ask", "always", "never": the texts of the file.
 std::string_view theme_setting_text(ThemeSetting theme);
 std::string_view crash_report_consent_text(CrashReportConsent consent);
+// "Ask", "Always", "Never": the variant's own name, as logs show it.
+std::string_view crash_report_consent_name(CrashReportConsent consent);
 
 struct SoundSettings {
     bool muted = false;

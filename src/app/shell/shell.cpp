@@ -143,7 +143,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     auto stored = automated ? std::vector<platform::crash::StoredReport>{}
                             : platform::crash::list_crash_reports(start.folders.crashes);
-    crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), {}, std::nullopt, this);
+    crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), start.crash_upload_endpoint, this,
+                                                             start.crash_uploads);
 
     register_subscriptions();
 
@@ -168,7 +169,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     launch_links_ = std::move(start.launch_links);
 
     framework::post_to_main([self] {
-        if (self) self->crash_reports_->start(self->settings_.crash_reports);
+        if (self && self->window_) self->crash_reports_->start(self->settings_.crash_reports, *self->window_);
     });
     if (start.options.test_notification) {
         framework::post_to_main([self] {

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "core_guilds/source.h"
 #include "feature_account/account.h"
+#include "feature_crash_reports/crash_reports.h"
 #include "framework/channel.h"
 #include "framework/clock.h"
 #include "framework/executor.h"
@@ -39,6 +40,7 @@ struct ShellStart {
     bool empty_example = false;          // the example source starts without servers
     bool silent = false;                 // no sound output
     std::optional<bool> stream_preview;  // overrides the demo stream backend's local preview
+    std::optional<std::string> crash_upload_endpoint;  // the build's, trimmed; none when it has none
 
     // What the program provides for real and tests replace.
     // Starts the sound thread; no sound at all when unset.
@@ -63,6 +65,8 @@ struct ShellStart {
     std::shared_ptr<feature_account::Keychain> keychain;
     // Opens the system browser for sign-in, false when it could not; the desktop's URL handler when unset.
     std::function<bool(const std::string& url)> open_url;
+    // Where crash uploads run and how they reach the endpoint; a lane never torn down when unset.
+    feature_crash_reports::CrashUploads crash_uploads;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
     // Stands in for this build's release checker (tests); none when the build has no update service.

@@ -1,6 +1,7 @@
 #include "platform/http/client.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cctype>
@@ -155,7 +156,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 bool start_library() {
     static std::once_flag once;
     static bool started = false;
-    std::call_once(once, [] { started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        // A request may still run on a thread nobody joins (a crash upload) while the process exits:
+        // the TLS library must not tear its state down under it.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
     return started;
 }
 

@@ -83,4 +83,9 @@ std::optional<std::string_view> reason_phrase(int status) {
     return it->second;
 }
 
+std::string status_text(int status) {
+    const auto phrase = reason_phrase(status);
+    return std::to_string(status) + " " + std::string(phrase ? *phrase : "<unknown status code>");
+}
+
 }  // namespace platform::http

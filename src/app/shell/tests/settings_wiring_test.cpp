@@ -1,4 +1,5 @@
 #include "app/shell/tests/shell_fixture.h"
+#include "platform/crash/store.h"
 #include "platform/log_capture.h"
 
 namespace app::shell::testing {
@@ -169,6 +170,31 @@ TEST_F(SettingsWiringTest, LoginItemShowsWhatTheSystemHoldsAfterTheAttempt) {
         }
         shell.reset();
     }
+}
+
+TEST_F(SettingsWiringTest, ARememberedCrashPromptAnswerIsShownAndSavedBeforeAnyUploadRuns) {
+    auto s = start();
+    const auto saved_report = platform::crash::save_crash_report(
+        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"), "panic",
+                                                              std::chrono::system_clock::now(), "main", "boom",
+                                                              std::nullopt, {}));
+    ASSERT_TRUE(saved_report);
+    auto uploads = std::make_shared<framework::ManualExecutor>();
+    s.crash_upload_endpoint = "http://127.0.0.1:9/crash";
+    s.crash_uploads.executor = uploads;
+    make_shell(1200, std::move(s), false);
+    settle();
+    auto* prompt = window->findChild<feature_crash_reports::CrashPrompt*>("crash-prompt");
+    ASSERT_NE(prompt, nullptr) << "the setting is ask and there is an endpoint";
+    EXPECT_TRUE(shell->settings_view().crash_uploads());
+    prompt->setRemember(true);
+    prompt->send();
+    settle();
+    EXPECT_EQ(shell->settings().crash_reports, platform::CrashReportConsent::Always);
+    EXPECT_EQ(shell->settings_view().settings().crash_reports, platform::CrashReportConsent::Always);
+    EXPECT_EQ(saved().crash_reports, platform::CrashReportConsent::Always);
+    EXPECT_EQ(uploads->pending(), 1u) << "the upload has not even started";
+    EXPECT_TRUE(std::filesystem::exists(*saved_report));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/shell/tests/shell_fixture.h"
+#include "platform/crash/store.h"
 #include "platform/log_capture.h"
 
 namespace app::shell::testing {
@@ -54,11 +55,17 @@ TEST_F(ShellTest, DeferredStepsRunAfterConstructionInOrder) {
     auto s = start();
     s.options.test_notification = true;
     s.settings.crash_reports = platform::CrashReportConsent::Never;
+    const auto saved = platform::crash::save_crash_report(
+        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"), "panic",
+                                                              std::chrono::system_clock::now(), "main", "boom",
+                                                              std::nullopt, {}));
+    ASSERT_TRUE(saved);
     make_shell(1200, std::move(s), false);
-    EXPECT_FALSE(shell->crash_reports().started_with().has_value());
+    EXPECT_EQ(shell->crash_reports().reports().size(), 1u);
     EXPECT_TRUE(notifier->sent.empty());
     settle();
-    EXPECT_EQ(shell->crash_reports().started_with(), platform::CrashReportConsent::Never);
+    EXPECT_TRUE(shell->crash_reports().reports().empty());
+    EXPECT_FALSE(std::filesystem::exists(*saved)) << "the setting never deletes the reports";
     ASSERT_EQ(notifier->sent.size(), 1u);
     EXPECT_EQ(notifier->sent[0].first, "Tavix");
     EXPECT_TRUE(shell->toast_list().toasts().empty()) << "the test notification is the system's only";

@@ -1,8 +1,6 @@
 #include "platform/http/client.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "loopback_server/server.h"
+#include "loopback_server/socket.h"
 #include "platform/http/reason_phrase.h"
 
 namespace platform::http {
@@ -28,30 +27,18 @@ Request post(std::string url, std::string body) {
 
 // A port on 127.0.0.1 where nothing listens: bound, read back and closed again.
 int closed_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    const auto bound = loopback_server::bind_loopback(false);
+    close(bound.fd);
+    return bound.port;
 }
 
 // Answers one connection with `answer` as raw bytes, for heads no regular server would send.
 class RawServer {
 public:
     explicit RawServer(std::string answer) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 1);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const auto bound = loopback_server::bind_loopback(true);
+        fd_ = bound.fd;
+        port_ = bound.port;
         thread_ = std::thread([this, answer = std::move(answer)] {
             const int peer = accept(fd_, nullptr, nullptr);
             if (peer < 0) return;

@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import Tavix.Kit
+import Tavix.I18n
+
+// The crash prompt, drawn for the dialog stack with `view` (its CrashPrompt). The stack's own dimming
+// lies below it: a press there or escape closes the prompt through the stack, and only the two footer
+// buttons answer it.
+Item {
+    id: root
+    property var view: null
+
+    KitDialog {
+        id: dialog
+        objectName: "crash-prompt"
+        visible: true
+        modal: false
+        dim: false
+        focus: true
+        closePolicy: Basic.Popup.CloseOnEscape
+        width: Math.min(Kit.rem(34), T.Overlay.overlay ? T.Overlay.overlay.width - Kit.rem(2) : Kit.rem(34))
+        title: I18n.tArgs("crash.title", { app: "Tavix" }, I18n.revision)
+        onClosed: if (root.view) root.view.dismiss()
+
+        contentItem: ColumnLayout {
+            spacing: Kit.rem(0.75)
+
+            Text {
+                objectName: "crash-body"
+                Layout.fillWidth: true
+                text: root.view ? I18n.tCount("crash.body", root.view.count, {}, I18n.revision) : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.875)
+                color: Kit.colors["popover.foreground"]
+            }
+
+            KitButton {
+                objectName: "crash-details-toggle"
+                style: KitButton.Outline
+                size: Kit.Small
+                text: root.view && root.view.expanded ? I18n.t("crash.hide", I18n.revision)
+                                                      : I18n.t("crash.show", I18n.revision)
+                onClicked: if (root.view) root.view.toggleDetails()
+            }
+
+            Rectangle {
+                objectName: "crash-details"
+                visible: root.view !== null && root.view.expanded
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(Kit.rem(14), details.contentHeight + 2 * Kit.rem(0.5))
+                radius: Kit.radius
+                color: Kit.colors["muted.background"]
+                clip: true
+
+                Flickable {
+                    id: scroller
+                    anchors.fill: parent
+                    anchors.margins: Kit.rem(0.5)
+                    contentWidth: width
+                    contentHeight: details.contentHeight
+                    flickableDirection: Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+                    TextEdit {
+                        id: details
+                        objectName: "crash-details-text"
+                        width: scroller.width
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.WrapAnywhere
+                        text: root.view ? root.view.details : ""
+                        font.family: Kit.monoFontFamily
+                        font.pixelSize: Kit.rem(0.75)
+                        color: Kit.colors["foreground"]
+                        selectionColor: Kit.colors["selection.background"]
+                    }
+                }
+            }
+
+            KitCheckBox {
+                objectName: "crash-remember"
+                text: I18n.t("crash.remember", I18n.revision)
+                checked: root.view !== null && root.view.remember
+                onToggled: if (root.view) root.view.setRemember(checked)
+            }
+        }
+
+        footer: RowLayout {
+            spacing: Kit.rem(0.5)
+            Item { Layout.fillWidth: true }
+            KitButton {
+                objectName: "crash-discard"
+                Layout.bottomMargin: Kit.rem(1.25)
+                text: I18n.t("crash.discard", I18n.revision)
+                onClicked: if (root.view) root.view.discard()
+            }
+            KitButton {
+                objectName: "crash-send"
+                Layout.rightMargin: Kit.rem(1.25)
+                Layout.bottomMargin: Kit.rem(1.25)
+                style: KitButton.Primary
+                text: I18n.t("crash.send", I18n.revision)
+                onClicked: if (root.view) root.view.send()
+            }
+        }
+    }
+}

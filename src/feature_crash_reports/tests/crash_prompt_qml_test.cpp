@@ -1,0 +1,223 @@
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QFont>
+#include <QQuickItem>
+#include <QTest>
+#include <cstdlib>
+
+#include "feature_crash_reports/crash_prompt.h"
+#include "platform/crash_upload/tests/report_fixture.h"
+#include "framework/globals.h"
+#include "framework/main_thread.h"
+#include "test_support/item_search.h"
+#include "test_support/qml_fixture.h"
+#include "ui_kit/design_tokens.h"
+#include "ui_kit/dialogs/dialog_stack.h"
+#include "ui_kit/i18n/translations.h"
+#include "ui_kit/kit_theme.h"
+#include "ui_kit/system_appearance.h"
+#include "ui_kit/theme.h"
+#include "ui_kit/tokens.h"
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Tavix_CrashReportsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
+
+namespace feature_crash_reports {
+namespace {
+
+using platform::crash::StoredReport;
+
+class LightAppearance final : public ui_kit::SystemAppearance {
+public:
+    [[nodiscard]] bool is_dark() const override { return false; }
+};
+
+// The dialog itself is a popup, no item: a QObject child of some item of the tree.
+QObject* find_object(QQuickItem* from, const QString& name) {
+    if (auto* found = from->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return found;
+    for (auto* child : from->childItems()) {
+        if (auto* found = find_object(child, name)) return found;
+    }
+    return nullptr;
+}
+
+std::vector<StoredReport> reports(int count) {
+    std::vector<StoredReport> list;
+    for (int n = 1; n <= count; ++n) list.push_back({"/nowhere", platform::crash_upload::testing::panic_report("crash " + std::to_string(n))});
+    return list;
+}
+
+// The window's dialog host, with a prompt opened in it the way CrashReports opens one.
+class CrashPromptQmlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui_kit::i18n::install(core_i18n::Language::EnUs);
+        ui_kit::KitTheme::init(std::make_unique<LightAppearance>());
+        ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+        ASSERT_TRUE(qml.load_source(R"(
+            import QtQuick
+            import Tavix.Kit
+            import Tavix.Dialogs
+            Rectangle {
+                property var stack: null
+                color: Kit.colors["background"]
+                DialogHost { stack: parent.stack }
+            })",
+                                    {}, {1000, 760}))
+            << qml.errors().toStdString();
+        qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack())));
+    }
+    void TearDown() override {
+        stack().close_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        framework::run_until_idle();
+        framework::clear_global<ui_kit::tokens::Tokens>();
+        framework::clear_global<ui_kit::KitTheme>();
+    }
+
+    ui_kit::dialogs::DialogStack& stack() { return ui_kit::dialogs::DialogStack::of(*qml.window()); }
+    CrashPrompt* open(int count) { return open(reports(count)); }
+    CrashPrompt* open(const std::vector<StoredReport>& list) {
+        auto* prompt = CrashPrompt::open(*qml.window(), list);
+        events = framework::subscribe<CrashPromptEvent>(*prompt, [this](const CrashPromptEvent& e) { answers.push_back(e); });
+        qml.settle();
+        return prompt;
+    }
+    QQuickItem* item(const char* name) { return test_support::find_item(qml.window()->contentItem(), QString::fromLatin1(name)); }
+    QString title() {
+        auto* dialog = find_object(qml.window()->contentItem(), "crash-prompt");
+        return dialog ? dialog->property("title").toString() : QString("(missing)");
+    }
+    QString text_of(const char* name) {
+        auto* found = item(name);
+        return found ? found->property("text").toString() : QString("(missing)");
+    }
+    bool click(const char* name) {
+        auto* found = item(name);
+        if (found == nullptr || !found->isVisible()) return false;
+        const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() / 2));
+        QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        qml.settle();
+        (void)qml.grab();  // a frame, so the layout has followed a box shown or hidden
+        return true;
+    }
+    void speak(core_i18n::Language language) {
+        framework::update([&] { ui_kit::i18n::translations().set_language(language); });
+        framework::run_until_idle();
+        qml.settle();
+    }
+    // A look at the dialog: TAVIX_CRASH_PROMPT_SCREENSHOTS names a folder.
+    void screenshot(const char* name) {
+        qml.settle();
+        if (const char* folder = std::getenv("TAVIX_CRASH_PROMPT_SCREENSHOTS"))
+            qml.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
+    }
+
+    test_support::QmlFixture qml;
+    framework::Subscription events;
+    std::vector<CrashPromptEvent> answers;
+};
+
+TEST_F(CrashPromptQmlTest, OneOrThreeReportsTitleBodyAndButtonsInBothLanguages) {
+    open(1);
+    EXPECT_EQ(title(), "Tavix quit unexpectedly");
+    EXPECT_TRUE(text_of("crash-body").startsWith("You can send the technical report of the crash"));
+    EXPECT_EQ(text_of("crash-discard"), "Don't send");
+    EXPECT_EQ(text_of("crash-send"), "Send");
+    EXPECT_EQ(text_of("crash-remember"), "Remember my choice");
+    auto* discard = item("crash-discard");
+    auto* send = item("crash-send");
+    EXPECT_LT(discard->mapToScene({0, 0}).x(), send->mapToScene({0, 0}).x()) << "discard comes first";
+    stack().close_all();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    open(3);
+    EXPECT_TRUE(text_of("crash-body").startsWith("You can send the 3 technical reports of these crashes"));
+    screenshot("crash-prompt-en");
+    speak(core_i18n::Language::PtBr);
+    EXPECT_EQ(title(), "O Tavix fechou de forma inesperada");
+    EXPECT_TRUE(text_of("crash-body").startsWith("Você pode enviar os 3 relatórios técnicos"));
+    EXPECT_EQ(text_of("crash-send"), "Enviar");
+    EXPECT_EQ(text_of("crash-discard"), "Não enviar");
+    ASSERT_TRUE(click("crash-details-toggle"));
+    screenshot("crash-prompt-pt-details");
+}
+
+TEST_F(CrashPromptQmlTest, TheDetailsShowEveryReportAndTheToggleFollows) {
+    const auto two = reports(2);
+    auto* prompt = open(two);
+    EXPECT_EQ(prompt->details(), two[0].report.to_json() + "\n\n" + two[1].report.to_json());
+    EXPECT_EQ(crash_details_text(reports(0)), "");
+    EXPECT_EQ(crash_details_text({two.begin(), 1}), two[0].report.to_json());
+
+    EXPECT_FALSE(item("crash-details")->isVisible());
+    EXPECT_EQ(text_of("crash-details-toggle"), "See what will be sent");
+    ASSERT_TRUE(click("crash-details-toggle"));
+    EXPECT_TRUE(item("crash-details")->isVisible());
+    EXPECT_EQ(text_of("crash-details-toggle"), "Hide the report");
+    EXPECT_EQ(text_of("crash-details-text"), QString::fromStdString(prompt->details()));
+    const double rem = ui_kit::KitTheme::get().applied().font_size;
+    EXPECT_DOUBLE_EQ(item("crash-details")->height(), 14 * rem) << "two reports fill the 14 rem; the rest scrolls";
+    EXPECT_DOUBLE_EQ(item("crash-details-text")->property("font").value<QFont>().pixelSize(), 0.75 * rem);
+    screenshot("crash-prompt-en-details");
+    ASSERT_TRUE(click("crash-details-toggle"));
+    EXPECT_FALSE(item("crash-details")->isVisible());
+    EXPECT_EQ(text_of("crash-details-toggle"), "See what will be sent");
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(prompt->remember());
+}
+
+TEST_F(CrashPromptQmlTest, TheButtonsAnswerWithTheRememberBoxAsItIsThen) {
+    struct Case {
+        const char* button;
+        int ticks;
+        CrashPromptEvent::Choice choice;
+        bool remember;
+    };
+    const Case cases[] = {
+        {"crash-send", 2, CrashPromptEvent::Choice::Send, false},
+        {"crash-send", 1, CrashPromptEvent::Choice::Send, true},
+        {"crash-discard", 0, CrashPromptEvent::Choice::Discard, false},
+        {"crash-discard", 1, CrashPromptEvent::Choice::Discard, true},
+    };
+    for (const auto& c : cases) {
+        answers.clear();
+        QPointer<CrashPrompt> prompt = open(1);
+        for (int i = 0; i < c.ticks; ++i) ASSERT_TRUE(click("crash-remember")) << c.button;
+        EXPECT_EQ(prompt->remember(), c.ticks % 2 == 1) << c.button;
+        ASSERT_TRUE(click(c.button));
+        framework::run_until_idle();
+        ASSERT_EQ(answers.size(), 1u) << c.button;
+        EXPECT_EQ(answers[0].choice, c.choice) << c.button;
+        EXPECT_EQ(answers[0].remember, c.remember) << c.button;
+        EXPECT_EQ(stack().count(), 0) << c.button;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(prompt) << "the stack deleted it";
+    }
+}
+
+TEST_F(CrashPromptQmlTest, EscapeAndTheDimmingCloseItWithoutAnAnswer) {
+    for (const bool escape : {true, false}) {
+        answers.clear();
+        QPointer<CrashPrompt> prompt = open(1);
+        ASSERT_EQ(stack().count(), 1);
+        if (escape) {
+            QTest::keyClick(qml.window(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(qml.window(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        }
+        qml.settle();
+        framework::run_until_idle();
+        EXPECT_EQ(stack().count(), 0) << (escape ? "escape" : "dimming");
+        EXPECT_TRUE(answers.empty()) << (escape ? "escape" : "dimming");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(prompt);
+    }
+}
+
+}  // namespace
+}  // namespace feature_crash_reports
