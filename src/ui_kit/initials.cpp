@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "base/white_space.h"
+
 namespace ui_kit::initials {
 namespace {
 
@@ -11,19 +13,13 @@ QString from_code_points(const QList<uint>& points) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 QString letters(QStringView name) {
     const QList<uint> points = name.toUcs4();
     QList<uint> picked;
     // The first character of each word, up to two words.
     bool in_word = false;
     for (uint c : points) {
-        const bool space = is_white_space(c);
+        const bool space = base::is_white_space(c);
         if (!space && !in_word) picked.push_back(c);
         in_word = !space;
         if (picked.size() == 2) break;
@@ -32,9 +28,9 @@ QString letters(QStringView name) {
         // One word (or none): its first two characters, after trimming white space.
         picked.clear();
         qsizetype begin = 0;
-        while (begin < points.size() && is_white_space(points[begin])) ++begin;
+        while (begin < points.size() && base::is_white_space(points[begin])) ++begin;
         qsizetype end = points.size();
-        while (end > begin && is_white_space(points[end - 1])) --end;
+        while (end > begin && base::is_white_space(points[end - 1])) --end;
         for (qsizetype i = begin; i < end && picked.size() < 2; ++i) picked.push_back(points[i]);
     }
     return from_code_points(picked).toUpper();

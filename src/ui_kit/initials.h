@@ -16,7 +16,4 @@ QString letters(QStringView name);
 // h = (h × 31 + code point) mod 9973 over every character, then h mod 4.
 std::uint32_t avatar_pair(QStringView name);
 
-// Unicode's White_Space characters.
-bool is_white_space(char32_t c);
-
 }  // namespace ui_kit::initials
