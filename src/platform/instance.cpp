@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/fnv1a.h"
 #include "base/utf8.h"
 #include "framework/thread_name.h"
 #include "platform/app_info.h"
@@ -66,22 +67,13 @@ void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework:
 
 }  // namespace
 
-std::uint64_t fnv1a_64(std::string_view bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 base::Result<std::string> socket_name(const std::filesystem::path& config) {
     const std::string& bytes = config.native();
     if (bytes.find('\0') != std::string::npos) {
         return std::unexpected(base::Error("the config folder's path holds a NUL character"));
     }
     char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv1a_64(bytes)));
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(base::fnv1a_64(bytes)));
     return std::string(kAppId) + "-" + hex + ".sock";
 }
 

@@ -28,7 +28,6 @@ using LaunchLinks = std::vector<std::string>;
 
 // "com.penvor.tavix-<FNV-1a of the config path, 16 hex digits>.sock".
 base::Result<std::string> socket_name(const std::filesystem::path& config);
-std::uint64_t fnv1a_64(std::string_view bytes);
 
 // Where the socket lives: $XDG_RUNTIME_DIR, or a folder of this user's own
 // (mode 0700, owned by the user) in the temp folder when that is unset.

@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST(InstanceTest, SocketNameHashesTheConfigPathBytesAsTheyStand) {
-    EXPECT_EQ(fnv1a_64(""), 0xcbf29ce484222325ULL);
-    EXPECT_EQ(fnv1a_64("a"), 0xaf63dc4c8601ec8cULL);
     EXPECT_EQ(socket_name("").value(), "com.penvor.tavix-cbf29ce484222325.sock");
     // Case and separators are part of the name: no normalising.
     EXPECT_NE(socket_name("/home/A/config").value(), socket_name("/home/a/config").value());

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/instance.h"
+#include "base/fnv1a.h"
 
 namespace ui_kit::example_screen {
 namespace {
@@ -199,7 +199,7 @@ void sheet(std::vector<Box>& out, Draws& draws, float w, float h) {
 }  // namespace
 
 ExampleScreen ExampleScreen::from_text(std::string_view text, float radius) {
-    const std::uint64_t hash = platform::instance::fnv1a_64(text);
+    const std::uint64_t hash = base::fnv1a_64(text);
     return {hash, radius, (hash >> 1) & 1U ? ExampleKind::Heatmap : ExampleKind::Editor};
 }
 
