@@ -97,9 +97,13 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     auto [backend_events, backend_receiver] =
         framework::UnboundedChannel<feature_room::BackendEvent>::create();
-    auto backend = std::make_unique<feature_room::DemoBackend>(std::move(backend_events),
-                                                               start.stream_preview.value_or(false));
-    transmit_ = new feature_room::Transmit(std::move(backend), std::move(backend_receiver), this);
+    std::unique_ptr<feature_room::TransmitBackend> backend =
+        start.make_stream_backend
+            ? start.make_stream_backend(std::move(backend_events))
+            : std::make_unique<feature_room::DemoBackend>(std::move(backend_events),
+                                                          start.stream_preview.value_or(false));
+    transmit_ = new feature_room::Transmit(std::move(backend), std::move(backend_receiver),
+                                           feature_room::TransmitServices{clock_, timers_, nullptr}, this);
     transmit_->set_show_in_stream(settings_.show_in_stream);
 
     room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this);

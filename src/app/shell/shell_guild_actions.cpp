@@ -177,7 +177,7 @@ void Shell::apply_guild_action(const GuildCall& call) {
         case GuildAction::Join:
         case GuildAction::JoinToStream:
             join_room_locally(call.server, call.room);
-            if (call.action == GuildAction::JoinToStream) transmit_->open_sheet();
+            if (call.action == GuildAction::JoinToStream) transmit_->open_sheet(window_);
             break;
         case GuildAction::MarkRead:
             guilds_->notify();

@@ -33,7 +33,7 @@ std::chrono::nanoseconds Shell::elapsed() const {
 
 // The name of the face the product state asks for: live and unpaused, reconnecting, listening, muted.
 std::string_view Shell::mascot_product_state() const {
-    if (const auto live = transmit_->live_stream(); live && !live->paused) return "ao-vivo";
+    if (const auto live = transmit_->live_view(); live && !live->paused) return "ao-vivo";
     if (room_signals_->reconnecting()) return "reconectando";
     const auto& room = guilds_->room();
     if (!room || room->microphone) return "ouvindo";

@@ -28,7 +28,7 @@ void Shell::on_palette_pick(const app::palette::PalettePick& pick) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, P::Transmit>) {
                 navigate(CenterView::Room);
-                transmit_->open_sheet();
+                transmit_->open_sheet(window_);
             } else if constexpr (std::is_same_v<V, P::Stop>) {
                 transmit_->stop();
             } else if constexpr (std::is_same_v<V, P::Microphone>) {

@@ -8,6 +8,7 @@
 #include "core_guilds/source.h"
 #include "feature_account/account.h"
 #include "feature_crash_reports/crash_reports.h"
+#include "feature_room/transmit_backend.h"
 #include "framework/channel.h"
 #include "framework/clock.h"
 #include "framework/executor.h"
@@ -67,6 +68,8 @@ struct ShellStart {
     std::function<bool(const std::string& url)> open_url;
     // Where crash uploads run and how they reach the endpoint; a lane never torn down when unset.
     feature_crash_reports::CrashUploads crash_uploads;
+    // The stream backend over the sending end of its event channel; the demo backend when unset.
+    std::function<std::unique_ptr<feature_room::TransmitBackend>(feature_room::BackendSender)> make_stream_backend;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
     // Stands in for this build's release checker (tests); none when the build has no update service.

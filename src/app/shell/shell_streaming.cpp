@@ -20,7 +20,7 @@ void play_centre(sound_pack::SoundPlayer& player, std::string_view id) {
 
 void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
     using E = feature_room::TransmitEvent;
-    if (std::holds_alternative<E::Cancelled>(event.value)) return;
+    if (std::holds_alternative<E::Notice>(event.value)) return;
     std::visit(
         [this](const auto& v) {
             using V = std::decay_t<decltype(v)>;
@@ -50,7 +50,7 @@ void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
 }
 
 void Shell::announce_live_to_source() {
-    const auto live = transmit_->live_stream();
+    const auto live = transmit_->live_view();
     const bool shown = live && !live->local;
     if (shown == live_announced_) return;
     live_announced_ = shown;
@@ -60,14 +60,14 @@ void Shell::announce_live_to_source() {
 }
 
 void Shell::stop_stream_quietly() {
-    if (transmit_->live_stream()) stream_end_silenced_ = true;
+    if (transmit_->live_view()) stream_end_silenced_ = true;
     transmit_->stop();
 }
 
 void Shell::start_transmit() {
     if (in_room()) {
         navigate(CenterView::Room);
-        transmit_->open_sheet();
+        transmit_->open_sheet(window_);
         return;
     }
     const auto& servers = guilds_->snapshot().servers;

@@ -55,7 +55,7 @@ protected:
     std::pair<framework::Sender<feature_room::BackendEvent>, framework::Receiver<feature_room::BackendEvent>>
         channel = framework::UnboundedChannel<feature_room::BackendEvent>::create();
     feature_room::Transmit transmit{std::make_unique<feature_room::DemoBackend>(channel.first, false),
-                                    std::move(channel.second), nullptr};
+                                    std::move(channel.second), feature_room::TransmitServices{}, nullptr};
 };
 
 }  // namespace app::palette::testing

@@ -30,9 +30,12 @@ TEST_F(PaletteTest, InARoomTheRoomActionsComeFirstAndFollowTheMicrophoneAndTheSt
     EXPECT_FALSE(mute->on);
 
     join(false);
+    // The demo answers at once; skipping the countdown needs no clock.
+    framework::update([&] { transmit.open_sheet(nullptr); });
+    ASSERT_TRUE(framework::run_until_idle());
     framework::update([&] {
-        transmit.open_sheet();
-        transmit.go_live();
+        transmit.confirm();
+        transmit.go_live_now();
     });
     ASSERT_TRUE(framework::run_until_idle());
     items = build_palette_items(guilds, transmit, false);

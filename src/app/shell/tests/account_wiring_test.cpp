@@ -107,10 +107,7 @@ TEST_F(AccountWiringTest, RestartInARoomStopsTheStreamQuietlyAndLeavesFirst) {
         settle();
         join();
         const auto release = offer();
-        in_update([&] {
-            shell->transmit().open_sheet();
-            shell->transmit().go_live();
-        });
+        go_live();
         time.advance(std::chrono::seconds(1));  // so an end sound would not be dropped by the pack
         sounds->forget();
         {
@@ -122,7 +119,7 @@ TEST_F(AccountWiringTest, RestartInARoomStopsTheStreamQuietlyAndLeavesFirst) {
         platform::log::Capture log;
         updates([](auto& u) { u.request_restart(); });
         EXPECT_EQ(release->installs(), 1) << refused;
-        EXPECT_FALSE(shell->transmit().live_stream().has_value()) << refused;
+        EXPECT_FALSE(shell->transmit().live_view().has_value()) << refused;
         EXPECT_EQ(played(), std::vector<std::string>{}) << "no end-of-stream sound";
         const auto asked = calls();
         EXPECT_NE(std::ranges::find(asked, "leave_room"), asked.end()) << refused;

@@ -161,18 +161,14 @@ TEST_F(RoomSoundsTest, MovingToAnotherRoomIsAFirstObservation) {
 
 TEST_F(RoomSoundsTest, LeavingTheRoomStopsTheStreamClearsTheSignalsAndLeavesTheStage) {
     enter({member("me"), member("ana")});
-    framework::update([&] {
-        shell->transmit().open_sheet();
-        shell->transmit().go_live();
-    });
-    settle();
+    go_live();
     push(core_guilds::SourceEvent::Reconnecting{true});
     ASSERT_TRUE(shell->room_signals().reconnecting());
     ASSERT_EQ(shell->center(), CenterView::Room);
 
     framework::update([&] { shell->guilds().set_room(std::nullopt); });
     settle();
-    EXPECT_FALSE(shell->transmit().live_stream().has_value());
+    EXPECT_FALSE(shell->transmit().live_view().has_value());
     EXPECT_EQ(shell->room_signals().state(), core_guilds::RoomSignalsState{});
     EXPECT_EQ(shell->center(), CenterView::Messages);
     EXPECT_FALSE(shell->room_memory().has_value());

@@ -310,6 +310,19 @@ protected:
     void join(const char* server = "s1", const char* room = "r1") {
         intent(core_guilds::Intent::JoinRoom{core_guilds::ServerId(server), core_guilds::RoomId(room)});
     }
+    // Streams the main demo display as a person would: the sheet, the pick, confirm and the countdown.
+    void go_live() {
+        in_update([&] { shell->transmit().open_sheet(window.get()); });
+        in_update([&] {
+            shell->transmit().select_source("tela-1");
+            shell->transmit().confirm();
+        });
+        time.advance(std::chrono::seconds(3));
+        settle();
+    }
+    void pause_or_resume(bool resume) {
+        in_update([&] { shell->transmit().pause_or_resume(resume); });
+    }
     void push(core_guilds::SourceEvent event) {
         source->listener(std::move(event));
         settle();

@@ -13,6 +13,12 @@ protected:
     void in_room(std::optional<bool> preview = std::nullopt) {
         auto s = start();
         s.stream_preview = preview;
+        if (!preview) {
+            s.make_stream_backend = [this](feature_room::BackendSender sender) {
+                stream_events = sender;
+                return std::make_unique<feature_room::DemoBackend>(std::move(sender), false);
+            };
+        }
         make_shell(1200, std::move(s), false);
         settle();
         join();
@@ -21,12 +27,6 @@ protected:
     }
     // Past the pack's gap between two sounds of one family.
     void later() { time.advance(std::chrono::milliseconds(500)); }
-    void go_live() {
-        in_update([&] {
-            shell->transmit().open_sheet();
-            shell->transmit().go_live();
-        });
-    }
     void forget() {
         sounds->forget();
         std::lock_guard lock(source->mutex);
@@ -41,6 +41,8 @@ protected:
         return live;
     }
     [[nodiscard]] std::optional<QString> caption() const { return shell->room_bar_view().mascot_caption(); }
+
+    feature_room::BackendSender stream_events;
 };
 
 TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheSourceOnChange) {
@@ -52,9 +54,9 @@ TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheS
     EXPECT_EQ(shell->room_bar_view().mascot_state(), ui_kit::mascot::MascotState::Live);
 
     later();
-    in_update([&] { shell->transmit().set_paused(true); });
+    pause_or_resume(false);
     later();
-    in_update([&] { shell->transmit().set_paused(false); });
+    pause_or_resume(true);
     EXPECT_EQ(played(), (std::vector<std::string>{"transmitir", "transmitir-pausar", "transmitir-retomar"}));
     EXPECT_EQ(live_calls().size(), 1u) << "a paused stream is still public";
 
@@ -75,7 +77,7 @@ TEST_F(StreamingTest, PublicStreamGoesLivePausesAndEndsWithItsSoundsAndTellsTheS
 TEST_F(StreamingTest, PausedStreamIsNotLiveForTheMascot) {
     in_room();
     go_live();
-    in_update([&] { shell->transmit().set_paused(true); });
+    pause_or_resume(false);
     time.advance(std::chrono::seconds(10));
     ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(shell->room_bar_view().mascot_state(), ui_kit::mascot::MascotState::Listening);
@@ -106,9 +108,8 @@ TEST_F(StreamingTest, FailureOfALiveStreamToastsThenEnds) {
         go_live();
         forget();
         later();
-        in_update([&] {
-            shell->transmit().on_backend_event(BackendEvent{BackendEvent::Kind::Failed, false, c.failure});
-        });
+        stream_events.send(BackendEvent{BackendEvent::Failed{c.failure}});
+        settle();
         // Both are asked for; the end comes within the pack's clash window at the same priority, so only
         // the error sounds.
         EXPECT_EQ(played(), std::vector<std::string>{"erro"});
