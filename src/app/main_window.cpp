@@ -10,6 +10,7 @@
 #include "app/shell/shell.h"
 #include "app/window_bounds.h"
 #include "feature_crash_reports/crash_reports.h"
+#include "feature_room/ui/preview_image_provider.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -60,6 +61,7 @@ base::Result<void> MainWindow::open() {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     ui_kit::install_asset_images(*engine_);
+    feature_room::ui::install_preview_images(*engine_);
     engine_->load(state_.window_qml);
     if (engine_->rootObjects().isEmpty())
         return std::unexpected(base::Error("the window's QML did not load"));

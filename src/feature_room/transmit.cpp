@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "feature_room/transmit_sheet.h"
 #include "framework/timers.h"
 #include "platform/log.h"
 
@@ -28,6 +29,7 @@ Transmit::Transmit(std::unique_ptr<TransmitBackend> backend, framework::Receiver
 
 Transmit::~Transmit() {
     events_.close();
+    if (sheet_) sheet_->close();
     for (const auto& source : sources_) release(source.preview);
 }
 
@@ -68,8 +70,10 @@ void Transmit::open_sheet(QWindow* window) {
     ensure_selection();
     backend_->refresh_sources(show_in_stream_);
     sync_tasks();
+    // A sheet still open from a cancel in this same update would otherwise stay under the new one.
+    if (sheet_) sheet_->close();
+    if (window != nullptr) sheet_ = TransmitSheet::open(*this, *window);
     notify();
-    (void)window;
 }
 
 void Transmit::pick(const TransmitSource& source) {

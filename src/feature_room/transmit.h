@@ -186,6 +186,7 @@ private:
     QString query_;
     framework::Timer countdown_task_;
     framework::Timer refresh_task_;
+    QPointer<TransmitSheet> sheet_;
 };
 
 }  // namespace feature_room

@@ -30,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 
 namespace app {
 namespace {

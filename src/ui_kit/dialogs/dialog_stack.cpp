@@ -26,14 +26,14 @@ DialogStack& DialogStack::of(QWindow& window) {
     return *new DialogStack(&window);
 }
 
-void DialogStack::open(QObject* view, QUrl component, Mark mark) {
+void DialogStack::open(QObject* view, QUrl component, Mark mark, Actions actions) {
     if (view == nullptr || contains(view)) return;
     view->setParent(this);
     QPointer<QQuickItem> focus_before;
     if (auto* quick = qobject_cast<QQuickWindow*>(window_.data())) focus_before = quick->activeFocusItem();
     const int row = count();
     beginInsertRows({}, row, row);
-    entries_.push_back(Entry{view, std::move(component), mark, focus_before});
+    entries_.push_back(Entry{view, std::move(component), mark, focus_before, std::move(actions)});
     endInsertRows();
     emit countChanged();
 }
@@ -41,6 +41,24 @@ void DialogStack::open(QObject* view, QUrl component, Mark mark) {
 bool DialogStack::close_top() {
     if (entries_.empty()) return false;
     remove_at(entries_.size() - 1);
+    return true;
+}
+
+void DialogStack::cancel_top() {
+    if (entries_.empty()) return;
+    // A copy: the action may close the entry, or open another.
+    const auto cancel = entries_.back().actions.cancel;
+    if (cancel) {
+        cancel();
+    } else {
+        close_top();
+    }
+}
+
+bool DialogStack::confirm_top() {
+    if (entries_.empty() || !entries_.back().actions.confirm) return false;
+    const auto confirm = entries_.back().actions.confirm;
+    confirm();
     return true;
 }
 

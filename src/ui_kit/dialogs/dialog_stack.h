@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -14,6 +15,13 @@ namespace ui_kit::dialogs {
 
 // Whether a dialog survives `close_all`; such a dialog also lets the palette open over it.
 enum class Mark : std::uint8_t { None = 0, StaysOpen = 1 };
+
+// What Escape (or a press on the dimming) and Enter do for one entry. Without a cancel action Escape
+// closes the entry; without a confirm action Enter goes on to whatever else handles it.
+struct Actions {
+    std::function<void()> cancel;
+    std::function<void()> confirm;
+};
 
 // The dialogs open in one window, topmost last. Each entry is a view-model the stack owns
 // and the QML component that draws it; closing an entry deletes its view-model and gives
@@ -31,7 +39,11 @@ public:
     static DialogStack& of(QWindow& window);
 
     // Puts `view` on top, drawn by `component`; the stack takes ownership of `view`.
-    void open(QObject* view, QUrl component, Mark mark = Mark::None);
+    void open(QObject* view, QUrl component, Mark mark = Mark::None, Actions actions = {});
+    // Escape or a press on the dimming: the top entry's cancel action, or closes the entry.
+    Q_INVOKABLE void cancel_top();
+    // Enter: runs the top entry's confirm action; false when it has none.
+    Q_INVOKABLE bool confirm_top();
     // Closes the topmost entry; false when the stack is empty.
     Q_INVOKABLE bool close_top();
     // Closes the entry of `view`, wherever it lies; false when it is not open here.
@@ -57,6 +69,7 @@ private:
         QUrl component;
         Mark mark = Mark::None;
         QPointer<QQuickItem> focus_before;
+        Actions actions;
     };
     void remove_at(std::size_t row);
 

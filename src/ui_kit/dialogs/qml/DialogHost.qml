@@ -2,7 +2,8 @@ import QtQuick
 
 // Draws a window's dialog stack over everything else: each entry dims what lies below it and
 // shows its component, handed the entry's view-model as `view`. A press on the dimming or
-// escape inside the dialog closes the topmost entry.
+// escape inside the dialog cancels the topmost entry (its cancel action, else it closes); enter
+// runs its confirm action when it has one.
 Item {
     id: host
     required property var stack
@@ -21,7 +22,9 @@ Item {
             required property int index
             anchors.fill: parent
             focus: index === host.stack.count - 1
-            Keys.onEscapePressed: host.stack.close_top()
+            Keys.onEscapePressed: host.stack.cancel_top()
+            Keys.onReturnPressed: function(event) { event.accepted = host.stack.confirm_top() }
+            Keys.onEnterPressed: function(event) { event.accepted = host.stack.confirm_top() }
             // The newest entry takes the keyboard focus from whatever held it.
             Component.onCompleted: if (focus) forceActiveFocus()
 
@@ -31,7 +34,7 @@ Item {
                 opacity: 0.5
                 MouseArea {
                     anchors.fill: parent
-                    onPressed: host.stack.close_top()
+                    onPressed: host.stack.cancel_top()
                 }
             }
             Loader {

@@ -22,6 +22,13 @@ void flush_deletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The loaded root's `stack` property gets its window's stack.
+DialogStack& hand_stack_to_root(test_support::QmlFixture& qml) {
+    auto& stack = DialogStack::of(*qml.window());
+    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+    return stack;
+}
+
 TEST(DialogStackTest, ClosingAllKeepsTheDialogsMarkedToStayAndDeletesTheOthers) {
     QWindow window;
     auto& stack = DialogStack::of(window);
@@ -80,8 +87,7 @@ TEST(DialogStackTest, TheHostDrawsTheTopDialogAndEscapeGivesTheFocusBack) {
         })"))
         << qml.errors().toStdString();
     auto* window = qml.window();
-    auto& stack = DialogStack::of(*window);
-    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+    auto& stack = hand_stack_to_root(qml);
     auto* field = qml.find("field");
     field->forceActiveFocus();
     ASSERT_TRUE(field->hasActiveFocus());
@@ -98,6 +104,48 @@ TEST(DialogStackTest, TheHostDrawsTheTopDialogAndEscapeGivesTheFocusBack) {
     EXPECT_EQ(stack.count(), 0);
     EXPECT_FALSE(qml.find("host")->isVisible());
     EXPECT_TRUE(field->hasActiveFocus());
+}
+
+TEST(DialogStackTest, AnEntryWithActionsIsCancelledAndConfirmedInsteadOfClosed) {
+    test_support::QmlFixture qml;
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            DialogHost { objectName: "host"; stack: parent.stack }
+        })"))
+        << qml.errors().toStdString();
+    auto* window = qml.window();
+    auto& stack = hand_stack_to_root(qml);
+
+    auto* plain = new QObject;
+    stack.open(plain, kNoComponent);
+    EXPECT_FALSE(stack.confirm_top()) << "no confirm action: enter goes on";
+    int cancels = 0;
+    int confirms = 0;
+    auto* sheet = new QObject;
+    stack.open(sheet, kNoComponent, Mark::None, {[&] { ++cancels; }, [&] { ++confirms; }});
+    qml.settle();
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));  // the dimming
+    qml.settle();
+    EXPECT_EQ(cancels, 2);
+    EXPECT_EQ(confirms, 2);
+    EXPECT_EQ(stack.count(), 2) << "the entry decides when it closes";
+
+    // An action that closes its own entry leaves the one below alone.
+    stack.close(sheet);
+    auto* closing = new QObject;
+    stack.open(closing, kNoComponent, Mark::None, {[&] { stack.close(closing); }, {}});
+    stack.cancel_top();
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_TRUE(stack.contains(plain));
+    stack.cancel_top();
+    EXPECT_EQ(stack.count(), 0) << "without a cancel action the entry closes";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 import QtQuick
 import Tavix.Kit
 
-// The keyboard-focus mark of the page's own clickable elements: rings of 1 and 3 px around the parent.
+// The keyboard-focus mark of clickable elements of our own: rings of 1 and 3 px around the parent.
 Item {
     anchors.fill: parent
 

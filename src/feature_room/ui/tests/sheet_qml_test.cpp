@@ -1,0 +1,187 @@
+// The source picker drawn offscreen in a window's dialog host, driven by keys and clicks.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
+
+#include "feature_room/ui/tests/sheet_fixture.h"
+
+Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
+
+namespace feature_room::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(SheetTest, OpensWithTheKeyboardOnTheSheetAndPicksByDigitsAndArrows) {
+    open();
+    ASSERT_NE(item("transmit-sheet"), nullptr);
+    EXPECT_EQ(qml.window()->activeFocusItem(), item("transmit-sheet")) << "the sheet, not the search field";
+    EXPECT_EQ(transmit->picked(), "tela-1");
+    EXPECT_TRUE(item("transmit-source-tela-1")->property("selected").toBool());
+    EXPECT_EQ(item("transmit-badge-j-editor-1")->property("label").toString(), "4");
+
+    key(Qt::Key_4);
+    EXPECT_EQ(transmit->picked(), "j-editor-1");
+    key(Qt::Key_Down);
+    EXPECT_EQ(transmit->picked(), "j-editor-2");
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(transmit->picked(), "j-editor-2") << "a modifier leaves the keys alone";
+
+    // Once the search field has the focus digits are text.
+    click("transmit-search");
+    key(Qt::Key_2);
+    EXPECT_EQ(transmit->picked(), "j-editor-2");
+    EXPECT_EQ(transmit->query(), "2");
+    EXPECT_EQ(item("transmit-no-window")->isVisible(), true);
+}
+
+TEST_F(SheetTest, TypingFiltersTheWindowsAndHidesTheDisplays) {
+    open();
+    click("transmit-search");
+    for (const char c : std::string_view("OFICINA")) QTest::keyClick(qml.window(), c);
+    settle();
+    EXPECT_FALSE(item("transmit-displays")->isVisible());
+    EXPECT_NE(item("transmit-source-j-editor-1"), nullptr);
+    EXPECT_EQ(item("transmit-source-j-corrida-noturna"), nullptr);
+    EXPECT_EQ(item("transmit-badge-j-editor-2")->property("label").toString(), "2");
+    EXPECT_FALSE(item("transmit-no-window")->isVisible());
+
+    // Enter in the search field confirms the pick.
+    key(Qt::Key_Return);
+    EXPECT_TRUE(std::holds_alternative<TransmitState::Countdown>(transmit->state().value));
+    EXPECT_EQ(dialogs().count(), 0);
+}
+
+TEST_F(SheetTest, EscapeTheDimmingAndCloseEachCancelOnce) {
+    for (const int way : {0, 1, 2}) {
+        SCOPED_TRACE(way);
+        open();
+        ASSERT_EQ(dialogs().count(), 1);
+        if (way == 0) key(Qt::Key_Escape);
+        if (way == 1) {
+            QTest::mouseClick(qml.window(), Qt::LeftButton, {}, QPoint(3, 3));
+            settle();
+        }
+        if (way == 2) click("transmit-close");
+        EXPECT_TRUE(std::holds_alternative<TransmitState::Idle>(transmit->state().value));
+        EXPECT_EQ(dialogs().count(), 0);
+    }
+}
+
+TEST_F(SheetTest, EnterConfirmsAndTheThirdTickGoesLive) {
+    open();
+    key(Qt::Key_3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialogs().count(), 0);
+    time.advance(3s);
+    settle();
+    ASSERT_TRUE(transmit->live_view());
+    EXPECT_EQ(transmit->current_source(), "j-corrida-noturna");
+}
+
+TEST_F(SheetTest, TheButtonSaysStreamOrSwitchAndTheSoundLabelFollowsThePick) {
+    open();
+    EXPECT_EQ(text_of("transmit-confirm"), "Stream");
+    EXPECT_EQ(text_of("transmit-sound"), "Computer sound");
+    EXPECT_FALSE(item("transmit-sound")->property("checked").toBool());
+    click("transmit-source-j-corrida-noturna");
+    EXPECT_EQ(text_of("transmit-sound"), "Sound of Corrida Noturna");
+    EXPECT_TRUE(item("transmit-sound")->property("checked").toBool());
+    click("transmit-sound");
+    EXPECT_FALSE(transmit->share_sound());
+    EXPECT_EQ(text_of("transmit-quality"), "Automatic · 1440p at 60 fps");
+    EXPECT_TRUE(item("transmit-hidden")->isVisible());
+    EXPECT_EQ(item("transmit-continue-section")->isVisible(), false) << "nothing streamed yet";
+
+    click("transmit-confirm");
+    time.advance(3s);
+    settle();
+    open();
+    EXPECT_EQ(text_of("transmit-confirm"), "Switch");
+    EXPECT_TRUE(item("transmit-continue-section")->isVisible());
+    EXPECT_TRUE(item("transmit-continue")->property("selected").toBool());
+    click("transmit-source-tela-2");
+    EXPECT_FALSE(item("transmit-continue")->property("selected").toBool());
+    click("transmit-continue");
+    EXPECT_EQ(transmit->picked(), "j-corrida-noturna");
+    EXPECT_EQ(dialogs().count(), 1) << "picking the last source does not start anything";
+}
+
+TEST_F(SheetTest, TitlesAndProgramNamesAreShownAsTyped) {
+    open();
+    sender.send({BackendEvent::Sources{{{"w", WindowSource{"<b>x</b>", "<i>y</i>"}, PlaceholderPreview{"w"}, 0, false}}}});
+    settle();
+    auto* primary = item("transmit-primary-w");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->property("text").toString(), "<b>x</b>");
+    EXPECT_EQ(primary->property("textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(primary->property("truncated").toBool(), false);
+}
+
+TEST_F(SheetTest, AThreeSecondRefreshKeepsTheCardItems) {
+    open();
+    QPointer<QQuickItem> card = item("transmit-source-j-editor-1");
+    ASSERT_TRUE(card);
+    time.advance(3s);
+    settle();
+    EXPECT_TRUE(card);
+    EXPECT_EQ(item("transmit-source-j-editor-1"), card.data());
+}
+
+class NarrowSheetTest : public SheetTest {
+protected:
+    void SetUp() override { set_up(720, ui_kit::i18n::Language::EnUs, false); }
+};
+
+TEST_F(NarrowSheetTest, TheSheetFitsTheWindowAndKeepsItsButtonOnScreen) {
+    open();
+    auto* sheet = item("transmit-sheet");
+    EXPECT_LE(sheet->width(), 720 - 2 * 16);
+    const auto* confirm = item("transmit-confirm");
+    const QRectF box = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), 720);
+    EXPECT_LE(box.bottom(), 900);
+    EXPECT_FALSE(item("transmit-hidden")->isVisible()) << "dropped in the narrow layout";
+    const auto* card = item("transmit-source-tela-1");
+    EXPECT_NEAR(card->width(), sheet->width() - 2 * 16 - 2, 2) << "one display per line";
+}
+
+// Saves the sheet as drawn, wide and narrow, in both languages and themes, into the folder named by
+// TAVIX_SHEET_SCREENSHOTS (when set), to be looked at.
+TEST(SheetScreenshots, BothWidthsLanguagesAndThemes) {
+    const QString folder = qEnvironmentVariable("TAVIX_SHEET_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TAVIX_SHEET_SCREENSHOTS is not set";
+    struct Shot : SheetTest {
+        void TestBody() override {}
+    };
+    for (const int width : {1400, 720}) {
+        for (const auto language : {ui_kit::i18n::Language::PtBr, ui_kit::i18n::Language::EnUs}) {
+            for (const bool dark : {false, true}) {
+                Shot shot;
+                shot.set_up(width, language, dark);
+                // Streamed before, so the sheet opens on it with nothing left to animate.
+                shot.act([](Transmit& t) { t.open_sheet(nullptr); });
+                shot.act([](Transmit& t) {
+                    t.select_source("j-corrida-noturna");
+                    t.confirm();
+                    t.go_live_now();
+                });
+                shot.act([](Transmit& t) { t.stop(); });
+                shot.open();
+                const QString name = QStringLiteral("sheet-%1-%2-%3.png")
+                                         .arg(width)
+                                         .arg(language == ui_kit::i18n::Language::PtBr ? "pt" : "en")
+                                         .arg(dark ? "dark" : "light");
+                EXPECT_TRUE(shot.qml.grab().save(QDir(folder).filePath(name)));
+                shot.TearDown();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace feature_room::ui::testing
