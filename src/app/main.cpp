@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_CrashReportsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();

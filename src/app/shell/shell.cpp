@@ -30,6 +30,11 @@ bool open_in_browser(const std::string& url) {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
+// The start's hook in tests, the system's browser otherwise.
+std::function<bool(const std::string&)> url_opener(const ShellStart& start) {
+    return start.open_url ? start.open_url : open_in_browser;
+}
+
 std::vector<feature_settings::SettingsSection> settings_sections(feature_account::AccountSection* account,
                                                                  feature_updates::UpdatesSection* updates,
                                                                  const sound_pack::SoundPlayer& player) {
@@ -43,8 +48,7 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     std::vector<feature_settings::SoundFamily> families;
     for (const auto& family : player.families()) families.push_back({family.id, family.label});
     sections.push_back({S::Sounds{std::move(families)}});
-    // The updates block shows its label until it brings a drawing of its own.
-    sections.push_back({S::Embedded{"settings.updates.label", updates, {}}});
+    sections.push_back({S::Embedded{"settings.updates.label", updates, "qrc:/qt/qml/Tavix/Updates/qml/UpdatesSection.qml"}});
     sections.push_back({S::CrashReports{}});
     sections.push_back({S::Tools{false}});
     sections.push_back({S::About{}});
@@ -55,7 +59,7 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
 
 feature_account::AccountServices Shell::account_services(const ShellStart& start) const {
     return {.keychain = start.keychain ? start.keychain : feature_account::system_keychain(),
-            .open_url = start.open_url ? start.open_url : open_in_browser,
+            .open_url = url_opener(start),
             .background = background_,
             .sign_in_waits = nullptr,
             .clock = clock_};
@@ -135,9 +139,10 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
             .timers = timers_,
             .quit = start.quit ? start.quit : std::function<void()>([] { QCoreApplication::quit(); })},
         this);
-    auto* updates_section = new feature_updates::UpdatesSection(updates_, this);
-    update_notice_ = new feature_updates::UpdateNotice(updates_, this);
-    update_block_ = new feature_updates::UpdateBlock(updates_, this);
+    const auto open_url = url_opener(start);
+    auto* updates_section = new feature_updates::UpdatesSection(updates_, open_url, this);
+    update_notice_ = new feature_updates::UpdateNotice(updates_, open_url, this);
+    update_block_ = new feature_updates::UpdateBlock(updates_, open_url, this);
 
     settings_view_ = new feature_settings::SettingsView(
         settings_, {std::string(kVersion), "Qt " QT_VERSION_STR, "release"},

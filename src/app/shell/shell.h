@@ -33,7 +33,9 @@
 #include "feature_room/stage_view.h"
 #include "feature_room/transmit.h"
 #include "feature_settings/settings_view.h"
-#include "feature_updates/update_views.h"
+#include "feature_updates/update_block.h"
+#include "feature_updates/update_notice.h"
+#include "feature_updates/updates_section.h"
 #include "feature_updates/updates.h"
 #include "framework/entity.h"
 #include "framework/subscription.h"
@@ -141,6 +143,9 @@ public:
     // Updates.
     std::optional<std::string_view> require_update();
     void on_updates_changed();
+    // The required-update screen takes the window: the palette, the dialogs that do not stay and the
+    // source sheet close.
+    void close_overlays_for_update();
     void restart_for_update();
 
     // Toasts on this window.

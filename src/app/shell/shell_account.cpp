@@ -4,6 +4,7 @@
 
 #include "framework/executor.h"
 #include "platform/log.h"
+#include "ui_kit/dialogs/dialog_stack.h"
 
 namespace app::shell {
 namespace {
@@ -59,6 +60,13 @@ void Shell::restart_for_update() {
         });
 }
 
+void Shell::close_overlays_for_update() {
+    palette_ = nullptr;
+    if (window_) ui_kit::dialogs::DialogStack::of(*window_).close_all();
+    // The source sheet is the stream's Picking state; out of a room no stream is live beneath it.
+    if (std::holds_alternative<feature_room::TransmitState::Picking>(transmit_->state().value)) transmit_->stop();
+}
+
 void Shell::on_updates_changed() {
     const bool ready = updates_->state().is<feature_updates::UpdateState::Ready>();
     if (!ready) restart_started_ = false;
@@ -67,6 +75,7 @@ void Shell::on_updates_changed() {
         if (in_room()) return;
         platform::log::info(kUpdatesTarget, "this version is no longer served: the window shows the update");
         update_required_ = true;
+        close_overlays_for_update();
         if (navigation_open_) {
             navigation_open_ = false;
             focus(FocusTarget::Root);

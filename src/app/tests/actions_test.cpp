@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 namespace app {
 namespace {

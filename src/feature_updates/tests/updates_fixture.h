@@ -24,12 +24,13 @@ protected:
         framework::run_until_idle();
     }
 
-    void make(bool with_checker = true) {
+    void make(bool with_checker = true,
+              std::optional<std::string> manual_page = std::string("https://tavix.example/download")) {
         framework::update([&] {
             updates = std::make_unique<Updates>(
                 "0.2.0", temp.path(),
                 UpdatesServices{.checker = with_checker ? checker : nullptr,
-                                .manual_page = "https://tavix.example/download",
+                                .manual_page = std::move(manual_page),
                                 .background = background,
                                 .clock = &time,
                                 .timers = &time,

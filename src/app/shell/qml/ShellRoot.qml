@@ -5,6 +5,7 @@ import Tavix.Guilds
 import Tavix.Messages
 import Tavix.Performance
 import Tavix.Settings
+import Tavix.Updates
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
@@ -47,25 +48,22 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 1.25
                 }
-                PagePlaceholder {
+                UpdateNotice {
                     objectName: "update-notice"
                     visible: !root.shell.updateRequired
                     anchors.right: parent.right
                     anchors.rightMargin: Kit.rem(0.5)
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Kit.rem(8)
-                    height: Kit.rem(1.5)
-                    name: "Update notice"
-                    border.width: 0
+                    view: root.shell.updateNotice
                 }
             }
 
-            PagePlaceholder {
-                objectName: "update-block"
-                visible: root.shell.updateRequired
+            Loader {
+                active: root.shell.updateRequired
+                visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                name: "Update required"
+                sourceComponent: UpdateBlock { view: root.shell.updateBlock }
             }
 
             Item {

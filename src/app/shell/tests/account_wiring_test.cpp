@@ -1,5 +1,6 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/log_capture.h"
+#include "ui_kit/dialogs/dialog_stack.h"
 
 namespace app::shell::testing {
 namespace {
@@ -157,14 +158,28 @@ TEST_F(AccountWiringTest, RequiredUpdateWaitsForTheRoomThenRestartsOncePerReadyS
     EXPECT_EQ(quits, 1);
 }
 
-TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOverlay) {
+TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOverlays) {
     make_shell(600);
     settle();
+    auto& dialogs = ui_kit::dialogs::DialogStack::of(*window);
+    const QPointer<QObject> staying = new QObject;
+    dialogs.open(staying, {}, ui_kit::dialogs::Mark::StaysOpen);
+    in_update([&] { shell->open_palette(); });
+    ASSERT_NE(shell->palette(), nullptr);
+    const QPointer<QObject> plain = new QObject;
+    dialogs.open(plain, {});
+    in_update([&] { shell->transmit().open_sheet(); });
     in_update([&] { shell->open_navigation(); });
     ASSERT_TRUE(shell->navigation_open());
     platform::log::Capture log;
     updates([](auto& u) { u.require(); });
     EXPECT_TRUE(shell->update_required());
+    EXPECT_EQ(shell->palette(), nullptr);
+    EXPECT_FALSE(dialogs.contains(plain));
+    EXPECT_TRUE(dialogs.contains(staying)) << "a dialog marked to stay stays";
+    EXPECT_EQ(dialogs.count(), 1);
+    EXPECT_TRUE(std::holds_alternative<feature_room::TransmitState::Idle>(shell->transmit().state().value))
+        << "the source sheet closed";
     EXPECT_FALSE(shell->navigation_open());
     EXPECT_EQ(shell->focus_target(), FocusTarget::Root);
     EXPECT_TRUE(log.has(platform::log::Level::Info, "tavix::shell::updates",

@@ -17,6 +17,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 namespace app::shell::testing {
 namespace {
@@ -248,6 +249,35 @@ TEST_F(ShellRootTest, TheSettingsPageReopensWhereItWasScrolled) {
     page = test_support::find_item(root.get(), "settings");
     ASSERT_NE(page, nullptr);
     EXPECT_DOUBLE_EQ(page->property("contentY").toDouble(), 300.0);
+}
+
+TEST_F(ShellRootTest, TheUpdatesSectionChecksAndTheRequiredScreenTakesTheWindow) {
+    load(1200);
+    open_settings();
+    ASSERT_NE(test_support::find_item(root.get(), "check-updates"), nullptr);
+    click_element("check-updates");
+    settle();
+    EXPECT_EQ(release_checker->checks(), 1);
+    auto* status = test_support::find_item(root.get(), "update-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), "You're on the latest version.");
+    EXPECT_EQ(test_support::find_item(root.get(), "update-block"), nullptr);
+    EXPECT_TRUE(find("update-notice")->isVisible());
+
+    release_checker->set_fallback(std::unexpected(base::Error("checking for updates: unreachable")));
+    in_update([&] { static_cast<void>(shell->require_update()); });
+    settle();
+    ASSERT_TRUE(shell->update_required());
+    auto* block = test_support::find_item(root.get(), "update-block");
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->isVisible());
+    EXPECT_FALSE(find("body")->isVisible());
+    EXPECT_FALSE(find("update-notice")->isVisible());
+    EXPECT_NE(test_support::find_item(root.get(), "update-block-mascot"), nullptr);
+    const int before = release_checker->checks();
+    press_at(test_support::find_item(root.get(), "update-block-retry"));
+    settle();
+    EXPECT_EQ(release_checker->checks(), before + 1);
 }
 
 }  // namespace
