@@ -63,8 +63,7 @@ void Shell::restart_for_update() {
 void Shell::close_overlays_for_update() {
     palette_ = nullptr;
     if (window_) ui_kit::dialogs::DialogStack::of(*window_).close_all();
-    // The source sheet is the stream's Picking state; out of a room no stream is live beneath it.
-    if (std::holds_alternative<feature_room::TransmitState::Picking>(transmit_->state().value)) transmit_->stop();
+    if (transmit_->picking()) transmit_->cancel();
 }
 
 void Shell::on_updates_changed() {

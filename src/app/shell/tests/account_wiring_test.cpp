@@ -168,7 +168,8 @@ TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOve
     ASSERT_NE(shell->palette(), nullptr);
     const QPointer<QObject> plain = new QObject;
     dialogs.open(plain, {});
-    in_update([&] { shell->transmit().open_sheet(); });
+    in_update([&] { shell->transmit().open_sheet(nullptr); });
+    ASSERT_TRUE(shell->transmit().picking());
     in_update([&] { shell->open_navigation(); });
     ASSERT_TRUE(shell->navigation_open());
     platform::log::Capture log;
@@ -178,8 +179,7 @@ TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOve
     EXPECT_FALSE(dialogs.contains(plain));
     EXPECT_TRUE(dialogs.contains(staying)) << "a dialog marked to stay stays";
     EXPECT_EQ(dialogs.count(), 1);
-    EXPECT_TRUE(std::holds_alternative<feature_room::TransmitState::Idle>(shell->transmit().state().value))
-        << "the source sheet closed";
+    EXPECT_FALSE(shell->transmit().picking()) << "the source sheet closed";
     EXPECT_FALSE(shell->navigation_open());
     EXPECT_EQ(shell->focus_target(), FocusTarget::Root);
     EXPECT_TRUE(log.has(platform::log::Level::Info, "tavix::shell::updates",
