@@ -62,8 +62,8 @@ void Shell::restart_for_update() {
 
 void Shell::close_overlays_for_update() {
     palette_ = nullptr;
-    if (window_) ui_kit::dialogs::DialogStack::of(*window_).close_all();
     if (transmit_->picking()) transmit_->cancel();
+    if (window_) ui_kit::dialogs::DialogStack::of(*window_).close_all();
 }
 
 void Shell::on_updates_changed() {

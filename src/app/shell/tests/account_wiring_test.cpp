@@ -166,10 +166,11 @@ TEST_F(AccountWiringTest, RequiredUpdateOutsideARoomShowsTheBlockAndClosesTheOve
     dialogs.open(staying, {}, ui_kit::dialogs::Mark::StaysOpen);
     in_update([&] { shell->open_palette(); });
     ASSERT_NE(shell->palette(), nullptr);
+    in_update([&] { shell->transmit().open_sheet(window.get()); });
+    ASSERT_TRUE(shell->transmit().picking());
     const QPointer<QObject> plain = new QObject;
     dialogs.open(plain, {});
-    in_update([&] { shell->transmit().open_sheet(nullptr); });
-    ASSERT_TRUE(shell->transmit().picking());
+    ASSERT_EQ(dialogs.count(), 4) << "the staying one, the palette, the sheet and a plain one";
     in_update([&] { shell->open_navigation(); });
     ASSERT_TRUE(shell->navigation_open());
     platform::log::Capture log;
