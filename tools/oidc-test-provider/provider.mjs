@@ -1,7 +1,7 @@
 // A local OAuth 2 issuer for the session and account tests, with the product's profile route.
-// Usage: node provider.mjs <folder holding node_modules>
-// Listens on 127.0.0.1 at a port the system picks and prints that port as its first line; runs until
-// the test stops it by its process id.
+// Usage: node provider.mjs <folder holding node_modules> [port]
+// Listens on 127.0.0.1 at the port given (a build configured for it, run by hand) or else one the
+// system picks, and prints that port as its first line; runs until stopped by its process id.
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -11,7 +11,7 @@ const { default: Provider, errors } = await import(
   pathToFileURL(path.join(modules, 'oidc-provider', 'lib', 'index.js')).href);
 
 const server = http.createServer();
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+await new Promise((resolve) => server.listen(Number(process.argv[3] ?? 0), '127.0.0.1', resolve));
 const { port } = server.address();
 // The issuer the program is configured with: no trailing "/".
 const issuer = `http://127.0.0.1:${port}`;

@@ -122,16 +122,16 @@ TEST_F(UnlockedKeyringTest, ALoginIsStoredRestoredRotatedAndEndedWithTheKeyring)
     ASSERT_TRUE(rotated_token);
     EXPECT_NE(*rotated_token, *restored_token);
 
-    // Signing out revokes the login and deletes the entry.
+    // Signing out revokes the login and deletes the entry. The revocation runs detached; the issuer drops
+    // the grant's access tokens with it, which the profile route shows without using up the refresh token.
+    const auto api = second->api_access()->client.with_token(renewed);
+    ASSERT_TRUE(api.profile().has_value());
     framework::update([&] { second->sign_out(); });
     ASSERT_TRUE(wait_until([&] { return !second->has_pending_work(); }));
     EXPECT_EQ(stored(), std::nullopt);
+    ASSERT_TRUE(wait_until([&] { return !api.profile().has_value(); }));
     const core_session::OAuthClient oauth(provider.issuer(), provider.resource(), "tavix", "test");
-    bool revoked = false;
-    ASSERT_TRUE(wait_until([&] {
-        revoked = !oauth.refresh(*rotated_token).has_value();
-        return revoked;
-    }));
+    EXPECT_FALSE(oauth.refresh(*rotated_token).has_value());
     auto secrets = codes;
     secrets.insert(secrets.end(), {*signed_in_token, *restored_token, *rotated_token, access, renewed});
     expect_no_secret_in(log, secrets);
