@@ -15,12 +15,12 @@ Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_CrashReportsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 int main(int argc, char** argv) {

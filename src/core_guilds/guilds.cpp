@@ -4,17 +4,17 @@
 
 namespace core_guilds {
 
+JoinedPlace find_joined(const Snapshot& snapshot, const JoinedRoom& joined) {
+    const auto server = std::ranges::find(snapshot.servers, joined.server, &Server::id);
+    if (server == snapshot.servers.end()) return {};
+    const auto room = std::ranges::find(server->rooms, joined.room, &Room::id);
+    return {&*server, room == server->rooms.end() ? nullptr : &*room};
+}
+
 void GuildsState::apply(SourceEvent event) {
     if (auto* update = std::get_if<SourceEvent::Snapshot>(&event.value)) {
         snapshot = std::move(update->snapshot);
-        if (!room) return;
-        // Only the first server with the id counts.
-        const auto server =
-            std::ranges::find_if(snapshot.servers, [&](const Server& s) { return s.id == room->server; });
-        const bool listed =
-            server != snapshot.servers.end() &&
-            std::ranges::any_of(server->rooms, [&](const Room& r) { return r.id == room->room; });
-        if (!listed) room.reset();
+        if (room && find_joined(snapshot, *room).room == nullptr) room.reset();
     } else if (event.get_if<SourceEvent::MicrophoneFailed>() != nullptr) {
         if (room) room->microphone = false;
     } else if (event.get_if<SourceEvent::RoomEnded>() != nullptr) {
@@ -39,6 +39,10 @@ void GuildsState::set_my_live(bool live) {
 }
 
 Guilds::Guilds(QObject* parent) : framework::Entity(parent) {}
+
+JoinedPlace Guilds::joined_place() const {
+    return state_.room ? find_joined(state_.snapshot, *state_.room) : JoinedPlace{};
+}
 
 void Guilds::apply(SourceEvent event) {
     state_.apply(std::move(event));

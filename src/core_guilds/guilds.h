@@ -18,6 +18,14 @@ struct JoinedRoom {
     bool operator==(const JoinedRoom&) const = default;
 };
 
+// Where the joined room stands in a snapshot: the first server with its server id and, in it, the first
+// room with its room id. Either is null when the snapshot does not list it (no room without its server).
+struct JoinedPlace {
+    const Server* server = nullptr;
+    const Room* room = nullptr;
+};
+[[nodiscard]] JoinedPlace find_joined(const Snapshot& snapshot, const JoinedRoom& joined);
+
 // The latest model from the source and the joined room: a plain record.
 struct GuildsState {
     Snapshot snapshot;
@@ -43,6 +51,10 @@ public:
     [[nodiscard]] const GuildsState& state() const { return state_; }
     [[nodiscard]] const Snapshot& snapshot() const { return state_.snapshot; }
     [[nodiscard]] const std::optional<JoinedRoom>& room() const { return state_.room; }
+    // The joined room in the snapshot; both null outside a room.
+    [[nodiscard]] JoinedPlace joined_place() const;
+    // The joined room's record; null outside a room or while the snapshot does not list it.
+    [[nodiscard]] const Room* joined_room() const { return joined_place().room; }
 
     void apply(SourceEvent event);
     void set_my_live(bool live);

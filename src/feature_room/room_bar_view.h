@@ -1,39 +1,117 @@
 #pragma once
 
-#include "core_guilds/guilds.h"
-#include "core_guilds/room_signals.h"
-#include "feature_room/transmit.h"
-#include "framework/entity.h"
-#include "ui_kit/mascot/mascot_state.h"
+#include <optional>
 
 #include <QString>
-#include <optional>
+#include <QWindow>
+
+#include "core_guilds/guilds.h"
+#include "core_guilds/room_signals.h"
+#include "feature_room/room_bar_texts.h"
+#include "feature_room/transmit.h"
+#include "framework/clock.h"
+#include "framework/entity.h"
+#include "framework/subscription.h"
+#include "framework/timers.h"
+#include "ui_kit/mascot/mascot_state.h"
 
 namespace feature_room {
 
-// The bar at the window's foot while the user is in a room: the voice
-// controls and the mascot. Emits Intent events.
+// Where the bar takes its time from; the program's own when unset.
+struct RoomBarServices {
+    framework::Clock* clock = nullptr;
+    framework::Timers* timers = nullptr;
+};
+
+// The bar at the window's foot while the person is in a room: the mascot, where the person is, a status
+// line, the stream's badge and telemetry while on air, the voice toggles, the stream button and leave.
+// Reads Guilds, RoomSignals and Transmit; emits Intent events and drives the stream through Transmit.
 class RoomBarView final : public framework::Entity {
     Q_OBJECT
+    Q_PROPERTY(bool inRoom READ in_room NOTIFY changed)
+    Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
+    Q_PROPERTY(QString placeText READ place_text NOTIFY changed)
+    Q_PROPERTY(QString caption READ caption NOTIFY changed)
+    Q_PROPERTY(int mascotState READ mascot_state_index NOTIFY changed)
+    Q_PROPERTY(QString mascotLabel READ mascot_label NOTIFY changed)
+    Q_PROPERTY(bool microphone READ microphone NOTIFY changed)
+    Q_PROPERTY(bool audio READ audio NOTIFY changed)
+    Q_PROPERTY(bool camera READ camera NOTIFY changed)
+    Q_PROPERTY(QString microphoneLabel READ microphone_label NOTIFY changed)
+    Q_PROPERTY(QString audioLabel READ audio_label NOTIFY changed)
+    Q_PROPERTY(QString cameraLabel READ camera_label NOTIFY changed)
+    Q_PROPERTY(bool onAir READ on_air NOTIFY changed)
+    Q_PROPERTY(bool local READ local NOTIFY changed)
+    Q_PROPERTY(bool paused READ paused NOTIFY changed)
+    Q_PROPERTY(QString badgeLabel READ badge_text NOTIFY changed)
+    Q_PROPERTY(QString elapsed READ elapsed NOTIFY changed)
+    // Empty while there is no sample.
+    Q_PROPERTY(QString telemetry READ telemetry NOTIFY changed)
 public:
     RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
-                framework::Handle<core_guilds::RoomSignals> room_signals,
-                framework::Handle<Transmit> transmit, QObject* parent);
+                framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
+                QObject* parent, RoomBarServices services = {});
 
     void set_narrow(bool narrow);
     [[nodiscard]] bool narrow() const { return narrow_; }
-    // What the mascot shows; redraws only when the face or the caption differs.
+    // The Shell's mascot and its cue's label; redraws only when either differs.
     void set_mascot(ui_kit::mascot::MascotState state, std::optional<QString> caption);
-    [[nodiscard]] ui_kit::mascot::MascotState mascot_state() const { return mascot_state_; }
+    // The pushed state, or the derived one before the first push.
+    [[nodiscard]] ui_kit::mascot::MascotState mascot_state() const;
     [[nodiscard]] const std::optional<QString>& mascot_caption() const { return mascot_caption_; }
+    // Runs the telemetry ticker exactly while the stream is on air.
+    void sync_telemetry();
+    [[nodiscard]] bool ticking() const { return ticker_.armed(); }
+    [[nodiscard]] int redraws() const { return redraws_; }
+
+    // The drawing's buttons.
+    Q_INVOKABLE void toggle_microphone();
+    Q_INVOKABLE void toggle_audio();
+    Q_INVOKABLE void toggle_camera();
+    // Stop on air, else open the source sheet over `window`.
+    Q_INVOKABLE void press_transmit(QWindow* window);
+    Q_INVOKABLE void press_pause();
+    Q_INVOKABLE void press_swap(QWindow* window);
+    Q_INVOKABLE void leave();
+
+    [[nodiscard]] bool in_room() const;
+    [[nodiscard]] QString place_text() const;
+    [[nodiscard]] QString status() const;
+    [[nodiscard]] QString caption() const;
+    [[nodiscard]] int mascot_state_index() const { return static_cast<int>(mascot_state().index()); }
+    [[nodiscard]] QString mascot_label() const;
+    [[nodiscard]] bool microphone() const;
+    [[nodiscard]] bool audio() const;
+    [[nodiscard]] bool camera() const;
+    [[nodiscard]] QString microphone_label() const;
+    [[nodiscard]] QString audio_label() const;
+    [[nodiscard]] QString camera_label() const;
+    [[nodiscard]] bool on_air() const { return bar_state().on_air.has_value(); }
+    [[nodiscard]] bool local() const;
+    [[nodiscard]] bool paused() const;
+    [[nodiscard]] QString badge_text() const;
+    [[nodiscard]] QString elapsed() const;
+    [[nodiscard]] QString telemetry() const;
 
 private:
+    [[nodiscard]] BarState bar_state() const;
+    void redraw();
+    void tick();
+    void arm_ticker();
+
     framework::Handle<core_guilds::Guilds> guilds_;
     framework::Handle<core_guilds::RoomSignals> room_signals_;
     framework::Handle<Transmit> transmit_;
+    framework::Clock* clock_;
+    framework::Timers* timers_;
+    framework::Subscriptions subscriptions_;
     bool narrow_ = false;
-    ui_kit::mascot::MascotState mascot_state_ = ui_kit::mascot::MascotState::Listening;
+    bool mascot_pushed_ = false;
+    ui_kit::mascot::MascotState mascot_state_;
     std::optional<QString> mascot_caption_;
+    std::optional<StreamTelemetry> telemetry_;
+    framework::Timer ticker_;
+    int redraws_ = 0;
 };
 
 }  // namespace feature_room

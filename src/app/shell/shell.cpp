@@ -110,7 +110,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
                                            feature_room::TransmitServices{clock_, timers_, nullptr}, this);
     transmit_->set_show_in_stream(settings_.show_in_stream);
 
-    room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this);
+    room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this, {clock_, timers_});
     stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
     messages_view_ = new feature_messages::MessagesView(
         guilds_, source_, window,

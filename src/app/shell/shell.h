@@ -73,6 +73,7 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(QObject* settingsView READ settings_view_object CONSTANT)
     Q_PROPERTY(QObject* guildsModel READ guilds_object CONSTANT)
     Q_PROPERTY(QObject* roomBarView READ room_bar_view_object CONSTANT)
+    Q_PROPERTY(QObject* stageView READ stage_view_object CONSTANT)
     Q_PROPERTY(QObject* updateNotice READ update_notice_object CONSTANT)
     Q_PROPERTY(QObject* updateBlock READ update_block_object CONSTANT)
     Q_PROPERTY(QAbstractItemModel* toasts READ toasts CONSTANT)
@@ -323,6 +324,7 @@ private:
     QObject* settings_view_object() const { return settings_view_; }
     QObject* guilds_object() const { return guilds_; }
     QObject* room_bar_view_object() const { return room_bar_view_; }
+    QObject* stage_view_object() const { return stage_view_; }
     QObject* update_notice_object() const { return update_notice_; }
     QObject* update_block_object() const { return update_block_; }
     QAbstractItemModel* toasts() const { return toasts_; }

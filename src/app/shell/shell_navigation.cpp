@@ -72,15 +72,8 @@ void Shell::sync_selection() {
 }
 
 void Shell::sync_stage_mode() {
-    bool someone_live = false;
-    if (const auto& joined = guilds_->room()) {
-        if (const auto* server = find_server(guilds_->snapshot(), joined->server)) {
-            const auto room = std::ranges::find(server->rooms, joined->room, &core_guilds::Room::id);
-            if (room != server->rooms.end()) {
-                someone_live = std::ranges::any_of(room->people, &core_guilds::RoomMember::live);
-            }
-        }
-    }
+    const auto* room = guilds_->joined_room();
+    const bool someone_live = room != nullptr && std::ranges::any_of(room->people, &core_guilds::RoomMember::live);
     ui_kit::theme::set_stage_mode(someone_live && center_ == CenterView::Room);
 }
 

@@ -40,14 +40,6 @@ ChangeEffect effect_of(RoomChangeKind kind) {
     return {"ao-vivo-fim", "", false};
 }
 
-const core_guilds::Room* joined_room(const core_guilds::Snapshot& snapshot,
-                                     const core_guilds::JoinedRoom& joined) {
-    const auto server = std::ranges::find(snapshot.servers, joined.server, &core_guilds::Server::id);
-    if (server == snapshot.servers.end()) return nullptr;
-    const auto room = std::ranges::find(server->rooms, joined.room, &core_guilds::Room::id);
-    return room == server->rooms.end() ? nullptr : &*room;
-}
-
 using Members = std::vector<Shell::RoomMemory::Member>;
 
 const Shell::RoomMemory::Member* find_member(const Members& members, const PersonId& person) {
@@ -109,7 +101,7 @@ void Shell::on_guilds_changed() {
 void Shell::hear_room_changes() {
     const auto& snapshot = guilds_->snapshot();
     const auto& joined = *guilds_->room();
-    const auto* room = joined_room(snapshot, joined);
+    const auto* room = guilds_->joined_room();
     if (room == nullptr || !snapshot.me) return;
     const auto& me = *snapshot.me;
     if (std::ranges::find(room->people, me, &core_guilds::RoomMember::person) == room->people.end()) return;

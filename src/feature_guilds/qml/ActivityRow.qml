@@ -31,7 +31,7 @@ Basic.AbstractButton {
     background: Rectangle {
         radius: Tokens.radii.md
         color: row.hovered ? Tokens.colors.surface2 : Tokens.colors.surface1
-        FocusRing { visible: row.visualFocus; radius: parent.radius }
+        FocusRings { visible: row.visualFocus; radius: parent.radius }
     }
     contentItem: Item {
         RowLayout {

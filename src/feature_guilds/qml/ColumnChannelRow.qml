@@ -29,7 +29,7 @@ Basic.AbstractButton {
     background: Rectangle {
         radius: Tokens.radii.sm
         color: row.selected ? Tokens.colors.surface3 : row.hovered ? Tokens.colors.surface2 : "transparent"
-        FocusRing { visible: row.visualFocus; radius: parent.radius }
+        FocusRings { visible: row.visualFocus; radius: parent.radius }
     }
     RowLayout {
         anchors.fill: parent

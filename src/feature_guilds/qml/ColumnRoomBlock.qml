@@ -48,7 +48,7 @@ Rectangle {
             background: Rectangle {
                 radius: Tokens.radii.md
                 color: header.hovered ? Tokens.colors.surface3 : "transparent"
-                FocusRing { visible: header.visualFocus; radius: parent.radius }
+                FocusRings { visible: header.visualFocus; radius: parent.radius }
             }
             RowLayout {
                 anchors.fill: parent

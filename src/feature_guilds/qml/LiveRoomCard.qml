@@ -144,7 +144,7 @@ Rectangle {
                     radius: Tokens.radii.sm
                     color: card.isHere ? (stageJoin.hovered ? Tokens.colors.stageControlActive : Tokens.colors.stageControl)
                                        : Tokens.colors.stageMark
-                    FocusRing { visible: stageJoin.visualFocus; radius: parent.radius }
+                    FocusRings { visible: stageJoin.visualFocus; radius: parent.radius }
                 }
                 contentItem: Text {
                     id: stageLabel

@@ -37,7 +37,7 @@ Basic.AbstractButton {
             border.width: 2
             border.color: Tokens.colors.brand
         }
-        FocusRing { visible: button.visualFocus; radius: parent.radius }
+        FocusRings { visible: button.visualFocus; radius: parent.radius }
     }
 
     KitIcon {

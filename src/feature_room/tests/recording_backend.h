@@ -16,6 +16,7 @@ public:
         std::mutex mutex;
         std::vector<std::string> calls;
         std::vector<QualityPreset> presets = standard_quality_presets();
+        std::optional<StreamTelemetry> telemetry;
     };
 
     RecordingBackend(BackendSender sender, std::shared_ptr<Log> log) : sender_(std::move(sender)), log_(std::move(log)) {}
@@ -33,7 +34,10 @@ public:
     void swap(const TransmitRequest& r) override { record("swap(" + text(r) + ")"); }
     void stop() override { record("stop"); }
     std::optional<QUrl> live_preview(QWindow*) override { return std::nullopt; }
-    std::optional<StreamTelemetry> telemetry() override { return std::nullopt; }
+    std::optional<StreamTelemetry> telemetry() override {
+        std::lock_guard lock(log_->mutex);
+        return log_->telemetry;
+    }
 
 private:
     static std::string text(const TransmitRequest& r) {

@@ -1,25 +1,29 @@
 import QtQuick
 import Tavix.Kit
 
-// The keyboard-focus mark of clickable elements of our own: rings of 1 and 3 px around the parent.
+// The one keyboard-focus mark of clickable elements: a 1 px and a 3 px ring around its parent, without
+// offset or blur, in the kit theme's ring and background colours. `radius` follows the parent's.
 Item {
+    id: ring
+
+    property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+
     anchors.fill: parent
 
     Rectangle {
         anchors.fill: parent
         anchors.margins: -3
-        radius: parent.parent.radius + 3
+        radius: ring.radius + 3
         color: "transparent"
         border.width: 2
         border.color: Kit.colors["ring"]
-        opacity: 0.5
     }
     Rectangle {
         anchors.fill: parent
         anchors.margins: -1
-        radius: parent.parent.radius + 1
+        radius: ring.radius + 1
         color: "transparent"
         border.width: 1
-        border.color: Kit.colors["ring"]
+        border.color: Kit.colors["background"]
     }
 }

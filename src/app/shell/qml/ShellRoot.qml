@@ -4,6 +4,7 @@ import Tavix.Kit
 import Tavix.Guilds
 import Tavix.Messages
 import Tavix.Performance
+import Tavix.Room
 import Tavix.Settings
 import Tavix.Updates
 
@@ -13,8 +14,6 @@ import Tavix.Updates
 FocusScope {
     id: root
     required property var shell
-    readonly property var pageNames: ["Home", "Messages", "Room", "Performance", "Settings"]
-    readonly property var pageIds: ["home", "messages", "room", "performance", "settings"]
 
     Connections {
         target: root.shell
@@ -118,11 +117,10 @@ FocusScope {
                             anchors.fill: parent
                             sourceComponent: PerformancePage { view: root.shell.performanceView }
                         }
-                        PagePlaceholder {
-                            objectName: visible ? "page-" + root.pageIds[root.shell.center] : ""
-                            visible: root.shell.center === 2
+                        Loader {
+                            active: root.shell.center === 2
                             anchors.fill: parent
-                            name: root.pageNames[root.shell.center]
+                            sourceComponent: StagePage { view: root.shell.stageView }
                         }
                         Loader {
                             objectName: active ? "page-settings" : ""
@@ -188,12 +186,11 @@ FocusScope {
                 }
             }
 
-            PagePlaceholder {
-                objectName: "room-bar"
+            RoomBar {
                 visible: !root.shell.updateRequired
                 Layout.fillWidth: true
-                Layout.preferredHeight: Kit.rem(3.5)
-                name: "Room bar"
+                Layout.preferredHeight: implicitHeight
+                view: root.shell.roomBarView
             }
         }
 

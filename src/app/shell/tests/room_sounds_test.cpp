@@ -22,12 +22,12 @@ RoomMember member(const char* id, bool live = false) {
 
 class RoomSoundsTest : public ShellTest {
 protected:
-    // In room s1/r1 with `people`, on a stage 900 px wide, the sounds heard so far forgotten.
+    // In room s1/r1 with `people`, on a 900 × 150 stage, the sounds heard so far forgotten.
     void enter(std::vector<RoomMember> people) {
         source->data = room_with(people);
         make_shell();
         settle();
-        framework::update([&] { shell->stage_view().set_stage_width(900.0); });
+        framework::update([&] { shell->stage_view().set_stage_size(900.0F, 150.0F); });
         join();
         time.advance(std::chrono::seconds(1));  // past the quiet moment after joining
         sounds->forget();
@@ -47,7 +47,8 @@ TEST_F(RoomSoundsTest, DifferencesSoundInOrderWithTheSideOfEachTile) {
         Heard heard;
         const char* announcement;
     };
-    // Tiles stand in one row in room order: of three, the first is left, the second centre, the third right.
+    // That stage's grid holds up to four tiles in one row in room order: of three, the first is left,
+    // the second centre, the third right; of four, the second is left too.
     const Case cases[] = {
         {"an arrival",
          {member("me"), member("ana")},

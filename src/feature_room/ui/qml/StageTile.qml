@@ -1,0 +1,216 @@
+import QtQuick
+import Tavix.Kit
+import Tavix.ExampleScreen
+import Tavix.I18n
+
+// One member's tile, drawn from a row of the stage's tile model: the eyes, the member's shared screen
+// or the person's own stream under the eyelid, the name plate with its marks, the stream badge and,
+// on another member's stream, the focus button that shows on hover or keyboard focus.
+Rectangle {
+    id: tile
+
+    required property var view
+    required property string tileId
+    required property string eyesId
+    required property string eyelidId
+    required property string focusId
+    required property string person
+    required property real tileX
+    required property real tileY
+    required property real tileWidth
+    required property real tileHeight
+    required property bool compact
+    required property string name
+    required property string label
+    required property real gazeX
+    required property real gazeY
+    required property real eyePixels
+    required property int eyeMode
+    required property bool speaking
+    required property bool microphoneOff
+    required property bool reconnecting
+    required property string media
+    required property string badge
+    required property string badgeText
+    required property bool focusable
+    required property string focusTooltip
+    required property bool paused
+    required property url previewImage
+    required property string previewKey
+    required property int previewStyle
+
+    objectName: tileId
+    x: tileX
+    y: tileY
+    width: tileWidth
+    height: tileHeight
+    radius: Tokens.radii.md
+    color: Tokens.colors.stageSurface
+    Accessible.role: Accessible.Grouping
+    Accessible.name: label
+
+    HoverHandler { id: hover }
+
+    // The frame: the speaker's ring and glow, else a thin border.
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        anchors.margins: -7
+        radius: tile.radius + 7
+        visible: tile.speaking
+        color: "transparent"
+        border.width: 6
+        border.color: Tokens.colors.stageMarkGlow
+        opacity: 0.45
+    }
+    Rectangle {
+        z: 1
+        anchors.fill: parent
+        anchors.margins: tile.speaking ? -2 : -1
+        radius: tile.radius - anchors.margins
+        color: "transparent"
+        border.width: tile.speaking ? 2 : 1
+        border.color: tile.speaking ? Tokens.colors.stageMark : Tokens.colors.stageBorder
+    }
+
+    Item {
+        objectName: tile.tileId + "-eyes-box"
+        anchors.fill: parent
+        visible: tile.media === "eyes"
+        Eyes {
+            objectName: tile.eyesId
+            elementId: tile.eyesId
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: tile.compact ? Kit.rem(0.5) : (parent.height - height) / 2
+            size: tile.eyePixels / Kit.rem(1)
+            mode: tile.eyeMode
+            gazeX: tile.gazeX
+            gazeY: tile.gazeY
+            onStage: true
+            large: false
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: tile.media === "screen"
+        sourceComponent: ExampleScreen {
+            seedText: tile.person
+            kind: hashVariant
+            radius: Tokens.radii.md
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: tile.media === "own"
+        sourceComponent: Item {
+            objectName: "stage-own-" + tile.person
+            Image {
+                anchors.fill: parent
+                visible: tile.previewImage.toString() !== ""
+                source: tile.previewImage
+                fillMode: Image.PreserveAspectCrop
+            }
+            ExampleScreen {
+                anchors.fill: parent
+                visible: tile.previewImage.toString() === "" && tile.previewKey !== ""
+                seedText: tile.previewKey
+                kind: tile.previewStyle
+                radius: Tokens.radii.md
+            }
+            Eyelid {
+                elementId: tile.eyelidId
+                radius: Tokens.radii.md
+                closed: tile.paused
+            }
+        }
+    }
+
+    Row {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: tile.compact ? Kit.rem(0.3125) : Kit.rem(0.5)
+        spacing: Kit.rem(0.375)
+
+        Rectangle {
+            objectName: "stage-plate-" + tile.person
+            anchors.verticalCenter: parent.verticalCenter
+            height: tile.compact ? Kit.rem(1.25) : Kit.rem(1.5)
+            width: plate.implicitWidth + 2 * (tile.compact ? Kit.rem(0.375) : Kit.rem(0.5))
+            radius: height / 2
+            color: Tokens.colors.stageOverlay
+            Row {
+                id: plate
+                anchors.centerIn: parent
+                spacing: Kit.rem(0.375)
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: tile.name
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: tile.compact ? Kit.rem(0.6875) : Kit.rem(0.75)
+                    lineHeight: 1.0
+                    color: Tokens.colors.stageText
+                }
+                KitIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tile.microphoneOff
+                    path: "icons/mic-off.svg"
+                    size: Kit.rem(0.75)
+                    color: Tokens.colors.stageTextSecondary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tile.reconnecting
+                    text: I18n.t("room.stage.reconnecting", I18n.revision)
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: tile.compact ? Kit.rem(0.6875) : Kit.rem(0.75)
+                    color: Tokens.colors.stageTextSecondary
+                }
+            }
+        }
+        LiveBadge {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: tile.badge === "live" || tile.badge === "paused"
+            label: tile.badgeText
+            onStage: true
+        }
+        Rectangle {
+            objectName: "stage-local-" + tile.person
+            anchors.verticalCenter: parent.verticalCenter
+            visible: tile.badge === "local"
+            height: Kit.rem(1.125)
+            width: localText.implicitWidth + 2 * Kit.rem(0.4375)
+            radius: height / 2
+            color: Tokens.colors.stageOverlay
+            Text {
+                id: localText
+                anchors.centerIn: parent
+                text: tile.badgeText
+                textFormat: Text.PlainText
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.625)
+                font.weight: 700
+                lineHeight: 1.0
+                color: Tokens.colors.stageTextSecondary
+            }
+        }
+    }
+
+    StageButton {
+        objectName: tile.focusable ? tile.focusId : ""
+        visible: tile.focusable
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: Kit.rem(0.5)
+        width: Kit.rem(1.75)
+        height: Kit.rem(1.75)
+        opacity: hover.hovered || visualFocus ? 1 : 0
+        iconPath: "icons/maximize-2.svg"
+        tooltip: tile.focusTooltip
+        fill: Tokens.colors.stageControl
+        hoverFill: Tokens.colors.stageControlActive
+        onClicked: tile.view.focus_tile(tile.person)
+    }
+}

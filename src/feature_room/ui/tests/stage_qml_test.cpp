@@ -1,0 +1,135 @@
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core_guilds/intent.h"
+#include "feature_room/stage_view.h"
+#include "feature_room/ui/tests/room_qml_fixture.h"
+#include "ui_kit/keyed_list_model.h"
+
+// The other plugins are imported beside the sheet's tests.
+Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
+
+namespace feature_room::testing {
+namespace {
+
+class StageQmlTest : public RoomQmlTest {
+protected:
+    void show_stage(QSize size = {1000, 700}) {
+        load("StagePage", {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}}, size);
+    }
+    std::unique_ptr<StageView> stage = std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr);
+};
+
+TEST_F(StageQmlTest, TheStageFindsItsElementsAndMeasuresItsArea) {
+    enter({member("me"), member("ana", true, false), member("bia")});
+    show_stage();
+    for (const char* id : {"stage", "stage-header", "stage-summary", "stage-layout", "stage-grid", "stage-focus",
+                           "stage-side", "stage-copy-link", "stage-area", "stage-tile-me", "stage-tile-ana",
+                           "stage-tile-bia", "stage-eyes-me", "stage-focus-ana"}) {
+        EXPECT_NE(find(id), nullptr) << id;
+    }
+    EXPECT_EQ(find("stage-focus-me"), nullptr) << "no focus button on a tile that does not stream";
+    auto* area = find("stage-area");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(stage->stage_width(), static_cast<float>(area->width()));
+    EXPECT_EQ(stage->stage_height(), static_cast<float>(area->height()));
+    EXPECT_GT(stage->stage_width(), 0.0F);
+    auto* tile = find("stage-tile-ana");
+    EXPECT_EQ(tile->x(), stage->tile_list()[1].rect.x) << "placed where the view laid it out";
+    screenshot("stage-grid");
+}
+
+TEST_F(StageQmlTest, LayoutFocusAndUnmuteClicksDoWhatTheySay) {
+    enter({member("me"), member("ana", true), member("bia")});
+    std::vector<core_guilds::Intent> intents;
+    auto subscription = framework::subscribe<core_guilds::Intent>(*stage, [&](const auto& i) { intents.push_back(i); });
+    show_stage();
+    auto* me_before = find("stage-tile-me");
+    click("stage-side");
+    EXPECT_EQ(stage->layout(), StageLayout::SideBySide);
+    click("stage-focus");
+    EXPECT_EQ(stage->layout(), StageLayout::Focus);
+    click("stage-grid");
+    EXPECT_EQ(stage->layout(), StageLayout::Grid);
+    EXPECT_EQ(find("stage-tile-me"), me_before) << "the delegate lives through the layouts";
+
+    // The hidden focus button still takes the click.
+    click("stage-focus-ana");
+    EXPECT_EQ(stage->layout(), StageLayout::Focus);
+    EXPECT_EQ(stage->focused(), PersonId("ana"));
+    screenshot("stage-focus");
+
+    EXPECT_FALSE(find("muted-hint")->isVisible());
+    in_update([&] {
+        core_guilds::RoomSignalsState state;
+        state.voice_while_muted = true;
+        room_signals->set(state);
+    });
+    qml.settle();
+    EXPECT_TRUE(find("muted-hint")->isVisible());
+    click("muted-hint-unmute");
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(intents, std::vector{core_guilds::Intent(core_guilds::Intent::SetMicrophone{true})});
+    screenshot("stage-muted-hint");
+}
+
+TEST_F(StageQmlTest, NarrowDropsTheTextsAndShowsTheNavigationButton) {
+    enter({member("me"), member("ana", true)});
+    int navigations = 0;
+    auto subscription = framework::subscribe<OpenNavigation>(*stage, [&](const auto&) { ++navigations; });
+    show_stage({700, 500});
+    EXPECT_FALSE(find("open-navigation")->isVisible());
+    in_update([&] { stage->set_narrow(true); });
+    qml.polish();
+    qml.settle();
+    EXPECT_TRUE(find("open-navigation")->isVisible());
+    click("open-navigation");
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(navigations, 1);
+    screenshot("stage-narrow");
+}
+
+TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
+    show_stage();
+    EXPECT_FALSE(find("stage-header")->isVisible());
+}
+
+class EyelidQmlTest : public RoomQmlTest {
+protected:
+    void show_eyelid(bool closed) {
+        load("Eyelid", {{"elementId", "stage-eyelid-me"}, {"radius", 10.0}, {"closed", closed}}, {320, 180});
+        eyelid = qml.root();
+    }
+    [[nodiscard]] double progress() const { return eyelid->property("progress").toDouble(); }
+    [[nodiscard]] bool label_shown() { return find("stage-eyelid-me-label")->isVisible(); }
+    QQuickItem* eyelid = nullptr;
+};
+
+TEST_F(EyelidQmlTest, BornPausedItIsShutAtOnce) {
+    show_eyelid(true);
+    EXPECT_EQ(progress(), 1.0) << "no motion";
+    EXPECT_TRUE(label_shown());
+    EXPECT_EQ(find("stage-eyelid-me-top")->height(), 90.0);
+    EXPECT_EQ(find("stage-eyelid-me-bottom")->height(), 90.0);
+    screenshot("eyelid-shut");
+}
+
+TEST_F(EyelidQmlTest, ClosingAnimatesAndTheLabelShowsOnlyAboveNineTenths) {
+    show_eyelid(false);
+    EXPECT_EQ(progress(), 0.0);
+    EXPECT_EQ(find("stage-eyelid-me-top")->height(), 0.0);
+    EXPECT_FALSE(label_shown());
+    eyelid->setProperty("closed", true);
+    EXPECT_LT(progress(), 1.0) << "the lids move";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress() == 1.0; }, 5000));
+    EXPECT_TRUE(label_shown());
+
+    // The label follows the progress, not the target: set by hand with the motion off.
+    eyelid->setProperty("ready", false);
+    eyelid->setProperty("progress", 0.9);
+    EXPECT_FALSE(label_shown()) << "exactly 0.9";
+    eyelid->setProperty("progress", 0.91);
+    EXPECT_TRUE(label_shown());
+}
+
+}  // namespace
+}  // namespace feature_room::testing
