@@ -2,6 +2,7 @@
 // product state becomes its resting face, and one timer lets it advance.
 #include "app/shell/shell.h"
 
+#include "feature_room/room_bar_texts.h"
 #include "platform/log.h"
 #include "ui_kit/i18n/translations.h"
 
@@ -31,13 +32,14 @@ std::chrono::nanoseconds Shell::elapsed() const {
     return now < mascot_.origin ? std::chrono::nanoseconds::zero() : now - mascot_.origin;
 }
 
-// The name of the face the product state asks for: live and unpaused, reconnecting, listening, muted.
+// The name of the face the product state asks for, as the room bar derives it; listening outside a room.
 std::string_view Shell::mascot_product_state() const {
-    if (const auto live = transmit_->live_view(); live && !live->paused) return "ao-vivo";
-    if (room_signals_->reconnecting()) return "reconectando";
+    feature_room::BarState state;
+    if (const auto live = transmit_->live_view()) state.on_air = feature_room::OnAir{live->since, live->local, live->paused};
+    state.reconnecting = room_signals_->reconnecting();
     const auto& room = guilds_->room();
-    if (!room || room->microphone) return "ouvindo";
-    return "mudo";
+    state.microphone = !room || room->microphone;
+    return feature_room::derived_mascot(state).name();
 }
 
 void Shell::refresh_mascot_state() {
