@@ -1,5 +1,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QDir>
 #include <QQuickItem>
 
 #include "feature_updates/tests/updates_fixture.h"
@@ -51,6 +52,7 @@ protected:
 
     template <typename View>
     void load(const char* document, QSize size) {
+        qml.reset();
         view = std::make_unique<View>(updates.get(), [this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -192,6 +194,42 @@ TEST_F(UpdateViewsQmlTest, TheScreenFollowsTheDownloadAndOffersRetryAndDownloadA
     ui_kit::i18n::translations().set_language(core_i18n::Language::PtBr);
     EXPECT_EQ(text_of("update-block-title"), "O Tavix precisa ser atualizado");
     EXPECT_EQ(text_of("update-block-retry"), "Tentar de novo");
+}
+
+// Saves the screen (downloading, failed), the notice (restart, required) and the settings block (ready) in
+// both languages into the folder named by TAVIX_UPDATE_SCREENSHOTS (when set), to be looked at.
+TEST_F(UpdateViewsQmlTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TAVIX_UPDATE_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TAVIX_UPDATE_SCREENSHOTS is not set";
+    const auto save = [&](const QString& name) {
+        relayout();
+        EXPECT_TRUE(qml->grab().save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
+    };
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        ui_kit::i18n::translations().set_language(language);
+        const QString tag = language == core_i18n::Language::PtBr ? "pt" : "en";
+        load<UpdateBlock>("UpdateBlock.qml", {900, 560});
+        show(S{S::Downloading{"0.3.0", 62}});
+        save("screen-downloading-" + tag);
+        show(S{S::Failed{UpdatePhase::Download}});
+        save("screen-failed-" + tag);
+        load<UpdateNotice>("UpdateNotice.qml", {320, 40});
+        show(S{S::Manual{"0.3.0"}});
+        save("notice-download-" + tag);
+        act([](Updates& u) { u.require(); });
+        save("notice-required-" + tag);
+        show(S{S::Ready{"0.3.0"}});
+        save("notice-restart-" + tag);
+        load<UpdatesSection>("UpdatesSection.qml", {600, 90});
+        save("section-ready-" + tag);
+        show(S{S::Checking{}});
+        save("section-checking-" + tag);
+        qml.reset();
+        view.reset();
+        updates.reset();
+        make();
+        checker->set_fallback(check_error());
+    }
 }
 
 }  // namespace
