@@ -170,7 +170,7 @@ TEST_F(OAuthClientTest, AClientThatCannotBeBuiltFailsEveryRequestAlikeWithoutCon
     ASSERT_FALSE(revoked);
     texts.push_back(revoked.error().display());
     for (const auto& text : texts)
-        EXPECT_EQ(text, "could not reach the server: the user agent holds a line break or a NUL byte");
+        EXPECT_EQ(text, "could not reach the server: the user agent holds a control character");
     EXPECT_TRUE(server_.requests().empty());
 }
 

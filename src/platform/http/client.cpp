@@ -1,22 +1,29 @@
 #include "platform/http/client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
 #include <memory>
 #include <mutex>
 
+#include "base/ascii.h"
+
 namespace platform::http {
 namespace {
 
-constexpr std::string_view kLoopbackHosts[] = {"127.0.0.1", "localhost", "[::1]", "::1"};
+constexpr std::string_view kLoopbackNames[] = {"localhost", "[::1]", "::1"};
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+// localhost, ::1 or any address of 127.0.0.0/8.
+bool is_loopback_host(const std::string& host) {
+    in_addr address{};
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) return (ntohl(address.s_addr) >> 24) == 127;
+    return std::ranges::any_of(kLoopbackNames, [&](std::string_view name) { return base::equals_ignoring_ascii_case(host, name); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -70,13 +77,11 @@ std::expected<UrlHandle, Failure> checked_url(const std::string& text) {
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return std::unexpected(transport_failure("the address is not a valid URL"));
     const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
-    if (equal_ignoring_case(scheme, "https")) return url;
-    if (!equal_ignoring_case(scheme, "http"))
+    if (base::equals_ignoring_ascii_case(scheme, "https")) return url;
+    if (!base::equals_ignoring_ascii_case(scheme, "http"))
         return std::unexpected(transport_failure("the address is neither http nor https"));
     const std::string host = url_part(url.get(), CURLUPART_HOST);
-    const bool loopback =
-        std::ranges::any_of(kLoopbackHosts, [&](std::string_view name) { return equal_ignoring_case(host, name); });
-    if (!loopback) return std::unexpected(transport_failure("plain http is allowed only to this computer"));
+    if (!is_loopback_host(host)) return std::unexpected(transport_failure("plain http is allowed only to this computer"));
     return url;
 }
 
@@ -111,7 +116,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         if (status >= 200) {
             exchange.head_complete = true;
             exchange.response.status = static_cast<int>(status);
-            if (exchange.announced_length && *exchange.announced_length > exchange.max_body_bytes) {
+            const bool skipped = exchange.request->success_body == SuccessBody::Skip && is_success(status);
+            if (!skipped && exchange.announced_length && *exchange.announced_length > exchange.max_body_bytes) {
                 exchange.own_failure = larger_than(exchange.max_body_bytes);
                 return 0;
             }
@@ -122,12 +128,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (colon == std::string_view::npos) return line.size();
     Header header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
     // libcurl reads "1,000" as 1 and would cut the body short without a word.
-    if (equal_ignoring_case(header.name, "Content-Length") &&
+    if (base::equals_ignoring_ascii_case(header.name, "Content-Length") &&
         (header.value.empty() || !std::ranges::all_of(header.value, [](unsigned char c) { return std::isdigit(c); }))) {
         exchange.own_failure = "the answer's Content-Length is not a number";
         return 0;
     }
-    if (equal_ignoring_case(header.name, "Content-Length")) {
+    if (base::equals_ignoring_ascii_case(header.name, "Content-Length")) {
         std::uint64_t length = 0;
         const auto [end, error] = std::from_chars(header.value.data(), header.value.data() + header.value.size(), length);
         exchange.announced_length = error == std::errc() ? length : std::numeric_limits<std::uint64_t>::max();
@@ -165,25 +171,189 @@ bool start_library() {
     return started;
 }
 
+const char* method_name(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "GET";
+        case Method::Post:
+            return "POST";
+        case Method::Put:
+            return "PUT";
+        case Method::Delete:
+            return "DELETE";
+    }
+    return "GET";
+}
+
+std::string closed_text() { return "the client was closed"; }
+
+}  // namespace
+
+// Name lookups and TLS sessions live in one share object. Connections live in multi handles, each
+// driven by one thread at a time and handed back to a pool after its exchange: libcurl does not
+// support one connection cache shared by concurrent threads.
+struct Client::Shared {
+    ClientOptions options;
+    CURLSH* share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks;
+
+    std::mutex mutex;  // guards what follows
+    bool closed = false;
+    std::vector<CURLM*> idle;
+    std::vector<CURLM*> busy;
+
+    explicit Shared(ClientOptions given) : options(std::move(given)) {
+        share = curl_share_init();
+        if (share == nullptr) return;
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+            static_cast<Shared*>(user)->share_locks.at(data).lock();
+        });
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
+            static_cast<Shared*>(user)->share_locks.at(data).unlock();
+        });
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~Shared() {
+        for (CURLM* multi : idle) curl_multi_cleanup(multi);
+        if (share != nullptr) curl_share_cleanup(share);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    // A multi handle for one exchange, or nothing once closed.
+    std::expected<CURLM*, Failure> lease() {
+        const std::lock_guard lock(mutex);
+        if (closed) return std::unexpected(transport_failure(closed_text()));
+        CURLM* multi = nullptr;
+        if (idle.empty()) {
+            multi = curl_multi_init();
+            if (multi == nullptr) return std::unexpected(transport_failure("the HTTP library could not start a request"));
+        } else {
+            multi = idle.back();
+            idle.pop_back();
+        }
+        busy.push_back(multi);
+        return multi;
+    }
+    void give_back(CURLM* multi) {
+        const std::lock_guard lock(mutex);
+        std::erase(busy, multi);
+        if (closed) {
+            curl_multi_cleanup(multi);
+        } else {
+            idle.push_back(multi);
+        }
+    }
+    [[nodiscard]] bool is_closed() {
+        const std::lock_guard lock(mutex);
+        return closed;
+    }
+    void close() {
+        const std::lock_guard lock(mutex);
+        closed = true;
+        for (CURLM* multi : busy) curl_multi_wakeup(multi);
+        for (CURLM* multi : idle) curl_multi_cleanup(multi);
+        idle.clear();
+    }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct MultiLease {
+    Client::Shared* shared;
+    CURLM* multi;
+    ~MultiLease() { shared->give_back(multi); }
+};
+
+// Drives one transfer to its end, its head and body within their limits, or until the client closes.
+CURLcode drive(Client::Shared& shared, CURLM* multi, CURL* handle, Exchange& exchange) {
+    const auto& options = shared.options;
+    const auto started = Clock::now();
+    std::optional<Clock::time_point> body_started;
+    curl_multi_add_handle(multi, handle);
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        const CURLMcode driven = curl_multi_perform(multi, &running);
+        if (driven != CURLM_OK) {
+            exchange.own_failure = curl_multi_strerror(driven);
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        bool done = false;
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
+                done = true;
+                result = message->data.result;
+            }
+        }
+        if (done) break;
+        if (shared.is_closed()) {
+            exchange.own_failure = closed_text();
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        const auto now = Clock::now();
+        if (exchange.head_complete && !body_started) body_started = now;
+        std::optional<Clock::time_point> deadline;
+        if (!exchange.head_complete && options.head_timeout) deadline = started + *options.head_timeout;
+        if (body_started && options.body_timeout) deadline = *body_started + *options.body_timeout;
+        if (deadline && now >= *deadline) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        // libcurl shortens the wait to its own next timer; a second at most keeps the limits honest.
+        auto wait = std::chrono::milliseconds(1000);
+        if (deadline)
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+        if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
+            exchange.own_failure = "the HTTP library could not wait for the answer";
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    // Unfinished, the connection is closed rather than kept for another request.
+    curl_multi_remove_handle(multi, handle);
+    return result;
+}
+
 // One exchange with `url`; `location` gets where a redirect points.
-std::expected<Response, Failure> send_once(const ClientOptions& options, const Request& request, CURLU* url,
-                                           std::chrono::milliseconds timeout, std::string& location) {
+std::expected<Response, Failure> send_once(Client::Shared& shared, const Request& request, CURLU* url,
+                                           std::optional<std::chrono::milliseconds> timeout, std::string& location) {
+    const ClientOptions& options = shared.options;
     std::unique_ptr<curl_slist, CurlListDeleter> headers;
     for (const auto& header : request.headers) {
         if (!is_header_name(header.name)) return std::unexpected(transport_failure("a request header has an invalid name"));
         if (!is_safe_header_value(header.value))
-            return std::unexpected(transport_failure("the request header " + header.name + " holds a line break"));
+            return std::unexpected(transport_failure("the request header " + header.name + " holds a control character"));
         const std::string line = header.name + ": " + header.value;
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
         if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
         headers.release();
         headers.reset(grown);
     }
-    // libcurl would otherwise wait for a "100 Continue" before sending a larger body.
-    if (curl_slist* grown = curl_slist_append(headers.get(), "Expect:")) {
+    // libcurl would otherwise wait for a "100 Continue" before sending a larger body, and give a body
+    // without a type of the request's own a form's type.
+    std::vector<const char*> suppressed{"Expect:"};
+    if (std::ranges::none_of(request.headers, [](const Header& header) {
+            return base::equals_ignoring_ascii_case(header.name, "Content-Type");
+        }))
+        suppressed.push_back("Content-Type:");
+    for (const char* line : suppressed) {
+        curl_slist* grown = curl_slist_append(headers.get(), line);
+        if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
         headers.release();
         headers.reset(grown);
     }
+
+    auto multi = shared.lease();
+    if (!multi) return std::unexpected(multi.error());
+    const MultiLease lease{&shared, *multi};
 
     const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
     if (!handle) return std::unexpected(transport_failure("the HTTP library could not start a request"));
@@ -192,26 +362,29 @@ std::expected<Response, Failure> send_once(const ClientOptions& options, const R
 
     curl_easy_setopt(h, CURLOPT_CURLU, url);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    if (timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout->count()));
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.ca_file) curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
+    if (shared.share != nullptr) curl_easy_setopt(h, CURLOPT_SHARE, shared.share);
     if (!options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
-    if (request.method == Method::Post) {
+    if (request.method == Method::Post || request.method == Method::Put) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     }
+    if (request.method == Method::Put || request.method == Method::Delete)
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_name(request.method));
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = drive(shared, *multi, h, exchange);
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && exchange.body_skipped)) {
         exchange.response.status = static_cast<int>(current_status(h));
         if (request.on_read && is_success(exchange.response.status) && !exchange.body_skipped)
@@ -221,7 +394,8 @@ std::expected<Response, Failure> send_once(const ClientOptions& options, const R
         return std::move(exchange.response);
     }
     std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
-    if (exchange.head_complete)
+    // Closing ends the call as if no answer had come, whatever part of it had.
+    if (exchange.head_complete && exchange.own_failure != closed_text())
         return std::unexpected(Failure{FailureStage::Body, std::move(text), exchange.response.status});
     return std::unexpected(transport_failure(std::move(text)));
 }
@@ -236,7 +410,7 @@ std::optional<std::string> parse_url(std::string_view text) {
 }
 
 bool is_safe_header_value(std::string_view value) {
-    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return std::ranges::none_of(value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }
 
 bool is_header_name(std::string_view name) {
@@ -247,33 +421,41 @@ bool is_header_name(std::string_view name) {
 }
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
-    const auto it = std::ranges::find_if(headers, [&](const Header& h) { return equal_ignoring_case(h.name, name); });
+    const auto it = std::ranges::find_if(headers, [&](const Header& h) { return base::equals_ignoring_ascii_case(h.name, name); });
     if (it == headers.end()) return std::nullopt;
     return it->value;
 }
 
 base::Result<Client> Client::create(ClientOptions options) {
     if (!is_safe_header_value(options.user_agent))
-        return std::unexpected(base::Error("the user agent holds a line break or a NUL byte"));
+        return std::unexpected(base::Error("the user agent holds a control character"));
     if (!start_library()) return std::unexpected(base::Error("the HTTP library could not start"));
-    return Client(std::move(options));
+    return Client(std::make_shared<Shared>(std::move(options)));
 }
 
+const ClientOptions& Client::options() const { return shared_->options; }
+
+void Client::close() const { shared_->close(); }
+
 std::expected<Response, Failure> Client::send(const Request& request) const {
-    const auto deadline = std::chrono::steady_clock::now() + options_.timeout;
+    const auto& options = shared_->options;
+    const auto deadline = options.timeout ? std::optional(Clock::now() + *options.timeout) : std::nullopt;
     auto url = checked_url(request.url);
     if (!url) return std::unexpected(url.error());
     Request hop = request;
     for (int redirects = 0;; ++redirects) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
+        std::optional<std::chrono::milliseconds> left;
+        if (deadline) {
+            left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left->count() <= 0) return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
+        }
         std::string location;
-        auto response = send_once(options_, hop, url->get(), left, location);
-        if (!response || !is_redirect(response->status) || location.empty() || options_.max_redirects == 0)
+        auto response = send_once(*shared_, hop, url->get(), left, location);
+        if (!response || !is_redirect(response->status) || location.empty() || options.max_redirects == 0)
             return response;
-        if (redirects == options_.max_redirects)
+        if (redirects == options.max_redirects)
             return std::unexpected(transport_failure("the answer redirected more than " +
-                                                     std::to_string(options_.max_redirects) + " times"));
+                                                     std::to_string(options.max_redirects) + " times"));
         url = checked_url(location);
         if (!url) return std::unexpected(url.error());
         // As browsers do: only 307 and 308 repeat a POST, the others fetch the new place.

@@ -5,6 +5,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ struct Header {
     friend bool operator==(const Header&, const Header&) = default;
 };
 
-enum class Method { Get, Post };
+enum class Method { Get, Post, Put, Delete };
 
 // What to do with the body of a 2xx answer.
 enum class SuccessBody { Read, Skip };
@@ -61,8 +62,12 @@ struct Failure {
 struct ClientOptions {
     // Empty sends no User-Agent header at all.
     std::string user_agent;
-    // The whole exchange, redirects included, from the first connection to the last byte.
-    std::chrono::milliseconds timeout{30000};
+    // The whole exchange, redirects included, from the first connection to the last byte; unset, none.
+    std::optional<std::chrono::milliseconds> timeout = std::chrono::milliseconds{30000};
+    // Each exchange's head must be complete this long after it began, and its body this long after
+    // the head; unset, no such limit.
+    std::optional<std::chrono::milliseconds> head_timeout;
+    std::optional<std::chrono::milliseconds> body_timeout;
     // A body above this fails, and so does an answer that announces one.
     std::size_t max_body_bytes = 16 * 1024 * 1024;
     // How many redirects a send follows; with 0 a 3xx is an answer like any other.
@@ -73,8 +78,9 @@ struct ClientOptions {
 };
 
 // One blocking HTTP client: every send uses a fresh handle, so any number of threads may send at once.
-// Signals are never used for time-outs, loopback requests bypass any proxy, and secrets never leave in
-// the clear: a URL must be https, or http to a loopback host, and so must every redirect followed.
+// Copies share name lookups, TLS sessions and open connections. Signals are never used for time-outs,
+// loopback requests bypass any proxy, and secrets never leave in the clear: a URL must be https, or
+// http to a loopback host, and so must every redirect followed.
 class Client {
 public:
     // Fails when the user agent is no valid header value or the library cannot start.
@@ -82,19 +88,26 @@ public:
 
     [[nodiscard]] std::expected<Response, Failure> send(const Request& request) const;
 
-    [[nodiscard]] const ClientOptions& options() const { return options_; }
+    // Ends every send in flight on this client and its copies, and every later one, at once with a
+    // Transport failure (for the quit).
+    void close() const;
+
+    [[nodiscard]] const ClientOptions& options() const;
+
+    struct Shared;  // what copies share; opaque outside client.cpp
 
 private:
-    explicit Client(ClientOptions options) : options_(std::move(options)) {}
+    explicit Client(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-    ClientOptions options_;
+    std::shared_ptr<Shared> shared_;
 };
 
 // The URL's text as the library reads it (parts normalised, unsafe characters percent-encoded), or
 // nothing when it is no URL.
 std::optional<std::string> parse_url(std::string_view text);
 
-// Whether a header value may be sent as it is: no CR, LF or NUL, which would end the header early.
+// Whether a header value may be sent as it is: no control character but the tab (CR, LF or NUL would
+// end the header early; libcurl passes them all through).
 bool is_safe_header_value(std::string_view value);
 // Whether a header name is a non-empty HTTP token.
 bool is_header_name(std::string_view name);

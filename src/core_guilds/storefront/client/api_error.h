@@ -22,6 +22,8 @@ public:
     // The HTTP status of Status; 0 for the others.
     [[nodiscard]] std::uint16_t status() const { return status_; }
     [[nodiscard]] const ErrorDetail& detail() const { return detail_; }
+    // The HTTP layer's or the reader's text of Transport and Decode; empty for Status.
+    [[nodiscard]] const std::string& text() const { return text_; }
 
     // "could not reach the API: …", "the API answered 403 forbidden: …", "unexpected answer from the API: …"
     [[nodiscard]] std::string display() const;

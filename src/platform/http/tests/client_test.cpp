@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <numeric>
+#include <set>
 #include <thread>
 
 #include "loopback_server/server.h"
@@ -239,7 +241,15 @@ TEST(ClientTest, RefusedRequestsFailBeforeAnyConnectionAndNameNoUrl) {
         {Request{Method::Get, "ftp://127.0.0.1/x"}, "the address is neither http nor https"},
         {Request{Method::Get, "127.0.0.1 oauth token"}, "the address is not a valid URL"},
         {Request{Method::Get, server.url("/x"), {{"X-Token", "a\r\nInjected: 1"}}},
-         "the request header X-Token holds a line break"},
+         "the request header X-Token holds a control character"},
+        {Request{Method::Get, server.url("/x"), {{"X-Token", std::string("a\0b", 3)}}},
+         "the request header X-Token holds a control character"},
+        {Request{Method::Get, server.url("/x"), {{"X-Token", "a\x01b"}}},
+         "the request header X-Token holds a control character"},
+        {Request{Method::Get, server.url("/x"), {{"X-Token", "a\x7f"}}},
+         "the request header X-Token holds a control character"},
+        {Request{Method::Get, "http://128.0.0.1/x"}, "plain http is allowed only to this computer"},
+        {Request{Method::Get, "http://10.0.0.1/x"}, "plain http is allowed only to this computer"},
         {Request{Method::Get, server.url("/x"), {{"Bad Name", "v"}}}, "a request header has an invalid name"},
     };
     for (const auto& c : cases) {
@@ -260,12 +270,117 @@ TEST(ClientTest, AnUnreachableServerFailsWithTheLibrarysTextWithoutTheUrl) {
     EXPECT_EQ(response.error().text.find("127.0.0.1"), std::string::npos);
 }
 
-TEST(ClientTest, AUserAgentWithALineBreakCannotBuildAClient) {
-    for (const std::string& agent : {std::string("tavix\r\nX-Evil: 1"), std::string("tavix\n"), std::string("tavix\0x", 7)}) {
+TEST(ClientTest, AUserAgentWithAControlCharacterCannotBuildAClient) {
+    for (const std::string& agent : {std::string("tavix\r\nX-Evil: 1"), std::string("tavix\n"), std::string("tavix\0x", 7),
+                                     std::string("tavix\x1b[0m")}) {
         const auto client = Client::create({.user_agent = agent});
         ASSERT_FALSE(client);
-        EXPECT_EQ(client.error().display(), "the user agent holds a line break or a NUL byte");
+        EXPECT_EQ(client.error().display(), "the user agent holds a control character");
     }
+}
+
+TEST(ClientTest, ATabMayStandInAHeaderValue) {
+    loopback_server::Server server;
+    server.answer("/x", 200, "{}");
+    ASSERT_TRUE(make_client().send(Request{Method::Get, server.url("/x"), {{"X-Note", "a\tb"}}}));
+    EXPECT_EQ(server.requests().at(0).header("X-Note"), "a\tb");
+}
+
+TEST(ClientTest, PlainHttpReachesEveryLoopbackAddress) {
+    // Nothing listens there, so the send got as far as connecting.
+    const std::string url = "http://127.9.8.7:" + std::to_string(closed_port()) + "/x";
+    const auto response = make_client().send(Request{Method::Get, url});
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().text, "couldn't connect to server");
+}
+
+TEST(ClientTest, PutAndDeleteCarryTheirMethodAndBody) {
+    loopback_server::Server server;
+    server.on("PUT", "/r", {.status = 204});
+    server.on("DELETE", "/r", {.status = 204});
+    const Client client = make_client();
+    ASSERT_TRUE(client.send(Request{Method::Put, server.url("/r"), {{"Content-Type", "application/json"}}, "{\"a\":1}"}));
+    ASSERT_TRUE(client.send(Request{Method::Delete, server.url("/r")}));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].method, "PUT");
+    EXPECT_EQ(seen[0].body, "{\"a\":1}");
+    EXPECT_EQ(seen[1].method, "DELETE");
+    EXPECT_EQ(seen[1].body, "");
+}
+
+TEST(ClientTest, TheHeadAndTheBodyEachHaveTheirOwnTimeLimit) {
+    loopback_server::Server server;
+    const std::string body(1000, 'x');
+    server.on("GET", "/late-head", {.body = "{}", .head_delay = std::chrono::milliseconds(2000)});
+    server.on("GET", "/stalled", {.body = body, .body_fault = loopback_server::Answer::Body::Stalled,
+                                  .stall = std::chrono::milliseconds(2000)});
+    server.on("GET", "/cut", {.body = body, .body_fault = loopback_server::Answer::Body::CutShort});
+    const Client client = make_client({.user_agent = "t",
+                                       .timeout = std::nullopt,
+                                       .head_timeout = std::chrono::milliseconds(300),
+                                       .body_timeout = std::chrono::milliseconds(300)});
+    const auto late = client.send(Request{Method::Get, server.url("/late-head")});
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error().stage, FailureStage::Transport);
+    EXPECT_EQ(late.error().text, "timeout was reached");
+
+    const auto stalled = client.send(Request{Method::Get, server.url("/stalled")});
+    ASSERT_FALSE(stalled);
+    EXPECT_EQ(stalled.error().stage, FailureStage::Body);
+    EXPECT_EQ(stalled.error().status, 200);
+    EXPECT_EQ(stalled.error().text, "timeout was reached");
+
+    const auto cut = client.send(Request{Method::Get, server.url("/cut")});
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().stage, FailureStage::Body);
+    EXPECT_EQ(cut.error().status, 200);
+}
+
+TEST(ClientTest, CopiesOnSeveralThreadsReuseTheirConnections) {
+    loopback_server::Server server;
+    server.answer("/x", 200, "{}");
+    const Client client = make_client();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 10;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([copy = client, &server, &failures] {
+            for (int i = 0; i < kEach; ++i)
+                if (!copy.send(Request{Method::Get, server.url("/x")})) ++failures;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, 0);
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
+    std::set<int> connections;
+    for (const auto& request : seen) connections.insert(request.connection);
+    // At most one connection per thread that sent at the same time.
+    EXPECT_LE(connections.size(), static_cast<std::size_t>(kThreads));
+}
+
+TEST(ClientTest, ClosingEndsACallInFlightAndEveryLaterOne) {
+    loopback_server::Server server;
+    server.on("GET", "/held", {.body = "{}", .head_delay = std::chrono::seconds(60)});
+    const Client client = make_client({.user_agent = "t", .timeout = std::nullopt});
+    std::optional<std::expected<Response, Failure>> held;
+    std::thread caller([&] { held = client.send(Request{Method::Get, server.url("/held")}); });
+    // Wait until the server holds the request, then close a copy.
+    while (server.arrived() == 0) std::this_thread::yield();
+    const auto closed_at = std::chrono::steady_clock::now();
+    Client(client).close();
+    caller.join();
+    // Far less than the 60 s the server holds the head: the call did not wait for it.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed_at, std::chrono::seconds(30));
+    ASSERT_TRUE(held && !*held);
+    EXPECT_EQ(held->error().stage, FailureStage::Transport);
+    EXPECT_EQ(held->error().text, "the client was closed");
+
+    const auto later = client.send(Request{Method::Get, server.url("/held")});
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().text, "the client was closed");
 }
 
 TEST(ClientTest, ReasonPhrasesAreTheStandardOnes) {
