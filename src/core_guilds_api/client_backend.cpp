@@ -1,0 +1,76 @@
+#include "core_guilds_api/client_backend.h"
+
+#include "core_guilds_api/to_wire_record.h"
+
+namespace core_guilds_api {
+namespace {
+
+// The client's answer as its wire record, or the client's error unchanged.
+template <WireRecord Wire, typename Api>
+BackendResult<Wire> wire(core_guilds::storefront::client::ApiResult<Api> answer) {
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return to_wire_record<Wire>(*answer);
+}
+
+std::optional<std::string> copy(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+BackendResult<GuildPage> ClientBackend::list_guilds(const std::optional<std::string>& cursor) const {
+    return wire<GuildPage>(client_.list_guilds(kPageSize, cursor));
+}
+
+BackendResult<Guild> ClientBackend::guild(std::string_view guild_id) const {
+    return wire<Guild>(client_.guild(guild_id));
+}
+
+BackendResult<VoiceStates> ClientBackend::voice_states(std::string_view guild_id) const {
+    return wire<VoiceStates>(client_.voice_states(guild_id));
+}
+
+BackendResult<MessagePage> ClientBackend::messages(std::string_view guild_id, std::string_view channel_id,
+                                                   std::int64_t page_size,
+                                                   const std::optional<std::string>& cursor) const {
+    return wire<MessagePage>(client_.messages(page_size, cursor, guild_id, channel_id));
+}
+
+BackendResult<WireMessage> ClientBackend::send_message(std::string_view guild_id, std::string_view channel_id,
+                                                       std::string_view content,
+                                                       const std::optional<std::string>& reply_to) const {
+    return wire<WireMessage>(
+        client_.send_message(guild_id, channel_id, {.content = std::string(content), .reply_to_id = reply_to}));
+}
+
+BackendResult<Thread> ClientBackend::thread(std::string_view guild_id, std::string_view channel_id,
+                                            std::string_view root_id, std::int64_t page_size) const {
+    return wire<Thread>(client_.thread(page_size, std::nullopt, guild_id, channel_id, root_id));
+}
+
+BackendResult<WireMessage> ClientBackend::reply_in_thread(std::string_view guild_id, std::string_view channel_id,
+                                                          std::string_view root_id, std::string_view content,
+                                                          const std::optional<std::string>& reply_to) const {
+    return wire<WireMessage>(client_.reply_in_thread(
+        guild_id, channel_id, root_id,
+        {.content = std::string(content), .also_in_channel = std::nullopt, .reply_to_id = reply_to}));
+}
+
+BackendResult<void> ClientBackend::set_reaction(std::string_view guild_id, std::string_view channel_id,
+                                                std::string_view message_id, std::string_view key, bool on) const {
+    return on ? client_.add_reaction(guild_id, channel_id, message_id, key)
+              : client_.remove_reaction(guild_id, channel_id, message_id, key);
+}
+
+BackendResult<void> ClientBackend::mark_read(std::string_view guild_id, std::string_view channel_id,
+                                             std::string_view message_id) const {
+    return client_.mark_read(guild_id, channel_id, {.last_read_message_id = std::string(message_id)});
+}
+
+BackendResult<FollowedPage> ClientBackend::threads(std::string_view guild_id) const {
+    return wire<FollowedPage>(client_.threads(kPageSize, std::nullopt, guild_id));
+}
+
+BackendResult<VoiceToken> ClientBackend::voice_token(std::string_view guild_id, std::string_view channel_id) const {
+    return wire<VoiceToken>(client_.voice_token(guild_id, {.client = "desktop", .channel_id = copy(channel_id)}));
+}
+
+}  // namespace core_guilds_api
