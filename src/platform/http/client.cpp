@@ -365,7 +365,7 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
     if (timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout->count()));
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.0/8,localhost,::1");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.ca_file) curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
@@ -439,14 +439,15 @@ void Client::close() const { shared_->close(); }
 
 std::expected<Response, Failure> Client::send(const Request& request) const {
     const auto& options = shared_->options;
-    const auto deadline = options.timeout ? std::optional(Clock::now() + *options.timeout) : std::nullopt;
+    const bool limited = options.timeout.has_value();
+    const auto deadline = Clock::now() + options.timeout.value_or(std::chrono::milliseconds(0));
     auto url = checked_url(request.url);
     if (!url) return std::unexpected(url.error());
     Request hop = request;
     for (int redirects = 0;; ++redirects) {
         std::optional<std::chrono::milliseconds> left;
-        if (deadline) {
-            left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+        if (limited) {
+            left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left->count() <= 0) return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
         }
         std::string location;
