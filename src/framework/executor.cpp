@@ -48,17 +48,4 @@ void ThreadPool::run_worker() {
     }
 }
 
-bool ManualExecutor::run_one() {
-    if (jobs_.empty()) return false;
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    job();
-    return true;
-}
-
-void ManualExecutor::run_all() {
-    while (run_one()) {
-    }
-}
-
 }  // namespace framework

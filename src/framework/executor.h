@@ -48,20 +48,6 @@ public:
     explicit SequentialLane(std::string name) : ThreadPool(std::move(name), 1) {}
 };
 
-// For tests: keeps posted jobs until the test runs them.
-class ManualExecutor final : public Executor {
-public:
-    void post(Job job) override { jobs_.push_back(std::move(job)); }
-    // Runs the oldest job; false when there was none.
-    bool run_one();
-    // Runs jobs, including ones posted meanwhile, until none is left.
-    void run_all();
-    [[nodiscard]] std::size_t pending() const { return jobs_.size(); }
-
-private:
-    std::deque<Job> jobs_;
-};
-
 // Runs `work` on `executor` and hands its result to `then(entity, result)` on
 // the main thread inside an update. When the entity is gone by then, the
 // result is dropped quietly.

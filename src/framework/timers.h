@@ -48,29 +48,4 @@ public:
 // Timers of the Qt event loop.
 Timers& qt_timers();
 
-// A clock and timers that move only when the test says so.
-class FakeTime final : public Clock, public Timers {
-public:
-    FakeTime();
-    ~FakeTime() override;
-
-    [[nodiscard]] Instant now() const override { return now_; }
-    [[nodiscard]] UtcTime utc_now() const override { return utc_; }
-    void set_utc(UtcTime utc) { utc_ = utc; }
-
-    Timer start(std::chrono::nanoseconds delay, Job on_fire) override;
-
-    // Moves both clocks forward by `delta`, firing each timer that falls due on
-    // the way at its own deadline, earliest first (start order on ties).
-    void advance(std::chrono::nanoseconds delta);
-    [[nodiscard]] std::size_t pending_timers() const;
-
-private:
-    Instant now_;
-    UtcTime utc_;
-    std::uint64_t next_sequence_ = 0;
-    // Keyed by (deadline, sequence) so iteration is firing order.
-    std::shared_ptr<std::map<std::pair<Instant, std::uint64_t>, std::shared_ptr<Job>>> pending_;
-};
-
 }  // namespace framework

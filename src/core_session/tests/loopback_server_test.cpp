@@ -6,6 +6,7 @@
 
 #include "core_session/tests/loopback_peer.h"
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 
 namespace core_session {
 namespace {
@@ -43,7 +44,7 @@ protected:
     LoopbackServer::Pass one_pass() { return server_->run_pass(clock_.now()); }
 
     std::string page_ = "<!doctype html><p>Olá, pode fechar esta aba ✓</p>";
-    framework::FakeTime clock_;
+    test_support::FakeTime clock_;
     LoopbackTime time_{clock_, [this](std::chrono::milliseconds pause) { clock_.advance(pause); }};
     std::uint16_t port_ = 0;
     std::unique_ptr<LoopbackServer> server_;

@@ -10,6 +10,7 @@
 #include "oidc_test_provider/browser.h"
 #include "oidc_test_provider/provider.h"
 #include "platform/http/form.h"
+#include "test_support/fake_time.h"
 
 namespace core_session {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(ProviderTest, ASignInGivesASessionThatRenewsWithRotationAndEndsOnAReplaye
     EXPECT_EQ(tokens->expires_in, 3600u);
     const std::string first_refresh = *tokens->refresh_token;
 
-    framework::FakeTime clock;
+    test_support::FakeTime clock;
     PersistLog persisted;
     const auto session = Session::create(oauth_, std::nullopt, persisted.callback(), clock);
     ASSERT_TRUE(session->install(*tokens));

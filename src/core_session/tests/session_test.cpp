@@ -9,6 +9,7 @@
 
 #include "framework/timers.h"
 #include "loopback_server/server.h"
+#include "test_support/fake_time.h"
 
 namespace core_session {
 namespace {
@@ -102,7 +103,7 @@ protected:
     }
 
     FakeIssuer issuer;
-    framework::FakeTime time;
+    test_support::FakeTime time;
     PersistLog persisted;
 };
 
@@ -113,7 +114,7 @@ TEST(TokenStateTest, RenewalInstantsFollowTheLifetime) {
     } cases[] = {
         {std::nullopt, 240s}, {3600, 3540s}, {100000, 86340s}, {100, 50s}, {119, 59500ms}, {1, 500ms}, {0, 0ms},
     };
-    framework::FakeTime time;
+    test_support::FakeTime time;
     for (const auto& c : cases) {
         TokenState state;
         int persisted = 0;

@@ -10,6 +10,7 @@
 #include "framework/timers.h"
 #include "loopback_server/server.h"
 #include "platform/http/form.h"
+#include "test_support/fake_time.h"
 
 namespace core_session {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(FinishTest, ExchangesTheCodeWithTheVerifierAndTheSameRedirectUri) {
 
 TEST(FinishLimitsTest, CancelAndTimeLimitEndTheWaitAndCloseTheListener) {
     const OAuthClient oauth("https://id.example", "r", "tavix", "ua");
-    framework::FakeTime clock;
+    test_support::FakeTime clock;
     const LoopbackTime time{clock, [&](std::chrono::milliseconds pause) { clock.advance(pause); }};
     std::atomic<bool> cancel{true};
     auto cancelled = begin_sign_in(oauth);

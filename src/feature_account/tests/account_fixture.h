@@ -18,6 +18,8 @@
 #include "platform/http/client.h"
 #include "platform/http/form.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
+#include "test_support/manual_executor.h"
 
 namespace feature_account::testing {
 
@@ -72,11 +74,11 @@ protected:
         return found == keychain->entries.end() ? "(none)" : found->second.secret;
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     FakeIssuerAndApi api;
     std::shared_ptr<FakeKeychain> keychain = std::make_shared<FakeKeychain>();
-    std::shared_ptr<framework::ManualExecutor> background = std::make_shared<framework::ManualExecutor>();
-    std::shared_ptr<framework::ManualExecutor> sign_in_waits = std::make_shared<framework::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> background = std::make_shared<test_support::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> sign_in_waits = std::make_shared<test_support::ManualExecutor>();
     std::vector<std::string> opened;
     bool browser_opens = true;
     std::unique_ptr<Account> account;

@@ -13,6 +13,7 @@
 #include "oidc_test_provider/provider.h"
 #include "platform/log_capture.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
 
 namespace feature_account {
 namespace {
@@ -87,7 +88,7 @@ protected:
     }
 
     oidc_test_provider::Provider provider;
-    framework::FakeTime time;
+    test_support::FakeTime time;
     std::shared_ptr<Keychain> keychain = system_keychain();
     std::shared_ptr<framework::ThreadPool> pool = std::make_shared<framework::ThreadPool>("account-test", 2);
     std::vector<std::string> opened;

@@ -19,6 +19,7 @@
 #include "framework/main_thread.h"
 #include "framework/timers.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
 
 namespace feature_messages::testing {
 
@@ -147,7 +148,7 @@ protected:
     }
 
     CalendarDay today{2026, 3, 7};
-    framework::FakeTime time;
+    test_support::FakeTime time;
     core_guilds::Guilds* guilds = nullptr;
     std::shared_ptr<FakeSource> source;
     std::shared_ptr<HeldCalls> calls;

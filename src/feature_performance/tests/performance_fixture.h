@@ -10,6 +10,7 @@
 #include "framework/timers.h"
 #include "framework/update.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
 
 namespace feature_performance::testing {
 
@@ -48,7 +49,7 @@ protected:
         ASSERT_TRUE(framework::run_until_idle());
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     seconds started_ago{3725};
     std::optional<nanoseconds> cpu = seconds(10);
     std::optional<perf::MemorySample> memory = perf::MemorySample{1'572'864, 3 * 1'048'576, 2'000'000};

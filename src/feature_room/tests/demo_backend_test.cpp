@@ -2,6 +2,7 @@
 #include <set>
 
 #include "feature_room/tests/transmit_fixture.h"
+#include "test_support/fake_time.h"
 
 namespace feature_room::testing {
 namespace {
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(framework::run_until_idle());
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     PreviewImages images;
     framework::Sender<BackendEvent> backend_sender;
     std::unique_ptr<Transmit> transmit;

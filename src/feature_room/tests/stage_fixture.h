@@ -13,6 +13,7 @@
 #include "framework/timers.h"
 #include "framework/update.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
 
 namespace feature_room::testing {
 
@@ -88,7 +89,7 @@ protected:
         ASSERT_TRUE(framework::run_until_idle());
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     PreviewImages images;
     std::shared_ptr<RecordingBackend::Log> log = std::make_shared<RecordingBackend::Log>();
     framework::Sender<BackendEvent> sender;

@@ -14,6 +14,7 @@
 #include "framework/timers.h"
 #include "framework/update.h"
 #include "ui_kit/i18n/translations.h"
+#include "test_support/fake_time.h"
 
 namespace feature_room::testing {
 
@@ -114,7 +115,7 @@ public:
         return std::get_if<S>(&transmit->state().value);
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     PreviewImages images;
     framework::Sender<BackendEvent> sender;
     std::shared_ptr<RecordingBackend::Log> log;

@@ -14,6 +14,8 @@
 #include "platform/updates/check.h"
 #include "platform/updates/tests/release_fixture.h"
 #include "test_support/temp_dir.h"
+#include "test_support/fake_time.h"
+#include "test_support/manual_executor.h"
 
 namespace feature_updates {
 namespace {
@@ -45,8 +47,8 @@ TEST(UpdatesEndToEndTest, AQuietCheckDownloadsTheSignedInstallerAndTheRestartSta
     options.executable = folder / "tavix";
     options.installer_folder = folder.path();
 
-    framework::FakeTime time;
-    auto background = std::make_shared<framework::ManualExecutor>();
+    test_support::FakeTime time;
+    auto background = std::make_shared<test_support::ManualExecutor>();
     int quits = 0;
     std::unique_ptr<Updates> updates;
     framework::update([&] {

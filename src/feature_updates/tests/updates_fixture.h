@@ -13,6 +13,8 @@
 #include "framework/update.h"
 #include "platform/log_capture.h"
 #include "test_support/temp_dir.h"
+#include "test_support/fake_time.h"
+#include "test_support/manual_executor.h"
 
 namespace feature_updates::testing {
 
@@ -83,8 +85,8 @@ protected:
     [[nodiscard]] const UpdateState& state() const { return updates->state(); }
 
     test_support::TempDir temp;
-    framework::FakeTime time;
-    std::shared_ptr<framework::ManualExecutor> background = std::make_shared<framework::ManualExecutor>();
+    test_support::FakeTime time;
+    std::shared_ptr<test_support::ManualExecutor> background = std::make_shared<test_support::ManualExecutor>();
     std::shared_ptr<FakeReleaseChecker> checker = std::make_shared<FakeReleaseChecker>();
     std::unique_ptr<Updates> updates;
     framework::Subscription observer;

@@ -1,4 +1,5 @@
 #include "framework/executor.h"
+#include "test_support/manual_executor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ struct Target final : Entity {
 };
 
 TEST(ExecutorTest, ABackgroundResultReturnsToTheMainThreadInsideAnUpdate) {
-    ManualExecutor background;
+    test_support::ManualExecutor background;
     Target target;
     bool in_update_when_applied = false;
     spawn(
@@ -32,7 +33,7 @@ TEST(ExecutorTest, ABackgroundResultReturnsToTheMainThreadInsideAnUpdate) {
 }
 
 TEST(ExecutorTest, AResultForADestroyedEntityIsDroppedQuietly) {
-    ManualExecutor background;
+    test_support::ManualExecutor background;
     auto target = std::make_unique<Target>();
     bool applied = false;
     spawn(

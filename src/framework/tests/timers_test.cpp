@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/update.h"
+#include "test_support/fake_time.h"
 
 namespace framework {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(TimersTest, FakeTimeFiresDueTimersAtTheirOwnDeadlinesInOrder) {
-    FakeTime time;
+    test_support::FakeTime time;
     const Instant start = time.now();
     std::vector<std::string> fired;
     std::vector<Timer> timers;
@@ -39,7 +40,7 @@ TEST(TimersTest, FakeTimeFiresDueTimersAtTheirOwnDeadlinesInOrder) {
 }
 
 TEST(TimersTest, DroppingATimerHandleStopsIt) {
-    FakeTime time;
+    test_support::FakeTime time;
     int fired = 0;
     {
         Timer t = time.start(1s, [&] { ++fired; });

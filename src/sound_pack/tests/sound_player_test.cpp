@@ -4,6 +4,7 @@
 #include "platform/log_capture.h"
 #include "platform/sound/embedded_store.h"
 #include "sound_pack/sound_player.h"
+#include "test_support/fake_time.h"
 
 namespace sound_pack {
 namespace {
@@ -25,7 +26,7 @@ struct PlayerFixture : ::testing::Test {
     }
     std::vector<SoundCommand> sent() { return queue->take_all(); }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     platform::SoundSettings settings;
     std::shared_ptr<CommandQueue> queue = std::make_shared<CommandQueue>();
     Capture log;

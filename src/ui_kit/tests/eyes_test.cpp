@@ -10,6 +10,7 @@
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
+#include "test_support/fake_time.h"
 
 namespace ui_kit::eyes {
 namespace {
@@ -34,7 +35,7 @@ protected:
     }
     static EyesInput in(EyesMode mode) { return {.mode = mode}; }
 
-    framework::FakeTime time_;
+    test_support::FakeTime time_;
     EyesMotion motion_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 
 namespace ui_kit::motion {
 namespace {
@@ -20,7 +21,7 @@ protected:
         time_.advance(step);
         return time_.now();
     }
-    framework::FakeTime time_;
+    test_support::FakeTime time_;
 };
 
 TEST_F(MotionTest, TransitionStartsAtItsTargetAndGlidesFromTheValueShown) {

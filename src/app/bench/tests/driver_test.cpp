@@ -5,6 +5,7 @@
 #include "fake_window.h"
 #include "platform/log_capture.h"
 #include "test_support/temp_dir.h"
+#include "test_support/fake_time.h"
 
 namespace app::bench::testing {
 namespace {
@@ -30,7 +31,7 @@ protected:
 
     test_support::TempDir dir;
     std::filesystem::path out = dir / "bench.json";
-    framework::FakeTime time;
+    test_support::FakeTime time;
     perf::FrameJournal journal{512};
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(journal);
     std::uint64_t rows = 10000;

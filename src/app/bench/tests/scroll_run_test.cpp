@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_window.h"
+#include "test_support/fake_time.h"
 
 namespace app::bench::testing {
 namespace {
@@ -24,7 +25,7 @@ protected:
                      {.clock = &time, .journal = &journal});
     }
 
-    framework::FakeTime time;
+    test_support::FakeTime time;
     perf::FrameJournal journal{256};
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(journal);
     std::uint64_t top_row = 500;

@@ -1,5 +1,6 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/log_capture.h"
+#include "test_support/fake_time.h"
 
 namespace app::shell::testing {
 namespace {
@@ -11,7 +12,7 @@ using ui_kit::mascot::MascotState;
 // The fixture's fake timers, writing down the delay of every timer the Shell starts.
 class CountingTimers final : public framework::Timers {
 public:
-    explicit CountingTimers(framework::FakeTime& time) : time_(time) {}
+    explicit CountingTimers(test_support::FakeTime& time) : time_(time) {}
     framework::Timer start(std::chrono::nanoseconds delay, framework::Job on_fire) override {
         delays.push_back(delay);
         return time_.start(delay, std::move(on_fire));
@@ -19,7 +20,7 @@ public:
     std::vector<std::chrono::nanoseconds> delays;
 
 private:
-    framework::FakeTime& time_;
+    test_support::FakeTime& time_;
 };
 
 class MascotDrivingTest : public ShellTest {

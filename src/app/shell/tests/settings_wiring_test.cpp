@@ -1,6 +1,7 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/crash/store.h"
 #include "platform/log_capture.h"
+#include "test_support/manual_executor.h"
 
 namespace app::shell::testing {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(SettingsWiringTest, ARememberedCrashPromptAnswerIsShownAndSavedBeforeAnyU
                                                               std::chrono::system_clock::now(), "main", "boom",
                                                               std::nullopt, {}));
     ASSERT_TRUE(saved_report);
-    auto uploads = std::make_shared<framework::ManualExecutor>();
+    auto uploads = std::make_shared<test_support::ManualExecutor>();
     s.crash_upload_endpoint = "http://127.0.0.1:9/crash";
     s.crash_uploads.executor = uploads;
     make_shell(1200, std::move(s), false);

@@ -31,6 +31,8 @@
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
+#include "test_support/fake_time.h"
+#include "test_support/manual_executor.h"
 
 namespace app::shell::testing {
 
@@ -387,12 +389,12 @@ protected:
     }
 
     test_support::TempDir temp;
-    framework::FakeTime time;
+    test_support::FakeTime time;
     std::shared_ptr<FakeSource> source;
     std::shared_ptr<SentSounds> sounds = std::make_shared<SentSounds>();
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<PoolStandIn> background = std::make_shared<PoolStandIn>();
-    std::shared_ptr<framework::ManualExecutor> lane = std::make_shared<framework::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> lane = std::make_shared<test_support::ManualExecutor>();
     std::deque<std::shared_ptr<FakeSource>> api_sources;
     std::shared_ptr<feature_updates::testing::FakeReleaseChecker> release_checker =
         std::make_shared<feature_updates::testing::FakeReleaseChecker>();

@@ -22,6 +22,7 @@
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
+#include "test_support/fake_time.h"
 
 namespace feature_room::ui::testing {
 
@@ -108,7 +109,7 @@ public:
     }
 
     test_support::QmlFixture qml;
-    framework::FakeTime time;
+    test_support::FakeTime time;
     framework::Sender<BackendEvent> sender;
     std::unique_ptr<Transmit> transmit;
 };

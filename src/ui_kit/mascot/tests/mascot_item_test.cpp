@@ -12,6 +12,7 @@
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
+#include "test_support/fake_time.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
@@ -45,7 +46,7 @@ protected:
         KitTest::TearDown();
     }
 
-    framework::FakeTime time_;
+    test_support::FakeTime time_;
     test_support::QmlFixture qml;
     MascotItem* item = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
+#include "test_support/fake_time.h"
 
 namespace ui_kit::mascot {
 namespace {
@@ -32,7 +33,7 @@ protected:
         return motion_.frame({.state = state, .countdown = std::nullopt, .blink = blink}, time_.now());
     }
 
-    framework::FakeTime time_;
+    test_support::FakeTime time_;
     MascotMotion motion_;
 };
 
