@@ -97,6 +97,9 @@ Rectangle {
             Rectangle {
                 objectName: "stage-layout"
                 implicitWidth: layouts.implicitWidth + Kit.rem(0.25)
+                // Through the layout's own property too: a change of the Row's size during the
+                // same polish (narrow flipping) is otherwise not seen by the row.
+                Layout.preferredWidth: implicitWidth
                 implicitHeight: layouts.implicitHeight + Kit.rem(0.25)
                 radius: Tokens.radii.md
                 color: Tokens.colors.stageSurface

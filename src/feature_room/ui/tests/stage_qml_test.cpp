@@ -82,6 +82,14 @@ TEST_F(StageQmlTest, NarrowDropsTheTextsAndShowsTheNavigationButton) {
     qml.polish();
     qml.settle();
     EXPECT_TRUE(find("open-navigation")->isVisible());
+    // The header's row is laid out again for the narrow state, not left at its wide sizes.
+    QQuickItem* navigation = find("open-navigation");
+    EXPECT_GT(navigation->width(), 0);
+    const QList<QQuickItem*> header = navigation->parentItem()->childItems();
+    const QQuickItem* after_navigation = header.at(header.indexOf(navigation) + 1);
+    EXPECT_LE(navigation->x() + navigation->width(), after_navigation->x()) << "the speaker icon comes after it";
+    QQuickItem* layouts = find("stage-layout");
+    EXPECT_EQ(layouts->width(), layouts->implicitWidth());
     click("open-navigation");
     ASSERT_TRUE(framework::run_until_idle());
     EXPECT_EQ(navigations, 1);
