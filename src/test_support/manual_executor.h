@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <initializer_list>
 
 #include "framework/executor.h"
 
@@ -20,5 +21,9 @@ public:
 private:
     std::deque<framework::Job> jobs_;
 };
+
+// Runs the executors' jobs and the main-thread results they post, round after round, until none of
+// them has anything left; false when they never settle (jobs that keep posting more).
+bool settle(std::initializer_list<ManualExecutor*> executors);
 
 }  // namespace test_support

@@ -46,12 +46,7 @@ protected:
     }
     // Runs the background jobs and the main-thread results they post until both are done.
     void settle() {
-        for (int round = 0; round < 100; ++round) {
-            background->run_all();
-            ASSERT_TRUE(framework::run_until_idle());
-            if (background->pending() == 0 && framework::pending_main_jobs() == 0) return;
-        }
-        FAIL() << "never settled";
+        ASSERT_TRUE(test_support::settle({background.get()})) << "never settled";
     }
     // Signs in as far as the browser: the sign-in's wait on a thread of its own while the test plays the
     // browser's return, then the token exchange and the profile load.

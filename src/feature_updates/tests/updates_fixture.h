@@ -46,12 +46,7 @@ protected:
 
     // Runs the background jobs and their results until nothing is left.
     void settle() {
-        for (int round = 0; round < 100; ++round) {
-            background->run_all();
-            ASSERT_TRUE(framework::run_until_idle());
-            if (background->pending() == 0 && framework::pending_main_jobs() == 0) return;
-        }
-        FAIL() << "never settled";
+        ASSERT_TRUE(test_support::settle({background.get()})) << "never settled";
     }
 
     template <typename Body>
