@@ -18,17 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using Need = motion::FrameRequest::Need;
 
-class EyesTest : public testing::KitTest {
+class EyesTest : public testing::MotionKitTest {
 protected:
-    void SetUp() override {
-        KitTest::SetUp();
-        ASSERT_TRUE(theme::install(embedded()));
-    }
-    void TearDown() override {
-        motion::set_reduced_motion(false);
-        KitTest::TearDown();
-    }
-
     EyesFrame at(const EyesInput& input, std::chrono::milliseconds later = 0ms) {
         time_.advance(later);
         return motion_.frame(input, time_.now());

@@ -7,7 +7,9 @@
 #include "framework/globals.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/kit_theme.h"
+#include "ui_kit/motion.h"
 #include "ui_kit/system_appearance.h"
+#include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
 
 namespace ui_kit::testing {
@@ -55,6 +57,20 @@ protected:
     static KitTheme& kit() { return KitTheme::get(); }
 
     FakeSystemAppearance* system_ = nullptr;
+};
+
+// A kit with the embedded theme installed, for tests of motion; reduced motion is switched off again
+// afterwards, since it is process-wide.
+class MotionKitTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        ASSERT_TRUE(theme::install(embedded()));
+    }
+    void TearDown() override {
+        motion::set_reduced_motion(false);
+        KitTest::TearDown();
+    }
 };
 
 }  // namespace ui_kit::testing

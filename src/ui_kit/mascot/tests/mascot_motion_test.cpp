@@ -17,17 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using screens::ScreenShape;
 
-class MascotMotionTest : public ui_kit::testing::KitTest {
+class MascotMotionTest : public ui_kit::testing::MotionKitTest {
 protected:
-    void SetUp() override {
-        KitTest::SetUp();
-        ASSERT_TRUE(theme::install(embedded()));
-    }
-    void TearDown() override {
-        motion::set_reduced_motion(false);
-        KitTest::TearDown();
-    }
-
     MascotFrame at(MascotState state, std::chrono::milliseconds later = 0ms, std::uint64_t blink = 0) {
         time_.advance(later);
         return motion_.frame({.state = state, .countdown = std::nullopt, .blink = blink}, time_.now());
