@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "app/actions.h"
+#include "app/run_app.h"
 #include "framework/globals.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
@@ -64,7 +65,7 @@ TEST(ActionsTest, CtrlKOpensThePaletteWhileATextFieldHasTheFocus) {
     ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml")));
+    QQmlComponent component(&engine, app::main_window_qml());
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
     ASSERT_NE(window, nullptr) << component.errorString().toStdString();
     QQmlComponent field_component(&engine);
