@@ -26,7 +26,8 @@ endif()
 
 # tavix_fuzzer(MODULE NAME TEST SOURCES ... SEEDS folder)
 #   Builds tests/<NAME>.cpp of the current module's folder with SOURCES (relative to that folder) and
-#   every source of base, and registers ctest "<MODULE>.Fuzz.<TEST>", a 20-second run from the seeds.
+#   every source of base (linked with ICU, which base calls), and registers ctest "<MODULE>.Fuzz.<TEST>",
+#   a 20-second run from the seeds.
 #   Only in a build folder without sanitizers, so each fuzzer runs once per scripts/test; left out where
 #   no clang builds libFuzzer programs.
 function(tavix_fuzzer module name)
@@ -48,7 +49,7 @@ function(tavix_fuzzer module name)
 
   set(fuzzer ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(OUTPUT ${fuzzer}
-    COMMAND ${TAVIX_FUZZ_CXX} ${TAVIX_FUZZ_FLAGS} -I${CMAKE_SOURCE_DIR}/src ${sources} -o ${fuzzer}
+    COMMAND ${TAVIX_FUZZ_CXX} ${TAVIX_FUZZ_FLAGS} -I${CMAKE_SOURCE_DIR}/src ${sources} -licuuc -o ${fuzzer}
     DEPENDS ${sources} ${headers}
     COMMENT "Building ${name} with clang and libFuzzer"
     VERBATIM)
