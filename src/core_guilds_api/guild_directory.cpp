@@ -22,7 +22,8 @@ std::string member_display_name(const std::optional<std::string>& name, const st
 }
 
 GuildDirectory GuildDirectory::build(const Guild& guild, std::string_view viewer_name) {
-    GuildDirectory directory{.current_member_id = guild.current_member_id, .viewer_name = std::string(viewer_name)};
+    GuildDirectory directory{.current_member_id = guild.current_member_id,
+                             .viewer_name = std::string(viewer_name)};
     for (const Member& member : guild.members) {
         std::string display = member_display_name(member.name, member.username);
         add_id(directory.ids_by_name[display], member.id);

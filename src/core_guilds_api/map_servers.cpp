@@ -28,7 +28,8 @@ bool room_before(const GuildChannel* a, const GuildChannel* b) {
 }
 
 std::vector<RoomMember> placeholders(const core_guilds::RoomId& room, const VoiceChannel& voice) {
-    const std::size_t count = std::min<std::size_t>(clamp_count(voice.participant_count), kMaxPlaceholdersPerRoom);
+    const std::size_t count =
+        std::min<std::size_t>(clamp_count(voice.participant_count), kMaxPlaceholdersPerRoom);
     std::vector<RoomMember> people;
     people.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -38,11 +39,12 @@ std::vector<RoomMember> placeholders(const core_guilds::RoomId& room, const Voic
     return people;
 }
 
-core_guilds::Room map_room(const GuildChannel& channel, const VoiceStates& voice, const GuildDirectory& directory) {
+core_guilds::Room map_room(const GuildChannel& channel, const VoiceStates& voice,
+                           const GuildDirectory& directory) {
     core_guilds::Room room(channel.id, channel.name);
     if (!voice.available) return room;
-    const auto found =
-        std::ranges::find_if(voice.channels, [&](const VoiceChannel& v) { return v.channel_id == channel.id; });
+    const auto found = std::ranges::find_if(
+        voice.channels, [&](const VoiceChannel& v) { return v.channel_id == channel.id; });
     if (found == voice.channels.end()) return room;
     if (!found->members) {
         room.people = placeholders(room.id, *found);
@@ -59,7 +61,8 @@ core_guilds::Room* find_room(core_guilds::Snapshot& snapshot, const core_guilds:
                              const core_guilds::RoomId& room) {
     for (core_guilds::Server& candidate : snapshot.servers) {
         if (candidate.id != server) continue;
-        const auto found = std::ranges::find_if(candidate.rooms, [&](const core_guilds::Room& r) { return r.id == room; });
+        const auto found =
+            std::ranges::find_if(candidate.rooms, [&](const core_guilds::Room& r) { return r.id == room; });
         if (found != candidate.rooms.end()) return &*found;
     }
     return nullptr;
@@ -85,7 +88,8 @@ PersonId person_for_member(const GuildDirectory& directory, std::string_view mem
     return PersonId(member_id);
 }
 
-core_guilds::Snapshot build_snapshot(std::string_view viewer_name, const std::vector<ServerReadRecord>& records) {
+core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
+                                     const std::vector<ServerReadRecord>& records) {
     core_guilds::Snapshot snapshot;
     snapshot.people.emplace_back(OWN_PERSON_ID.text(), viewer_name);
     std::unordered_set<std::string> named{OWN_PERSON_ID.text()};
@@ -103,9 +107,11 @@ core_guilds::Snapshot build_snapshot(std::string_view viewer_name, const std::ve
     return snapshot;
 }
 
-core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice, const GuildDirectory& directory) {
+core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice,
+                               const GuildDirectory& directory) {
     core_guilds::Server server(guild.id, guild.name, server_initials(guild.name));
-    for (const Member& member : guild.members) server.members.push_back(person_for_member(directory, member.id));
+    for (const Member& member : guild.members)
+        server.members.push_back(person_for_member(directory, member.id));
 
     std::vector<const GuildChannel*> voice_channels;
     for (const GuildChannel& channel : guild.channels) {
@@ -120,7 +126,9 @@ core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice, con
         }
     }
     std::ranges::stable_sort(voice_channels, room_before);
-    for (const GuildChannel* channel : voice_channels) server.rooms.push_back(map_room(*channel, voice, directory));
+    for (const GuildChannel* channel : voice_channels) {
+        server.rooms.push_back(map_room(*channel, voice, directory));
+    }
     return server;
 }
 
@@ -142,7 +150,7 @@ std::string server_initials(std::string_view name) {
     }
     std::string picked;
     if (words.size() == 1) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(2, words[0].size()); ++i) base::append_utf8(picked, words[0][i]);
+        for (const char32_t c : words[0].substr(0, 2)) base::append_utf8(picked, c);
     } else {
         for (const std::u32string& word : words) {
             if (!word.empty()) base::append_utf8(picked, word.front());
@@ -158,7 +166,8 @@ std::vector<RoomMember> room_people_from_participants(const std::vector<VoicePar
         const auto member = member_of_voice_identity(participant.identity);
         if (!member) continue;
         const PersonId person = person_for_member(directory, *member);
-        const auto known = std::ranges::find_if(people, [&](const RoomMember& m) { return m.person == person; });
+        const auto known =
+            std::ranges::find_if(people, [&](const RoomMember& m) { return m.person == person; });
         if (known != people.end()) {
             known->microphone = known->microphone || participant.microphone;
             known->live = known->live || participant.live;

@@ -40,7 +40,8 @@ core_guilds::PersonId person_for_member(const GuildDirectory& directory, std::st
 
 // The "own" person with the viewer name first, then each member once (the first server read names
 // it), then every server in order.
-core_guilds::Snapshot build_snapshot(std::string_view viewer_name, const std::vector<ServerReadRecord>& records);
+core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
+                                     const std::vector<ServerReadRecord>& records);
 
 // One server: its members, its voice rooms (default first, then by position) with their people,
 // and its text channels in the API's order; channels of any other kind are dropped.
@@ -51,8 +52,8 @@ core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice, con
 std::string server_initials(std::string_view name);
 
 // The room's people as the voice engine reports them: one entry per member, flags combined.
-std::vector<core_guilds::RoomMember> room_people_from_participants(const std::vector<VoiceParticipant>& participants,
-                                                                   const GuildDirectory& directory);
+std::vector<core_guilds::RoomMember> room_people_from_participants(
+    const std::vector<VoiceParticipant>& participants, const GuildDirectory& directory);
 
 // Installs `people` in the room; true when they differ from the room's people before. False, and
 // nothing changed, when the snapshot holds no such room.

@@ -35,7 +35,7 @@ TEST(UnicodeTest, UpperCaseUsesTheFullMapping) {
         std::string_view expected;
     } cases[] = {
         {"ASCII", "book club 9", "BOOK CLUB 9"},
-        {"sharp s becomes two letters", "stra\xC3\x9F" "e", "STRASSE"},
+        {"sharp s becomes two letters", "stra\u00DFe", "STRASSE"},
         {"ligature fi becomes two letters", "\xEF\xAC\x81", "FI"},
         {"accented letter", "\xC3\xA7\xC3\xA3", "\xC3\x87\xC3\x83"},
         {"dotless i is no Turkish special case", "i", "I"},

@@ -72,7 +72,8 @@ TEST(GuildDirectoryTest, AMemberListedTwiceKeepsItsLaterNameAndOneId) {
 }
 
 TEST(GuildDirectoryTest, AServerWithoutMembersHasEmptyLookups) {
-    const GuildDirectory directory = GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
+    const GuildDirectory directory =
+        GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
     EXPECT_THAT(directory.names_by_id, IsEmpty());
     EXPECT_THAT(directory.ids_by_name, IsEmpty());
 }
@@ -84,11 +85,8 @@ TEST(GuildDirectoryTest, OnlyTheOwnMemberIdIsTheSignedInPerson) {
         std::string_view member;
         PersonId expected;
     } cases[] = {
-        {"m-me", OWN_PERSON_ID},
-        {"m1", PersonId("m1")},
-        {"M-ME", PersonId("M-ME")},
-        {"m-me ", PersonId("m-me ")},
-        {"", PersonId("")},
+        {"m-me", OWN_PERSON_ID},      {"m1", PersonId("m1")}, {"M-ME", PersonId("M-ME")},
+        {"m-me ", PersonId("m-me ")}, {"", PersonId("")},
     };
     for (const auto& c : cases) EXPECT_EQ(person_for_member(directory, c.member), c.expected) << c.member;
     EXPECT_EQ(OWN_PERSON_ID.text(), "own");

@@ -22,7 +22,11 @@ using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 GuildChannel voice_channel(std::string id, std::int64_t position = 0, bool is_default = false) {
-    return {.id = id, .kind = "VOICE", .name = "room " + id, .position = position, .is_default_voice = is_default};
+    return {.id = id,
+            .kind = "VOICE",
+            .name = "room " + id,
+            .position = position,
+            .is_default_voice = is_default};
 }
 
 GuildChannel text_channel(std::string id, std::string kind = "TEXT") {
@@ -67,19 +71,20 @@ TEST(ServerInitialsTest, FirstLettersOfTwoWordsOrTwoOfOneUpperCased) {
         {"empty", "", ""},
         {"blanks only, Unicode ones too", " \xE3\x80\x80\t", ""},
         {"signs only", "#!?", ""},
-        {"Unicode white space splits words", "book\xE2\x80\x83" "club", "BC"},
-        {"accented letters upper-cased", "\xC3\xA9quipe \xC3\xA7" "a", "\xC3\x89\xC3\x87"},
-        {"full mapping: one letter becomes two", "\xC3\x9F" "chen", "SSC"},
-        {"a letter past the BMP", "\xF0\x90\x90\xA8" "x", "\xF0\x90\x90\x80X"},
+        {"Unicode white space splits words", "book\u2003club", "BC"},
+        {"accented letters upper-cased", "\u00E9quipe \u00E7a", "\u00C9\u00C7"},
+        {"full mapping: one letter becomes two", "\u00DFchen", "SSC"},
+        {"a letter past the BMP", "\U00010428x", "\U00010400X"},
     };
     for (const auto& c : cases) EXPECT_EQ(server_initials(c.name), c.expected) << c.label;
 }
 
 TEST(MapServerTest, RoomsDefaultFirstThenByPositionKeepingTheApiOrderOfTies) {
-    const Guild guild{.id = "g1",
-                      .name = "Book Club",
-                      .channels = {voice_channel("v2", 2), voice_channel("vd", 5, true), text_channel("t1"),
-                                   voice_channel("v1a", 1), voice_channel("v1b", 1), voice_channel("vneg", -7)}};
+    const Guild guild{
+        .id = "g1",
+        .name = "Book Club",
+        .channels = {voice_channel("v2", 2), voice_channel("vd", 5, true), text_channel("t1"),
+                     voice_channel("v1a", 1), voice_channel("v1b", 1), voice_channel("vneg", -7)}};
     EXPECT_THAT(room_ids(map(guild)), ElementsAre("vd", "vneg", "v1a", "v1b", "v2"));
 }
 
@@ -132,18 +137,19 @@ TEST(MapServerTest, ChannelTopicAndCountsClampedTo32Bits) {
 }
 
 TEST(MapServerTest, MembersInOrderWithTheOwnMemberAsOwnAndNoDuplicateRemoved) {
-    const Guild guild{.id = "g1",
-                      .current_member_id = "m2",
-                      .members = {{.id = "m1", .username = "a"},
-                                  {.id = "m2", .username = "me"},
-                                  {.id = "m1", .username = "a"}}};
+    const Guild guild{
+        .id = "g1",
+        .current_member_id = "m2",
+        .members = {
+            {.id = "m1", .username = "a"}, {.id = "m2", .username = "me"}, {.id = "m1", .username = "a"}}};
     EXPECT_THAT(map(guild).members, ElementsAre(PersonId("m1"), OWN_PERSON_ID, PersonId("m1")));
 }
 
 TEST(MapServerTest, VoiceOccupancyFromTheVoiceStates) {
     const Guild guild{.id = "g1", .current_member_id = "m-me", .channels = {voice_channel("r9")}};
     const auto listed = [](std::vector<VoiceMember> members) {
-        return VoiceChannel{.channel_id = "r9", .participant_count = 99, .live_count = 99, .members = std::move(members)};
+        return VoiceChannel{
+            .channel_id = "r9", .participant_count = 99, .live_count = 99, .members = std::move(members)};
     };
     const auto counted = [](std::int64_t participants, std::int64_t live) {
         return VoiceChannel{.channel_id = "r9", .participant_count = participants, .live_count = live};
@@ -176,9 +182,12 @@ TEST(MapServerTest, VoiceOccupancyFromTheVoiceStates) {
         {"placeholders for counted participants, the first live ones",
          {.available = true, .channels = {counted(3, 1)}},
          {member("~r9-0", true, true), member("~r9-1", true, false), member("~r9-2", true, false)}},
-        {"more live than participants", {.available = true, .channels = {counted(2, 5)}},
+        {"more live than participants",
+         {.available = true, .channels = {counted(2, 5)}},
          {member("~r9-0", true, true), member("~r9-1", true, true)}},
-        {"negative live count", {.available = true, .channels = {counted(1, -1)}}, {member("~r9-0", true, false)}},
+        {"negative live count",
+         {.available = true, .channels = {counted(1, -1)}},
+         {member("~r9-0", true, false)}},
         {"no participants", {.available = true, .channels = {counted(0, 0)}}, {}},
         {"a negative participant count", {.available = true, .channels = {counted(-4, 2)}}, {}},
     };
@@ -194,9 +203,10 @@ TEST(MapServerTest, VoiceOccupancyFromTheVoiceStates) {
 TEST(MapServerTest, PlaceholdersAreCappedPerRoom) {
     const Guild guild{.id = "g1", .channels = {voice_channel("r1"), voice_channel("r2")}};
     for (const std::int64_t count : {std::int64_t{10'001}, std::int64_t{5'000'000'000}, INT64_MAX}) {
-        const VoiceStates voice{.available = true,
-                                .channels = {{.channel_id = "r1", .participant_count = count, .live_count = count},
-                                             {.channel_id = "r2", .participant_count = 10'000}}};
+        const VoiceStates voice{
+            .available = true,
+            .channels = {{.channel_id = "r1", .participant_count = count, .live_count = count},
+                         {.channel_id = "r2", .participant_count = 10'000}}};
         const Server server = map(guild, voice);
         ASSERT_THAT(server.rooms, SizeIs(2));
         ASSERT_THAT(server.rooms[0].people, SizeIs(kMaxPlaceholdersPerRoom)) << count;
@@ -231,16 +241,16 @@ TEST(BuildSnapshotTest, OwnFirstThenEachMemberOnceNamedByTheFirstServerRead) {
                                    {.id = "m3", .name = "Caio Lima", .username = "caio"}}};
     const Snapshot snapshot = build_snapshot("Account Name", {record(first), record(second)});
 
-    EXPECT_EQ(snapshot.people,
-              (std::vector<core_guilds::Person>{{"own", "Account Name"},
-                                                {"m1", "Ana"},
-                                                {"m2", "bia"},
-                                                {"m-me", "Not me here"},
-                                                {"m3", "Caio Lima"}}));
+    EXPECT_EQ(snapshot.people, (std::vector<core_guilds::Person>{{"own", "Account Name"},
+                                                                 {"m1", "Ana"},
+                                                                 {"m2", "bia"},
+                                                                 {"m-me", "Not me here"},
+                                                                 {"m3", "Caio Lima"}}));
     EXPECT_EQ(snapshot.people[4].first_name, "Caio");
     ASSERT_THAT(snapshot.servers, SizeIs(2));
     EXPECT_EQ(snapshot.servers[0].id.text(), "g1");
-    EXPECT_THAT(snapshot.servers[0].members, ElementsAre(OWN_PERSON_ID, PersonId("m1"), PersonId("m2"), PersonId("m1")));
+    EXPECT_THAT(snapshot.servers[0].members,
+                ElementsAre(OWN_PERSON_ID, PersonId("m1"), PersonId("m2"), PersonId("m1")));
     EXPECT_EQ(snapshot.servers[1].id.text(), "g2");
     EXPECT_THAT(snapshot.servers[1].members,
                 ElementsAre(PersonId("m1"), OWN_PERSON_ID, PersonId("m-me"), PersonId("m3")));
@@ -255,8 +265,8 @@ TEST(BuildSnapshotTest, NoServersGivesOnlyTheOwnPerson) {
 }
 
 TEST(BuildSnapshotTest, ServersWithTheSameIdAreAllKept) {
-    const Snapshot snapshot =
-        build_snapshot("Me", {record(Guild{.id = "g1", .name = "A"}), record(Guild{.id = "g1", .name = "B"})});
+    const Snapshot snapshot = build_snapshot(
+        "Me", {record(Guild{.id = "g1", .name = "A"}), record(Guild{.id = "g1", .name = "B"})});
     ASSERT_THAT(snapshot.servers, SizeIs(2));
     EXPECT_EQ(snapshot.servers[0].name, "A");
     EXPECT_EQ(snapshot.servers[1].name, "B");
@@ -285,10 +295,14 @@ TEST(RoomPeopleTest, MemberIdentitiesBecomePeopleOnceWithTheirFlagsCombined) {
           {"", true, true}},
          {}},
         {"the own member id is own", {{"member-m-me-desktop", true, false}}, {member("own", true, false)}},
-        {"a member id unknown to the server is kept", {{"member-zz", false, false}}, {member("zz", false, false)}},
-        {"only one desktop suffix comes off", {{"member-x-desktop-desktop", false, false}},
+        {"a member id unknown to the server is kept",
+         {{"member-zz", false, false}},
+         {member("zz", false, false)}},
+        {"only one desktop suffix comes off",
+         {{"member-x-desktop-desktop", false, false}},
          {member("x-desktop", false, false)}},
-        {"the suffix is the whole id only after the prefix", {{"member-desktop", false, false}},
+        {"the suffix is the whole id only after the prefix",
+         {{"member-desktop", false, false}},
          {member("desktop", false, false)}},
         {"no participants", {}, {}},
     };
@@ -320,7 +334,12 @@ TEST(RoomEditsTest, SetRoomPeopleAnswersWhetherThePeopleDifferedAndInstallsThemA
         {"equal list", "g1", "r1", before, false, true},
         {"shorter list", "g1", "r1", {member("own", true, false)}, true, true},
         {"another person", "g1", "r1", {member("own", true, false), member("m2", true, true)}, true, true},
-        {"a microphone flag", "g1", "r1", {member("own", false, false), member("m1", true, true)}, true, true},
+        {"a microphone flag",
+         "g1",
+         "r1",
+         {member("own", false, false), member("m1", true, true)},
+         true,
+         true},
         {"a live flag", "g1", "r1", {member("own", true, false), member("m1", true, false)}, true, true},
         {"the same people in another order", "g1", "r1", {before[1], before[0]}, true, true},
         {"an unknown server", "g2", "r1", {}, false, false},
@@ -330,7 +349,8 @@ TEST(RoomEditsTest, SetRoomPeopleAnswersWhetherThePeopleDifferedAndInstallsThemA
         Snapshot snapshot = snapshot_with_room(before);
         Snapshot expected = snapshot;
         if (c.installed) expected.servers[0].rooms[0].people = c.people;
-        EXPECT_EQ(set_room_people(snapshot, ServerId(c.server), RoomId(c.room), c.people), c.changed) << c.label;
+        EXPECT_EQ(set_room_people(snapshot, ServerId(c.server), RoomId(c.room), c.people), c.changed)
+            << c.label;
         EXPECT_EQ(snapshot, expected) << c.label;
     }
 }
@@ -355,13 +375,18 @@ TEST(RoomEditsTest, RemoveMeFromRoomAnswersWhetherSomeoneWasRemoved) {
         std::vector<RoomMember> after;
     } cases[] = {
         {"every own entry goes, the others keep their order",
-         {member("m1", true, false), member("own", true, false), member("m2", false, false), member("own", false, true)},
+         {member("m1", true, false), member("own", true, false), member("m2", false, false),
+          member("own", false, true)},
          "r1",
          true,
          {member("m1", true, false), member("m2", false, false)}},
         {"nobody to remove", {member("m1", true, false)}, "r1", false, {member("m1", true, false)}},
         {"an empty room", {}, "r1", false, {}},
-        {"an unknown room changes nothing", {member("own", true, false)}, "r9", false, {member("own", true, false)}},
+        {"an unknown room changes nothing",
+         {member("own", true, false)},
+         "r9",
+         false,
+         {member("own", true, false)}},
     };
     for (const auto& c : cases) {
         Snapshot snapshot = snapshot_with_room(c.people);
