@@ -9,4 +9,9 @@ namespace core_guilds_api {
 // old, 429 too soon, 409 and 500 up (and no answer or an unreadable one) unreachable, the rest refused.
 core_guilds::SourceError from_api_error(core_guilds::storefront::client::ApiError error);
 
+// Whether the API answered 404: the few calls that treat a missing thing as empty ask this first.
+inline bool is_not_found(const core_guilds::storefront::client::ApiError& error) {
+    return error.kind() == core_guilds::storefront::client::ApiError::Kind::Status && error.status() == 404;
+}
+
 }  // namespace core_guilds_api
