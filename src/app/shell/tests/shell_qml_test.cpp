@@ -113,6 +113,31 @@ TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
     EXPECT_FALSE(shell->navigation_open());
 }
 
+// A window narrowed by hand while the stage shows: the header is laid out again for its narrow
+// parts, the navigation button before the speaker icon and not over it.
+TEST_F(ShellRootTest, NarrowingTheWindowOnTheStageLaysItsHeaderOutAgain) {
+    load(1300);
+    in_update([&] {
+        shell->handle_intent(core_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
+    });
+    settle();
+    ASSERT_NE(find("stage"), nullptr);
+    window->resize(760, 700);
+    root->setSize(window->size());
+    settle();
+    auto* navigation = find("open-navigation");
+    ASSERT_NE(navigation, nullptr);
+    ASSERT_TRUE(navigation->isVisible());
+    const auto scene_box = [](const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QList<QQuickItem*> siblings = navigation->parentItem()->childItems();
+    const QQuickItem* speaker = siblings.at(siblings.indexOf(navigation) + 1);
+    EXPECT_GT(navigation->width(), 0);
+    EXPECT_LE(scene_box(navigation).right(), scene_box(speaker).left()) << "the speaker icon comes after it";
+    EXPECT_LE(scene_box(find("stage-layout")).right(), scene_box(find("stage-copy-link")).left());
+}
+
 TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre) {
     auto s = start();
     s.example_override = nullptr;

@@ -24,43 +24,59 @@ Rectangle {
         spacing: 0
         visible: root.view.inRoom
 
-        RowLayout {
+        // Placed by anchors and positioners rather than a RowLayout: the narrow flip lands while the
+        // page is being laid out, and a RowLayout then keeps the wide sizes of its children.
+        Item {
             objectName: "stage-header"
             Layout.fillWidth: true
             Layout.preferredHeight: Kit.rem(3)
             Layout.fillHeight: false
             Layout.leftMargin: Kit.rem(1)
             Layout.rightMargin: Kit.rem(1)
-            spacing: Kit.rem(0.625)
+            readonly property real gap: Kit.rem(0.625)
 
-            StageButton {
-                objectName: "open-navigation"
-                visible: root.narrow
-                iconPath: "icons/panel-left.svg"
-                iconSize: Kit.rem(1)
-                tooltip: I18n.t("guilds.open_navigation", I18n.revision)
-                ink: Tokens.colors.stageTextSecondary
-                hoverInk: Tokens.colors.stageText
-                hoverFill: Tokens.colors.stageControl
-                onClicked: root.view.open_navigation()
-            }
-            KitIcon {
-                path: "icons/volume-2.svg"
-                size: Kit.rem(1)
-                color: Tokens.colors.stageText
-            }
-            Text {
-                text: root.view.roomName
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.9375)
-                font.weight: 600
-                color: Tokens.colors.stageText
+            Row {
+                id: lead
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: parent.gap
+
+                StageButton {
+                    objectName: "open-navigation"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.narrow
+                    iconPath: "icons/panel-left.svg"
+                    iconSize: Kit.rem(1)
+                    tooltip: I18n.t("guilds.open_navigation", I18n.revision)
+                    ink: Tokens.colors.stageTextSecondary
+                    hoverInk: Tokens.colors.stageText
+                    hoverFill: Tokens.colors.stageControl
+                    onClicked: root.view.open_navigation()
+                }
+                KitIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: "icons/volume-2.svg"
+                    size: Kit.rem(1)
+                    color: Tokens.colors.stageText
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.view.roomName
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.9375)
+                    font.weight: 600
+                    color: Tokens.colors.stageText
+                }
             }
             Item {
                 objectName: "stage-summary"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors.left: lead.right
+                anchors.leftMargin: parent.gap
+                anchors.right: trail.left
+                anchors.rightMargin: parent.gap
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 clip: true
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
@@ -94,59 +110,65 @@ Rectangle {
                     }
                 }
             }
-            Rectangle {
-                objectName: "stage-layout"
-                implicitWidth: layouts.implicitWidth + Kit.rem(0.25)
-                // Through the layout's own property too: a change of the Row's size during the
-                // same polish (narrow flipping) is otherwise not seen by the row.
-                Layout.preferredWidth: implicitWidth
-                implicitHeight: layouts.implicitHeight + Kit.rem(0.25)
-                radius: Tokens.radii.md
-                color: Tokens.colors.stageSurface
-                Accessible.role: Accessible.Grouping
-                Accessible.name: I18n.t("room.stage.layout", I18n.revision)
-                Row {
-                    id: layouts
-                    anchors.centerIn: parent
-                    spacing: Kit.rem(0.125)
-                    Repeater {
-                        model: [
-                            { id: "stage-grid", icon: "icons/layout-grid.svg", key: "room.stage.grid" },
-                            { id: "stage-focus", icon: "icons/picture-in-picture-2.svg", key: "room.stage.focus" },
-                            { id: "stage-side", icon: "icons/columns-2.svg", key: "room.stage.side" }
-                        ]
-                        StageButton {
-                            required property var modelData
-                            required property int index
-                            readonly property bool selected: root.view.layout === index
-                            readonly property string labelText: I18n.t(modelData.key, I18n.revision)
-                            objectName: modelData.id
-                            iconPath: modelData.icon
-                            label: root.narrow ? "" : labelText
-                            tooltip: root.narrow ? labelText : ""
-                            fill: selected ? Tokens.colors.stageControlActive : "transparent"
-                            ink: selected ? Tokens.colors.stageText : Tokens.colors.stageTextSecondary
-                            hoverInk: Tokens.colors.stageText
-                            Accessible.name: labelText
-                            Accessible.checked: selected
-                            onClicked: root.view.choose_layout(index)
+            Row {
+                id: trail
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: parent.gap
+
+                Rectangle {
+                    objectName: "stage-layout"
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: layouts.implicitWidth + Kit.rem(0.25)
+                    implicitHeight: layouts.implicitHeight + Kit.rem(0.25)
+                    radius: Tokens.radii.md
+                    color: Tokens.colors.stageSurface
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: I18n.t("room.stage.layout", I18n.revision)
+                    Row {
+                        id: layouts
+                        anchors.centerIn: parent
+                        spacing: Kit.rem(0.125)
+                        Repeater {
+                            model: [
+                                { id: "stage-grid", icon: "icons/layout-grid.svg", key: "room.stage.grid" },
+                                { id: "stage-focus", icon: "icons/picture-in-picture-2.svg", key: "room.stage.focus" },
+                                { id: "stage-side", icon: "icons/columns-2.svg", key: "room.stage.side" }
+                            ]
+                            StageButton {
+                                required property var modelData
+                                required property int index
+                                readonly property bool selected: root.view.layout === index
+                                readonly property string labelText: I18n.t(modelData.key, I18n.revision)
+                                objectName: modelData.id
+                                iconPath: modelData.icon
+                                label: root.narrow ? "" : labelText
+                                tooltip: root.narrow ? labelText : ""
+                                fill: selected ? Tokens.colors.stageControlActive : "transparent"
+                                ink: selected ? Tokens.colors.stageText : Tokens.colors.stageTextSecondary
+                                hoverInk: Tokens.colors.stageText
+                                Accessible.name: labelText
+                                Accessible.checked: selected
+                                onClicked: root.view.choose_layout(index)
+                            }
                         }
                     }
                 }
-            }
-            StageButton {
-                objectName: "stage-copy-link"
-                enabled: false
-                opacity: 0.6
-                iconPath: "icons/link.svg"
-                label: root.narrow ? "" : I18n.t("room.stage.copy_link", I18n.revision)
-                tooltip: I18n.t("room.stage.copy_link", I18n.revision) + " \u00b7 " + I18n.t("guilds.soon", I18n.revision)
-                fill: Tokens.colors.stageControl
-                // A disabled button sees no hover; its tooltip still shows.
-                HoverHandler { id: copyHover }
-                KitToolTip {
-                    visible: copyHover.hovered
-                    text: parent.tooltip
+                StageButton {
+                    objectName: "stage-copy-link"
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: false
+                    opacity: 0.6
+                    iconPath: "icons/link.svg"
+                    label: root.narrow ? "" : I18n.t("room.stage.copy_link", I18n.revision)
+                    tooltip: I18n.t("room.stage.copy_link", I18n.revision) + " \u00b7 " + I18n.t("guilds.soon", I18n.revision)
+                    fill: Tokens.colors.stageControl
+                    // A disabled button sees no hover; its tooltip still shows.
+                    HoverHandler { id: copyHover }
+                    KitToolTip {
+                        visible: copyHover.hovered
+                        text: parent.tooltip
+                    }
                 }
             }
         }
