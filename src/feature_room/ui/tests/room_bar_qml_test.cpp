@@ -49,5 +49,32 @@ TEST_F(RoomBarQmlTest, TheBarShowsItsControlsAndTheyEmitTheirIntents) {
     EXPECT_LT(find("room-transmit")->width(), 16 * 9.25) << "and the stream button's width";
 }
 
+// On air the bar carries the stream's telemetry, the swap button and a divider before the room's
+// buttons; a narrow window keeps only the live badge and pause.
+TEST_F(RoomBarQmlTest, NarrowOnAirDropsTelemetrySwapAndDividers) {
+    enter({member("me")});
+    show_bar();
+    {
+        std::lock_guard lock(log->mutex);
+        log->telemetry = StreamTelemetry{29.6, 4.26};
+    }
+    live();
+    qml.settle();
+    ASSERT_TRUE(find("transmit-live")->isVisible());
+    for (const char* id : {"transmit-telemetry", "transmit-pause", "transmit-swap", "room-divider-live", "room-divider"}) {
+        EXPECT_TRUE(find(id)->isVisible()) << id << " wide";
+    }
+    screenshot("room-bar-on-air");
+
+    in_update([&] { bar->set_narrow(true); });
+    qml.settle();
+    EXPECT_TRUE(find("transmit-live")->isVisible());
+    EXPECT_TRUE(find("transmit-pause")->isVisible());
+    for (const char* id : {"transmit-telemetry", "transmit-swap", "room-divider-live", "room-divider"}) {
+        EXPECT_FALSE(find(id)->isVisible()) << id << " narrow";
+    }
+    screenshot("room-bar-on-air-narrow");
+}
+
 }  // namespace
 }  // namespace feature_room::testing
