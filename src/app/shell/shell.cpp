@@ -119,9 +119,17 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     performance_view_ = new feature_performance::PerformanceView(
         start.started, feature_performance::PerformanceServices{.clock = clock_, .timers = timers_}, this);
 
+    if (swappable_) {
+        // Before the account's own wait at quit, so a hung call no longer holds it.
+        if (auto* application = QCoreApplication::instance()) {
+            connect(application, &QCoreApplication::aboutToQuit, this, [this] { end_api_calls(); });
+        }
+    }
     account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, account_services(start), this);
     if (swappable_) {
         api_source_factory_ = std::move(start.api_source_factory);
+        voice_engine_ = std::move(start.voice_engine);
+        wait_for_source_threads_ = std::move(start.wait_for_source_threads);
         const QPointer<Shell> self(this);
         account_->set_before_sign_out([self](std::function<void()> proceed) {
             if (self) self->leave_before_sign_out(std::move(proceed));

@@ -276,6 +276,8 @@ private:
     void on_home_account_action(feature_guilds::HomeEvent event);
     void attach_api_source(const std::string& display_name);
     void detach_api_source();
+    // At quit: ends every API call in flight and waits, bounded, for the source's threads.
+    void end_api_calls();
     void swap_source(std::shared_ptr<core_guilds::Source> source);
     // The account's sign-out asks this first: a joined room is left while the login still works.
     void leave_before_sign_out(std::function<void()> proceed);
@@ -356,6 +358,10 @@ private:
     // Bumped on every swap: reads and outcomes of an earlier source are dropped.
     std::uint64_t source_epoch_ = 0;
     ApiSourceFactory api_source_factory_;
+    std::shared_ptr<core_guilds_api::VoiceEngine> voice_engine_;
+    // The signed-in person's client, kept past a sign-out: its copies share one closing switch.
+    std::optional<core_guilds::storefront::client::StorefrontClient> api_client_;
+    std::function<void(std::chrono::milliseconds)> wait_for_source_threads_;
     // The channel last marked read after a snapshot; forgotten on failure and once it shows nothing unread.
     std::optional<core_guilds::ChannelKey> pending_read_;
 

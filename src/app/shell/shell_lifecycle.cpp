@@ -1,6 +1,7 @@
 // Which source the Shell talks to over an account's life, and the whole-servers
 // read: swapping the API-backed source in at sign-in and out again, and
 // applying what a read returns.
+#include "app/shell/api_backend_provider.h"
 #include "app/shell/shell.h"
 #include "core_guilds/signed_out_source.h"
 #include "platform/log.h"
@@ -9,6 +10,8 @@ namespace app::shell {
 namespace {
 
 constexpr std::string_view kGuildsTarget = "tavix::shell::guilds";
+// How long the quit waits for the API source's threads once their calls have been ended.
+constexpr std::chrono::milliseconds kSourceThreadsWait{3000};
 
 using feature_account::AccountState;
 using feature_guilds::HomeAccess;
@@ -99,8 +102,11 @@ void Shell::on_account_changed() {
 void Shell::attach_api_source(const std::string& display_name) {
     const auto access = account_->api_access();
     if (!access || !api_source_factory_) return;
-    auto source = api_source_factory_(*access, display_name);
+    auto provider = std::make_unique<AccountBackendProvider>(
+        [access = *access] { return fresh_storefront_client(access); });
+    auto source = api_source_factory_(std::move(provider), display_name, voice_engine_);
     if (!source) return;
+    api_client_ = access->client;
     swap_source(source);
     attached_api_source_ = source;
     set_home_access(HomeAccess::Waiting);
@@ -117,6 +123,17 @@ void Shell::detach_api_source() {
         leave_in_background(*lane_, std::move(old));
     }
     reset_guild_state();
+}
+
+void Shell::end_api_calls() {
+    // Released, the API source's subscription stops its refresh thread; closed, the client ends every
+    // call that thread or a read still waits on.
+    if (attached_api_source_) {
+        attached_api_source_.reset();
+        swap_source(std::make_shared<core_guilds::SignedOutSource>());
+    }
+    if (api_client_) api_client_->close();
+    if (wait_for_source_threads_) wait_for_source_threads_(kSourceThreadsWait);
 }
 
 void Shell::swap_source(std::shared_ptr<core_guilds::Source> source) {

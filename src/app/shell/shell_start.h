@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "base/error.h"
 #include "core_guilds/source.h"
+#include "core_guilds_api/backend.h"
 #include "feature_account/account.h"
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_room/transmit_backend.h"
@@ -20,12 +22,17 @@
 #include "platform/updates/release.h"
 #include "sound_pack/sound_player.h"
 
+namespace core_guilds_api {
+class VoiceEngine;
+}
+
 namespace app::shell {
 
-// Builds the API-backed source once someone has signed in, from the account's
-// access and the person's display name.
+// Builds the API-backed source once someone has signed in, from the provider of their backend, their
+// display name and the voice engine, when there is one.
 using ApiSourceFactory = std::function<std::shared_ptr<core_guilds::Source>(
-    const feature_account::ApiAccess& access, const std::string& display_name)>;
+    std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& display_name,
+    std::shared_ptr<core_guilds_api::VoiceEngine> voice)>;
 
 // Everything the main window's opening hands to the Shell, moved in.
 struct ShellStart {
@@ -34,6 +41,11 @@ struct ShellStart {
     platform::Settings settings;
     std::optional<feature_account::ApiConfig> api_config;
     ApiSourceFactory api_source_factory;
+    // Handed to the factory; none ships, so voice rooms answer that they are not available.
+    std::shared_ptr<core_guilds_api::VoiceEngine> voice_engine;
+    // At quit, once every API call has been ended: waits up to the limit for the API source's own
+    // threads; nothing to wait for when unset.
+    std::function<void(std::chrono::milliseconds limit)> wait_for_source_threads;
     framework::Instant started;
     framework::Receiver<platform::instance::LaunchLinks> launch_links;
     bool unattended = false;             // an unattended run other than a benchmark

@@ -350,8 +350,11 @@ protected:
         keychain->entries[config.issuer + "/oauth#tavix"] = {"tavix", "rt-stored"};
         auto s = start();
         s.api_config = config;
-        s.api_source_factory = [this](const feature_account::ApiAccess&,
-                                      const std::string&) -> std::shared_ptr<core_guilds::Source> {
+        s.api_source_factory = [this](std::unique_ptr<core_guilds_api::BackendProvider> provider,
+                                      const std::string& name,
+                                      std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+            providers.push_back(std::move(provider));
+            factory_names.push_back(name);
             if (api_sources.empty()) return nullptr;
             auto next = api_sources.front();
             api_sources.pop_front();
@@ -396,6 +399,9 @@ protected:
     std::shared_ptr<PoolStandIn> background = std::make_shared<PoolStandIn>();
     std::shared_ptr<test_support::ManualExecutor> lane = std::make_shared<test_support::ManualExecutor>();
     std::deque<std::shared_ptr<FakeSource>> api_sources;
+    // What each sign-in handed the factory.
+    std::vector<std::unique_ptr<core_guilds_api::BackendProvider>> providers;
+    std::vector<std::string> factory_names;
     std::shared_ptr<feature_updates::testing::FakeReleaseChecker> release_checker =
         std::make_shared<feature_updates::testing::FakeReleaseChecker>();
     int quits = 0;
