@@ -1,8 +1,11 @@
 #include "feature_account/api_config.h"
 
+#include <cstdlib>
+
 #include "base/white_space.h"
 #include "feature_account/build_settings.h"
 #include "feature_account/log_target.h"
+#include "platform/http/client.h"
 #include "platform/log.h"
 
 namespace feature_account {
@@ -29,7 +32,30 @@ std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_vi
     return ApiConfig{without_trailing_slashes(issuer), std::string(resource), "tavix"};
 }
 
-std::optional<ApiConfig> api_config() { return api_config_from(kBuildAuthIssuer, kBuildApiResource); }
+std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_view resource,
+                                         const EnvironmentSettings& environment) {
+    if (!environment.issuer && !environment.resource) return api_config_from(issuer, resource);
+    const auto on_this_computer = [](const std::optional<std::string_view>& url) {
+        return url && platform::http::names_loopback_host(base::trim_white_space(*url));
+    };
+    if (on_this_computer(environment.issuer) && on_this_computer(environment.resource)) {
+        return api_config_from(*environment.issuer, *environment.resource);
+    }
+    platform::log::warn(kLogTarget,
+                        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and "
+                        "name this computer");
+    return api_config_from(issuer, resource);
+}
+
+std::optional<ApiConfig> api_config() {
+    const auto variable = [](const char* name) -> std::optional<std::string_view> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string_view(value);
+    };
+    return api_config_from(kBuildAuthIssuer, kBuildApiResource,
+                           {variable("TAVIX_AUTH_ISSUER"), variable("TAVIX_API_RESOURCE")});
+}
 
 std::optional<std::string> api_base_of(std::string_view resource) {
     const std::string trimmed = without_trailing_slashes(resource);

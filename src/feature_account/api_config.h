@@ -18,7 +18,20 @@ struct ApiConfig {
 // and a warning, else the trimmed texts with the issuer's trailing "/" removed.
 std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_view resource);
 
-// The configuration this build carries (TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE).
+// The two settings the environment may give in place of the build's (unset: none).
+struct EnvironmentSettings {
+    std::optional<std::string_view> issuer;
+    std::optional<std::string_view> resource;
+};
+
+// The build's two settings, or the environment's when both are set and both name this computer (a
+// test world on loopback): a token never goes elsewhere on the environment's word. A pair set otherwise
+// is ignored with a warning.
+std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_view resource,
+                                         const EnvironmentSettings& environment);
+
+// The configuration this build carries (TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE), or the loopback pair
+// of the same names in the environment.
 std::optional<ApiConfig> api_config();
 
 // The API's base URL: the resource without its trailing "/" and its final "/v1/storefront"; nothing

@@ -51,6 +51,40 @@ TEST(ApiConfigTest, TheApiBaseIsTheResourceBeforeItsStorefrontSuffix) {
     for (const auto& c : cases) EXPECT_EQ(api_base_of(c.resource), c.base) << c.resource;
 }
 
+TEST(ApiConfigTest, TheEnvironmentStandsInOnlyWithTwoLoopbackAddresses) {
+    constexpr std::string_view kIgnored =
+        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and name this "
+        "computer";
+    const ApiConfig built{"https://id.example", "https://api.example/v1/storefront", "tavix"};
+    const ApiConfig world{"http://127.0.0.1:4000", "http://localhost:4000/v1/storefront", "tavix"};
+    using V = std::optional<std::string_view>;
+    const struct {
+        const char* what;
+        V issuer;
+        V resource;
+        std::optional<ApiConfig> expected;
+        bool warns;
+    } cases[] = {
+        {"neither set", std::nullopt, std::nullopt, built, false},
+        {"both on loopback", " http://127.0.0.1:4000/ ", "http://localhost:4000/v1/storefront", world, false},
+        {"only the issuer", "http://127.0.0.1:4000", std::nullopt, built, true},
+        {"only the resource", std::nullopt, "http://127.0.0.1:4000/v1/storefront", built, true},
+        {"the resource elsewhere", "http://127.0.0.1:4000", "https://api.evil.example/v1/storefront", built, true},
+        {"the issuer elsewhere", "https://id.evil.example", "http://127.0.0.1:4000/v1/storefront", built, true},
+        {"a loopback-looking name", "http://127.0.0.1.evil.example", "http://127.0.0.1:4000/v1/storefront", built,
+         true},
+        {"empty", "", "", built, true},
+    };
+    for (const auto& c : cases) {
+        platform::log::Capture log;
+        EXPECT_EQ(api_config_from(built.issuer, built.resource, {c.issuer, c.resource}), c.expected) << c.what;
+        EXPECT_EQ(log.has(platform::log::Level::Warn, "feature_account::account", kIgnored), c.warns) << c.what;
+    }
+    EXPECT_EQ(api_config_from("", "", {"http://[::1]:9", "http://[::1]:9/v1/storefront"}),
+              (ApiConfig{"http://[::1]:9", "http://[::1]:9/v1/storefront", "tavix"}))
+        << "a build without sign-in takes a loopback world too";
+}
+
 TEST(ApiConfigTest, ThisBuildNamesNoServerUnlessTold) {
     // The tests are built without the two settings: no host is compiled in as a default.
     EXPECT_EQ(api_config(), std::nullopt);

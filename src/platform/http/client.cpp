@@ -409,6 +409,13 @@ std::optional<std::string> parse_url(std::string_view text) {
     return url_part(url.get(), CURLUPART_URL);
 }
 
+bool names_loopback_host(std::string_view text) {
+    const UrlHandle url(curl_url());
+    const std::string owned(text);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK) return false;
+    return is_loopback_host(url_part(url.get(), CURLUPART_HOST));
+}
+
 bool is_safe_header_value(std::string_view value) {
     return std::ranges::none_of(value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }

@@ -106,6 +106,10 @@ private:
 // nothing when it is no URL.
 std::optional<std::string> parse_url(std::string_view text);
 
+// Whether the URL's host is this computer: localhost, ::1 or an address of 127.0.0.0/8. False for
+// what is no URL.
+bool names_loopback_host(std::string_view url);
+
 // Whether a header value may be sent as it is: no control character but the tab (CR, LF or NUL would
 // end the header early; libcurl passes them all through).
 bool is_safe_header_value(std::string_view value);

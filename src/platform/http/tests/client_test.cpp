@@ -294,6 +294,17 @@ TEST(ClientTest, PlainHttpReachesEveryLoopbackAddress) {
     EXPECT_EQ(response.error().text, "couldn't connect to server");
 }
 
+TEST(ClientTest, WhichUrlsNameThisComputer) {
+    for (const char* url : {"http://127.0.0.1:8080/v1", "https://127.200.3.4", "http://localhost/", "http://LOCALHOST:1",
+                            "http://[::1]:9/x"}) {
+        EXPECT_TRUE(names_loopback_host(url)) << url;
+    }
+    for (const char* url : {"https://api.example.com", "http://128.0.0.1/", "http://localhost.example.com/",
+                            "http://127.0.0.1.example.com/", "http://[::2]/", "not a url", ""}) {
+        EXPECT_FALSE(names_loopback_host(url)) << url;
+    }
+}
+
 TEST(ClientTest, PutAndDeleteCarryTheirMethodAndBody) {
     loopback_server::Server server;
     server.on("PUT", "/r", {.status = 204});
