@@ -94,14 +94,17 @@ void Server::serve_raw(const httplib::Request& request, httplib::Response& respo
         if (it == raw_routes_.end()) return;
         found = it->second;
     }
-    const Answer& answer = *found;
-    if (answer.head_delay.count() > 0 && !wait(answer.head_delay)) return;
+    respond(*found, response);
+}
+
+bool Server::respond(const Answer& answer, httplib::Response& response) {
+    if (answer.head_delay.count() > 0 && !wait(answer.head_delay)) return false;
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers) response.set_header(name, value);
     if (answer.body_fault == Answer::Body::Whole) {
         response.body = answer.body;
         if (!answer.content_type.empty()) response.set_header("Content-Type", answer.content_type);
-        return;
+        return true;
     }
     response.set_content_provider(
         answer.body.size(), answer.content_type,
@@ -114,6 +117,7 @@ void Server::serve_raw(const httplib::Request& request, httplib::Response& respo
             if (answer.body_fault == Answer::Body::Stalled) wait(answer.stall);
             return false;
         });
+    return true;
 }
 
 std::size_t Server::arrived() const {

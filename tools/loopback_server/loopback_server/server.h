@@ -80,6 +80,9 @@ public:
     void on(const std::string& method, const std::string& raw_path, Answer answer);
     // The underlying server, for handlers of the test's own.
     httplib::Server& routes() { return *server_; }
+    // Answers with `answer`, faults included, from a handler of the test's own; false when the server
+    // stopped during its head delay (nothing is answered then).
+    bool respond(const Answer& answer, httplib::Response& response);
 
     [[nodiscard]] std::vector<LoggedRequest> requests() const;
     // Requests whose head has arrived, counted before any handler runs (so a held one counts).

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "loopback_server/server.h"
+
+// A small storefront world on the loopback server: the issuer's token and sign-in routes and the API's
+// routes over data that writes change, behind a bearer check. Tests and runs by hand only.
+namespace loopback_world {
+
+struct Member {
+    std::string id;
+    std::optional<std::string> name;
+    std::string username;
+};
+
+struct Channel {
+    std::string id;
+    std::string kind;  // "TEXT", "VOICE", or anything the API may add
+    std::string name;
+    std::optional<std::string> topic;
+    std::int64_t position = 0;
+    bool default_voice = false;
+    std::int64_t unread = 0;
+    std::int64_t mentions = 0;
+};
+
+struct VoiceChannel {
+    std::string channel_id;
+    std::int64_t participants = 0;
+    std::int64_t live = 0;
+    // Member id and live flag; none sends only the counts.
+    std::optional<std::vector<std::pair<std::string, bool>>> members;
+};
+
+struct Reaction {
+    std::string key;
+    std::int64_t count = 0;
+    bool me = false;
+};
+
+struct Message {
+    std::string id;
+    std::string channel_id;
+    std::string content;
+    std::optional<std::string> author;  // a member id; none for the system's own messages
+    std::string created_at;
+    bool deleted = false;
+    std::optional<std::string> reply_to;
+    std::optional<std::string> thread_root;  // set on a thread reply
+    bool also_in_channel = false;
+    std::vector<std::string> mentions;
+    bool mentions_everyone = false;
+    std::vector<Reaction> reactions;
+    std::optional<std::string> edited_at;
+};
+
+struct FollowedThread {
+    std::string root_id;
+    std::optional<std::string> last_read;
+    std::int64_t unread = 0;
+    std::int64_t mentions = 0;
+};
+
+struct Guild {
+    std::string id;
+    std::string name;
+    std::string current_member;  // the signed-in person's member id here
+    std::vector<Member> members;
+    std::vector<Channel> channels;
+    bool voice_available = true;
+    std::vector<VoiceChannel> voice;
+    std::vector<Message> messages;  // oldest first; thread replies among them
+    std::vector<FollowedThread> followed;
+    std::map<std::string, std::string> last_read;  // by channel id
+};
+
+struct Profile {
+    std::string id = "u-ana";
+    std::string email = "ana@example.com";
+    std::string username = "ana";
+    std::optional<std::string> name = "Ana Souza";
+};
+
+struct Data {
+    Profile profile;
+    std::vector<Guild> guilds;
+    std::int64_t next_id = 1;  // for written messages: "n1", "n2", ...
+};
+
+// The seed: servers and messages with the edge cases a client must map right.
+Data seed();
+
+class World {
+public:
+    // The refresh token a stored login holds to be restored here.
+    static constexpr std::string_view kRefreshToken = "rt-world";
+
+    explicit World(Data data = seed());
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // "http://127.0.0.1:<port>", and the API resource under it.
+    [[nodiscard]] std::string issuer() const { return server_.url(); }
+    [[nodiscard]] std::string resource() const { return server_.url("/v1/storefront"); }
+    loopback_server::Server& server() { return server_; }
+    [[nodiscard]] const loopback_server::Server& server() const { return server_; }
+
+    // Changes the data under the world's lock; later answers show the change.
+    void edit(const std::function<void(Data&)>& change);
+    [[nodiscard]] Data data() const;
+    // Answers `method` on `raw_path` (the target before any "?", as sent) so, faults included, in place
+    // of the world and its bearer check; `clear_fault` gives the route back.
+    void fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer);
+    void clear_fault(const std::string& method, const std::string& raw_path);
+    // A new access token the API accepts, as the token route would give (for tests without a session).
+    std::string issue_access_token();
+    // Every access token issued so far stops being accepted: the API answers 401 to them.
+    void end_access_tokens();
+    // Storefront requests that reached the world (faulted ones included), and those that carried `token`.
+    [[nodiscard]] std::size_t storefront_requests() const;
+    [[nodiscard]] std::vector<std::string> bearer_tokens() const;
+
+private:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, Data&)>;
+    // A storefront route: a fault when one is set, else the bearer check, then `handler` under the lock.
+    void api(const std::string& method, const std::string& pattern, Handler handler);
+    void issuer_routes();
+    void api_routes();
+    // The access token of a bearer header the world issued and still accepts.
+    [[nodiscard]] bool accepted(const httplib::Request& request) const;
+    // Under the lock: a new pair of tokens.
+    std::pair<std::string, std::string> issue_tokens();
+
+    mutable std::mutex mutex_;  // guards what follows but the server
+    Data data_;
+    std::map<std::pair<std::string, std::string>, loopback_server::Answer> faults_;
+    std::set<std::string> access_tokens_;
+    std::set<std::string> refresh_tokens_{std::string(kRefreshToken)};
+    int issued_ = 0;
+    // Last, so it stops (and its handlers end) before what they reach goes.
+    loopback_server::Server server_;
+};
+
+}  // namespace loopback_world
