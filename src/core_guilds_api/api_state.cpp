@@ -1,0 +1,108 @@
+#include "core_guilds_api/api_state.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core_guilds_api/from_api_error.h"
+#include "core_guilds_api/map_servers.h"
+
+namespace core_guilds_api {
+
+using core_guilds::Snapshot;
+using core_guilds::SourceError;
+using core_guilds::SourceEvent;
+using core_guilds::SourceResult;
+
+ApiState::ApiState(std::unique_ptr<BackendProvider> provider_, std::string display_name_,
+                   std::optional<std::int32_t> utc_offset_, RefreshTiming refresh_)
+    : display_name(std::move(display_name_)),
+      utc_offset(utc_offset_),
+      refresh(std::move(refresh_)),
+      provider(std::move(provider_)) {}
+
+ApiState::~ApiState() = default;
+
+bool ApiState::set_voice(std::shared_ptr<VoiceEngine> voice) {
+    const auto held = lock();
+    if (voice_) return false;
+    voice_ = std::move(voice);
+    return true;
+}
+
+std::shared_ptr<VoiceEngine> ApiState::voice() const {
+    const auto held = lock();
+    return voice_;
+}
+
+bool ApiState::store_snapshot(const Snapshot& snapshot) {
+    std::optional<Snapshot> previous;
+    bool changed = false;
+    {
+        const auto held = lock();
+        changed = !cache.snapshot || *cache.snapshot != snapshot;
+        previous = std::exchange(cache.snapshot, snapshot);
+    }
+    return changed;
+}
+
+void ApiState::publish(std::vector<SourceEvent> events) {
+    if (events.empty()) return;
+    std::shared_ptr<const core_guilds::Listener> listener;
+    {
+        const auto held = lock();
+        if (cache.listener) listener = cache.listener->callback;
+    }
+    if (!listener) return;
+    for (auto& event : events) (*listener)(std::move(event));
+}
+
+void ApiState::publish_event(SourceEvent event) {
+    std::vector<SourceEvent> events;
+    events.push_back(std::move(event));
+    publish(std::move(events));
+}
+
+SourceResult<GuildDirectory> ApiState::guild_directory(const StorefrontBackend& backend,
+                                                       std::string_view server_id) {
+    {
+        const auto held = lock();
+        if (const auto found = cache.guilds.find(std::string(server_id)); found != cache.guilds.end()) {
+            return found->second;
+        }
+    }
+    auto guild = backend.guild(server_id);
+    if (!guild) return std::unexpected(from_api_error(std::move(guild.error())));
+    auto directory = GuildDirectory::build(*guild, display_name);
+    const auto held = lock();
+    cache.guilds.insert_or_assign(std::string(server_id), directory);
+    return directory;
+}
+
+std::optional<RoomOverlay> ApiState::room_overlay(const StateLock& /*held*/) const {
+    if (!cache.room || cache.room->participants.empty()) return std::nullopt;
+    const auto directory = cache.guilds.find(cache.room->server.text());
+    if (directory == cache.guilds.end()) return std::nullopt;
+    return RoomOverlay{cache.room->server, cache.room->room,
+                       room_people_from_participants(cache.room->participants, directory->second)};
+}
+
+std::optional<Snapshot> ApiState::overlay_room_on_cache(const StateLock& held) {
+    auto overlay = room_overlay(held);
+    if (!overlay || !cache.snapshot) return std::nullopt;
+    if (!set_room_people(*cache.snapshot, overlay->server, overlay->room, std::move(overlay->people))) {
+        return std::nullopt;
+    }
+    return *cache.snapshot;
+}
+
+void ApiState::forget_thread(std::string_view message_id) {
+    const auto held = lock();
+    std::erase_if(cache.threads, [&](const auto& entry) {
+        const auto& [key, thread] = entry;
+        return key.root == message_id || std::ranges::any_of(thread.replies, [&](const auto& reply) {
+                   return reply.id.text() == message_id;
+               });
+    });
+}
+
+}  // namespace core_guilds_api

@@ -1,0 +1,245 @@
+// Reading all servers, the snapshot cache, the directory cache and the joined-room overlay.
+#include "core_guilds_api/api_source.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core_guilds/tests/script_test_support.h"
+#include "core_guilds_api/testing/fake_voice_engine.h"
+#include "core_guilds_api/tests/source_fixture.h"
+#include "platform/log_capture.h"
+
+namespace core_guilds_api::testing {
+namespace {
+
+using core_guilds::SourceError;
+using core_guilds::SourceEvent;
+using core_guilds::testing::EventRecorder;
+namespace log = platform::log;
+
+using ApiSourceTest = SourceFixture;
+
+TEST_F(ApiSourceTest, ReadingAllServersMakesItsCallsInOrderAndLeavesOutWhatWentAway) {
+    const struct {
+        const char* name;
+        std::function<void(FakeBackend&)> script;
+        std::vector<std::string> calls;
+        std::vector<std::string> servers;
+    } cases[] = {
+        {"no servers", [](FakeBackend& b) { b.answer("list_guilds", page_of({})); }, {"list_guilds"}, {}},
+        {"two pages",
+         [](FakeBackend& b) {
+             b.answer("list_guilds", page_of({"s1"}, "c2"));
+             b.answer("list_guilds c2", page_of({"s2"}));
+             for (const char* id : {"s1", "s2"}) {
+                 b.answer(std::string("guild ") + id, server_record(id));
+                 b.answer(std::string("voice_states ") + id, VoiceStates{});
+             }
+         },
+         {"list_guilds", "list_guilds c2", "guild s1", "voice_states s1", "guild s2", "voice_states s2"},
+         {"s1", "s2"}},
+        {"a detail gone between list and detail",
+         [](FakeBackend& b) {
+             b.answer("list_guilds", page_of({"s1", "s2", "s3"}));
+             for (const char* id : {"s1", "s3"}) {
+                 b.answer(std::string("guild ") + id, server_record(id));
+                 b.answer(std::string("voice_states ") + id, VoiceStates{});
+             }
+             b.answer("guild s2", status_error(404));
+         },
+         {"list_guilds", "guild s1", "voice_states s1", "guild s2", "guild s3", "voice_states s3"},
+         {"s1", "s3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeBackend>();
+        c.script(*fake);
+        ApiSource reader(std::make_unique<FakeProvider>(fake), "Viewer", std::nullopt);
+        const auto snapshot = reader.snapshot();
+        ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+        EXPECT_EQ(fake->calls(), c.calls);
+        EXPECT_EQ(server_ids(*snapshot), c.servers);
+        const auto held = reader.state()->lock();
+        EXPECT_EQ(reader.state()->cache.guilds.size(), c.servers.size());
+        EXPECT_EQ(reader.state()->cache.snapshot, *snapshot);
+    }
+}
+
+TEST_F(ApiSourceTest, AnEndlessCursorStopsAfterTwentyPagesWithoutAnError) {
+    backend->answer("list_guilds", page_of({"s0"}, "c1"));
+    for (int page = 1; page < 30; ++page) {
+        const auto id = "s" + std::to_string(page);
+        backend->answer("list_guilds c" + std::to_string(page),
+                        page_of({id}, "c" + std::to_string(page + 1)));
+    }
+    for (int server = 0; server < 30; ++server) {
+        const auto id = "s" + std::to_string(server);
+        backend->answer("guild " + id, server_record(id));
+        backend->answer("voice_states " + id, VoiceStates{});
+    }
+    const auto snapshot = source->snapshot();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+    const auto calls = backend->calls();
+    EXPECT_EQ(std::ranges::count_if(calls, [](const auto& call) { return call.starts_with("list_guilds"); }),
+              20);
+    EXPECT_EQ(calls.at(19), "list_guilds c19");
+    EXPECT_EQ(snapshot->servers.size(), 20U);
+    EXPECT_EQ(snapshot->servers.back().id.text(), "s19");
+}
+
+TEST_F(ApiSourceTest, VoiceStatesGoneLeaveTheRoomsEmptyAndOtherFailuresFailTheWholeReading) {
+    const struct {
+        const char* name;
+        std::string key;
+        ApiError error;
+        std::optional<SourceError::Kind> fails;
+    } cases[] = {
+        {"voice states 404", "voice_states s2", status_error(404), std::nullopt},
+        {"voice states 500", "voice_states s2", status_error(500), SourceError::Kind::Unreachable},
+        {"last detail 500", "guild s2", status_error(500), SourceError::Kind::Unreachable},
+        {"detail 403", "guild s1", status_error(403), SourceError::Kind::Refused},
+        {"first list 401", "list_guilds", status_error(401), SourceError::Kind::NotSignedIn},
+        {"first list 426", "list_guilds", status_error(426), SourceError::Kind::Outdated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeBackend>();
+        fake->answer("list_guilds", page_of({"s1", "s2"}));
+        for (const char* id : {"s1", "s2"}) {
+            fake->answer(std::string("guild ") + id, server_record(id, {"r-" + std::string(id)}));
+            fake->answer(std::string("voice_states ") + id, voice_in("r-" + std::string(id), {"m1"}));
+        }
+        fake->answer(c.key, c.error);
+        ApiSource reader(std::make_unique<FakeProvider>(fake), "Viewer", std::nullopt);
+        const auto snapshot = reader.snapshot();
+        if (c.fails) {
+            ASSERT_FALSE(snapshot.has_value());
+            EXPECT_EQ(snapshot.error().kind(), *c.fails);
+            const auto held = reader.state()->lock();
+            EXPECT_FALSE(reader.state()->cache.snapshot.has_value());
+            EXPECT_TRUE(reader.state()->cache.guilds.empty());
+        } else {
+            ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+            EXPECT_EQ(server_ids(*snapshot), (std::vector<std::string>{"s1", "s2"}));
+            EXPECT_EQ(people_in(*snapshot, "s1", "r-s1"), (std::vector<std::string>{"m1"}));
+            EXPECT_TRUE(people_in(*snapshot, "s2", "r-s2").empty());
+        }
+    }
+}
+
+TEST_F(ApiSourceTest, AFailedConnectIsTheAnswerAndNoRequestIsMade) {
+    provider.fail_once(SourceError::not_signed_in());
+    provider.fail_once(SourceError::unreachable("could not reach the server: timeout"));
+    EXPECT_EQ(source->snapshot().error(), SourceError::not_signed_in());
+    EXPECT_EQ(source->snapshot().error(), SourceError::unreachable("could not reach the server: timeout"));
+    EXPECT_TRUE(backend->calls().empty());
+}
+
+TEST_F(ApiSourceTest, ALateServerErrorLeavesTheCachedSnapshotAndDirectoriesAsTheyWere) {
+    serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
+    const auto first = source->snapshot();
+    ASSERT_TRUE(first.has_value()) << first.error();
+    std::unordered_map<std::string, GuildDirectory> directories;
+    {
+        const auto held = state->lock();
+        directories = state->cache.guilds;
+    }
+    ASSERT_EQ(directories.size(), 2U);
+
+    auto renamed = server_record("s1");
+    renamed.name = "Renamed";
+    renamed.members.push_back({.id = "m2", .name = "Bo", .username = "bo"});
+    backend->answer("guild s1", renamed);
+    backend->answer("guild s2", status_error(500));
+    const auto second = source->snapshot();
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ(second.error().kind(), SourceError::Kind::Unreachable);
+    EXPECT_EQ(cached_snapshot(), *first);
+    const auto held = state->lock();
+    EXPECT_EQ(state->cache.guilds, directories);
+}
+
+TEST_F(ApiSourceTest, StoringTellsWhetherTheSnapshotChanged) {
+    serve({{server_record("s1"), VoiceStates{}}});
+    auto snapshot = source->snapshot();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
+    EXPECT_FALSE(state->store_snapshot(*snapshot));
+    snapshot->servers.at(0).channels.at(0).unread = 3;
+    EXPECT_TRUE(state->store_snapshot(*snapshot));
+    EXPECT_FALSE(state->store_snapshot(*snapshot));
+    EXPECT_EQ(cached_snapshot(), *snapshot);
+}
+
+TEST_F(ApiSourceTest, TheJoinedRoomShowsWhomTheEngineReportsOnceItReportsAnyone) {
+    serve({{server_record("s1", {"r1"}), voice_in("r1", {"m1"})}});
+    ASSERT_TRUE(source->snapshot().has_value());
+    {
+        const auto held = state->lock();
+        state->cache.room = ActiveRoom{.participants = {},
+                                       .server = core_guilds::ServerId("s1"),
+                                       .room = core_guilds::RoomId("r1"),
+                                       .serial = 1,
+                                       .speaking = {}};
+    }
+    // No participants yet: the API's voice states stand.
+    auto snapshot = source->snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(people_in(*snapshot, "s1", "r1"), (std::vector<std::string>{"m1"}));
+    {
+        const auto held = state->lock();
+        state->cache.room->participants = {
+            {.identity = "member-me-s1", .microphone = true, .live = false},
+            {.identity = "member-m7-desktop", .microphone = false, .live = true}};
+        // The overlay on the cache changes it once; applying it again changes nothing.
+        const auto overlaid = state->overlay_room_on_cache(held);
+        ASSERT_TRUE(overlaid.has_value());
+        EXPECT_EQ(people_in(*overlaid, "s1", "r1"), (std::vector<std::string>{"own", "m7"}));
+        EXPECT_FALSE(state->overlay_room_on_cache(held).has_value());
+    }
+    snapshot = source->snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(people_in(*snapshot, "s1", "r1"), (std::vector<std::string>{"own", "m7"}));
+}
+
+TEST_F(ApiSourceTest, TheDirectoryComesFromTheCacheOrFromOneDetailRead) {
+    const auto guild = server_record("s1");
+    backend->answer("guild s1", guild);
+    backend->answer("guild s9", status_error(404));
+    const auto read = state->guild_directory(*backend, "s1");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(*read, GuildDirectory::build(guild, "Viewer"));
+    EXPECT_TRUE(state->guild_directory(*backend, "s1").has_value());
+    EXPECT_EQ(backend->calls(), (std::vector<std::string>{"guild s1"}));
+    const auto missing = state->guild_directory(*backend, "s9");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind(), SourceError::Kind::NotFound);
+}
+
+TEST_F(ApiSourceTest, PublishingReachesTheListenerInOrderOrNobody) {
+    state->publish({SourceEvent::SessionEnded{}});  // nobody listens: dropped
+    EventRecorder recorder;
+    auto subscription = source->subscribe(recorder.listener());
+    state->publish({SourceEvent::Reconnecting{true}, SourceEvent::Reconnecting{false}});
+    state->publish({});
+    EXPECT_EQ(recorder.events(),
+              (std::vector<SourceEvent>{SourceEvent::Reconnecting{true}, SourceEvent::Reconnecting{false}}));
+}
+
+TEST_F(ApiSourceTest, ASecondVoiceIsIgnoredWithOneWarning) {
+    const log::Capture captured;
+    auto first = std::make_shared<FakeVoiceEngine>();
+    auto second = std::make_shared<FakeVoiceEngine>();
+    source->set_voice(first);
+    source->set_voice(second);
+    EXPECT_EQ(captured.with_message("this source already has a voice; the new one is ignored").size(), 1U);
+    EXPECT_TRUE(captured.has(log::Level::Warn, kSourceLogTarget,
+                             "this source already has a voice; the new one is ignored"));
+    EXPECT_EQ(state->voice(), first);
+    ASSERT_TRUE(source->leave_room().has_value());
+    EXPECT_EQ(first->calls(), (std::vector<std::string>{"leave"}));
+    EXPECT_TRUE(second->calls().empty());
+}
+
+}  // namespace
+}  // namespace core_guilds_api::testing
