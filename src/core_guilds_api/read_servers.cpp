@@ -14,11 +14,6 @@ namespace {
 
 // A reading lists at most this many pages of servers, whatever cursor the last one names.
 constexpr int kMaxGuildPages = 20;
-constexpr std::uint16_t kStatusNotFound = 404;
-
-bool is_not_found(const ApiError& error) {
-    return error.kind() == ApiError::Kind::Status && error.status() == kStatusNotFound;
-}
 
 SourceResult<std::vector<std::string>> list_server_ids(const StorefrontBackend& backend) {
     std::vector<std::string> ids;
