@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core_guilds/tests/script_test_support.h"
+#include "core_guilds_api/testing/fake_voice_engine.h"
 #include "core_guilds_api/tests/source_fixture.h"
 #include "platform/log_capture.h"
 
@@ -247,6 +250,33 @@ TEST_F(RefreshTest, WhenTheSourceIsGoneTheThreadEndsAtItsNextWakeQuietly) {
     EXPECT_TRUE(backend->calls().empty());
     EXPECT_EQ(recorder.count(), 0U);
     EXPECT_TRUE(captured.events().empty());
+}
+
+TEST_F(RefreshTest, ReadingsAndRoomReportsAtOnceEndWithTheEnginesPeopleInTheRoom) {
+    serve({{server_record("s1", {"r1"}), voice_in("r1", {"m1"})}});
+    backend->answer("voice_token s1 r1",
+                    VoiceToken{.token = "t", .url = "wss://voice", .identity = "member-me-s1"});
+    const auto engine = std::make_shared<FakeVoiceEngine>();
+    source->set_voice(engine);
+    auto subscription = listen(recorder);
+    ASSERT_TRUE(source->join_room(core_guilds::ServerId("s1"), core_guilds::RoomId("r1")).has_value());
+
+    const auto participants = [](int round) {
+        std::vector<VoiceParticipant> people{{.identity = "member-me-s1", .microphone = true}};
+        if (round % 2 == 1) people.push_back({.identity = "member-m" + std::to_string(round)});
+        return people;
+    };
+    std::thread reports([&] {
+        for (int round = 0; round < 40; ++round)
+            engine->fire({VoiceEvent::Participants{participants(round)}});
+    });
+    for (int reading = 0; reading < 20; ++reading) one_reading();
+    reports.join();
+    one_reading();
+
+    const auto cached = cached_snapshot();
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(people_in(*cached, "s1", "r1"), (std::vector<std::string>{"own", "m39"}));
 }
 
 }  // namespace
