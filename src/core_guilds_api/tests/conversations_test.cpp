@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "core_guilds/tests/script_test_support.h"
 #include "core_guilds_api/api_source.h"
@@ -314,6 +315,32 @@ TEST_F(ConversationsTest, AReactionForgetsTheThreadItTouchesOnlyWhenItWasSet) {
     backend->clear_calls();
     ASSERT_TRUE(source->messages(kServer, kChannel).has_value());
     EXPECT_EQ(count_calls(backend->calls(), "thread s c r"), 1U);
+}
+
+TEST_F(ConversationsTest, ThreadReadsHoldNoLockSoOtherOperationsGoOnMeanwhile) {
+    read_server(text_server({{"c", 0}}));
+    backend->answer("messages s c", page({root("r", 1, "t1")}));
+    backend->answer("thread s c r", Thread{.items = {wire("r1")}});
+    backend->answer("set_reaction s c r", FakeBackend::Ok{});
+    const auto held = backend->hold("thread s c r");
+    core_guilds::SourceResult<std::vector<Message>> opened = std::vector<Message>{};
+    std::thread opening([&] { opened = source->messages(kServer, kChannel); });
+    ASSERT_TRUE(held->wait_entered());
+    // While the thread is being read: another opening, a reaction that forgets it, a read of the cache.
+    EXPECT_TRUE(source->react(kServer, kChannel, MessageId("r"), "x", true).has_value());
+    const auto beside = source->messages(kServer, kChannel);
+    held->release();
+    opening.join();
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ASSERT_TRUE(beside.has_value()) << beside.error();
+    EXPECT_EQ(ids(opened->front().replies), std::vector<std::string>{"r1"});
+    EXPECT_EQ(ids(beside->front().replies), std::vector<std::string>{"r1"});
+    // Both stored the thread; its summary still holds, so the next opening reads no thread.
+    EXPECT_EQ(cached_roots(), std::vector<std::string>{"r"});
+    EXPECT_EQ(count_calls(backend->calls(), "thread s c r"), 2U);
+    backend->clear_calls();
+    ASSERT_TRUE(source->messages(kServer, kChannel).has_value());
+    EXPECT_EQ(backend->calls(), std::vector<std::string>{"messages s c size=100"});
 }
 
 TEST_F(ConversationsTest, MarkingReadSendsTheNewestIdAndClearsTheCountsOnce) {
