@@ -201,6 +201,9 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     sync_stage_mode();
     if (swappable_) {
         on_account_changed();
+    } else if (built.answers_at_once) {
+        // Read here rather than on the pool, so the window's first frame already shows the servers.
+        framework::update([&] { apply_servers(current_source_->snapshot()); });
     } else {
         reload_servers();
     }

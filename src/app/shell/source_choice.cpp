@@ -52,7 +52,7 @@ BuiltSource build_source(const ShellStart& start) {
             break;
     }
     example->set_room_script(choice.still);
-    return {example, nullptr, example};
+    return {example, nullptr, example, true};
 }
 
 }  // namespace app::shell

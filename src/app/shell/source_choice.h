@@ -32,6 +32,8 @@ struct BuiltSource {
     std::shared_ptr<core_guilds::Source> source;
     std::shared_ptr<core_guilds::SwappableSource> swappable;
     std::shared_ptr<core_guilds::Source> current;
+    // The built-in example: in memory, so reading it never waits.
+    bool answers_at_once = false;
 };
 BuiltSource build_source(const ShellStart& start);
 

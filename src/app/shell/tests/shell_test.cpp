@@ -143,6 +143,19 @@ TEST_F(ShellTest, ExampleSourceWithItemsHoldsTheGeneratedMessages) {
     EXPECT_EQ(messages->size(), 25u);
 }
 
+// The built-in example is read while the Shell is made, not on the pool, so the window's first frame
+// shows its servers and the open server's channel.
+TEST_F(ShellTest, TheExampleSourceIsReadBeforeAnyBackgroundWorkRuns) {
+    auto s = start();
+    s.example_override = nullptr;
+    s.room_script = false;
+    make_shell(1200, std::move(s), false);
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_FALSE(shell->guilds().snapshot().servers.empty());
+    EXPECT_TRUE(shell->open_server().has_value());
+    EXPECT_EQ(shell->center(), CenterView::Messages);
+}
+
 TEST_F(ShellTest, RefusedGuildActionPlaysErroAndShowsTheToastOfItsKind) {
     make_shell();
     settle();
