@@ -18,8 +18,7 @@ protected:
         if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     }
     // Runs the benchmark to its end; its exit code.
-    int run(QStringList args) {
-        QProcessEnvironment x11;
+    int run(QStringList args, QProcessEnvironment x11 = {}) {
         x11.insert("QT_QPA_PLATFORM", "xcb");
         x11.insert("DISPLAY", QString::fromStdString(display->name()));
         Program program(profile, std::move(args), x11);
@@ -57,6 +56,18 @@ TEST_F(BenchTest, EachScenarioWritesItsReportAndExitsNormally) {
             EXPECT_GT(scroll["frames_drawn"].get<int>(), 1);
         }
     }
+}
+
+// With the default renderer each frame is synchronised on a render thread of its own: what the items
+// make there (the mascot's texture cache) stays off the window's thread.
+TEST_F(BenchTest, TheThreadedRendererDrawsTheFirstFrameWithoutThreadWarnings) {
+    QProcessEnvironment threaded;
+    threaded.insert("QT_QUICK_BACKEND", "");
+    threaded.insert("QSG_RENDER_LOOP", "threaded");
+    const auto path = out / "startup.json";
+    ASSERT_EQ(run({"--bench", "startup", "--out", QString::fromStdString(path.string())}, threaded), 0)
+        << standard_error << profile.log_text();
+    EXPECT_EQ(standard_error.find("different thread"), std::string::npos) << standard_error;
 }
 
 TEST_F(BenchTest, AReportInAFolderThatCannotBeCreatedFailsTheRun) {

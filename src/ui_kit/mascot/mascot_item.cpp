@@ -41,7 +41,9 @@ QImage bust_picture(std::size_t index, int side) {
     return picture;
 }
 
-// One texture per bust and pixel size in each window, dropped with the window's scene graph.
+// One texture per bust and pixel size in each window, dropped with the window's scene graph. Made
+// during a sync, on the render thread where there is one, so it cannot be the window's child: it
+// ends with the scene graph instead.
 class BustTextures : public QObject {
 public:
     static BustTextures& of(QQuickWindow* window) {
@@ -67,13 +69,14 @@ public:
 private:
     static constexpr const char* kProperty = "tavixBustTextures";
 
-    explicit BustTextures(QQuickWindow* window) : QObject(window), window_(window) {
-        connect(window, &QQuickWindow::sceneGraphInvalidated, this, &BustTextures::drop, Qt::DirectConnection);
+    explicit BustTextures(QQuickWindow* window) : window_(window) {
+        connect(window, &QQuickWindow::sceneGraphInvalidated, this, &BustTextures::end, Qt::DirectConnection);
     }
-    ~BustTextures() override { drop(); }
-    void drop() {
-        qDeleteAll(textures_);
-        textures_.clear();
+    ~BustTextures() override { qDeleteAll(textures_); }
+    // On the render thread, with the window's thread waiting for it.
+    void end() {
+        window_->setProperty(kProperty, QVariant());
+        delete this;
     }
 
     QQuickWindow* window_;
