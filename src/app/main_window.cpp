@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 
 #include "app/actions.h"
+#include "app/api_source_factory.h"
 #include "app/bench/frame_window.h"
 #include "app/close_request.h"
 #include "app/desktop_notifier.h"
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 #include "base/fatal.h"
+#include "core_guilds_api/refresh_threads.h"
 #include "feature_account/api_config.h"
 #include "platform/log.h"
 #include "platform/sound/pulse_output.h"
@@ -106,6 +108,12 @@ base::Result<void> MainWindow::open() {
                                  .crash_upload_endpoint =
                                      feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
     start.api_config = feature_account::api_config();
+    if (start.api_config) {
+        start.api_source_factory = make_api_source;
+        start.wait_for_source_threads = [](std::chrono::milliseconds limit) {
+            (void)core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now() + limit);
+        };
+    }
     start.make_sound_handle = [] {
         return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());
     };

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "core_guilds/source.h"
 #include "core_guilds_api/backend.h"
+#include "core_guilds_api/voice_engine.h"
 #include "feature_account/account.h"
 #include "feature_crash_reports/crash_reports.h"
 #include "feature_room/transmit_backend.h"
@@ -21,10 +22,6 @@
 #include "platform/settings.h"
 #include "platform/updates/release.h"
 #include "sound_pack/sound_player.h"
-
-namespace core_guilds_api {
-class VoiceEngine;
-}
 
 namespace app::shell {
 

@@ -245,8 +245,16 @@ void World::end_access_tokens() {
 }
 
 std::size_t World::storefront_requests() const {
-    return static_cast<std::size_t>(std::ranges::count_if(
-        server_.requests(), [](const auto& request) { return request.path.starts_with(kApi); }));
+    const std::lock_guard lock(mutex_);
+    std::size_t count = 0;
+    for (const auto& [path, times] : arrived_) count += times;
+    return count;
+}
+
+std::size_t World::arrived(const std::string& path) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = arrived_.find(path);
+    return it == arrived_.end() ? 0 : it->second;
 }
 
 std::vector<std::string> World::bearer_tokens() const {
@@ -270,6 +278,7 @@ void World::api(const std::string& method, const std::string& pattern, Handler h
         std::optional<loopback_server::Answer> faulted;
         {
             const std::lock_guard lock(mutex_);
+            ++arrived_[request.path];
             const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
             if (it != faults_.end()) {
                 faulted = it->second;

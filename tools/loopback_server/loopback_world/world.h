@@ -124,8 +124,11 @@ public:
     std::string issue_access_token();
     // Every access token issued so far stops being accepted: the API answers 401 to them.
     void end_access_tokens();
-    // Storefront requests that reached the world (faulted ones included), and those that carried `token`.
+    // Storefront requests whose head reached the world (faulted and held ones included), in all and
+    // for one decoded path.
     [[nodiscard]] std::size_t storefront_requests() const;
+    [[nodiscard]] std::size_t arrived(const std::string& path) const;
+    // The bearer token of each storefront request answered so far, empty for one without.
     [[nodiscard]] std::vector<std::string> bearer_tokens() const;
 
 private:
@@ -145,6 +148,7 @@ private:
     std::set<std::string> access_tokens_;
     std::set<std::string> refresh_tokens_{std::string(kRefreshToken)};
     int issued_ = 0;
+    std::map<std::string, std::size_t> arrived_;  // by decoded path
     // Last, so it stops (and its handlers end) before what they reach goes.
     loopback_server::Server server_;
 };

@@ -1,0 +1,125 @@
+// The real program signed in to the storefront world on loopback: its login restored from a private
+// keyring (run under tools/test-env/with-keyring), the world found through the environment.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "feature_account/keychain.h"
+#include "loopback_world/world.h"
+#include "program.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kGuilds = "/v1/storefront/guilds";
+
+class ApiWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { store_login(std::string(loopback_world::World::kRefreshToken)); }
+
+    // What a person's earlier sign-in left in the keyring, written through the program's own keychain.
+    void store_login(const std::string& refresh_token) {
+        std::optional<base::Result<void>> written;
+        feature_account::system_keychain()->write(world.issuer() + "/oauth#tavix", "tavix", refresh_token,
+                                                  [&](base::Result<void> result) { written = std::move(result); });
+        QTimer tick;
+        tick.start(10);
+        const auto deadline = Clock::now() + 20s;
+        while (!written && Clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(written && *written) << (written ? written->error().display() : "no answer from the keyring");
+    }
+    [[nodiscard]] QProcessEnvironment world_environment() const {
+        QProcessEnvironment env;
+        env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(world.issuer()));
+        env.insert("TAVIX_API_RESOURCE", QString::fromStdString(world.resource()));
+        return env;
+    }
+    // Readings of the person's servers begun so far (one list request each).
+    [[nodiscard]] std::size_t server_readings() const { return world.arrived(std::string(kGuilds)); }
+    // Waits for the next reading; the instant it was seen.
+    std::optional<Clock::time_point> next_reading(std::chrono::seconds limit = 20s) {
+        const auto before = server_readings();
+        if (!eventually([&] { return server_readings() > before; }, limit)) return std::nullopt;
+        return Clock::now();
+    }
+
+    loopback_world::World world;
+};
+
+TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsThoughARequestHangs) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    Profile profile;
+    auto env = world_environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    Program program(profile, {}, env);
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+
+    // The first reading follows the restored login; the refresh thread's come every 10 s after it.
+    ASSERT_TRUE(eventually([&] { return server_readings() >= 1; })) << profile.log_text();
+    const auto first = next_reading();
+    const auto second = next_reading();
+    ASSERT_TRUE(first && second) << profile.log_text();
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(*second - *first);
+    EXPECT_GT(gap, 8s) << gap.count();
+    EXPECT_LT(gap, 14s) << gap.count();
+    for (const auto& token : world.bearer_tokens()) EXPECT_TRUE(token.starts_with("at-world-")) << token;
+
+    if (const auto out = std::getenv("TAVIX_SCREENSHOT"); out != nullptr) {
+        grab_screen(display.name()).save(QString::fromUtf8(out));
+    }
+
+    // A malformed answer fails one reading and shows nowhere.
+    const std::string marker = "MARKER-7d41";
+    world.fault("GET", std::string(kGuilds),
+                {.body = "<html><body>" + marker + " gateway</body></html>", .content_type = "text/html"});
+    ASSERT_TRUE(next_reading());
+    world.clear_fault("GET", std::string(kGuilds));
+    ASSERT_TRUE(next_reading());
+
+    // Readings that never answer, the refresh's and the open conversation's, and the person closes the
+    // window meanwhile.
+    const std::string conversation = "/v1/storefront/guilds/g-book/channels/general/messages";
+    const auto conversation_reads = world.arrived(conversation);
+    world.fault("GET", std::string(kGuilds), {.head_delay = 120s});
+    world.fault("GET", conversation, {.head_delay = 120s});
+    ASSERT_TRUE(next_reading());
+    ASSERT_TRUE(eventually([&] { return world.arrived(conversation) > conversation_reads; }, 20s));
+    const auto closing = Clock::now();
+    for (const unsigned long window : windows_of(display.name(), program.pid())) send_close_request(display.name(), window);
+    EXPECT_EQ(program.wait_for_exit(15s), 0) << program.standard_error() << profile.log_text();
+    EXPECT_LT(Clock::now() - closing, 10s);
+
+    const auto log = profile.log_text();
+    EXPECT_NE(log.find("could not read the servers again"), std::string::npos) << log;
+    EXPECT_EQ(log.find(marker), std::string::npos) << log;
+    EXPECT_EQ(log.find("at-world-"), std::string::npos) << log;
+    EXPECT_EQ(log.find("rt-world"), std::string::npos) << log;
+}
+
+TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {
+    Profile profile;
+    Program program(profile, {}, world_environment());
+    ASSERT_TRUE(eventually([&] { return server_readings() >= 1; })) << program.standard_error() << profile.log_text();
+    world.end_access_tokens();
+    ASSERT_TRUE(eventually([&] {
+        return profile.log_text().find("the API refused the login; signing out") != std::string::npos;
+    })) << profile.log_text();
+    const auto after = world.storefront_requests();
+    // Longer than a refresh interval: the signed-out program asks the API nothing more.
+    std::this_thread::sleep_for(12s);
+    EXPECT_EQ(world.storefront_requests(), after);
+    EXPECT_TRUE(program.running());
+    program.stop();
+}
+
+}  // namespace
+}  // namespace process_tests
