@@ -4,6 +4,7 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "core_guilds_api/api_source.h"
 #include "loopback_world/world.h"
+#include "platform/http/client.h"
 
 namespace app::shell::testing {
 namespace {
@@ -45,6 +46,21 @@ TEST_F(ApiWorldShellTest, TheStoredLoginOpensTheWorldsFirstServer) {
     EXPECT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("general"));
     EXPECT_EQ(shell->messages_view().rows().back().id, core_guilds::MessageId("m8"));
     for (const auto& token : world.bearer_tokens()) EXPECT_TRUE(token.starts_with("at-world-")) << token;
+}
+
+TEST_F(ApiWorldShellTest, SigningInAgainAtTheWorldAsksNothing) {
+    framework::update([&] { shell->account().sign_out(); });
+    wait_until([&] { return shell->account().state().is<AccountState::SignedOut>(); });
+    in_update([&] { shell->account().sign_in(); });
+    ASSERT_FALSE(opened.empty());
+    // The browser: the world sends it straight back to the program's listener.
+    const auto browser = platform::http::Client::create({.user_agent = "browser", .max_redirects = 1});
+    ASSERT_TRUE(browser);
+    const auto page = browser->send({.url = opened.back()});
+    ASSERT_TRUE(page) << page.error().text;
+    EXPECT_EQ(page->status, 200);
+    wait_until([&] { return shell->account().state().is<AccountState::SignedIn>(); });
+    wait_until([&] { return !shell->messages_view().rows().empty(); });
 }
 
 TEST_F(ApiWorldShellTest, ASendAnsweredWithNonsenseStaysFailedAndRetrySendsItOnce) {
