@@ -28,13 +28,15 @@ function(tavix_module name)
   set_property(GLOBAL APPEND PROPERTY TAVIX_MODULES ${name})
 endfunction()
 
-# tavix_tests(MODULE SOURCES ... [LIBS ...] [GUI])
+# tavix_tests(MODULE SOURCES ... [ALONE ...] [LIBS ...] [GUI])
 #   Builds src/<module>/tests into "<module>_tests" and registers each case with ctest.
 #   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
+#   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_tests module)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;ALONE;LIBS" ${ARGN})
   set(target ${module}_tests)
-  add_executable(${target} ${ARG_SOURCES})
+  tavix_batched_sources(${target} sources ${ARG_SOURCES} ALONE ${ARG_ALONE})
+  add_executable(${target} ${sources})
   if(ARG_GUI)
     set(main_lib test_support_gui_main)
   else()
