@@ -14,8 +14,10 @@ inline constexpr std::string_view kProfileBody =
     R"({"id":"u1","email":"ana@example.com","username":"ana","name":"Ana","phone":null,"avatarUrl":null,)"
     R"("ageConfirmationRequired":false})";
 
+// Short enough for the stalled answers (3 s) to time out, long enough for a first connection under the
+// thread sanitizer on a loaded machine.
 inline ClientLimits short_limits() {
-    return {.head_timeout = std::chrono::milliseconds(400), .body_timeout = std::chrono::milliseconds(400)};
+    return {.head_timeout = std::chrono::milliseconds(1500), .body_timeout = std::chrono::milliseconds(1500)};
 }
 
 inline StorefrontClient client_of(const loopback_server::Server& server, ClientLimits limits = short_limits()) {
