@@ -84,7 +84,9 @@ TEST(OperationsTest, EachOperationSendsItsMethodTargetAndBody) {
         const std::string path = c.target.substr(0, c.target.find('?'));
         server.on(c.method, path, {.status = c.status, .body = c.answer});
         EXPECT_TRUE(c.call(client)) << c.what;
-        const auto seen = server.requests().back();
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.empty()) << c.what << ": nothing reached the server";
+        const auto seen = requests.back();
         EXPECT_EQ(seen.method, c.method) << c.what;
         EXPECT_EQ(seen.target, c.target) << c.what;
         EXPECT_EQ(seen.body, c.body) << c.what;
