@@ -28,9 +28,11 @@ Window {
         // At its end, as the client's message list opens, so the wheel has rows above to go to.
         Component.onCompleted: positionViewAtEnd()
         delegate: Text { width: ListView.view.width; padding: 8; text: "Row " + index + ": a line of text as a message" }
+        // It blocks nothing, so wheels with notches still reach the list's flick.
         WheelHandler {
+            blocking: false
             onWheel: function(event) {
-                if (event.angleDelta.y !== 0 || event.pixelDelta.y === 0) { event.accepted = false; return }
+                if (event.angleDelta.y !== 0 || event.pixelDelta.y === 0) return
                 list.contentY = Math.max(list.originY,
                     Math.min(list.originY + list.contentHeight - list.height, list.contentY - event.pixelDelta.y))
             }

@@ -64,8 +64,10 @@ ListView {
         if (row >= 0) return row
         return count > 0 && contentY + topMargin > originY ? count : 0
     }
+    // While the list moves, rows pass under a resting pointer: none turns hovered until it stops, so
+    // hover adds no frames or toolbars to a flick.
     function updateHover() {
-        if (!pointer.hovered) {
+        if (!pointer.hovered || moving) {
             hoveredRow = null
             return
         }
@@ -107,6 +109,7 @@ ListView {
         view.setTopRow(topRow())
     }
     onMovementEnded: movedByPerson()
+    onMovingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()

@@ -1,6 +1,8 @@
 // The message list under the person's hands: the wheel, the keys and a resting pointer.
 #include <QAnimationDriver>
 #include <QWheelEvent>
+#include <functional>
+#include <set>
 
 #include "core_guilds/example_data.h"
 #include "page_fixture.h"
@@ -41,16 +43,34 @@ protected:
     [[nodiscard]] bool pinned() const { return list->property("pinned").toBool(); }
     // Mouse wheel notches over the list's centre (up for positive), each played to its end.
     void wheel(int notches) {
-        const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
         for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {}, {0, notches > 0 ? 120 : -120},
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            // A wheel event without time since the last one carries no speed and is dropped.
-            wheel_time_ += 200;
-            event.setTimestamp(wheel_time_);
-            QGuiApplication::sendEvent(fixture_.window(), &event);
+            wheel_notch(notches > 0 ? 1 : -1);
             run_animations();
         }
+    }
+    // One notch, up for positive; the flick it starts is left to the test's animation clock.
+    void wheel_notch(int direction) {
+        const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {}, {0, direction * 120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // A wheel event without time since the last one carries no speed and is dropped.
+        wheel_time_ += 200;
+        event.setTimestamp(wheel_time_);
+        QGuiApplication::sendEvent(fixture_.window(), &event);
+    }
+    // What in the list shows the pointer over it: a hovered row, control or mouse area.
+    std::vector<std::string> hovered_in_list() const {
+        std::vector<std::string> names;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems()) {
+                const bool hovered = child->property("hovered").toBool() || child->property("containsMouse").toBool();
+                if (hovered && child->objectName() != "hover-shield")
+                    names.push_back(std::string(child->metaObject()->className()) + " " + child->objectName().toStdString());
+                walk(child);
+            }
+        };
+        walk(list->property("contentItem").value<QQuickItem*>());
+        return names;
     }
     // A wheel with an exact pixel delta and no notches, as a touchpad or the benchmark sends it.
     void pixel_wheel(int pixels) {
@@ -224,6 +244,38 @@ TEST_F(ListInputTest, OnlyTheRowUnderARestingPointerShowsItsToolbarAsTheListMove
     QTest::mouseMove(fixture_.window(), item("composer")->mapToScene({5, 5}).toPoint());
     settle();
     EXPECT_TRUE(shown_toolbars().empty());
+}
+
+// A flick under a resting pointer: the rows passing under it, and their controls, stay unhovered until the
+// list stops; then the row under the pointer is hovered, as if the pointer had just come to it.
+TEST_F(ListInputTest, RowsPassingUnderARestingPointerDuringAFlickStayUnhovered) {
+    const QPointF pointer = list->mapToScene({list->width() / 2, list->height() / 2});
+    QTest::mouseMove(fixture_.window(), {1, 1});
+    QTest::mouseMove(fixture_.window(), pointer.toPoint());
+    settle();
+    ASSERT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    ASSERT_FALSE(hovered_in_list().empty());
+
+    wheel_notch(1);
+    wheel_notch(1);
+    int moving_frames = 0;
+    std::set<QString> passed;
+    for (int frame = 0; frame < 600; ++frame) {
+        animations_.step(16);
+        fixture_.polish();
+        fixture_.settle();
+        if (!list->property("moving").toBool()) break;
+        ++moving_frames;
+        passed.insert(row_at(pointer));
+        EXPECT_TRUE(shown_toolbars().empty()) << "frame " << frame;
+        EXPECT_EQ(hovered_in_list(), std::vector<std::string>{}) << "frame " << frame;
+    }
+    EXPECT_GT(moving_frames, 5);
+    passed.erase(QString());
+    EXPECT_GE(passed.size(), 2u);
+    settle();
+    EXPECT_FALSE(list->property("moving").toBool());
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
 }
 
 }  // namespace
