@@ -1,4 +1,5 @@
 #include "app/shell/shell.h"
+#include "app/shell/log_targets.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,7 +18,6 @@
 namespace app::shell {
 namespace {
 
-constexpr std::string_view kShellTarget = "tavix::shell";
 constexpr std::string_view kVersion = "0.2.0";
 constexpr int kGuildCallThreads = 4;
 constexpr int kMessageWriteThreads = 2;
@@ -40,7 +40,8 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
                                                                  const sound_pack::SoundPlayer& player) {
     using S = feature_settings::SettingsSection;
     std::vector<S> sections;
-    sections.push_back({S::Embedded{"settings.account.label", account, "qrc:/qt/qml/Tavix/Account/qml/AccountBlock.qml"}});
+    sections.push_back(
+        {S::Embedded{"settings.account.label", account, "qrc:/qt/qml/Tavix/Account/qml/AccountBlock.qml"}});
     sections.push_back({S::Appearance{}});
     sections.push_back({S::Language{}});
     sections.push_back({S::Hud{}});
@@ -48,7 +49,8 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     std::vector<feature_settings::SoundFamily> families;
     for (const auto& family : player.families()) families.push_back({family.id, family.label});
     sections.push_back({S::Sounds{std::move(families)}});
-    sections.push_back({S::Embedded{"settings.updates.label", updates, "qrc:/qt/qml/Tavix/Updates/qml/UpdatesSection.qml"}});
+    sections.push_back(
+        {S::Embedded{"settings.updates.label", updates, "qrc:/qt/qml/Tavix/Updates/qml/UpdatesSection.qml"}});
     sections.push_back({S::CrashReports{}});
     sections.push_back({S::Tools{false}});
     sections.push_back({S::About{}});
@@ -102,15 +104,15 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     auto [backend_events, backend_receiver] =
         framework::UnboundedChannel<feature_room::BackendEvent>::create();
     std::unique_ptr<feature_room::TransmitBackend> backend =
-        start.make_stream_backend
-            ? start.make_stream_backend(std::move(backend_events))
-            : std::make_unique<feature_room::DemoBackend>(std::move(backend_events),
-                                                          start.stream_preview.value_or(false));
+        start.make_stream_backend ? start.make_stream_backend(std::move(backend_events))
+                                  : std::make_unique<feature_room::DemoBackend>(
+                                        std::move(backend_events), start.stream_preview.value_or(false));
     transmit_ = new feature_room::Transmit(std::move(backend), std::move(backend_receiver),
                                            feature_room::TransmitServices{clock_, timers_, nullptr}, this);
     transmit_->set_show_in_stream(settings_.show_in_stream);
 
-    room_bar_view_ = new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this, {clock_, timers_});
+    room_bar_view_ =
+        new feature_room::RoomBarView(guilds_, room_signals_, transmit_, this, {clock_, timers_});
     stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
     messages_view_ = new feature_messages::MessagesView(
         guilds_, source_, window,
@@ -125,7 +127,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
             connect(application, &QCoreApplication::aboutToQuit, this, [this] { end_api_calls(); });
         }
     }
-    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config, account_services(start), this);
+    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config,
+                                            account_services(start), this);
     if (swappable_) {
         api_source_factory_ = std::move(start.api_source_factory);
         voice_engine_ = std::move(start.voice_engine);
@@ -140,7 +143,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     updates_ = new feature_updates::Updates(
         std::string(kVersion), start.folders.data,
         feature_updates::UpdatesServices{
-            .checker = start.release_checker ? start.release_checker : feature_updates::configured_release_checker(),
+            .checker =
+                start.release_checker ? start.release_checker : feature_updates::configured_release_checker(),
             .manual_page = platform::updates::manual_page(),
             .background = background_,
             .clock = clock_,
@@ -160,8 +164,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     auto stored = automated ? std::vector<platform::crash::StoredReport>{}
                             : platform::crash::list_crash_reports(start.folders.crashes);
-    crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), start.crash_upload_endpoint, this,
-                                                             start.crash_uploads);
+    crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), start.crash_upload_endpoint,
+                                                             this, start.crash_uploads);
 
     register_subscriptions();
 

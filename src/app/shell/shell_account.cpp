@@ -1,5 +1,6 @@
 // The home page's sign-in buttons, and the updater: restarting into a
 // downloaded update, and the required update taking the window over.
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 
 #include "framework/executor.h"
@@ -7,12 +8,6 @@
 #include "ui_kit/dialogs/dialog_stack.h"
 
 namespace app::shell {
-namespace {
-
-constexpr std::string_view kUpdatesTarget = "tavix::shell::updates";
-
-}  // namespace
-
 void Shell::on_home_account_action(feature_guilds::HomeEvent event) {
     using State = feature_account::AccountState;
     const auto& state = account_->state().value;

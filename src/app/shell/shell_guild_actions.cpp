@@ -2,13 +2,12 @@
 // thread, then its outcome or the shared refusal on it.
 #include <algorithm>
 
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 #include "platform/log.h"
 
 namespace app::shell {
 namespace {
-
-constexpr std::string_view kGuildsTarget = "tavix::shell::guilds";
 
 using std::chrono_literals::operator""ms;
 

@@ -2,6 +2,7 @@
 // read: swapping the API-backed source in at sign-in and out again, and
 // applying what a read returns.
 #include "app/shell/api_backend_provider.h"
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 #include "core_guilds/signed_out_source.h"
 #include "platform/log.h"
@@ -9,7 +10,6 @@
 namespace app::shell {
 namespace {
 
-constexpr std::string_view kGuildsTarget = "tavix::shell::guilds";
 // How long the quit waits for the API source's threads once their calls have been ended.
 constexpr std::chrono::milliseconds kSourceThreadsWait{3000};
 

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 #include "base/fatal.h"
 #include "platform/log.h"
@@ -11,7 +12,6 @@
 namespace app::shell {
 namespace {
 
-constexpr std::string_view kShellTarget = "tavix::shell";
 constexpr auto kTestHookDelay = std::chrono::seconds(1);
 // The fail-fast exit code of a fatal application exit.
 constexpr int kSimulatedNativeCrashExitCode = 7;
@@ -53,17 +53,20 @@ void Shell::start_test_hooks(const platform::LaunchOptions& options) {
     if (options.simulate_crash) {
         QTimer::singleShot(kTestHookDelay, this, [] { base::fatal("simulated crash (--simulate-crash)"); });
     }
-    if (options.simulate_native_crash) QTimer::singleShot(kTestHookDelay, this, [this] { simulate_native_crash(); });
+    if (options.simulate_native_crash)
+        QTimer::singleShot(kTestHookDelay, this, [this] { simulate_native_crash(); });
 }
 
 void Shell::simulate_native_crash() {
     // The monitor may still be coming up on its own thread: wait for it as long as it may take.
-    if (!platform::native_crash::crash_handler_installed() && platform::native_crash::crash_monitor_starting()) {
+    if (!platform::native_crash::crash_handler_installed() &&
+        platform::native_crash::crash_monitor_starting()) {
         QTimer::singleShot(kCrashMonitorPoll, this, [this] { simulate_native_crash(); });
         return;
     }
     if (!platform::native_crash::crash_handler_installed()) {
-        platform::log::warn(kShellTarget, "could not simulate a native crash: the crash handler is not attached");
+        platform::log::warn(kShellTarget,
+                            "could not simulate a native crash: the crash handler is not attached");
         return;
     }
     // Reported like a real fault of this thread, then the fail-fast end: nothing else runs.

@@ -1,5 +1,6 @@
 // The Shell's side of the mascot: product events become scheduler calls, the
 // product state becomes its resting face, and one timer lets it advance.
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 
 #include "feature_room/room_bar_texts.h"
@@ -10,8 +11,6 @@ namespace app::shell {
 namespace {
 
 using ui_kit::mascot::MascotState;
-
-constexpr std::string_view kMascotTarget = "tavix::shell::mascot";
 
 std::vector<core_i18n::Argument> i18n_arguments(const mascot_reactions::CueArguments& arguments) {
     std::vector<core_i18n::Argument> list;
@@ -35,7 +34,8 @@ std::chrono::nanoseconds Shell::elapsed() const {
 // The name of the face the product state asks for, as the room bar derives it; listening outside a room.
 std::string_view Shell::mascot_product_state() const {
     feature_room::BarState state;
-    if (const auto live = transmit_->live_view()) state.on_air = feature_room::OnAir{live->since, live->local, live->paused};
+    if (const auto live = transmit_->live_view())
+        state.on_air = feature_room::OnAir{live->since, live->local, live->paused};
     state.reconnecting = room_signals_->reconnecting();
     const auto& room = guilds_->room();
     state.microphone = !room || room->microphone;

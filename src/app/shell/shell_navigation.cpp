@@ -1,5 +1,6 @@
 // Which page fills the centre, what the rail and column highlight, the
 // narrow window's column overlay.
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 
 namespace app::shell {
 namespace {
-
-constexpr std::string_view kShellTarget = "tavix::shell";
 
 const core_guilds::Server* find_server(const core_guilds::Snapshot& snapshot,
                                        const core_guilds::ServerId& id) {
@@ -73,7 +72,8 @@ void Shell::sync_selection() {
 
 void Shell::sync_stage_mode() {
     const auto* room = guilds_->joined_room();
-    const bool someone_live = room != nullptr && std::ranges::any_of(room->people, &core_guilds::RoomMember::live);
+    const bool someone_live =
+        room != nullptr && std::ranges::any_of(room->people, &core_guilds::RoomMember::live);
     ui_kit::theme::set_stage_mode(someone_live && center_ == CenterView::Room);
 }
 

@@ -2,6 +2,7 @@
 // services the settings page asks for: the login item and the test notification.
 #include <QLocale>
 
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 #include "platform/log.h"
 #include "platform/login_item.h"
@@ -9,12 +10,6 @@
 #include "ui_kit/theme.h"
 
 namespace app::shell {
-namespace {
-
-constexpr std::string_view kShellTarget = "tavix::shell";
-
-}  // namespace
-
 // The two enumerations number their members differently: map by meaning.
 ui_kit::tokens::Appearance Shell::appearance_of(platform::ThemeSetting theme) {
     switch (theme) {

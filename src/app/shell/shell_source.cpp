@@ -1,5 +1,6 @@
 // The events the guild source pushes: one channel onto the main thread, each
 // applied in push order, and the read mark that follows unread messages.
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 
 namespace app::shell {
 namespace {
-
-constexpr std::string_view kGuildsTarget = "tavix::shell::guilds";
 
 using std::chrono_literals::operator""ms;
 

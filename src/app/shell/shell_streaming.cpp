@@ -3,14 +3,13 @@
 // and starting a stream from the home page.
 #include <algorithm>
 
+#include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
 #include "framework/main_thread.h"
 #include "platform/log.h"
 
 namespace app::shell {
 namespace {
-
-constexpr std::string_view kShellTarget = "tavix::shell";
 
 void play_centre(sound_pack::SoundPlayer& player, std::string_view id) {
     player.play_sound(id, sound_pack::Side::Centre);

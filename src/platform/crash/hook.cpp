@@ -17,7 +17,7 @@
 namespace platform::crash {
 namespace {
 
-constexpr std::string_view kTarget = "platform::crash::hook";
+constexpr std::string_view kHookTarget = "platform::crash::hook";
 constexpr std::string_view kNonTextPayload = "panic with a non-text payload";
 // Panics that only follow an earlier one; a saved report already tells the story.
 constexpr std::string_view kFollowUpPanics[] = {"panic in a destructor during cleanup",
@@ -47,7 +47,7 @@ void write_to_stderr(std::string_view text) {
 void log_error(std::string_view message, std::initializer_list<log::Field> fields = {}) {
     write_to_stderr(log::format_line(log::Event{.time = std::chrono::system_clock::now(),
                                                 .level = log::Level::Error,
-                                                .target = std::string(kTarget),
+                                                .target = std::string(kHookTarget),
                                                 .message = std::string(message),
                                                 .fields = fields}));
 }

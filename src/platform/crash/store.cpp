@@ -14,7 +14,7 @@
 namespace platform::crash {
 namespace {
 
-constexpr std::string_view kTarget = "platform::crash::store";
+constexpr std::string_view kStoreTarget = "platform::crash::store";
 
 base::Error step_error(std::string_view step, const std::filesystem::path& path, int code) {
     return base::Error(std::string(step) + " " + path.string(), base::system_error(code));
@@ -93,7 +93,7 @@ void delete_crash_report(const std::filesystem::path& path) {
     if (::unlink(path.c_str()) == 0) return;
     const int code = errno;
     if (code == ENOENT) return;
-    log::warn(kTarget, "could not delete a crash report",
+    log::warn(kStoreTarget, "could not delete a crash report",
               {{"path", path}, {"error", base::system_error_text(code)}});
 }
 

@@ -13,7 +13,7 @@
 namespace platform::sound {
 namespace {
 
-constexpr std::string_view kTarget = "platform::sound";
+constexpr std::string_view kHandleTarget = "platform::sound";
 // How long dropping the last handle waits for the thread to finish what is queued.
 constexpr auto kExitBound = std::chrono::seconds(2);
 
@@ -41,7 +41,7 @@ struct SoundHandle::Link {
             thread.join();
         } else {
             lock.unlock();
-            log::warn(kTarget, "the sound thread did not end in time; leaving it");
+            log::warn(kHandleTarget, "the sound thread did not end in time; leaving it");
             thread.detach();
         }
     }
@@ -82,7 +82,7 @@ SoundHandle start_sound_thread(std::shared_ptr<AudioOutput> output) {
                 finished->done.notify_all();
             });
     } catch (const std::system_error& error) {
-        log::warn(kTarget, "could not start the sound thread; the app stays silent",
+        log::warn(kHandleTarget, "could not start the sound thread; the app stays silent",
                   {{"error", error.what()}});
         return SoundHandle::silent();
     }

@@ -7,7 +7,7 @@
 namespace platform::sound {
 namespace {
 
-constexpr std::string_view kTarget = "platform::sound";
+constexpr std::string_view kThreadTarget = "platform::sound";
 
 }  // namespace
 
@@ -41,7 +41,8 @@ std::optional<Player> SoundThread::start_sound(const std::string& file, bool loo
     base::Result<WavAudio> audio = std::unexpected(base::Error("not in the pack"));
     if (const auto bytes = asset(file)) audio = read_wav(*bytes);
     if (!audio) {
-        log::warn(kTarget, "a sound of the pack does not play", {{"file", file}, {"error", audio.error()}});
+        log::warn(kThreadTarget, "a sound of the pack does not play",
+                  {{"file", file}, {"error", audio.error()}});
         unplayable_.insert(file);
         return std::nullopt;
     }
@@ -51,12 +52,13 @@ std::optional<Player> SoundThread::start_sound(const std::string& file, bool loo
     }
     if (!output_) {
         auto opened = device_->open([failed = output_failed_](const std::string& error) {
-            log::warn(kTarget, "the sound output failed; reopening on the next sound", {{"error", error}});
+            log::warn(kThreadTarget, "the sound output failed; reopening on the next sound",
+                      {{"error", error}});
             failed->store(true);
         });
         if (!opened) {
             if (!output_warned_) {
-                log::warn(kTarget, "no sound output; staying silent until one opens",
+                log::warn(kThreadTarget, "no sound output; staying silent until one opens",
                           {{"error", opened.error()}});
                 output_warned_ = true;
             }

@@ -11,9 +11,11 @@
 namespace platform::updates {
 namespace {
 
-constexpr std::string_view kContext = "checking for updates";
+constexpr std::string_view kCheckContext = "checking for updates";
 
-base::Error checking(base::Error cause) { return base::Error(std::string(kContext), std::move(cause)); }
+base::Error checking(base::Error cause) {
+    return base::Error(std::string(kCheckContext), std::move(cause));
+}
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -56,7 +58,8 @@ base::Result<std::string> release_check_url(std::string_view endpoint, const Sem
 
 base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::string_view version,
                                              std::string_view install_id, const CheckOptions& options) {
-    if (!http::parse_url(config.endpoint)) return std::unexpected(base::Error("the update endpoint is not a URL"));
+    if (!http::parse_url(config.endpoint))
+        return std::unexpected(base::Error("the update endpoint is not a URL"));
     const auto current = parse_semver(version);
     if (!current) return std::unexpected(base::Error("the app version is not semver"));
     if (!http::is_safe_header_value(install_id))
@@ -85,7 +88,8 @@ base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::s
     auto package = pick_package(*document, kPlatformKey);
     if (!package) return std::unexpected(checking(package.error()));
     const InstallMode mode = install_mode_of(options.executable ? options.executable : running_executable());
-    ReleaseInfo info{document->version.text(), std::move(document->notes), document->pub_date, std::move(*package)};
+    ReleaseInfo info{document->version.text(), std::move(document->notes), document->pub_date,
+                     std::move(*package)};
     return std::make_shared<UpdateRelease>(std::move(info), std::move(settings), mode,
                                            options.installer_folder.value_or(temporary_folder()));
 }

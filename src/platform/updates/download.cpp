@@ -12,24 +12,26 @@
 namespace platform::updates {
 namespace {
 
-constexpr std::string_view kContext = "downloading the update";
+constexpr std::string_view kDownloadContext = "downloading the update";
 // Any fixed product token serves; the release server may count by it.
 constexpr std::string_view kUserAgent = "tavix-updater";
 
 DownloadFailure failure(UpdatePhase phase, base::Error cause) {
-    return DownloadFailure{phase, base::Error(std::string(kContext), std::move(cause))};
+    return DownloadFailure{phase, base::Error(std::string(kDownloadContext), std::move(cause))};
 }
 
 base::Result<std::string> decode_text(std::string_view base64, std::string_view what) {
     auto bytes = decode_base64(base64);
-    if (!bytes) return std::unexpected(base::Error("the " + std::string(what) + " is not base64", bytes.error()));
+    if (!bytes)
+        return std::unexpected(base::Error("the " + std::string(what) + " is not base64", bytes.error()));
     if (!base::is_valid_utf8(*bytes))
         return std::unexpected(base::Error("the " + std::string(what) + " is not UTF-8 text"));
     return std::move(*bytes);
 }
 
 bool has_header(const std::vector<http::Header>& headers, std::string_view name) {
-    return std::ranges::any_of(headers, [&](const http::Header& h) { return base::equals_ignoring_ascii_case(h.name, name); });
+    return std::ranges::any_of(
+        headers, [&](const http::Header& h) { return base::equals_ignoring_ascii_case(h.name, name); });
 }
 
 }  // namespace
@@ -37,7 +39,8 @@ bool has_header(const std::vector<http::Header>& headers, std::string_view name)
 std::optional<std::uint64_t> usable_content_length(std::optional<std::string_view> header) {
     if (!header) return std::nullopt;
     std::string_view text = *header;
-    if (!std::ranges::all_of(text, [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); })) return std::nullopt;
+    if (!std::ranges::all_of(text, [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); }))
+        return std::nullopt;
     if (text.starts_with('+')) text.remove_prefix(1);
     std::uint64_t length = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
@@ -54,7 +57,8 @@ std::optional<int> ProgressCounter::add(std::size_t bytes) {
     return static_cast<int>(total_ / (*length_ / 100));
 }
 
-base::Result<void> verify_package(std::string_view package, std::string_view signature, std::string_view public_key) {
+base::Result<void> verify_package(std::string_view package, std::string_view signature,
+                                  std::string_view public_key) {
     const auto key_text = decode_text(public_key, "public key");
     if (!key_text) return std::unexpected(key_text.error());
     const auto key = read_minisign_key(*key_text);
@@ -66,7 +70,8 @@ base::Result<void> verify_package(std::string_view package, std::string_view sig
     return verify_minisign(*key, *parsed, package);
 }
 
-std::expected<std::string, DownloadFailure> download_package(const std::string& url, std::string_view signature,
+std::expected<std::string, DownloadFailure> download_package(const std::string& url,
+                                                             std::string_view signature,
                                                              const RequestSettings& settings,
                                                              const DownloadProgress& progress) {
     std::vector<http::Header> headers = settings.extra_headers;
@@ -90,9 +95,10 @@ std::expected<std::string, DownloadFailure> download_package(const std::string& 
     if (!response) return std::unexpected(failure(UpdatePhase::Download, base::Error(response.error().text)));
     if (response->status < 200 || response->status > 299) {
         const auto phrase = http::reason_phrase(response->status);
-        return std::unexpected(failure(
-            UpdatePhase::Download, base::Error("`Download request failed with status: " + std::to_string(response->status) +
-                                               (phrase ? " " + std::string(*phrase) : std::string()) + "`")));
+        return std::unexpected(
+            failure(UpdatePhase::Download,
+                    base::Error("`Download request failed with status: " + std::to_string(response->status) +
+                                (phrase ? " " + std::string(*phrase) : std::string()) + "`")));
     }
     if (auto verified = verify_package(response->body, signature, settings.public_key); !verified)
         return std::unexpected(failure(UpdatePhase::Signature, verified.error()));

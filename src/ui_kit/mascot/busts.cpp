@@ -14,16 +14,17 @@ namespace {
 using base::JsonReader;
 using base::JsonResult;
 
-constexpr std::string_view kTarget = "ui_kit::mascot";
+constexpr std::string_view kBustsTarget = "ui_kit::mascot";
 
 JsonResult<screens::Point> read_point(JsonReader& reader) {
     screens::Point point;
-    auto read = base::read_json_fixed_array(reader, 2, "an array of length 2", [&](std::size_t i, JsonReader& r) {
-        auto value = r.read_f32();
-        if (!value) return JsonResult<void>(std::unexpected(value.error()));
-        (i == 0 ? point.x : point.y) = *value;
-        return JsonResult<void>();
-    });
+    auto read =
+        base::read_json_fixed_array(reader, 2, "an array of length 2", [&](std::size_t i, JsonReader& r) {
+            auto value = r.read_f32();
+            if (!value) return JsonResult<void>(std::unexpected(value.error()));
+            (i == 0 ? point.x : point.y) = *value;
+            return JsonResult<void>();
+        });
     if (!read) return std::unexpected(read.error());
     return point;
 }
@@ -73,33 +74,33 @@ JsonResult<Bust> read_bust(std::string_view text) {
     }};
     return base::read_json_document(text, [](JsonReader& reader) -> JsonResult<Bust> {
         Bust bust;
-        auto read = base::read_json_record(
-            reader, "Bust", kFields,
-            [&](std::size_t i, JsonReader& r) -> JsonResult<void> {
-                if (i == 2) return read_screens(r, bust.telas);
-                if (i == 3) {
-                    auto antenna = base::read_json_optional(r, read_point);
-                    if (!antenna) return std::unexpected(antenna.error());
-                    bust.antena = *antenna;
-                    return {};
-                }
-                auto value = r.read_f32();
-                if (!value) return std::unexpected(value.error());
-                (i == 0 ? bust.largura : bust.altura) = *value;
-                return {};
-            },
-            {.accept_array_form = false, .unknown_key = {}});
+        auto read = base::read_json_record(reader, "Bust", kFields,
+                                           [&](std::size_t i, JsonReader& r) -> JsonResult<void> {
+                                               if (i == 2) return read_screens(r, bust.telas);
+                                               if (i == 3) {
+                                                   auto antenna = base::read_json_optional(r, read_point);
+                                                   if (!antenna) return std::unexpected(antenna.error());
+                                                   bust.antena = *antenna;
+                                                   return {};
+                                               }
+                                               auto value = r.read_f32();
+                                               if (!value) return std::unexpected(value.error());
+                                               (i == 0 ? bust.largura : bust.altura) = *value;
+                                               return {};
+                                           },
+                                           {.accept_array_form = false, .unknown_key = {}});
         if (!read) return std::unexpected(read.error());
         return bust;
     });
 }
 
-std::array<std::optional<Bust>, kBustCount> load_bust_geometry(const std::array<std::string, kBustCount>& texts) {
+std::array<std::optional<Bust>, kBustCount> load_bust_geometry(
+    const std::array<std::string, kBustCount>& texts) {
     std::array<std::optional<Bust>, kBustCount> list;
     for (std::size_t i = 0; i < kBustCount; ++i) {
         auto bust = read_bust(texts[i]);
         if (!bust) {
-            platform::log::warn(kTarget, "the bust's corners are unreadable",
+            platform::log::warn(kBustsTarget, "the bust's corners are unreadable",
                                 {{"picture", kBusts[i].asset_path}, {"error", bust.error().display()}});
             continue;
         }
@@ -120,7 +121,8 @@ const std::array<std::optional<Bust>, kBustCount>& bust_geometry() {
 }
 
 std::string embedded_bust_geometry(std::size_t index) {
-    QFile file(QStringLiteral(":/tavix/mascot/bustos/") + QString::fromLatin1(kBusts.at(index).geometry_file));
+    QFile file(QStringLiteral(":/tavix/mascot/bustos/") +
+               QString::fromLatin1(kBusts.at(index).geometry_file));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll().toStdString();
 }

@@ -13,7 +13,7 @@ namespace {
 using base::JsonReader;
 using base::JsonResult;
 
-constexpr std::string_view kTarget = "ui_kit::mascot";
+constexpr std::string_view kScreensTarget = "ui_kit::mascot";
 const base::JsonRecordOptions kObjectsOnly{.accept_array_form = false, .unknown_key = {}};
 
 JsonResult<void> read_shape(JsonReader& reader, screens::ScreenShape& into) {
@@ -113,7 +113,7 @@ JsonResult<std::vector<StateEntry>> read_states_file(std::string_view text) {
 StateScreens load_state_screens(std::string_view text) {
     auto entries = read_states_file(text);
     if (!entries) {
-        platform::log::warn(kTarget, "the mascot's states are unreadable; every state shows neutral",
+        platform::log::warn(kScreensTarget, "the mascot's states are unreadable; every state shows neutral",
                             {{"error", entries.error().display()}});
         entries.emplace();
     }
@@ -127,7 +127,7 @@ StateScreens load_state_screens(std::string_view text) {
         const MascotState state = static_cast<MascotState::Value>(i);
         const auto entry = named(state.name());
         if (entry == entries->end()) {
-            platform::log::warn(kTarget, "the kit has no such state; it shows neutral",
+            platform::log::warn(kScreensTarget, "the kit has no such state; it shows neutral",
                                 {{"state", state.name()}});
         }
         table[i] = {state, entry == entries->end() ? neutral : entry->telas};

@@ -11,7 +11,6 @@
 namespace ui_kit::mascot::screens {
 namespace {
 
-constexpr float kDegree = 0.017453292F;
 constexpr float kQuarterTurn = 1.5707964F;
 constexpr float kShortestSegment = 1.1920929e-7F;
 

@@ -17,6 +17,9 @@ using Polyline = std::vector<Point>;  // open; stroked before it is drawn
 using Contour = std::vector<Point>;   // closed; filled with the non-zero rule
 using Contours = std::vector<Contour>;
 
+// Radians in one degree, rounded as a 32-bit float.
+inline constexpr float kDegree = 0.017453292F;
+
 // 24 points at 15-degree steps from angle 0, clockwise on screen.
 Contour circle_points(Point centre, float r);
 // Four quarter arcs of 7 points about the corner centres (x1, y0), (x1, y1), (x0, y1), (x0, y0).

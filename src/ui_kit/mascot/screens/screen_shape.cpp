@@ -51,7 +51,6 @@ constexpr std::string_view kBow =
     "1.4 -9.2 0 "
     "-5.2";
 
-constexpr float kDegree = 0.017453292F;
 constexpr float kStroke = 3.2F;
 
 Contours stroked(std::string_view path, float width) {
