@@ -1,40 +1,47 @@
-# Test programs compile their sources in batches, a few files to one translation unit: most of a test
-# file's compile time goes to Qt, GoogleTest and the fixtures' headers and the templates they bring,
-# which a batch parses and instantiates once. (Precompiled headers do not pay here: g++ spends about
+# Libraries and test programs compile their sources in batches, a few files to one translation unit:
+# most of a file's compile time goes to Qt's, GoogleTest's and our own headers and the templates they
+# bring, which a batch parses and instantiates once. (Precompiled headers do not pay here: g++ spends about
 # as long loading a 200 MB header image as parsing the headers.)
-# The batch files include each source by its path under src/, so every checkout writes the same text
-# and work trees keep sharing the compiler cache. A file that moc must read (Q_OBJECT, "x.moc") or
-# that lies outside src/ is compiled on its own; so is every file with TAVIX_BATCHES off, and every
+# The batch files include each source by its path under src/ (others by their path from the batch),
+# so every checkout writes the same text and work trees keep sharing the compiler cache. A file that
+# moc must read (Q_OBJECT, "x.moc") is compiled on its own; so is every file with TAVIX_BATCHES off, and every
 # file a module lists after ALONE: one whose file-local names (anonymous namespace, static) clash with
-# another file's of the same program.
-option(TAVIX_BATCHES "Compile test programs' sources in batches" ON)
-set(TAVIX_BATCH_SIZE 8 CACHE STRING "Most test sources in one batch")
-# Test programs still compiled file by file: their modules are being written by several people at once.
-set(TAVIX_UNBATCHED_TESTS core_guilds_api_tests)
+# another file's of the same target.
+# A batched file's own header is listed with the batch, so moc and the QML type registrar still read it.
+option(TAVIX_BATCHES "Compile sources in batches" ON)
+set(TAVIX_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
 
 # tavix_batched_sources(TARGET OUT_VAR SOURCES... [ALONE sources...]): the sources to give
-# add_executable instead.
+# add_library or add_executable instead.
 function(tavix_batched_sources target out_var)
   cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
   set(all ${ARG_UNPARSED_ARGUMENTS} ${ARG_ALONE})
-  if(NOT TAVIX_BATCHES OR target IN_LIST TAVIX_UNBATCHED_TESTS)
+  if(NOT TAVIX_BATCHES)
     set(${out_var} ${all} PARENT_SCOPE)
     return()
   endif()
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
   set(alone ${ARG_ALONE})
   set(batched "")
   foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(RELATIVE_PATH under_src ${CMAKE_SOURCE_DIR}/src ${path})
     set(batch_it OFF)
-    if(path MATCHES "\\.cpp$" AND NOT under_src MATCHES "^\\.\\./")
+    if(path MATCHES "\\.cpp$")
       file(READ ${path} text)
       if(NOT text MATCHES "Q_OBJECT|Q_GADGET|\\.moc\"")
         set(batch_it ON)
       endif()
     endif()
     if(batch_it)
-      list(APPEND batched ${under_src})
+      file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR}/src ${path})
+      if(name MATCHES "^\\.\\./")
+        file(RELATIVE_PATH name ${folder} ${path})
+      endif()
+      list(APPEND batched ${name})
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+      if(EXISTS ${header})
+        list(APPEND alone ${header})
+      endif()
     else()
       list(APPEND alone ${source})
     endif()
@@ -48,7 +55,6 @@ function(tavix_batched_sources target out_var)
   # Even batches: 17 files make 6 + 6 + 5, not 8 + 8 + 1.
   math(EXPR batches "(${count} + ${TAVIX_BATCH_SIZE} - 1) / ${TAVIX_BATCH_SIZE}")
   math(EXPR per_batch "(${count} + ${batches} - 1) / ${batches}")
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
   set(outputs "")
   set(index 0)
   while(count GREATER 0)
@@ -66,7 +72,58 @@ function(tavix_batched_sources target out_var)
     math(EXPR index "${index} + 1")
     # file(CONFIGURE) leaves an unchanged file alone, so a new cmake run rebuilds nothing.
     file(CONFIGURE OUTPUT ${folder}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+    # g++ takes an included file for a header and warns of its types that hold file-local ones.
+    set_source_files_properties(${folder}/batch_${index}.cpp PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     list(APPEND outputs ${folder}/batch_${index}.cpp)
   endwhile()
   set(${out_var} ${alone} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# The C++ that qmlcachegen writes for each QML file includes the same large Qt headers; batches of
+# them parse those once. The generated files stay in their target as headers only, so their rules
+# still run before the batch is compiled. Called once at the end of the top CMakeLists.txt.
+function(tavix_batch_qml_caches)
+  if(NOT TAVIX_BATCHES)
+    return()
+  endif()
+  get_property(modules GLOBAL PROPERTY TAVIX_MODULES)
+  foreach(target IN LISTS modules)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(caches "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "/\\.rcc/qmlcache/.*\\.cpp$" AND NOT source MATCHES "_qmlcache_loader\\.cpp$")
+        list(APPEND caches ${source})
+      endif()
+    endforeach()
+    list(LENGTH caches count)
+    if(count LESS 2)
+      continue()
+    endif()
+    set_source_files_properties(${caches} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR batches "(${count} + ${TAVIX_BATCH_SIZE} - 1) / ${TAVIX_BATCH_SIZE}")
+    math(EXPR per_batch "(${count} + ${batches} - 1) / ${batches}")
+    set(folder ${binary_dir}/${target}_qml_batches)
+    set(index 0)
+    while(count GREATER 0)
+      list(SUBLIST caches 0 ${per_batch} members)
+      if(count GREATER per_batch)
+        list(SUBLIST caches ${per_batch} -1 caches)
+      else()
+        set(caches "")
+      endif()
+      list(LENGTH caches count)
+      set(content "// Generated by cmake/TavixBatches.cmake.\n")
+      foreach(member IN LISTS members)
+        # Relative to the batch, so every build folder writes the same text.
+        file(RELATIVE_PATH relative ${folder} ${member})
+        string(APPEND content "#include \"${relative}\"\n")
+      endforeach()
+      math(EXPR index "${index} + 1")
+      file(CONFIGURE OUTPUT ${folder}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+      target_sources(${target} PRIVATE ${folder}/batch_${index}.cpp)
+      set_source_files_properties(${folder}/batch_${index}.cpp TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_AUTOGEN ON COMPILE_OPTIONS -Wno-subobject-linkage)
+    endwhile()
+  endforeach()
 endfunction()

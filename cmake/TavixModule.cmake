@@ -16,12 +16,16 @@ function(tavix_compile_options target)
   endif()
 endfunction()
 
-# tavix_module(NAME SOURCES ... DEPS ... [LIBS ...])
+# tavix_module(NAME SOURCES ... [ALONE ...] DEPS ... [LIBS ...])
 #   DEPS are other tavix modules (checked against the includes by tools/check_module_deps);
 #   LIBS are outside libraries (Qt targets, spdlog, ...).
+#   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;DEPS;LIBS" ${ARGN})
+  tavix_batched_sources(${name} sources ${ARG_SOURCES} ALONE ${ARG_ALONE})
+  add_library(${name} STATIC ${sources})
+  # The files themselves, for rules that compile them another way (the fuzzers).
+  set_property(TARGET ${name} PROPERTY TAVIX_SOURCES ${ARG_SOURCES} ${ARG_ALONE})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
   tavix_compile_options(${name})
