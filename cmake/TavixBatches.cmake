@@ -1,12 +1,12 @@
 # Libraries and test programs compile their sources in batches, a few files to one translation unit:
 # most of a file's compile time goes to Qt's, GoogleTest's and our own headers and the templates they
-# bring, which a batch parses and instantiates once. (Precompiled headers do not pay here: g++ spends about
-# as long loading a 200 MB header image as parsing the headers.)
+# bring, which a batch parses and instantiates once. (Precompiled headers do not pay here: g++ spends
+# about as long loading a 200 MB header image as parsing the headers.)
 # The batch files include each source by its path under src/ (others by their path from the batch),
-# so every checkout writes the same text and work trees keep sharing the compiler cache. A file that
-# moc must read (Q_OBJECT, "x.moc") is compiled on its own; so is every file with TAVIX_BATCHES off, and every
-# file a module lists after ALONE: one whose file-local names (anonymous namespace, static) clash with
-# another file's of the same target.
+# so every checkout writes the same text and work trees keep sharing the compiler cache. Compiled on
+# their own: a file that moc must read (Q_OBJECT, "x.moc"), a file the build generates, every file with
+# TAVIX_BATCHES off, and every file a module lists after ALONE: one whose file-local names (anonymous
+# namespace, static) clash with another file's of the same target.
 # A batched file's own header is listed with the batch, so moc and the QML type registrar still read it.
 option(TAVIX_BATCHES "Compile sources in batches" ON)
 set(TAVIX_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
@@ -26,7 +26,9 @@ function(tavix_batched_sources target out_var)
   foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set(batch_it OFF)
-    if(path MATCHES "\\.cpp$")
+    # Generated files are compiled alone: they appear only during the build.
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE generated)
+    if(path MATCHES "\\.cpp$" AND NOT generated)
       file(READ ${path} text)
       if(NOT text MATCHES "Q_OBJECT|Q_GADGET|\\.moc\"")
         set(batch_it ON)
