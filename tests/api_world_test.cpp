@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <thread>
 
 #include "feature_account/keychain.h"
 #include "loopback_world/world.h"
@@ -17,6 +18,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kGuilds = "/v1/storefront/guilds";
+// The pace of the quick world's readings, and how many of them pass while a test watches for none.
+constexpr std::chrono::milliseconds kQuickPace{300};
+constexpr int kQuickPaces = 10;
 
 class ApiWorldTest : public ::testing::Test {
 protected:
@@ -38,6 +42,18 @@ protected:
         env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(world.issuer()));
         env.insert("TAVIX_API_RESOURCE", QString::fromStdString(world.resource()));
         return env;
+    }
+    // The world read at a quick pace, for what needs readings but not the product's 10 s between them.
+    [[nodiscard]] QProcessEnvironment quick_world_environment() const {
+        auto env = world_environment();
+        env.insert("TAVIX_API_POLL_MS", QString::number(kQuickPace.count()));
+        return env;
+    }
+    // Whether the program took the quick pace: else the waits for none would be shorter than an interval.
+    static ::testing::AssertionResult reads_quickly(const Profile& profile) {
+        if (profile.log_text().find("reading the API on this computer at a test pace") != std::string::npos)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the quick pace was not taken\n" << profile.log_text();
     }
     // Readings of the person's servers begun so far (one list request each).
     [[nodiscard]] std::size_t server_readings() const { return world.arrived(std::string(kGuilds)); }
@@ -114,15 +130,16 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
 
 TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {
     Profile profile;
-    Program program(profile, {}, world_environment());
+    Program program(profile, {}, quick_world_environment());
     ASSERT_TRUE(eventually([&] { return server_readings() >= 1; })) << program.standard_error() << profile.log_text();
+    ASSERT_TRUE(reads_quickly(profile));
     world.end_access_tokens();
     ASSERT_TRUE(eventually([&] {
         return profile.log_text().find("the API refused the login; signing out") != std::string::npos;
     })) << profile.log_text();
     const auto after = world.storefront_requests();
-    // Longer than a refresh interval: the signed-out program asks the API nothing more.
-    std::this_thread::sleep_for(12s);
+    // Many refresh intervals: the signed-out program asks the API nothing more.
+    std::this_thread::sleep_for(kQuickPaces * kQuickPace);
     EXPECT_EQ(world.storefront_requests(), after);
     EXPECT_TRUE(program.running());
     program.stop();

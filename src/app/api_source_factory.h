@@ -1,18 +1,26 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include <optional>
+#include <string_view>
 
-#include "core_guilds/source.h"
-#include "core_guilds_api/backend.h"
-#include "core_guilds_api/voice_engine.h"
+#include "app/shell/shell_start.h"
+#include "core_guilds_api/api_state.h"
+#include "feature_account/api_config.h"
 
 namespace app {
 
-// The API-backed source of a person who signed in, writing its times in this computer's zone, with
-// the voice engine attached when there is one.
-std::shared_ptr<core_guilds::Source> make_api_source(std::unique_ptr<core_guilds_api::BackendProvider> provider,
-                                                     const std::string& display_name,
-                                                     std::shared_ptr<core_guilds_api::VoiceEngine> voice);
+// Where a test world on loopback asks for a quicker pace of readings, in milliseconds.
+inline constexpr const char* kApiPollVariable = "TAVIX_API_POLL_MS";
+
+// The product's pace of readings; for an API on this computer (a test world), the pace `poll_ms` asks
+// for, so that its tests need not wait 10 s a reading. A value for another computer, or one that is
+// not a whole number of milliseconds from 1 to an hour, is ignored with a warning.
+core_guilds_api::RefreshTiming api_refresh_timing(const feature_account::ApiConfig& config,
+                                                  std::optional<std::string_view> poll_ms);
+
+// Builds the API-backed source of a person who signed in to `config`'s API: times in this computer's
+// zone, the voice engine attached when there is one, read at the pace the environment's
+// TAVIX_API_POLL_MS gives through api_refresh_timing.
+shell::ApiSourceFactory api_source_factory(const feature_account::ApiConfig& config);
 
 }  // namespace app

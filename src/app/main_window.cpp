@@ -109,7 +109,7 @@ base::Result<void> MainWindow::open() {
                                      feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
     start.api_config = feature_account::api_config();
     if (start.api_config) {
-        start.api_source_factory = make_api_source;
+        start.api_source_factory = api_source_factory(*start.api_config);
         start.wait_for_source_threads = [](std::chrono::milliseconds limit) {
             (void)core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now() + limit);
         };

@@ -78,10 +78,12 @@ struct ApiCache {
     bool audio = true;
 };
 
-// How the refresh thread paces its readings; tests turn the clock by hand.
+// How the source paces its readings: the refresh thread's of the servers and the open conversation's
+// polls. Tests turn the clock by hand.
 struct RefreshTiming {
     std::chrono::nanoseconds interval = std::chrono::seconds(10);
     std::shared_ptr<core_guilds::ScriptClock> clock = core_guilds::steady_script_clock();
+    std::chrono::milliseconds message_poll = std::chrono::seconds(10);
 };
 
 // Proof that the caller holds `ApiState::mutex`.

@@ -172,7 +172,7 @@ SourceResult<void> ApiSource::mark_read(const ServerId& server, const ChannelId&
 }
 
 std::optional<std::chrono::milliseconds> ApiSource::poll_interval() {
-    return kMessagePollInterval;
+    return state_->refresh.message_poll;
 }
 
 SourceResult<std::vector<ThreadActivity>> ApiSource::threads() {

@@ -3,7 +3,6 @@
 // The fixed sizes of the source's conversation operations and the two rules they are built on. The
 // operations themselves are ApiSource's (api_source.h).
 
-#include <chrono>
 #include <cstdint>
 
 #include "core_guilds_api/api_state.h"
@@ -18,7 +17,6 @@ inline constexpr std::int64_t kThreadPageSize = 100;
 inline constexpr std::int64_t kReadMarkProbeSize = 1;
 // Channel reads of one gathering of the home page's activity; later channels show only their count.
 inline constexpr std::uint32_t kActivityChannelReads = 20;
-inline constexpr std::chrono::seconds kMessagePollInterval{10};
 
 // Whether the cached replies still stand for a root whose thread summary now says this.
 bool thread_is_current(const CachedThread& cached, const ThreadSummary& summary);
