@@ -8,10 +8,14 @@
 namespace process_tests {
 namespace {
 
+// How long a part of the screen stays the same before it counts as drawn: far longer than a frame.
+constexpr std::chrono::milliseconds kListStill{800};
+constexpr std::chrono::milliseconds kKeysStill{300};
+
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool") || !have_program("import")) GTEST_SKIP() << "xdotool or import is missing";
+        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
         if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
         QProcessEnvironment x11;
         x11.insert("QT_QPA_PLATFORM", "xcb");
@@ -30,7 +34,7 @@ protected:
             frame_ = window_geometry(display_.name(), window_);
             return frame_.width() > 600;
         }));
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(settled(frame_, kKeysStill));
     }
 
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
@@ -39,26 +43,46 @@ protected:
         return {frame_.x() + frame_.width() * 2 / 5, frame_.y() + frame_.height() / 5, frame_.width() / 2,
                 frame_.height() / 2};
     }
-    // The screen once two grabs in a row agree, so that scrolling and drawing have ended.
-    bool settled() {
+    // The screen once `area` of it has stayed the same for `still`, so that scrolling and drawing have
+    // ended there.
+    bool settled(const QRect& area, std::chrono::milliseconds still) {
         QImage last;
+        auto still_since = std::chrono::steady_clock::now();
         return eventually(
             [&] {
                 const QImage now = grab_screen(display_.name());
-                const bool same = !now.isNull() && now == last;
-                last = now;
-                if (same) screen_ = now;
-                return same;
+                const QImage part = now.copy(area);
+                if (now.isNull() || part != last) {
+                    last = part;
+                    still_since = std::chrono::steady_clock::now();
+                    return false;
+                }
+                screen_ = now;
+                return std::chrono::steady_clock::now() - still_since >= still;
             },
             std::chrono::seconds(30));
     }
+    // After keys: once the screen has changed and then settled. A text cursor blinks twice a second, so
+    // the whole screen is still only for shorter than that.
+    bool typed() {
+        const QImage before = screen_;
+        eventually([&] { return grab_screen(display_.name()) != before; }, std::chrono::seconds(10));
+        return settled(frame_, kKeysStill);
+    }
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
-    // Wheel notches over the list: button 4 scrolls up, 5 down.
-    bool wheel(int button, int notches) {
+    // Wheel notches over the list: button 4 scrolls up, 5 down. With `moves`, once the list has moved;
+    // the check that follows fails if it never did.
+    bool wheel(int button, int notches, bool moves = false) {
         const QPoint over = list_area().center();
-        return run({"mousemove", QString::number(over.x()), QString::number(over.y())}) &&
-               run({"click", "--repeat", QString::number(notches), "--delay", "30", QString::number(button)}) &&
-               settled();
+        const QImage before = list_pixels();
+        if (!run({"mousemove", QString::number(over.x()), QString::number(over.y())}) ||
+            !run({"click", "--repeat", QString::number(notches), "--delay", "30", QString::number(button)}))
+            return false;
+        if (moves) {
+            eventually([&] { return grab_screen(display_.name()).copy(list_area()) != before; },
+                       std::chrono::seconds(10));
+        }
+        return settled(list_area(), kListStill);
     }
     void save(const char* name) {
         const QString folder = qEnvironmentVariable("TAVIX_PROCESS_SCREENSHOTS");
@@ -77,11 +101,11 @@ TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     // The "Go to" palette opens the channel, as a person would reach it from the keyboard.
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     ASSERT_TRUE(run({"key", "--delay", "50", "ctrl+k"}));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(typed());
     ASSERT_TRUE(run({"type", "--delay", "50", "geral"}));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(typed());
     ASSERT_TRUE(run({"key", "Return"}));
-    ASSERT_TRUE(settled());
+    ASSERT_TRUE(typed());
     ASSERT_TRUE(wheel(5, 1));
     save("conversation-end.png");
     const QImage end = list_pixels();
@@ -91,15 +115,15 @@ TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     EXPECT_EQ(list_pixels(), end) << "the list was not at its end";
 
     // Up: the rows move, again and again, towards the top.
-    ASSERT_TRUE(wheel(4, 8));
+    ASSERT_TRUE(wheel(4, 8, true));
     save("conversation-up.png");
     const QImage up = list_pixels();
     EXPECT_NE(up, end) << "the wheel did not scroll the list";
-    ASSERT_TRUE(wheel(4, 8));
+    ASSERT_TRUE(wheel(4, 8, true));
     EXPECT_NE(list_pixels(), up) << "a second turn of the wheel did not scroll it further";
 
     // Back down to the end: there the wheel has nowhere further to go again.
-    ASSERT_TRUE(wheel(5, 200));
+    ASSERT_TRUE(wheel(5, 200, true));
     const QImage back = list_pixels();
     EXPECT_NE(back, up);
     ASSERT_TRUE(wheel(5, 3));

@@ -22,8 +22,7 @@ const QColor kDarkBackground(0x0d, 0x0c, 0x09);
 class SettingsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool") || !have_program("import"))
-            GTEST_SKIP() << "xdotool or import is missing";
+        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
         display = std::make_unique<XDisplay>();
         if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     }

@@ -124,8 +124,27 @@ QRect window_geometry(const std::string& display, unsigned long window) {
 }
 
 QImage grab_screen(const std::string& display) {
-    const auto png = run_x_client(display, "import", {"-window", "root", "png:-"});
-    return png ? QImage::fromData(*png, "PNG") : QImage();
+    // Straight from the server: a tool that encodes a PNG takes most of a second a look.
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        auto* reply = xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                                        screen->width_in_pixels, screen->height_in_pixels,
+                                                        ~std::uint32_t{0}),
+                                          nullptr);
+        // A 24-bit screen comes as 32 bits a pixel, blue first, as QImage's RGB32 keeps it.
+        if (reply != nullptr && reply->depth == 24 &&
+            xcb_get_image_data_length(reply) == screen->width_in_pixels * screen->height_in_pixels * 4) {
+            image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                           QImage::Format_RGB32)
+                        .copy();
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return image;
 }
 
 }  // namespace process_tests

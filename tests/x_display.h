@@ -55,7 +55,7 @@ std::optional<QByteArray> xdotool_output(const std::string& display, const QStri
 // Where `window` is on the screen; empty when xdotool cannot say.
 QRect window_geometry(const std::string& display, unsigned long window);
 
-// The whole screen, as ImageMagick's import grabs it; a null image when that failed.
+// The whole screen as the X server holds it; a null image when that failed.
 QImage grab_screen(const std::string& display);
 
 }  // namespace process_tests
