@@ -191,8 +191,8 @@ Rectangle {
                         text: I18n.t("guilds.only_lit", I18n.revision)
                         font.pixelSize: Kit.rem(0.6875)
                         onToggled: root.column.set_only_lit(checked)
-                        KitToolTip {
-                            visible: lit.hovered
+                        HoverToolTip {
+                            shown: lit.hovered
                             text: I18n.t("guilds.only_lit_hint", I18n.revision)
                         }
                     }

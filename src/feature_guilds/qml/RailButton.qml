@@ -47,8 +47,8 @@ Basic.AbstractButton {
         size: Kit.rem(1.125)
         color: button.ink
     }
-    KitToolTip {
-        visible: button.tooltip && button.hovered && button.label !== ""
+    HoverToolTip {
+        shown: button.tooltip && button.hovered && button.label !== ""
         text: button.label
     }
 }

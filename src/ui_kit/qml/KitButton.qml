@@ -70,34 +70,38 @@ Basic.Button {
 
     contentItem: Row {
         spacing: control.spacing
-        Item {
-            objectName: "kit-button-spinner"
+        // Made while busy only: most buttons never are.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: control.busy
-            width: control.icon.width
-            height: control.icon.height
+            active: control.busy
+            visible: active
+            sourceComponent: Item {
+                objectName: "kit-button-spinner"
+                width: control.icon.width
+                height: control.icon.height
 
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: "transparent"
-                border.width: Math.max(1.5, width / 8)
-                border.color: control.foreground
-                opacity: 0.3
-            }
-            Rectangle {
-                width: Math.max(1.5, parent.width / 8) * 1.5
-                height: width
-                radius: width / 2
-                x: (parent.width - width) / 2
-                color: control.foreground
-            }
-            RotationAnimation on rotation {
-                running: control.busy && control.visible
-                from: 0
-                to: 360
-                duration: 900
-                loops: Animation.Infinite
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: Math.max(1.5, width / 8)
+                    border.color: control.foreground
+                    opacity: 0.3
+                }
+                Rectangle {
+                    width: Math.max(1.5, parent.width / 8) * 1.5
+                    height: width
+                    radius: width / 2
+                    x: (parent.width - width) / 2
+                    color: control.foreground
+                }
+                RotationAnimation on rotation {
+                    running: control.visible
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
             }
         }
         Impl.IconImage {
@@ -144,8 +148,8 @@ Basic.Button {
         hoverEnabled: false
     }
 
-    KitToolTip {
-        visible: control.hovered && control.tooltip !== ""
+    HoverToolTip {
+        shown: control.hovered && control.tooltip !== ""
         text: control.tooltip
     }
 }

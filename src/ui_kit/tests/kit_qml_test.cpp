@@ -176,8 +176,7 @@ TEST_F(KitQmlTest, ABusyButtonTakesNoClicksOrKeys) {
     )")) << fixture_.errors().toStdString();
     auto* root = fixture_.root();
     auto* button = fixture_.find("button");
-    auto* spinner = button->findChild<QQuickItem*>("kit-button-spinner");
-    ASSERT_NE(spinner, nullptr);
+    const auto spinner = [&] { return button->findChild<QQuickItem*>("kit-button-spinner"); };
     const auto press_space = [&] {
         button->forceActiveFocus();
         QTest::keyClick(fixture_.window(), Qt::Key_Space);
@@ -186,13 +185,14 @@ TEST_F(KitQmlTest, ABusyButtonTakesNoClicksOrKeys) {
     ASSERT_TRUE(fixture_.click("button"));
     press_space();
     EXPECT_EQ(root->property("clicks").toInt(), 2);
-    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_TRUE(spinner() == nullptr || !spinner()->isVisible());
 
     root->setProperty("busy", true);
     ASSERT_TRUE(fixture_.click("button"));
     press_space();
     EXPECT_EQ(root->property("clicks").toInt(), 2);
-    EXPECT_TRUE(spinner->isVisible());
+    ASSERT_NE(spinner(), nullptr);
+    EXPECT_TRUE(spinner()->isVisible());
     EXPECT_FALSE(button->property("down").toBool());
 
     root->setProperty("busy", false);

@@ -34,8 +34,8 @@ Basic.AbstractButton {
         FocusRings { visible: control.visualFocus }
     }
 
-    KitToolTip {
-        visible: control.hovered && control.tooltip !== ""
+    HoverToolTip {
+        shown: control.hovered && control.tooltip !== ""
         text: control.tooltip
     }
 }

@@ -33,220 +33,223 @@ Rectangle {
         color: Tokens.colors.border
     }
 
-    RowLayout {
+    // Made on entering a room: outside one the bar shows nothing.
+    Loader {
         anchors.fill: parent
         anchors.leftMargin: Kit.rem(0.75)
         anchors.rightMargin: Kit.rem(1)
-        spacing: Kit.rem(0.875)
-        visible: bar.view.inRoom
+        active: bar.view.inRoom
+        sourceComponent: RowLayout {
+            spacing: Kit.rem(0.875)
 
-        Mascot {
-            objectName: "room-mascot"
-            size: 3.25
-            mascotState: bar.view.mascotState
-            label: bar.view.mascotLabel
-        }
+            Mascot {
+                objectName: "room-mascot"
+                size: 3.25
+                mascotState: bar.view.mascotState
+                label: bar.view.mascotLabel
+            }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            spacing: 0
-            Text {
-                objectName: "room-place"
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: bar.view.placeText
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.8125)
-                font.weight: 600
-                lineHeight: 1.25
-                color: Tokens.colors.textPrimary
-                elide: Text.ElideRight
+                Layout.minimumWidth: 0
+                spacing: 0
+                Text {
+                    objectName: "room-place"
+                    Layout.fillWidth: true
+                    text: bar.view.placeText
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.8125)
+                    font.weight: 600
+                    lineHeight: 1.25
+                    color: Tokens.colors.textPrimary
+                    elide: Text.ElideRight
+                }
+                StatusLine {
+                    objectName: "room-status"
+                    Layout.fillWidth: true
+                    text: bar.view.caption
+                }
             }
-            StatusLine {
-                objectName: "room-status"
-                Layout.fillWidth: true
-                text: bar.view.caption
-            }
-        }
-
-        Row {
-            objectName: "transmit-telemetry"
-            visible: bar.view.onAir && !bar.narrow && bar.view.telemetry !== ""
-            spacing: Kit.rem(0.375)
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Kit.rem(0.375)
-                height: width
-                radius: Kit.rem(0.125)
-                color: Tokens.colors.qGood
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: bar.view.telemetry
-                textFormat: Text.PlainText
-                font.family: Tokens.fonts.mono
-                font.pixelSize: Kit.rem(0.6875)
-                font.weight: 500
-                color: Tokens.colors.textMuted
-            }
-        }
-
-        Row {
-            spacing: Kit.rem(0.375)
 
             Row {
-                objectName: "transmit-live"
-                visible: bar.view.onAir
-                anchors.verticalCenter: parent.verticalCenter
+                objectName: "transmit-telemetry"
+                visible: bar.view.onAir && !bar.narrow && bar.view.telemetry !== ""
+                spacing: Kit.rem(0.375)
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Kit.rem(0.375)
+                    height: width
+                    radius: Kit.rem(0.125)
+                    color: Tokens.colors.qGood
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: bar.view.telemetry
+                    textFormat: Text.PlainText
+                    font.family: Tokens.fonts.mono
+                    font.pixelSize: Kit.rem(0.6875)
+                    font.weight: 500
+                    color: Tokens.colors.textMuted
+                }
+            }
+
+            Row {
                 spacing: Kit.rem(0.375)
 
-                Rectangle {
-                    objectName: "transmit-badge"
-                    readonly property color ink: bar.view.local ? Tokens.colors.textSecondary : Tokens.colors.live
+                Row {
+                    objectName: "transmit-live"
+                    visible: bar.view.onAir
                     anchors.verticalCenter: parent.verticalCenter
+                    spacing: Kit.rem(0.375)
+
+                    Rectangle {
+                        objectName: "transmit-badge"
+                        readonly property color ink: bar.view.local ? Tokens.colors.textSecondary : Tokens.colors.live
+                        anchors.verticalCenter: parent.verticalCenter
+                        height: Kit.rem(2.5)
+                        width: badgeRow.implicitWidth + 2 * Kit.rem(0.75)
+                        radius: Tokens.radii.md
+                        color: bar.view.local ? Tokens.colors.surface3 : Tokens.colors.liveSoft
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: bar.view.badgeLabel + " " + bar.view.elapsed
+                        Row {
+                            id: badgeRow
+                            anchors.centerIn: parent
+                            spacing: Kit.rem(0.5)
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Kit.rem(0.5)
+                                height: width
+                                radius: Kit.rem(0.1875)
+                                color: parent.parent.ink
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: bar.view.badgeLabel
+                                textFormat: Text.PlainText
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.8125)
+                                font.weight: 600
+                                color: parent.parent.ink
+                            }
+                            Text {
+                                objectName: "transmit-elapsed"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: bar.view.elapsed
+                                textFormat: Text.PlainText
+                                font.family: Tokens.fonts.mono
+                                font.pixelSize: Kit.rem(0.8125)
+                                font.weight: 500
+                                color: parent.parent.ink
+                            }
+                        }
+                    }
+                    BarButton {
+                        objectName: "transmit-pause"
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconPath: bar.view.paused ? "icons/eye.svg" : "icons/eye-off.svg"
+                        tooltip: I18n.t(bar.view.paused ? "room.transmit.resume" : "room.transmit.pause", I18n.revision)
+                        onClicked: bar.view.press_pause()
+                    }
+                    BarButton {
+                        objectName: "transmit-swap"
+                        visible: !bar.narrow
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconPath: "icons/refresh-cw.svg"
+                        tooltip: I18n.t("room.transmit.swap", I18n.revision)
+                        onClicked: bar.view.press_swap(bar.Window.window)
+                    }
+                    Divider { objectName: "room-divider-live"; anchors.verticalCenter: parent.verticalCenter }
+                }
+
+                BarButton {
+                    objectName: "room-microphone"
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconPath: bar.view.microphone ? "icons/mic.svg" : "icons/mic-off.svg"
+                    tooltip: bar.view.microphoneLabel
+                    warn: !bar.view.microphone
+                    onClicked: bar.view.toggle_microphone()
+                }
+                BarButton {
+                    objectName: "room-audio"
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconPath: bar.view.audio ? "icons/headphones.svg" : "icons/headphone-off.svg"
+                    tooltip: bar.view.audioLabel
+                    warn: !bar.view.audio
+                    onClicked: bar.view.toggle_audio()
+                }
+                BarButton {
+                    objectName: "room-camera"
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconPath: bar.view.camera ? "icons/video.svg" : "icons/video-off.svg"
+                    tooltip: bar.view.cameraLabel
+                    onClicked: bar.view.toggle_camera()
+                }
+                Divider { objectName: "room-divider"; anchors.verticalCenter: parent.verticalCenter }
+
+                Basic.AbstractButton {
+                    id: stop
+                    objectName: bar.view.onAir ? "room-transmit" : ""
+                    visible: bar.view.onAir
+                    anchors.verticalCenter: parent.verticalCenter
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
                     height: Kit.rem(2.5)
-                    width: badgeRow.implicitWidth + 2 * Kit.rem(0.75)
-                    radius: Tokens.radii.md
-                    color: bar.view.local ? Tokens.colors.surface3 : Tokens.colors.liveSoft
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: bar.view.badgeLabel + " " + bar.view.elapsed
-                    Row {
-                        id: badgeRow
-                        anchors.centerIn: parent
-                        spacing: Kit.rem(0.5)
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Kit.rem(0.5)
-                            height: width
-                            radius: Kit.rem(0.1875)
-                            color: parent.parent.ink
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: bar.view.badgeLabel
-                            textFormat: Text.PlainText
-                            font.family: Kit.fontFamily
-                            font.pixelSize: Kit.rem(0.8125)
-                            font.weight: 600
-                            color: parent.parent.ink
-                        }
-                        Text {
-                            objectName: "transmit-elapsed"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: bar.view.elapsed
-                            textFormat: Text.PlainText
-                            font.family: Tokens.fonts.mono
-                            font.pixelSize: Kit.rem(0.8125)
-                            font.weight: 500
-                            color: parent.parent.ink
+                    width: bar.narrow ? stopRow.implicitWidth + 2 * Kit.rem(0.75) : Kit.rem(9.25)
+                    opacity: hovered ? 0.9 : 1
+                    Accessible.role: Accessible.Button
+                    Accessible.name: I18n.t("room.transmit.stop", I18n.revision)
+                    contentItem: Item {
+                        Row {
+                            id: stopRow
+                            anchors.centerIn: parent
+                            spacing: Kit.rem(0.5)
+                            KitIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                path: "icons/circle-stop.svg"
+                                size: Kit.rem(1)
+                                color: Tokens.colors.destructive
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: I18n.t("room.transmit.stop", I18n.revision)
+                                textFormat: Text.PlainText
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.875)
+                                font.weight: 600
+                                color: Tokens.colors.destructive
+                            }
                         }
                     }
-                }
-                BarButton {
-                    objectName: "transmit-pause"
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconPath: bar.view.paused ? "icons/eye.svg" : "icons/eye-off.svg"
-                    tooltip: I18n.t(bar.view.paused ? "room.transmit.resume" : "room.transmit.pause", I18n.revision)
-                    onClicked: bar.view.press_pause()
-                }
-                BarButton {
-                    objectName: "transmit-swap"
-                    visible: !bar.narrow
-                    anchors.verticalCenter: parent.verticalCenter
-                    iconPath: "icons/refresh-cw.svg"
-                    tooltip: I18n.t("room.transmit.swap", I18n.revision)
-                    onClicked: bar.view.press_swap(bar.Window.window)
-                }
-                Divider { objectName: "room-divider-live"; anchors.verticalCenter: parent.verticalCenter }
-            }
-
-            BarButton {
-                objectName: "room-microphone"
-                anchors.verticalCenter: parent.verticalCenter
-                iconPath: bar.view.microphone ? "icons/mic.svg" : "icons/mic-off.svg"
-                tooltip: bar.view.microphoneLabel
-                warn: !bar.view.microphone
-                onClicked: bar.view.toggle_microphone()
-            }
-            BarButton {
-                objectName: "room-audio"
-                anchors.verticalCenter: parent.verticalCenter
-                iconPath: bar.view.audio ? "icons/headphones.svg" : "icons/headphone-off.svg"
-                tooltip: bar.view.audioLabel
-                warn: !bar.view.audio
-                onClicked: bar.view.toggle_audio()
-            }
-            BarButton {
-                objectName: "room-camera"
-                anchors.verticalCenter: parent.verticalCenter
-                iconPath: bar.view.camera ? "icons/video.svg" : "icons/video-off.svg"
-                tooltip: bar.view.cameraLabel
-                onClicked: bar.view.toggle_camera()
-            }
-            Divider { objectName: "room-divider"; anchors.verticalCenter: parent.verticalCenter }
-
-            Basic.AbstractButton {
-                id: stop
-                objectName: bar.view.onAir ? "room-transmit" : ""
-                visible: bar.view.onAir
-                anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
-                height: Kit.rem(2.5)
-                width: bar.narrow ? stopRow.implicitWidth + 2 * Kit.rem(0.75) : Kit.rem(9.25)
-                opacity: hovered ? 0.9 : 1
-                Accessible.role: Accessible.Button
-                Accessible.name: I18n.t("room.transmit.stop", I18n.revision)
-                contentItem: Item {
-                    Row {
-                        id: stopRow
-                        anchors.centerIn: parent
-                        spacing: Kit.rem(0.5)
-                        KitIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            path: "icons/circle-stop.svg"
-                            size: Kit.rem(1)
-                            color: Tokens.colors.destructive
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: I18n.t("room.transmit.stop", I18n.revision)
-                            textFormat: Text.PlainText
-                            font.family: Kit.fontFamily
-                            font.pixelSize: Kit.rem(0.875)
-                            font.weight: 600
-                            color: Tokens.colors.destructive
-                        }
+                    background: Rectangle {
+                        radius: Tokens.radii.md
+                        color: Tokens.colors.destructiveSoft
+                        FocusRings { visible: stop.visualFocus }
                     }
+                    onClicked: bar.view.press_transmit(bar.Window.window)
                 }
-                background: Rectangle {
-                    radius: Tokens.radii.md
-                    color: Tokens.colors.destructiveSoft
-                    FocusRings { visible: stop.visualFocus }
+                KitButton {
+                    objectName: bar.view.onAir ? "" : "room-transmit"
+                    visible: !bar.view.onAir
+                    anchors.verticalCenter: parent.verticalCenter
+                    style: KitButton.Primary
+                    height: Kit.rem(2.5)
+                    width: bar.narrow ? implicitWidth : Kit.rem(9.25)
+                    icon.source: "image://tavix/icons/monitor-up.svg"
+                    text: I18n.t("room.transmit.start", I18n.revision)
+                    onClicked: bar.view.press_transmit(bar.Window.window)
                 }
-                onClicked: bar.view.press_transmit(bar.Window.window)
-            }
-            KitButton {
-                objectName: bar.view.onAir ? "" : "room-transmit"
-                visible: !bar.view.onAir
-                anchors.verticalCenter: parent.verticalCenter
-                style: KitButton.Primary
-                height: Kit.rem(2.5)
-                width: bar.narrow ? implicitWidth : Kit.rem(9.25)
-                icon.source: "image://tavix/icons/monitor-up.svg"
-                text: I18n.t("room.transmit.start", I18n.revision)
-                onClicked: bar.view.press_transmit(bar.Window.window)
-            }
-            KitButton {
-                objectName: "room-leave"
-                anchors.verticalCenter: parent.verticalCenter
-                style: KitButton.Danger
-                width: Kit.rem(2.5)
-                height: Kit.rem(2.5)
-                icon.source: "image://tavix/icons/log-out.svg"
-                tooltip: I18n.t("room.leave", I18n.revision)
-                onClicked: bar.view.leave()
+                KitButton {
+                    objectName: "room-leave"
+                    anchors.verticalCenter: parent.verticalCenter
+                    style: KitButton.Danger
+                    width: Kit.rem(2.5)
+                    height: Kit.rem(2.5)
+                    icon.source: "image://tavix/icons/log-out.svg"
+                    tooltip: I18n.t("room.leave", I18n.revision)
+                    onClicked: bar.view.leave()
+                }
             }
         }
     }

@@ -165,8 +165,8 @@ Rectangle {
                     fill: Tokens.colors.stageControl
                     // A disabled button sees no hover; its tooltip still shows.
                     HoverHandler { id: copyHover }
-                    KitToolTip {
-                        visible: copyHover.hovered
+                    HoverToolTip {
+                        shown: copyHover.hovered
                         text: parent.tooltip
                     }
                 }

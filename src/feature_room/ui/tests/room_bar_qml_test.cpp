@@ -18,7 +18,8 @@ TEST_F(RoomBarQmlTest, OutsideARoomItIsAnEmptyRowWithoutHeight) {
     show_bar();
     EXPECT_EQ(qml.root()->objectName(), "room-bar");
     EXPECT_EQ(qml.root()->implicitHeight(), 0.0);
-    EXPECT_FALSE(find("room-microphone")->isVisible());
+    QQuickItem* microphone = find("room-microphone");
+    EXPECT_TRUE(microphone == nullptr || !microphone->isVisible());
 }
 
 TEST_F(RoomBarQmlTest, TheBarShowsItsControlsAndTheyEmitTheirIntents) {
