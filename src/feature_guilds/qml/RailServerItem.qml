@@ -6,7 +6,7 @@ import Tavix.Kit
 // and the unread mark on the bottom corners, and the peek card with the summary while the pointer
 // rests on it. Everything it shows is a role of the rail's server list.
 Item {
-    id: item
+    id: server
 
     required property var rail
     required property string serverId
@@ -29,16 +29,16 @@ Item {
 
     RailButton {
         id: button
-        objectName: item.elementId
+        objectName: server.elementId
         y: Kit.rem(0.625)
-        label: item.label
-        selected: item.selected
+        label: server.label
+        selected: server.selected
         tooltip: false
-        onClicked: item.rail.open_server(item.serverId)
+        onClicked: server.rail.open_server(server.serverId)
 
         Text {
             anchors.centerIn: parent
-            text: item.initials
+            text: server.initials
             textFormat: Text.PlainText
             font.family: Kit.fontFamily
             font.pixelSize: Kit.rem(0.75)
@@ -48,18 +48,18 @@ Item {
             color: button.ink
         }
         Eyes {
-            objectName: item.eyesId
-            elementId: item.eyesId
+            objectName: server.eyesId
+            elementId: server.eyesId
             anchors.top: parent.top
             anchors.topMargin: -Kit.rem(0.75)
             anchors.right: parent.right
             anchors.rightMargin: -Kit.rem(0.25)
             size: 1.375
-            mode: item.eyesMode
-            opening: item.opening
+            mode: server.eyesMode
+            opening: server.opening
         }
         Rectangle {
-            visible: item.liveCount > 0
+            visible: server.liveCount > 0
             anchors.right: parent.right
             anchors.rightMargin: -Kit.rem(0.4375) - 2
             anchors.bottom: parent.bottom
@@ -68,61 +68,78 @@ Item {
             height: liveBadge.height + 4
             radius: height / 2
             color: Tokens.colors.surface1
-            CountBadge { id: liveBadge; anchors.centerIn: parent; text: item.liveText; tone: CountBadge.Live; small: true }
+            CountBadge { id: liveBadge; anchors.centerIn: parent; text: server.liveText; tone: CountBadge.Live; small: true }
         }
         Rectangle {
-            visible: item.mark !== ""
+            visible: server.mark !== ""
             anchors.left: parent.left
             anchors.leftMargin: -Kit.rem(0.3125) - 2
             anchors.bottom: parent.bottom
             anchors.bottomMargin: -Kit.rem(0.3125) - 2
-            width: (item.mark === "mention" ? mentionBadge.width : dot.width) + 4
-            height: (item.mark === "mention" ? mentionBadge.height : dot.height) + 4
-            radius: item.mark === "mention" ? height / 2 : Kit.rem(0.1875) + 2
+            width: (server.mark === "mention" ? mentionBadge.width : dot.width) + 4
+            height: (server.mark === "mention" ? mentionBadge.height : dot.height) + 4
+            radius: server.mark === "mention" ? height / 2 : Kit.rem(0.1875) + 2
             color: Tokens.colors.surface1
-            CountBadge { id: mentionBadge; anchors.centerIn: parent; visible: item.mark === "mention"; text: "!"; small: true }
-            UnreadDot { id: dot; anchors.centerIn: parent; visible: item.mark === "dot" }
+            CountBadge { id: mentionBadge; anchors.centerIn: parent; visible: server.mark === "mention"; text: "!"; small: true }
+            UnreadDot { id: dot; anchors.centerIn: parent; visible: server.mark === "dot" }
         }
     }
 
-    // The peek card opens 300 ms after the pointer comes to rest and closes 300 ms after it leaves.
+    // The peek card opens 300 ms after the pointer comes to rest and closes 300 ms after it leaves. It is
+    // made the first time it opens: most servers are never peeked at.
+    readonly property bool peekOpened: peek.item !== null && peek.item.opened
     HoverHandler { id: hover }
-    Timer { interval: 300; running: hover.hovered && !peek.opened; onTriggered: peek.open() }
-    Timer { interval: 300; running: !hover.hovered && peek.opened; onTriggered: peek.close() }
-    Basic.Popup {
+    Timer {
+        interval: 300
+        running: hover.hovered && !server.peekOpened
+        onTriggered: {
+            peek.active = true
+            peek.item.open()
+        }
+    }
+    Timer { interval: 300; running: !hover.hovered && server.peekOpened; onTriggered: peek.item.close() }
+    Loader {
         id: peek
-        x: button.width + Kit.rem(0.75)
-        y: button.y
-        margins: Kit.rem(0.5)
-        padding: Kit.rem(0.75)
-        closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-        background: KitSurface {}
-        contentItem: Column {
-            objectName: item.peekId
-            width: Kit.rem(13)
-            spacing: Kit.rem(0.25)
-            Text {
-                width: parent.width
-                text: item.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.875)
-                font.weight: 600
-                color: Tokens.colors.textPrimary
-            }
-            Repeater {
-                model: item.summary
+        active: false
+        sourceComponent: peekCard
+    }
+    Component {
+        id: peekCard
+        Basic.Popup {
+            parent: server
+            x: button.width + Kit.rem(0.75)
+            y: button.y
+            margins: Kit.rem(0.5)
+            padding: Kit.rem(0.75)
+            closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+            background: KitSurface {}
+            contentItem: Column {
+                objectName: server.peekId
+                width: Kit.rem(13)
+                spacing: Kit.rem(0.25)
                 Text {
-                    required property var modelData
                     width: parent.width
-                    text: modelData.text
+                    text: server.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.8125)
-                    font.weight: modelData.live ? 600 : 400
-                    color: modelData.live ? Tokens.colors.live : Tokens.colors.textSecondary
+                    font.pixelSize: Kit.rem(0.875)
+                    font.weight: 600
+                    color: Tokens.colors.textPrimary
+                }
+                Repeater {
+                    model: server.summary
+                    Text {
+                        required property var modelData
+                        width: parent.width
+                        text: modelData.text
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.8125)
+                        font.weight: modelData.live ? 600 : 400
+                        color: modelData.live ? Tokens.colors.live : Tokens.colors.textSecondary
+                    }
                 }
             }
         }
