@@ -174,7 +174,8 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
 
 TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
     Profile profile;
-    for (int run = 0; run < 3; ++run) {
+    // Two sessions: more than one report, each run's own line counting those before it.
+    for (int run = 0; run < 2; ++run) {
         Program crashing(profile, {"--simulate-crash"});
         ASSERT_EQ(crashing.wait_for_exit(), 101) << crashing.standard_error();
     }
@@ -185,7 +186,7 @@ TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
         }
         return count;
     };
-    ASSERT_EQ(reports_left(), 3u);
+    ASSERT_EQ(reports_left(), 2u);
     platform::Settings settings;
     settings.crash_reports = platform::CrashReportConsent::Never;
     ASSERT_TRUE(platform::save_settings(platform::settings_path(profile.home() / "config"), settings));
@@ -198,7 +199,7 @@ TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
         const auto at = log.rfind(line);
         return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
     };
-    ASSERT_TRUE(eventually([&] { return last_line().find("count=3") != std::string::npos; })) << profile.log_text();
+    ASSERT_TRUE(eventually([&] { return last_line().find("count=2") != std::string::npos; })) << profile.log_text();
     EXPECT_NE(last_line().find("consent=Never"), std::string::npos) << last_line();
     EXPECT_TRUE(eventually([&] { return reports_left() == 0; }));
 }

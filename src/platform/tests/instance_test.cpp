@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -229,6 +230,18 @@ bool logged(const log::Capture& capture, std::string_view message) {
     return false;
 }
 
+// What a local stream socket's send buffer holds here, as the kernel reports it.
+std::size_t local_send_buffer_bytes() {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return std::size_t{1} << 20;
+    int bytes = 0;
+    socklen_t size = sizeof bytes;
+    const bool read = ::getsockopt(pair[0], SOL_SOCKET, SO_SNDBUF, &bytes, &size) == 0 && bytes > 0;
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return read ? static_cast<std::size_t>(bytes) : std::size_t{1} << 20;
+}
+
 std::size_t count_of(const log::Capture& capture, std::string_view message) {
     std::size_t n = 0;
     for (const auto& event : capture.events()) n += event.message == message ? 1 : 0;
@@ -308,8 +321,8 @@ TEST_F(HandOverTest, AHandOverWhoseWriteFailsIsRetriedAndOnlyThenGivenUp) {
         const fs::path path = sockets / socket_name(config).value();
         auto listener = Listener::create(path, false);
         ASSERT_TRUE(listener) << listener.error().display();
-        // More than a socket buffer holds, so each write is still under way when the primary closes.
-        const std::string link = "tavix://" + std::string(4 << 20, 'x');
+        // Far more than a socket buffer holds, so each write is still under way when the primary closes.
+        const std::string link = "tavix://" + std::string(4 * local_send_buffer_bytes(), 'x');
         std::string read;
         std::thread primary([&] {
             for (int i = 0; i < c.closed_unread; ++i) listener->accept().value().close();
