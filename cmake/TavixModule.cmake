@@ -37,6 +37,11 @@ endfunction()
 #   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
 #   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_tests module)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  if(folder IN_LIST TAVIX_WITHOUT_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;ALONE;LIBS" ${ARGN})
   set(target ${module}_tests)
   tavix_batched_sources(${target} sources ${ARG_SOURCES} ALONE ${ARG_ALONE})
