@@ -114,6 +114,12 @@ protected:
         }
         return ids;
     }
+    // The toolbar a pointer resting at `scene_point` shows: its row's, or none between rows (a day
+    // divider, the gap above a row), where the list may come to rest after a flick.
+    std::vector<QString> toolbars_under(QPointF scene_point) const {
+        const QString row = row_at(scene_point);
+        return row.isEmpty() ? std::vector<QString>{} : std::vector<QString>{row};
+    }
     // The id of the row whose own area holds `scene_point`.
     QString row_at(QPointF scene_point) const {
         auto* content = list->property("contentItem").value<QQuickItem*>();
@@ -235,9 +241,9 @@ TEST_F(ListInputTest, OnlyTheRowUnderARestingPointerShowsItsToolbarAsTheListMove
     EXPECT_EQ(shown_toolbars(), std::vector<QString>{second});
     QMetaObject::invokeMethod(list, "scrollToEnd");
     settle();
-    EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    EXPECT_EQ(shown_toolbars(), toolbars_under(pointer));
     wheel(2);
-    EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    EXPECT_EQ(shown_toolbars(), toolbars_under(pointer));
     expect_rows_fit_content();
 
     // Out of the list, no row is hovered.
