@@ -11,7 +11,8 @@ function(tavix_compile_options target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   elseif(TAVIX_SANITIZE STREQUAL "thread")
-    target_compile_options(${target} PRIVATE -fsanitize=thread)
+    # g++ 12 warns of uninitialized shared_ptr members inside variants only with this instrumentation.
+    target_compile_options(${target} PRIVATE -fsanitize=thread -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=thread)
   endif()
 endfunction()
@@ -32,18 +33,23 @@ function(tavix_module name)
   set_property(GLOBAL APPEND PROPERTY TAVIX_MODULES ${name})
 endfunction()
 
-# tavix_tests(MODULE SOURCES ... [ALONE ...] [LIBS ...] [GUI])
-#   Builds src/<module>/tests into "<module>_tests" and registers each case with ctest.
+# tavix_tests(MODULE [PROGRAM NAME] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
+#   Builds src/<module>/tests into "<module>_tests" (or "<NAME>_tests") and registers each case with
+#   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…").
 #   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
 #   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_tests module)
+  cmake_parse_arguments(ARG "GUI" "PROGRAM" "SOURCES;ALONE;LIBS" ${ARGN})
+  set(program ${module})
+  if(ARG_PROGRAM)
+    set(program ${ARG_PROGRAM})
+  endif()
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${folder}")
-  if(folder IN_LIST TAVIX_WITHOUT_TESTS)
+  if(TAVIX_TESTS AND NOT folder IN_LIST TAVIX_TESTS AND NOT program IN_LIST TAVIX_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;ALONE;LIBS" ${ARGN})
-  set(target ${module}_tests)
+  set(target ${program}_tests)
   tavix_batched_sources(${target} sources ${ARG_SOURCES} ALONE ${ARG_ALONE})
   add_executable(${target} ${sources})
   if(ARG_GUI)
@@ -53,7 +59,7 @@ function(tavix_tests module)
   endif()
   target_link_libraries(${target} PRIVATE ${module} test_support ${main_lib} ${ARG_LIBS} GTest::gmock)
   tavix_compile_options(${target})
-  gtest_discover_tests(${target} TEST_PREFIX "${module}." DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${target} TEST_PREFIX "${program}." DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
 endfunction()
 
