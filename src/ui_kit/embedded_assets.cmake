@@ -207,8 +207,8 @@ add_custom_command(OUTPUT ${bust_files}
 tavix_embed(bust_files "${embedded_dir}/bust_files.cpp" ENTRIES ${entries})
 
 set(TAVIX_SYSTEM_FONTS "/usr/share/fonts" CACHE PATH "Where Debian's font packages put their files")
-# Static per-weight fonts (Qt 6.4 draws a variable font only at its default weight). They are
-# copied when registered, so Qt's resource system holds them.
+# Static per-weight fonts (Qt 6.4 draws a variable font only at its default weight). Stored
+# uncompressed: registered in place, they cost no heap copy.
 set(font_files
   ${TAVIX_SYSTEM_FONTS}/opentype/inter/Inter-Regular.otf
   ${TAVIX_SYSTEM_FONTS}/opentype/inter/Inter-Medium.otf
@@ -227,4 +227,4 @@ foreach(file IN LISTS font_files)
   get_filename_component(name "${file}" NAME)
   set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
 endforeach()
-qt_add_resources(ui_kit ui_kit_fonts PREFIX /tavix/ui_kit/fonts FILES ${font_files})
+qt_add_resources(ui_kit ui_kit_fonts PREFIX /tavix/ui_kit/fonts OPTIONS --no-compress FILES ${font_files})

@@ -1,8 +1,9 @@
 #include "ui_kit/embedded_fonts.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace ui_kit {
@@ -33,11 +34,17 @@ base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
     std::vector<EmbeddedFont> fonts;
     for (const auto& font : kFonts) {
         const QString name = QString::fromLatin1(font.file);
-        QFile file(":/tavix/ui_kit/fonts/" + name);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QResource resource(":/tavix/ui_kit/fonts/" + name);
+        if (!resource.isValid()) {
             return std::unexpected(base::Error("the embedded font " + name.toStdString() + " is missing"));
         }
-        const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+        // Stored uncompressed, so the font database reads the program's own pages instead of a copy
+        // on the heap, and only the tables it needs.
+        const QByteArray data =
+            resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             return std::unexpected(base::Error("could not load the embedded font " + name.toStdString()));
