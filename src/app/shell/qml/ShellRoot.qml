@@ -3,9 +3,7 @@ import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
 import Tavix.Messages
-import Tavix.Performance
 import Tavix.Room
-import Tavix.Settings
 import Tavix.Updates
 
 // The whole window content: title bar, the body row (rail, column, centre,
@@ -14,6 +12,10 @@ import Tavix.Updates
 FocusScope {
     id: root
     required property var shell
+
+    // Pages that may not be shown at start are loaded from their files, so their documents and the
+    // types they use are read when first shown rather than with this one.
+    function page(module, name) { return "qrc:/qt/qml/Tavix/" + module + "/qml/" + name + ".qml" }
 
     Connections {
         target: root.shell
@@ -62,7 +64,7 @@ FocusScope {
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: UpdateBlock { view: root.shell.updateBlock }
+                Component.onCompleted: setSource(root.page("Updates", "UpdateBlock"), { view: root.shell.updateBlock })
             }
 
             Item {
@@ -100,7 +102,7 @@ FocusScope {
                         Loader {
                             active: root.shell.center === 0
                             anchors.fill: parent
-                            sourceComponent: HomePage { home: root.shell.homeView }
+                            Component.onCompleted: setSource(root.page("Guilds", "HomePage"), { home: root.shell.homeView })
                         }
                         Loader {
                             objectName: active ? "page-messages" : ""
@@ -115,18 +117,20 @@ FocusScope {
                             objectName: active ? "page-performance" : ""
                             active: root.shell.center === 3
                             anchors.fill: parent
-                            sourceComponent: PerformancePage { view: root.shell.performanceView }
+                            Component.onCompleted: setSource(root.page("Performance", "PerformancePage"),
+                                                             { view: root.shell.performanceView })
                         }
                         Loader {
                             active: root.shell.center === 2
                             anchors.fill: parent
-                            sourceComponent: StagePage { view: root.shell.stageView }
+                            Component.onCompleted: setSource(root.page("Room", "StagePage"), { view: root.shell.stageView })
                         }
                         Loader {
                             objectName: active ? "page-settings" : ""
                             active: root.shell.center === 4
                             anchors.fill: parent
-                            sourceComponent: SettingsPage { view: root.shell.settingsView }
+                            Component.onCompleted: setSource(root.page("Settings", "SettingsPage"),
+                                                             { view: root.shell.settingsView })
                         }
                         PagePlaceholder {
                             objectName: "performance-hud"
