@@ -10,7 +10,7 @@ namespace perf {
 
 // The text naming the counter behind MemorySample::private_bytes, for the report's reader.
 inline constexpr std::string_view kPrivateMemoryCounter =
-    "private resident set (smaps_rollup Private_Clean + Private_Dirty)";
+    "resident anonymous memory (status RssAnon)";
 
 // What the machine is, for the benchmark report.
 struct BenchEnvironment {

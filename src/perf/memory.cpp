@@ -20,31 +20,26 @@ std::optional<std::uint64_t> kib_field(std::string_view text, std::string_view k
     return *kib * kKiB;
 }
 
-// The private data and stack mappings, the nearest this system has to a commit charge.
-std::optional<std::uint64_t> commit_bytes(const char* status_path) {
+// The figures of /proc/self/status: kept counters, so a reading costs one short read. The per-page
+// breakdown of smaps_rollup walks every page table instead: a few milliseconds a reading, which alone
+// was most of an idle window's CPU time at one reading a second.
+struct StatusFigures {
+    // The private data and stack mappings, the nearest this system has to a commit charge.
+    std::uint64_t commit_bytes;
+    // Resident anonymous pages (RssAnon): memory only this process can hold, as a private working set
+    // is; library and program pages are shareable and count to resident only.
+    std::optional<std::uint64_t> private_bytes;
+    std::optional<std::uint64_t> resident_bytes;
+};
+
+std::optional<StatusFigures> status_figures(const char* status_path) {
     std::array<char, 8192> buffer;
     const auto text = read_into(status_path, buffer);
     if (!text) return std::nullopt;
     const auto data = kib_field(*text, "VmData");
     const auto stack = kib_field(*text, "VmStk");
     if (!data || !stack) return std::nullopt;
-    return *data + *stack;
-}
-
-struct RollupFigures {
-    std::uint64_t private_bytes;
-    std::uint64_t resident_bytes;
-};
-
-std::optional<RollupFigures> rollup_figures(const char* rollup_path) {
-    std::array<char, 4096> buffer;
-    const auto text = read_into(rollup_path, buffer);
-    if (!text) return std::nullopt;
-    const auto rss = kib_field(*text, "Rss");
-    const auto clean = kib_field(*text, "Private_Clean");
-    const auto dirty = kib_field(*text, "Private_Dirty");
-    if (!rss || !clean || !dirty) return std::nullopt;
-    return RollupFigures{*clean + *dirty, *rss};
+    return StatusFigures{*data + *stack, kib_field(*text, "RssAnon"), kib_field(*text, "VmRSS")};
 }
 
 // The second figure of statm: resident pages.
@@ -71,15 +66,15 @@ std::optional<MemorySample> memory_sample() {
 }
 
 std::optional<MemorySample> memory_sample(const MemoryFiles& files) {
-    const auto commit = commit_bytes(files.status);
-    if (!commit) return std::nullopt;
-    if (const auto rollup = rollup_figures(files.rollup)) {
-        return MemorySample{rollup->private_bytes, rollup->resident_bytes, commit};
+    const auto status = status_figures(files.status);
+    if (!status) return std::nullopt;
+    if (status->private_bytes && status->resident_bytes) {
+        return MemorySample{*status->private_bytes, *status->resident_bytes, status->commit_bytes};
     }
     const auto page_size = files.page_size != 0 ? files.page_size : system_page_size();
     const auto resident = statm_resident_bytes(files.statm, page_size);
     if (!resident) return std::nullopt;
-    return MemorySample{*commit, *resident, commit};
+    return MemorySample{status->commit_bytes, *resident, status->commit_bytes};
 }
 
 }  // namespace perf

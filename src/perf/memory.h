@@ -7,8 +7,8 @@ namespace perf {
 
 // One reading of the process's memory, in bytes.
 struct MemorySample {
-    // Resident pages of this process alone (private clean + private dirty); the commit figure when the
-    // per-page breakdown cannot be read.
+    // Resident anonymous pages, which no other process shares; the commit figure when the kernel does not
+    // count them apart.
     std::uint64_t private_bytes = 0;
     // Every resident page, shared ones included.
     std::uint64_t resident_bytes = 0;
@@ -20,7 +20,6 @@ struct MemorySample {
 
 // Where a reading comes from: the kernel's files for this process, or fixtures in tests.
 struct MemoryFiles {
-    const char* rollup = "/proc/self/smaps_rollup";
     const char* statm = "/proc/self/statm";
     const char* status = "/proc/self/status";
     std::uint64_t page_size = 0;  // 0: the system's

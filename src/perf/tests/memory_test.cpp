@@ -47,11 +47,11 @@ TEST(MemoryTest, TouchingFreshMemoryRaisesPrivateAndResidentBytes) {
     EXPECT_LE(after->private_bytes, after->resident_bytes);
 }
 
-TEST(MemoryTest, ReadsTheKernelFilesAndFallsBackWhenTheBreakdownIsMissing) {
-    const auto rollup = fixture("smaps_rollup");
+TEST(MemoryTest, ReadsTheKernelFilesAndFallsBackWhenTheCountersAreMissing) {
     const auto statm = fixture("statm");
     const auto status = fixture("status");
     const auto missing = fixture("missing");
+    const auto status_without_rss = fixture("status_without_rss");
     const auto status_without_data = fixture("status_without_data");
     const auto statm_garbage = fixture("statm_garbage");
     constexpr std::uint64_t kCommit = (300000 + 132) * kKiB;
@@ -61,22 +61,14 @@ TEST(MemoryTest, ReadsTheKernelFilesAndFallsBackWhenTheBreakdownIsMissing) {
         std::optional<MemorySample> expected;
     };
     const Case cases[] = {
-        {"every file",
-         {rollup.c_str(), statm.c_str(), status.c_str(), 4096},
-         MemorySample{(40000 + 100000) * kKiB, 204800 * kKiB, kCommit}},
-        {"no breakdown: commit as private, statm's resident pages",
-         {missing.c_str(), statm.c_str(), status.c_str(), 4096},
-         MemorySample{kCommit, 51200 * 4096, kCommit}},
-        {"a breakdown that is not one",
-         {status.c_str(), statm.c_str(), status.c_str(), 4096},
-         MemorySample{kCommit, 51200 * 4096, kCommit}},
-        {"no breakdown, unreadable statm",
-         {missing.c_str(), statm_garbage.c_str(), status.c_str(), 4096},
+        {"every counter in status", {statm.c_str(), status.c_str(), 4096},
+         MemorySample{80000 * kKiB, 204800 * kKiB, kCommit}},
+        {"no resident counters: commit as private, statm's resident pages",
+         {statm.c_str(), status_without_rss.c_str(), 4096}, MemorySample{kCommit, 51200 * 4096, kCommit}},
+        {"no resident counters, unreadable statm", {statm_garbage.c_str(), status_without_rss.c_str(), 4096},
          std::nullopt},
-        {"no status", {rollup.c_str(), statm.c_str(), missing.c_str(), 4096}, std::nullopt},
-        {"a status without VmData",
-         {rollup.c_str(), statm.c_str(), status_without_data.c_str(), 4096},
-         std::nullopt},
+        {"no status", {statm.c_str(), missing.c_str(), 4096}, std::nullopt},
+        {"a status without VmData", {statm.c_str(), status_without_data.c_str(), 4096}, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(memory_sample(c.files), c.expected) << c.name;
 }
