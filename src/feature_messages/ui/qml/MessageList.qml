@@ -55,6 +55,7 @@ ListView {
         const top = originY - topMargin
         const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
         leaveEnd()
+        wheelSettle.restart()
         contentY = Math.max(top, Math.min(bottom, contentY - delta))
         movedByPerson()
     }
@@ -64,10 +65,14 @@ ListView {
         if (row >= 0) return row
         return count > 0 && contentY + topMargin > originY ? count : 0
     }
-    // While the list moves, rows pass under a resting pointer: none turns hovered until it stops, so
-    // hover adds no frames or toolbars to a flick.
+    // A flick, or a pixel wheel that turned a moment ago: a touchpad's scroll sets contentY itself, so
+    // the list does not count it as moving.
+    readonly property bool scrolling: moving || wheelSettle.running
+
+    // While the list scrolls, rows pass under a resting pointer: none turns hovered until it stops, so
+    // hover adds no frames or toolbars to a scroll.
     function updateHover() {
-        if (!pointer.hovered || moving) {
+        if (!pointer.hovered || scrolling) {
             hoveredRow = null
             return
         }
@@ -77,6 +82,13 @@ ListView {
         if (hoveredRow !== null && hoveredRow.toolbarContains(mapToItem(hoveredRow, at.x, at.y))) return
         const row = itemAt(at.x + contentX, at.y + contentY)
         hoveredRow = row !== null && at.y + contentY >= row.y + row.rowTop ? row : null
+    }
+
+    // The pixel wheel counts as still after this long without a turn.
+    Timer {
+        id: wheelSettle
+        objectName: "wheel-settle"
+        interval: 150
     }
 
     Timer {
@@ -109,7 +121,7 @@ ListView {
         view.setTopRow(topRow())
     }
     onMovementEnded: movedByPerson()
-    onMovingChanged: updateHover()
+    onScrollingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()

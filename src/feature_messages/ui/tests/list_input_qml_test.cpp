@@ -284,5 +284,38 @@ TEST_F(ListInputTest, RowsPassingUnderARestingPointerDuringAFlickStayUnhovered) 
     EXPECT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
 }
 
+// A touchpad's scroll (pixel wheels a frame apart) under a resting pointer moves the list without a flick:
+// the rows passing under the pointer stay unhovered while the wheel turns, and the row under it is hovered
+// once the wheel has been still for a moment.
+TEST_F(ListInputTest, RowsPassingUnderARestingPointerDuringAPixelScrollStayUnhovered) {
+    const QPointF pointer = list->mapToScene({list->width() * 0.6, list->height() / 2});
+    QTest::mouseMove(fixture_.window(), {1, 1});
+    QTest::mouseMove(fixture_.window(), pointer.toPoint());
+    settle();
+    ASSERT_EQ(shown_toolbars(), std::vector<QString>{row_at(pointer)});
+    // The quiet time is real time: held open while the test scrolls, however slowly it runs.
+    QObject* quiet = list->findChild<QObject*>("wheel-settle");
+    ASSERT_TRUE(quiet);
+    quiet->setProperty("interval", 60000);
+
+    std::set<QString> passed;
+    for (int frame = 0; frame < 41; ++frame) {
+        pixel_wheel(25);
+        animations_.step(16);
+        settle();
+        passed.insert(row_at(pointer));
+        EXPECT_TRUE(shown_toolbars().empty()) << "frame " << frame;
+        EXPECT_EQ(hovered_in_list(), std::vector<std::string>{}) << "frame " << frame;
+    }
+    passed.erase(QString());
+    EXPECT_GE(passed.size(), 4u);
+    quiet->setProperty("interval", 150);
+    QTRY_VERIFY(!list->property("scrolling").toBool());
+    settle();
+    const QString resting = row_at(pointer);
+    ASSERT_FALSE(resting.isEmpty());
+    EXPECT_EQ(shown_toolbars(), std::vector<QString>{resting});
+}
+
 }  // namespace
 }  // namespace feature_messages::ui::testing
