@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QUrl>
@@ -50,6 +51,15 @@ MainWindow::MainWindow(LaunchState state, QObject* parent) : QObject(parent), st
 MainWindow::~MainWindow() = default;
 
 base::Result<void> MainWindow::open() {
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    ui_kit::install_asset_images(*engine_);
+    feature_room::ui::install_preview_images(*engine_);
+    // The QML loader thread reads the window's documents and the modules they import while this
+    // thread asks for the system's settings and registers the catalogs and the fonts; the load below
+    // then waits only for what is left.
+    const QQmlComponent early_read(engine_.get(), state_.window_qml, QQmlComponent::Asynchronous);
+
     animations_ = ui_kit::PortalAnimations::follow(QDBusConnection::sessionBus());
     ui_kit::i18n::install(
         app::shell::Shell::resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
@@ -60,10 +70,6 @@ base::Result<void> MainWindow::open() {
         return std::unexpected(installed.error().context("installing the theme"));
     }
 
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    ui_kit::install_asset_images(*engine_);
-    feature_room::ui::install_preview_images(*engine_);
     engine_->load(state_.window_qml);
     if (engine_->rootObjects().isEmpty())
         return std::unexpected(base::Error("the window's QML did not load"));
