@@ -8,7 +8,8 @@ import Tavix.Messages
 // with its highlights, the delivery state, the reactions, the thread link, and the hover toolbar.
 // Positioners, not layouts: every height is the sum of what is shown, so it follows the content at
 // once (reuse, a late width, a change of text) and never keeps an earlier, taller one. What only some
-// rows show (the toolbar, the failed line, the chips, the thread link) is made when first needed.
+// rows show (the dividers, the quote, the sending and failed lines, the chips, the thread link) is
+// made only while shown, the toolbar when first needed.
 Column {
     id: entry
 
@@ -38,8 +39,10 @@ Column {
     // Inside the thread panel: the thread shown, which the row's "open thread" keeps open.
     property string threadRoot: ""
     // Whether the pointer is over the row. The message list binds it from its own pointer tracking,
-    // which follows the list as it moves under a resting pointer; elsewhere the row's handler decides.
-    property bool hovered: ownHover.hovered
+    // which follows the list as it moves under a resting pointer; elsewhere the row's own handler
+    // decides, made only there: a hover handler in every list row had each drawn frame's hover check
+    // walk through every row.
+    property bool hovered: ownHover.item !== null && ownHover.item.hovered
     property bool ownHoverEnabled: true
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.
@@ -72,33 +75,39 @@ Column {
         ReactionMenu {}
     }
 
-    Item {
+    Loader {
+        active: entry.separator !== 0
+        visible: active
         width: entry.width
-        height: daySeparator.height + 2 * Kit.rem(0.5)
-        visible: entry.separator !== 0
-        RowSeparator {
-            id: daySeparator
-            objectName: "day-separator"
-            x: Kit.rem(0.5)
-            y: Kit.rem(0.5)
-            width: parent.width - 2 * Kit.rem(0.5)
-            label: entry.separatorText
+        sourceComponent: Item {
+            implicitHeight: daySeparator.height + 2 * Kit.rem(0.5)
+            RowSeparator {
+                id: daySeparator
+                objectName: "day-separator"
+                x: Kit.rem(0.5)
+                y: Kit.rem(0.5)
+                width: parent.width - 2 * Kit.rem(0.5)
+                label: entry.separatorText
+            }
         }
     }
-    Item {
+    Loader {
+        active: entry.stoppedHere
+        visible: active
         width: entry.width
-        height: stoppedHere.height + 2 * Kit.rem(0.5)
-        visible: entry.stoppedHere
-        RowSeparator {
-            id: stoppedHere
-            objectName: "stopped-here"
-            x: Kit.rem(0.5)
-            y: Kit.rem(0.5)
-            width: parent.width - 2 * Kit.rem(0.5)
-            label: I18n.t("messages.stopped_here", I18n.revision)
-            labelColor: Tokens.colors.brand
-            ruleColor: Qt.rgba(Tokens.colors.brand.r, Tokens.colors.brand.g, Tokens.colors.brand.b,
-                               Tokens.colors.brand.a * 0.5)
+        sourceComponent: Item {
+            implicitHeight: stoppedHere.height + 2 * Kit.rem(0.5)
+            RowSeparator {
+                id: stoppedHere
+                objectName: "stopped-here"
+                x: Kit.rem(0.5)
+                y: Kit.rem(0.5)
+                width: parent.width - 2 * Kit.rem(0.5)
+                label: I18n.t("messages.stopped_here", I18n.revision)
+                labelColor: Tokens.colors.brand
+                ruleColor: Qt.rgba(Tokens.colors.brand.r, Tokens.colors.brand.g, Tokens.colors.brand.b,
+                                   Tokens.colors.brand.a * 0.5)
+            }
         }
     }
     Item {
@@ -119,9 +128,15 @@ Column {
                                           Tokens.colors.brandSoft.b, Tokens.colors.brandSoft.a * 0.55)
                                 : entry.hovered ? Tokens.colors.surface1 : "transparent"
 
-        HoverHandler {
+
+        Loader {
             id: ownHover
-            enabled: entry.ownHoverEnabled
+            active: entry.ownHoverEnabled
+            anchors.fill: parent
+            sourceComponent: Item {
+                readonly property bool hovered: handler.hovered
+                HoverHandler { id: handler }
+            }
         }
 
         Rectangle {
@@ -195,43 +210,46 @@ Column {
                 }
             }
 
-            Item {
-                objectName: "quote"
-                visible: entry.hasQuote
+            Loader {
+                active: entry.hasQuote
+                visible: active
                 width: body.width
-                height: Math.max(quoteName.height, quoteText.height)
-                KitIcon {
-                    id: quoteIcon
-                    anchors.verticalCenter: parent.verticalCenter
-                    path: "icons/corner-up-left.svg"
-                    size: Kit.rem(0.8125)
-                    color: Tokens.colors.textSecondary
-                }
-                Text {
-                    id: quoteName
-                    objectName: "quote-name"
-                    x: quoteIcon.width + Kit.rem(0.375)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: entry.quoteName
-                    textFormat: Text.PlainText
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.8125)
-                    font.weight: 600
-                    color: Tokens.colors.textSecondary
-                }
-                Text {
-                    id: quoteText
-                    objectName: "quote-text"
-                    x: quoteName.x + quoteName.width + Kit.rem(0.375)
-                    width: Math.max(0, parent.width - x)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: entry.quoteText
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.8125)
-                    color: Tokens.colors.textSecondary
+                sourceComponent: Item {
+                    objectName: "quote"
+                    implicitHeight: Math.max(quoteName.height, quoteText.height)
+                    KitIcon {
+                        id: quoteIcon
+                        anchors.verticalCenter: parent.verticalCenter
+                        path: "icons/corner-up-left.svg"
+                        size: Kit.rem(0.8125)
+                        color: Tokens.colors.textSecondary
+                    }
+                    Text {
+                        id: quoteName
+                        objectName: "quote-name"
+                        x: quoteIcon.width + Kit.rem(0.375)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.quoteName
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.8125)
+                        font.weight: 600
+                        color: Tokens.colors.textSecondary
+                    }
+                    Text {
+                        id: quoteText
+                        objectName: "quote-text"
+                        x: quoteName.x + quoteName.width + Kit.rem(0.375)
+                        width: Math.max(0, parent.width - x)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.quoteText
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.8125)
+                        color: Tokens.colors.textSecondary
+                    }
                 }
             }
 
@@ -249,14 +267,17 @@ Column {
                      : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
             }
 
-            Text {
-                objectName: "sending"
-                visible: entry.delivery === 1
-                text: I18n.t("messages.sending", I18n.revision)
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.75)
-                color: Tokens.colors.textMuted
+            Loader {
+                active: entry.delivery === 1
+                visible: active
+                sourceComponent: Text {
+                    objectName: "sending"
+                    text: I18n.t("messages.sending", I18n.revision)
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.75)
+                    color: Tokens.colors.textMuted
+                }
             }
             Loader {
                 active: entry.delivery === 2
