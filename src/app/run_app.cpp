@@ -19,6 +19,7 @@
 #include "platform/link_scheme.h"
 #include "platform/log.h"
 #include "platform/logging.h"
+#include "platform/number_reader.h"
 
 namespace app {
 namespace {
@@ -150,8 +151,10 @@ std::string failure_line(const base::Error& error) {
 
 base::Result<void> run_app(framework::Instant start, int argc, char** argv, const QUrl& window_qml) {
     // The crash monitor's own command line uses its arguments exactly as given.
-    if (argc == 4 && std::string_view(argv[1]) == "--crash-monitor") {
-        return platform::native_crash::run_crash_monitor(argv[2], argv[3]);
+    if (argc == 5 && std::string_view(argv[1]) == "--crash-monitor") {
+        if (const auto parent = platform::read_whole_number(argv[4])) {
+            return platform::native_crash::run_crash_monitor(argv[2], argv[3], static_cast<long>(*parent));
+        }
     }
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(base::to_valid_utf8(argv[i]));

@@ -96,7 +96,8 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
     }
 
     std::vector<std::string> arguments = launch.leading_arguments;
-    arguments.insert(arguments.end(), {"--crash-monitor", socket_path.string(), crashes_folder.string()});
+    arguments.insert(arguments.end(),
+                     {"--crash-monitor", socket_path.string(), crashes_folder.string(), std::to_string(::getpid())});
     auto monitor = spawn_monitor(executable, arguments);
     if (!monitor) return std::unexpected(monitor.error());
     const pid_t pid = *monitor;

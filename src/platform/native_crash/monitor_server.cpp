@@ -106,12 +106,11 @@ base::Result<void> serve(instance::Listener& listener, const std::filesystem::pa
 
 }  // namespace
 
-base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder) {
+base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder, long parent) {
     const std::filesystem::path path(socket_path);
-    const pid_t parent = ::getppid();
     auto listener = open_crash_socket(path);
     if (!listener) return std::unexpected(base::Error("opening the crash socket", listener.error()));
-    auto served = serve(*listener, std::filesystem::path(crashes_folder), parent);
+    auto served = serve(*listener, std::filesystem::path(crashes_folder), static_cast<pid_t>(parent));
     remove_socket_files(path);
     if (!served) return std::unexpected(base::Error("running the crash monitor", served.error()));
     return {};

@@ -23,9 +23,11 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
 // Whether a `start_crash_monitor` call is still under way.
 [[nodiscard]] bool crash_monitor_starting();
 
-// The whole life of a crash-monitor process: serves the process that started it
-// until it crashes (one minidump is written) or disconnects.
-base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder);
+// The whole life of a crash-monitor process: serves the process that started it, `parent`,
+// until it crashes (one minidump is written) or disconnects, or ends before it connected.
+// The starter names itself: a starter that ended before the monitor read its own parent would
+// leave the system's first process there, and the monitor would wait for that one forever.
+base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder, long parent);
 
 // Turns the minidumps of earlier sessions into crash reports of kind "native" and
 // gives how many were saved. Never fails: every problem is logged and the next dump

@@ -1,5 +1,5 @@
 // A program that starts its crash monitor and then crashes as asked:
-//   helper [--exit-now | --listen-after MS] --crash-monitor SOCKET FOLDER   (the monitor)
+//   helper [--exit-now | --listen-after MS] --crash-monitor SOCKET FOLDER PARENT   (the monitor)
 //   helper client FOLDER SOCKET_FOLDER segv|abort|fpe|exit|request|wait   (the crashing process)
 #include <unistd.h>
 
@@ -43,8 +43,8 @@ int run_monitor(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[at + 1])));
         at += 2;
     }
-    if (argc - at != 3) return 2;
-    auto served = platform::native_crash::run_crash_monitor(argv[at + 1], argv[at + 2]);
+    if (argc - at != 4) return 2;
+    auto served = platform::native_crash::run_crash_monitor(argv[at + 1], argv[at + 2], std::atol(argv[at + 3]));
     if (!served) {
         std::fprintf(stderr, "%s\n", served.error().display().c_str());
         return 1;

@@ -208,7 +208,8 @@ protected:
     fs::path socket = sockets / "tavix-1.crash";
 
     pid_t start_monitor() {
-        return spawn({TAVIX_CRASH_HELPER, "--crash-monitor", socket.string(), crashes.string()});
+        return spawn({TAVIX_CRASH_HELPER, "--crash-monitor", socket.string(), crashes.string(),
+                      std::to_string(::getpid())});
     }
     instance::Connection connect_when_listening() {
         std::optional<instance::Connection> connection;
@@ -261,6 +262,23 @@ TEST_F(MonitorTest, OnlyTheProcessThatStartedItIsServed) {
     EXPECT_EQ(answer, kDumpWritten);
     EXPECT_EQ(wait_for(monitor).value, 0);
     EXPECT_EQ(dumps_in(crashes).size(), 1u);
+    EXPECT_FALSE(fs::exists(socket));
+}
+
+// Its starter ended before the monitor ran, so the monitor's parent is another process now.
+TEST_F(MonitorTest, AMonitorWhoseStarterIsGoneEndsByItself) {
+    const pid_t gone = spawn({"/bin/true"});
+    wait_for(gone);
+    const pid_t monitor =
+        spawn({TAVIX_CRASH_HELPER, "--crash-monitor", socket.string(), crashes.string(), std::to_string(gone)});
+    int status = 0;
+    const bool ended = eventually([&] { return ::waitpid(monitor, &status, WNOHANG) == monitor; }, 10s);
+    if (!ended) {
+        ::kill(monitor, SIGKILL);
+        ::waitpid(monitor, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << "the monitor waits for a process that is gone";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(socket));
 }
 
