@@ -21,6 +21,12 @@ RowValues MessageListModel::value_at(std::size_t index) const {
     return row_values(*context, inputs_.people);
 }
 
+const RowValues& MessageListModel::values_of(std::size_t index) const {
+    auto& held = values_[index];
+    if (!held) held = value_at(index);
+    return *held;
+}
+
 void MessageListModel::take_rows(SharedRows rows) {
     if (rows == rows_) return;
     rows_ = std::move(rows);
@@ -31,9 +37,7 @@ void MessageListModel::reset(SharedRows rows, ListInputs inputs) {
     beginResetModel();
     take_rows(rows ? std::move(rows) : kNoRows);
     inputs_ = std::move(inputs);
-    values_.clear();
-    values_.reserve(rows_->size());
-    for (std::size_t i = 0; i < rows_->size(); ++i) values_.push_back(value_at(i));
+    values_.assign(rows_->size(), std::nullopt);
     endResetModel();
 }
 
@@ -72,9 +76,7 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
         }
         if (diff->new_end > diff->start) {
             beginInsertRows({}, start, static_cast<int>(diff->new_end) - 1);
-            std::vector<RowValues> fresh;
-            for (auto i = diff->start; i < diff->new_end; ++i) fresh.push_back(value_at(i));
-            values_.insert(values_.begin() + start, fresh.begin(), fresh.end());
+            values_.insert(values_.begin() + start, diff->new_end - diff->start, std::nullopt);
             endInsertRows();
         }
         inserted_begin = diff->start;
@@ -83,12 +85,14 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
     // An equal-count range and the rows around it: only the roles whose values moved are signalled.
     for (std::size_t i = 0; i < dirty.size(); ++i) {
         if (!dirty[i] || (i >= inserted_begin && i < inserted_end)) continue;
+        // A row no view has asked for is worked out from the new rows when one does.
+        if (!values_[i]) continue;
         signal_changes(static_cast<int>(i), value_at(i));
     }
 }
 
 void MessageListModel::signal_changes(int row, const RowValues& fresh) {
-    auto& held = values_[static_cast<std::size_t>(row)];
+    auto& held = *values_[static_cast<std::size_t>(row)];
     QList<int> roles;
     for (int r = 0; r < kMessageRoleCount; ++r) {
         if (held[static_cast<std::size_t>(r)] != fresh[static_cast<std::size_t>(r)])
@@ -108,7 +112,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     if (role == Qt::DisplayRole) role = TextRole;
     if (role < IdRole || role >= EndRole) return {};
-    return values_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(role - IdRole)];
+    return values_of(static_cast<std::size_t>(index.row()))[static_cast<std::size_t>(role - IdRole)];
 }
 
 QHash<int, QByteArray> MessageListModel::roleNames() const {

@@ -57,13 +57,16 @@ public:
 
 private:
     [[nodiscard]] RowValues value_at(std::size_t index) const;
+    [[nodiscard]] const RowValues& values_of(std::size_t index) const;
     void take_rows(SharedRows rows);
     void signal_changes(int row, const RowValues& fresh);
 
     Rules rules_;
     SharedRows rows_;
     ListInputs inputs_;
-    std::vector<RowValues> values_;
+    // Each row's values are worked out when a view first asks for them: a long conversation's
+    // rows mostly never are.
+    mutable std::vector<std::optional<RowValues>> values_;
     row::RowPositions positions_;  // of `rows_`, for the channel's quotes
 };
 

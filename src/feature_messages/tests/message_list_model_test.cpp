@@ -31,10 +31,16 @@ protected:
     QSignalSpy inserted{&model, &QAbstractItemModel::rowsInserted};
     QSignalSpy removed{&model, &QAbstractItemModel::rowsRemoved};
     QSignalSpy changed{&model, &QAbstractItemModel::dataChanged};
+
+    // As a view that shows every row.
+    void read_every_row() {
+        for (int row = 0; row < model.rowCount(); ++row) (void)model.index(row).data(IdRole);
+    }
 };
 
 TEST_F(MessageListModelTest, AnEqualCountSpliceIsDataChangedSoDelegatesLiveOn) {
     model.reset(share(msgs({"a", "b", "c"})), inputs);
+    read_every_row();
     auto rows = msgs({"a", "b", "c"});
     rows[1].set_reaction("+1", true);
     model.show(share(rows), inputs);
@@ -42,6 +48,24 @@ TEST_F(MessageListModelTest, AnEqualCountSpliceIsDataChangedSoDelegatesLiveOn) {
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{ReactionsRole});
+}
+
+// Rows no view asked for are not signalled; when one is asked for, it has the values of the rows now shown.
+TEST_F(MessageListModelTest, RowsNeverReadAreWorkedOutFromTheRowsShownWhenFirstRead) {
+    model.reset(share({msg("a", "ana"), msg("b", "ana"), msg("c", "ana")}), inputs);
+    (void)model.index(0).data(IdRole);
+    model.show(share({msg("a", "ana"), msg("x", "bruno"), msg("c", "ana")}), inputs);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model.index(1).data(IdRole).toString().toStdString(), "x");
+    EXPECT_EQ(model.index(1).data(AuthorNameRole).toString().toStdString(), "Bruno");
+    EXPECT_FALSE(model.index(2).data(GroupedRole).toBool());
+
+    auto renamed = inputs;
+    renamed.people.people[1] = {"bruno", "Bruno Lima"};
+    model.show(model.rows(), renamed);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(model.index(1).data(AuthorNameRole).toString().toStdString(), "Bruno Lima");
 }
 
 TEST_F(MessageListModelTest, ADifferentCountSpliceRemovesAndInsertsOnlyTheRange) {
@@ -59,6 +83,7 @@ TEST_F(MessageListModelTest, ADifferentCountSpliceRemovesAndInsertsOnlyTheRange)
 // A row's look depends on the row above: the next row re-signals when its grouping changes.
 TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
     model.reset(share({msg("a", "ana"), msg("b", "ana"), msg("c", "ana")}), inputs);
+    read_every_row();
     EXPECT_TRUE(model.index(1).data(GroupedRole).toBool());
     model.show(share({msg("a", "ana"), msg("x", "bruno"), msg("c", "ana")}), inputs);
     EXPECT_FALSE(model.index(2).data(GroupedRole).toBool());
