@@ -32,6 +32,11 @@ protected:
     QSignalSpy removed{&model, &QAbstractItemModel::rowsRemoved};
     QSignalSpy changed{&model, &QAbstractItemModel::dataChanged};
 
+    ListInputs with_bruno_renamed() const {
+        auto renamed = inputs;
+        renamed.people.people[1] = {"bruno", "Bruno Lima"};
+        return renamed;
+    }
     // As a view that shows every row.
     void read_every_row() {
         for (int row = 0; row < model.rowCount(); ++row) (void)model.index(row).data(IdRole);
@@ -60,9 +65,7 @@ TEST_F(MessageListModelTest, RowsNeverReadAreWorkedOutFromTheRowsShownWhenFirstR
     EXPECT_EQ(model.index(1).data(AuthorNameRole).toString().toStdString(), "Bruno");
     EXPECT_FALSE(model.index(2).data(GroupedRole).toBool());
 
-    auto renamed = inputs;
-    renamed.people.people[1] = {"bruno", "Bruno Lima"};
-    model.show(model.rows(), renamed);
+    model.show(model.rows(), with_bruno_renamed());
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
     EXPECT_EQ(model.index(1).data(AuthorNameRole).toString().toStdString(), "Bruno Lima");
@@ -92,8 +95,7 @@ TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
     EXPECT_EQ(changed.at(1).at(2).value<QList<int>>(), QList<int>{GroupedRole});
 
     changed.clear();
-    auto renamed = inputs;
-    renamed.people.people[1] = {"bruno", "Bruno Lima"};
+    const auto renamed = with_bruno_renamed();
     model.show(model.rows(), renamed);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 1);
