@@ -23,7 +23,7 @@ RowValues MessageListModel::value_at(std::size_t index) const {
 
 const RowValues& MessageListModel::values_of(std::size_t index) const {
     auto& held = values_[index];
-    if (!held) held = value_at(index);
+    if (!held) held = std::make_unique<RowValues>(value_at(index));
     return *held;
 }
 
@@ -37,7 +37,8 @@ void MessageListModel::reset(SharedRows rows, ListInputs inputs) {
     beginResetModel();
     take_rows(rows ? std::move(rows) : kNoRows);
     inputs_ = std::move(inputs);
-    values_.assign(rows_->size(), std::nullopt);
+    values_.clear();
+    values_.resize(rows_->size());
     endResetModel();
 }
 
@@ -76,7 +77,9 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
         }
         if (diff->new_end > diff->start) {
             beginInsertRows({}, start, static_cast<int>(diff->new_end) - 1);
-            values_.insert(values_.begin() + start, diff->new_end - diff->start, std::nullopt);
+            std::vector<std::unique_ptr<RowValues>> fresh(diff->new_end - diff->start);
+            values_.insert(values_.begin() + start, std::make_move_iterator(fresh.begin()),
+                           std::make_move_iterator(fresh.end()));
             endInsertRows();
         }
         inserted_begin = diff->start;

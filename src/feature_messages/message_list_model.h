@@ -65,8 +65,8 @@ private:
     SharedRows rows_;
     ListInputs inputs_;
     // Each row's values are worked out when a view first asks for them: a long conversation's
-    // rows mostly never are.
-    mutable std::vector<std::optional<RowValues>> values_;
+    // rows mostly never are. Held apart, so a row not asked for costs a pointer, not its values.
+    mutable std::vector<std::unique_ptr<RowValues>> values_;
     row::RowPositions positions_;  // of `rows_`, for the channel's quotes
 };
 
