@@ -201,10 +201,11 @@ std::shared_ptr<ExampleSource> example_with_messages(std::uint64_t count) {
         for (std::size_t i = 0; i < t::kSampleNames.size(); ++i) {
             state.people.emplace_back(sample_person_id(i), t::kSampleNames[i]);
         }
-        auto generated = generate_sample_messages(count);
         if (!state.servers.empty() && !state.servers.front().channels.empty()) {
             const auto& first = state.servers.front();
-            state.messages[{first.id, first.channels.front().id}] = std::move(generated);
+            const ChannelKey channel{first.id, first.channels.front().id};
+            state.messages.erase(channel);
+            state.generated[channel] = count;
         }
     }
     return std::make_shared<ExampleSource>(std::move(locked));

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core_guilds/example_data.h"
 #include "core_guilds/example_texts.h"
 
 namespace core_guilds {
@@ -52,6 +53,16 @@ Channel* find_channel(ExampleState& state, const ServerId& server, const Channel
     if (s == state.servers.end()) return nullptr;
     const auto c = std::ranges::find_if(s->channels, [&](const Channel& x) { return x.id == channel; });
     return c == s->channels.end() ? nullptr : &*c;
+}
+
+// The text of the channel's last message, for its unread entry on the home page. A generated channel
+// is made for it: it holds no mention and no thread, so nothing else of it is read.
+std::string last_text(const ExampleState& state, const ChannelKey& channel, const std::vector<Message>& stored) {
+    if (const auto sample = state.generated.find(channel); sample != state.generated.end()) {
+        const auto made = generate_sample_messages(sample->second);
+        return made.empty() ? std::string() : made.back().text;
+    }
+    return stored.empty() ? std::string() : stored.back().text;
 }
 
 // Like `find_channel`, but a later server with the same id counts too.
@@ -228,10 +239,19 @@ SourceResult<void> ExampleSource::mark_read(const ServerId& server, const Channe
 }
 
 SourceResult<std::vector<Message>> ExampleSource::messages(const ServerId& server, const ChannelId& channel) {
-    const std::lock_guard lock(state_->mutex);
-    const auto& messages = state_->state.messages;
-    const auto list = messages.find({server, channel});
-    return list == messages.end() ? std::vector<Message>{} : list->second;
+    std::uint64_t generated = 0;
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto& state = state_->state;
+        if (const auto sample = state.generated.find({server, channel}); sample != state.generated.end()) {
+            generated = sample->second;
+        } else {
+            const auto list = state.messages.find({server, channel});
+            return list == state.messages.end() ? std::vector<Message>{} : list->second;
+        }
+    }
+    // Made outside the lock: a large sample takes a while, and scripts must not wait for it.
+    return generate_sample_messages(generated);
 }
 
 SourceResult<Message> ExampleSource::send_message(const ServerId& server, const ChannelId& channel,
@@ -245,7 +265,8 @@ SourceResult<Message> ExampleSource::send_message(const ServerId& server, const 
     const std::string id = "v" + std::to_string(++state.message_counter);
     Message sent(id, user_id().text(), "", message.text);
     sent.reply_to = message.reply_to;
-    auto& list = state.messages[{server, channel}];
+    auto* stored = state.stored_messages({server, channel});
+    auto& list = stored != nullptr ? *stored : state.messages[{server, channel}];
     if (message.thread_root) {
         const auto root =
             std::ranges::find_if(list, [&](const Message& m) { return m.id == *message.thread_root; });
@@ -267,9 +288,8 @@ SourceResult<Message> ExampleSource::send_message(const ServerId& server, const 
 SourceResult<void> ExampleSource::react(const ServerId& server, const ChannelId& channel,
                                         const MessageId& message, std::string_view key, bool on) {
     const std::lock_guard lock(state_->mutex);
-    auto& messages = state_->state.messages;
-    if (const auto list = messages.find({server, channel}); list != messages.end()) {
-        for (auto& top : list->second) {
+    if (auto* list = state_->state.stored_messages({server, channel}); list != nullptr) {
+        for (auto& top : *list) {
             if (top.id == message) {
                 top.set_reaction(key, on);
                 return {};
@@ -296,7 +316,8 @@ SourceResult<std::vector<ThreadActivity>> ExampleSource::threads() {
     std::vector<ThreadActivity> out;
     for (const auto& server : state.servers) {
         for (const auto& channel : server.channels) {
-            const auto found = state.messages.find({server.id, channel.id});
+            const ChannelKey key{server.id, channel.id};
+            const auto found = state.messages.find(key);
             const auto& list = found == state.messages.end() ? kNoMessages : found->second;
             // Filled in place: the kind is set on the stored entry.
             const auto entry = [&](const std::string& text) -> ThreadActivity& {
@@ -315,7 +336,7 @@ SourceResult<std::vector<ThreadActivity>> ExampleSource::threads() {
                     saturating_count(m.replies.size()), m.id);
             }
             if (channel.unread != 0 && mentions.empty()) {
-                entry(list.empty() ? std::string() : list.back().text)
+                entry(last_text(state, key, list))
                     .kind.value.emplace<ThreadActivityKind::UnreadChannel>(channel.unread);
             }
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core_guilds/example_data.h"
+
 namespace core_guilds {
 
 void ExampleState::send_event(SourceEvent event) const {
@@ -23,6 +25,15 @@ Room* ExampleState::find_room(const ServerId& server, const RoomId& room) {
         if (found != s.rooms.end()) return &*found;
     }
     return nullptr;
+}
+
+std::vector<Message>* ExampleState::stored_messages(const ChannelKey& channel) {
+    if (const auto sample = generated.find(channel); sample != generated.end()) {
+        messages[channel] = generate_sample_messages(sample->second);
+        generated.erase(sample);
+    }
+    const auto list = messages.find(channel);
+    return list == messages.end() ? nullptr : &list->second;
 }
 
 }  // namespace core_guilds

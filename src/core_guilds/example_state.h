@@ -22,6 +22,10 @@ struct ExampleState {
     std::vector<RoomScript> scripts;
     // Each channel's top-level messages, oldest first; replies live inside their roots.
     std::map<ChannelKey, std::vector<Message>> messages;
+    // Channels that still hold only the sample generator's first `count` messages. They are made
+    // afresh for each reader rather than kept, so a large sample lives only in the view showing it;
+    // the first change stores them in `messages`.
+    std::map<ChannelKey, std::uint64_t> generated;
     std::optional<Listener> listener;
     // Which `subscribe` stored `listener`, so a stale subscription's cancel
     // leaves a newer listener alone.
@@ -38,6 +42,8 @@ struct ExampleState {
     void emit_snapshot() const;
     [[nodiscard]] Snapshot snapshot() const;
     [[nodiscard]] Room* find_room(const ServerId& server, const RoomId& room);
+    // The channel's stored messages, or null when it has none; a generated channel is stored first.
+    [[nodiscard]] std::vector<Message>* stored_messages(const ChannelKey& channel);
 };
 
 struct LockedExampleState {

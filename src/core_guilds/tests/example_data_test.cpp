@@ -237,6 +237,32 @@ TEST(ExampleDataTest, ManyMessagesReplaceTheFirstChannelAndAddTwelvePeople) {
     EXPECT_EQ(snapshot_of(*example_with_messages(0)).people.size(), 21u);
 }
 
+TEST(ExampleDataTest, ManyMessagesKeepEveryChangeMadeToThem) {
+    const ServerId server(t::kGaming.id);
+    const ChannelId general(t::kGamingGeneral.name);
+    const auto source = example_with_messages(40);
+    auto expected = generate_sample_messages(40);
+
+    auto activity = source->threads().value();
+    std::erase_if(activity, [&](const ThreadActivity& a) { return a.server != server || a.channel != general; });
+    ASSERT_EQ(activity.size(), 1u) << "no mention or thread among generated messages";
+    EXPECT_EQ(activity[0].text, expected.back().text) << "the unread entry shows the last one";
+
+    ASSERT_TRUE(source->react(server, general, MessageId("h3"), "+1", true));
+    expected[3].set_reaction("+1", true);
+    EXPECT_EQ(messages_of(*source, t::kGaming, t::kGamingGeneral), expected);
+
+    const auto sent = source->send_message(server, general, NewMessage{"oi", std::nullopt, std::nullopt});
+    ASSERT_TRUE(sent);
+    expected.push_back(*sent);
+    EXPECT_EQ(messages_of(*source, t::kGaming, t::kGamingGeneral), expected);
+    EXPECT_EQ(source->send_message(server, general, NewMessage{"fio", std::nullopt, MessageId("h7")})
+                  .value()
+                  .text,
+              "fio");
+    EXPECT_EQ(messages_of(*source, t::kGaming, t::kGamingGeneral)[7].replies.size(), 1u);
+}
+
 TEST(ExampleDataTest, WithoutServersOnlyTheUserRemains) {
     const auto source = example_without_servers();
     const auto snapshot = snapshot_of(*source);
