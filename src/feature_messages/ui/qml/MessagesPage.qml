@@ -8,8 +8,9 @@ import Tavix.Messages
 // The conversation page: the channel header, the message list (or the blank, empty or failed state),
 // the bars and the channel composer; a thread or members panel at the right, laid over the
 // conversation's right edge in a narrow window. Everything comes from `view`; `guilds` names the
-// server's people.
-Rectangle {
+// server's people. It draws no background of its own: the Shell's, of the same colour, shows through,
+// which spares a fill of the whole page in every frame.
+Item {
     id: page
 
     required property var view
@@ -20,7 +21,6 @@ Rectangle {
     readonly property alias composer: channelComposer
 
     objectName: "messages"
-    color: Tokens.colors.background
     clip: true
 
     ServerPeople {
