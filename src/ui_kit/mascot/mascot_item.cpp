@@ -204,12 +204,17 @@ void MascotItem::geometryChange(const QRectF& next, const QRectF& previous) {
 
 void MascotItem::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) update();
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange || change == ItemVisibleHasChanged) {
+        update();
+    }
 }
 
 QSGNode* MascotItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* /*data*/) {
     ++paints_;
     auto* nodes = static_cast<Nodes*>(old);
+    // The scene graph asks hidden items too: a mascot under a hidden parent would decode its bust and
+    // draw its screens for nothing. It draws once shown (see itemChange).
+    if (!isVisible()) return nodes;
     QQuickWindow* win = window();
     const QRectF box = boundingRect();
     const float scale = win != nullptr ? static_cast<float>(win->effectiveDevicePixelRatio()) : 1.0F;

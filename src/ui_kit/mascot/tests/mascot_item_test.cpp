@@ -67,6 +67,33 @@ TEST_F(MascotItemTest, DrawsTheBustWithItsScreensAtItsSize) {
     EXPECT_EQ(item->screens().draws(), 1u);
 }
 
+TEST_F(MascotItemTest, UnderAHiddenParentItDrawsNothingUntilShown) {
+    test_support::QmlFixture hidden;
+    ASSERT_TRUE(hidden.load_source(R"(
+        import QtQuick
+        import Tavix.Mascot
+        Rectangle {
+            color: "white"
+            Item {
+                objectName: "box"
+                visible: false
+                Mascot { objectName: "mascot"; elementId: "hidden-mascot"; size: 7 }
+            }
+        })",
+                                   {}, {200, 200}))
+        << hidden.errors().toStdString();
+    auto* mascot = qobject_cast<MascotItem*>(hidden.find("mascot"));
+    ASSERT_NE(mascot, nullptr);
+    QImage frame = hidden.grab().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(mascot->screens().draws(), 0u) << "no screens drawn while hidden";
+    EXPECT_EQ(frame.pixelColor(56, 105), QColor(Qt::white));
+
+    hidden.find("box")->setProperty("visible", true);
+    frame = hidden.grab().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(mascot->screens().draws(), 1u);
+    EXPECT_NE(frame.pixelColor(56, 105), QColor(Qt::white)) << "the bust's chest, in the first frame shown";
+}
+
 TEST_F(MascotItemTest, FramesRunOnlyWhileSomethingMoves) {
     (void)qml.grab();
     const auto frames = item->frames();
