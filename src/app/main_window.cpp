@@ -19,6 +19,7 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTextLayout>
 #include <QUrl>
 
 #include "base/fatal.h"
@@ -29,6 +30,8 @@
 #include "platform/sound/sound_handle.h"
 #include "platform/tray/window_operations.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/asset_source.h"
+#include "ui_kit/bust_asset.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/dialogs/dialog_stack.h"
 #include "ui_kit/embedded_fonts.h"
@@ -39,6 +42,34 @@
 
 namespace app {
 namespace {
+
+// Pays, on this thread, first-use costs the window's first screen would otherwise pay while it is made:
+// the font engines of the kit's text sizes (0.625 to 0.9375 rem in its four weights) and of the default
+// font, each with its shaping tables, the SVG reader and the bust pictures' image decoder. Qt keeps font
+// engines per thread, so this is done on the one that lays out the texts.
+void pay_first_screen_costs() {
+    const auto& theme = ui_kit::KitTheme::get().applied();
+    const QString family = QString::fromStdString(theme.font_family);
+    const QString sample = QStringLiteral("Ag0");
+    const auto lay_out = [&sample](const QFont& font) {
+        QTextLayout layout(sample, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+    };
+    for (const int weight : {400, 500, 600, 700}) {
+        for (int sixteenths = 10; sixteenths <= 15; ++sixteenths) {
+            QFont font(family);
+            font.setPixelSize(static_cast<int>(theme.font_size * sixteenths / 16));
+            font.setWeight(static_cast<QFont::Weight>(weight));
+            lay_out(font);
+        }
+    }
+    lay_out(QFont());
+    const ui_kit::UiAssets assets;
+    (void)ui_kit::render_asset(assets, "icons/house.svg", QSize(18, 18), QColor(Qt::black));
+    (void)ui_kit::render_asset(assets, ui_kit::mascot::busts().front().path, QSize(), std::nullopt);
+}
 
 platform::tray::TrayLabels tray_labels() {
     return {QStringLiteral("Tavix"), ui_kit::i18n::t_args("tray.show", {{"app", QStringLiteral("Tavix")}}),
@@ -56,8 +87,8 @@ base::Result<void> MainWindow::open() {
     ui_kit::install_asset_images(*engine_);
     feature_room::ui::install_preview_images(*engine_);
     // The QML loader thread reads the window's documents and the modules they import while this
-    // thread asks for the system's settings and registers the catalogs and the fonts; the load below
-    // then waits only for what is left.
+    // thread asks for the system's settings, registers the catalogs and the fonts and pays the first
+    // screen's first-use costs; the load below then waits only for what is left.
     const QQmlComponent early_read(engine_.get(), state_.window_qml, QQmlComponent::Asynchronous);
 
     animations_ = ui_kit::PortalAnimations::follow(QDBusConnection::sessionBus());
@@ -70,6 +101,7 @@ base::Result<void> MainWindow::open() {
         return std::unexpected(installed.error().context("installing the theme"));
     }
 
+    pay_first_screen_costs();
     engine_->load(state_.window_qml);
     if (engine_->rootObjects().isEmpty())
         return std::unexpected(base::Error("the window's QML did not load"));
