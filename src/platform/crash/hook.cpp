@@ -84,7 +84,10 @@ std::string current_thread_text(const HookState& state) {
 void record(const HookState& state, const PanicInfo& panic, std::string_view message) {
     const std::optional<std::string> location =
         panic.location ? std::optional(location_text(*panic.location)) : std::nullopt;
-    std::vector<Frame> frames = capture_frames();
+    std::optional<base::Error> symbols_missing;
+    std::vector<Frame> frames = capture_frames(kSymbolLibrary, &symbols_missing);
+    if (symbols_missing)
+        log_error("the crash report's frames have no symbols", {{"error", symbols_missing->display()}});
     const CrashReport report =
         CrashReport::make(state.app, "panic", std::chrono::system_clock::now(), current_thread_text(state),
                           message, location, std::move(frames));

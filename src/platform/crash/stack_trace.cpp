@@ -15,9 +15,57 @@
 #include <string>
 
 #include "base/utf8.h"
+#include "platform/shared_library.h"
 
 namespace platform::crash {
 namespace {
+
+// The symbol library's functions, looked up when the first stack is captured.
+struct DwFunctions {
+    decltype(&::dwfl_linux_proc_find_elf) dwfl_linux_proc_find_elf = nullptr;
+    decltype(&::dwfl_begin) dwfl_begin = nullptr;
+    decltype(&::dwfl_linux_proc_report) dwfl_linux_proc_report = nullptr;
+    decltype(&::dwfl_report_end) dwfl_report_end = nullptr;
+    decltype(&::dwfl_end) dwfl_end = nullptr;
+    decltype(&::dwfl_addrmodule) dwfl_addrmodule = nullptr;
+    decltype(&::dwfl_module_addrdie) dwfl_module_addrdie = nullptr;
+    decltype(&::dwfl_module_addrname) dwfl_module_addrname = nullptr;
+    decltype(&::dwfl_module_getsrc) dwfl_module_getsrc = nullptr;
+    decltype(&::dwfl_lineinfo) dwfl_lineinfo = nullptr;
+    decltype(&::dwarf_getscopes) dwarf_getscopes = nullptr;
+    decltype(&::dwarf_tag) dwarf_tag = nullptr;
+    decltype(&::dwarf_formstring) dwarf_formstring = nullptr;
+    decltype(&::dwarf_attr_integrate) dwarf_attr_integrate = nullptr;
+};
+
+base::Result<DwFunctions> load_dw(const char* file_name) {
+    auto library = SharedLibrary::open(file_name);
+    if (!library) return std::unexpected(library.error());
+    DwFunctions dw;
+    library->find(dw.dwfl_linux_proc_find_elf, "dwfl_linux_proc_find_elf");
+    library->find(dw.dwfl_begin, "dwfl_begin");
+    library->find(dw.dwfl_linux_proc_report, "dwfl_linux_proc_report");
+    library->find(dw.dwfl_report_end, "dwfl_report_end");
+    library->find(dw.dwfl_end, "dwfl_end");
+    library->find(dw.dwfl_addrmodule, "dwfl_addrmodule");
+    library->find(dw.dwfl_module_addrdie, "dwfl_module_addrdie");
+    library->find(dw.dwfl_module_addrname, "dwfl_module_addrname");
+    library->find(dw.dwfl_module_getsrc, "dwfl_module_getsrc");
+    library->find(dw.dwfl_lineinfo, "dwfl_lineinfo");
+    library->find(dw.dwarf_getscopes, "dwarf_getscopes");
+    library->find(dw.dwarf_tag, "dwarf_tag");
+    library->find(dw.dwarf_formstring, "dwarf_formstring");
+    library->find(dw.dwarf_attr_integrate, "dwarf_attr_integrate");
+    if (auto found = library->found_all(); !found) return std::unexpected(found.error());
+    return dw;
+}
+
+// The default library is loaded once; another name (tests') each time.
+base::Result<DwFunctions> symbol_functions(const char* file_name) {
+    if (std::string_view(file_name) != kSymbolLibrary) return load_dw(file_name);
+    static const base::Result<DwFunctions> loaded = load_dw(kSymbolLibrary);
+    return loaded;
+}
 
 struct RawFrame {
     std::uintptr_t instruction = 0;
@@ -60,10 +108,10 @@ std::string demangled(const char* name) {
     return out;
 }
 
-const char* linkage_or_plain_name(Dwarf_Die* function) {
+const char* linkage_or_plain_name(const DwFunctions& dw, Dwarf_Die* function) {
     Dwarf_Attribute attribute;
     for (const int name : {DW_AT_linkage_name, DW_AT_MIPS_linkage_name, DW_AT_name}) {
-        if (const char* text = dwarf_formstring(dwarf_attr_integrate(function, name, &attribute)))
+        if (const char* text = dw.dwarf_formstring(dw.dwarf_attr_integrate(function, name, &attribute)))
             return text;
     }
     return nullptr;
@@ -72,16 +120,16 @@ const char* linkage_or_plain_name(Dwarf_Die* function) {
 // The name of the inlined function whose code holds the address; nothing when
 // the address lies in no inlined code (the symbol table names that better, with
 // its namespaces) or without debug information.
-const char* inlined_function_name(Dwfl_Module* module, Dwarf_Addr address) {
+const char* inlined_function_name(const DwFunctions& dw, Dwfl_Module* module, Dwarf_Addr address) {
     Dwarf_Addr bias = 0;
-    Dwarf_Die* unit = dwfl_module_addrdie(module, address, &bias);
+    Dwarf_Die* unit = dw.dwfl_module_addrdie(module, address, &bias);
     if (unit == nullptr) return nullptr;
     Dwarf_Die* scopes = nullptr;
-    const int count = dwarf_getscopes(unit, address - bias, &scopes);
+    const int count = dw.dwarf_getscopes(unit, address - bias, &scopes);
     const char* name = nullptr;
     for (int i = 0; i < count; ++i) {
-        const int tag = dwarf_tag(&scopes[i]);
-        if (tag == DW_TAG_inlined_subroutine) name = linkage_or_plain_name(&scopes[i]);
+        const int tag = dw.dwarf_tag(&scopes[i]);
+        if (tag == DW_TAG_inlined_subroutine) name = linkage_or_plain_name(dw, &scopes[i]);
         if (tag == DW_TAG_inlined_subroutine || tag == DW_TAG_subprogram) break;
     }
     std::free(scopes);
@@ -91,35 +139,35 @@ const char* inlined_function_name(Dwfl_Module* module, Dwarf_Addr address) {
 // Symbol and source line of this process's code, read from the loaded files.
 class Symbols {
 public:
-    Symbols() {
-        callbacks_.find_elf = dwfl_linux_proc_find_elf;
+    explicit Symbols(DwFunctions dw) : dw_(dw) {
+        callbacks_.find_elf = dw_.dwfl_linux_proc_find_elf;
         callbacks_.find_debuginfo = no_separate_debuginfo;
-        dwfl_ = dwfl_begin(&callbacks_);
+        dwfl_ = dw_.dwfl_begin(&callbacks_);
         if (dwfl_ == nullptr) return;
-        if (dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
-            dwfl_end(dwfl_);
+        if (dw_.dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dw_.dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
+            dw_.dwfl_end(dwfl_);
             dwfl_ = nullptr;
         }
     }
     ~Symbols() {
-        if (dwfl_ != nullptr) dwfl_end(dwfl_);
+        if (dwfl_ != nullptr) dw_.dwfl_end(dwfl_);
     }
     Symbols(const Symbols&) = delete;
     Symbols& operator=(const Symbols&) = delete;
 
     void resolve(std::uintptr_t address, Frame& frame) const {
         if (dwfl_ == nullptr) return;
-        Dwfl_Module* module = dwfl_addrmodule(dwfl_, address);
+        Dwfl_Module* module = dw_.dwfl_addrmodule(dwfl_, address);
         if (module == nullptr) return;
         // An inlined function is named itself, so that the name and the source line
         // below speak of the same code.
-        const char* name = inlined_function_name(module, address);
-        if (name == nullptr) name = dwfl_module_addrname(module, address);
+        const char* name = inlined_function_name(dw_, module, address);
+        if (name == nullptr) name = dw_.dwfl_module_addrname(module, address);
         if (name != nullptr && *name != '\0') frame.symbol = base::to_valid_utf8(demangled(name));
-        Dwfl_Line* line = dwfl_module_getsrc(module, address);
+        Dwfl_Line* line = dw_.dwfl_module_getsrc(module, address);
         if (line == nullptr) return;
         int line_number = 0;
-        const char* source = dwfl_lineinfo(line, nullptr, &line_number, nullptr, nullptr, nullptr);
+        const char* source = dw_.dwfl_lineinfo(line, nullptr, &line_number, nullptr, nullptr, nullptr);
         if (source == nullptr) return;
         std::string file = base::to_valid_utf8(source);
         if (line_number > 0) file += ":" + std::to_string(line_number);
@@ -127,6 +175,7 @@ public:
     }
 
 private:
+    DwFunctions dw_;
     Dwfl_Callbacks callbacks_{};
     Dwfl* dwfl_ = nullptr;
 };
@@ -138,7 +187,7 @@ std::mutex& stack_trace_lock() {
 
 }  // namespace
 
-std::vector<Frame> capture_frames() {
+std::vector<Frame> capture_frames(const char* symbol_library, std::optional<base::Error>* symbols_missing) {
     Walk walk;
     {
         const std::lock_guard guard(stack_trace_lock());
@@ -148,7 +197,10 @@ std::vector<Frame> capture_frames() {
     std::vector<Frame> frames;
     frames.reserve(walk.count);
     const std::lock_guard guard(stack_trace_lock());
-    const Symbols symbols;
+    const base::Result<DwFunctions> dw = symbol_functions(symbol_library);
+    if (!dw && symbols_missing != nullptr) *symbols_missing = dw.error();
+    std::optional<Symbols> symbols;
+    if (dw) symbols.emplace(*dw);
     for (std::size_t i = 0; i < walk.count; ++i) {
         const RawFrame& raw = walk.frames[i];
         // A return address points after the call; the call itself is one byte back.
@@ -163,7 +215,7 @@ std::vector<Frame> capture_frames() {
                 frame.module = base::to_valid_utf8(module_file_name(info.dli_fname));
         }
         frame.offset = frame_offset(raw.instruction, load_address);
-        symbols.resolve(lookup, frame);
+        if (symbols) symbols->resolve(lookup, frame);
         frames.push_back(std::move(frame));
     }
     return frames;

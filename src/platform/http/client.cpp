@@ -1,8 +1,6 @@
 #include "platform/http/client.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
-#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <array>
@@ -13,11 +11,15 @@
 #include <mutex>
 
 #include "base/ascii.h"
+#include "platform/http/curl_functions.h"
 
 namespace platform::http {
 namespace {
 
 constexpr std::string_view kLoopbackNames[] = {"localhost", "[::1]", "::1"};
+
+// Reached only once curl_functions() succeeded: through a client, or after a check.
+const CurlFunctions& curl() { return **curl_functions(); }
 
 // localhost, ::1 or any address of 127.0.0.0/8.
 bool is_loopback_host(const std::string& host) {
@@ -35,7 +37,7 @@ std::string_view trim(std::string_view text) {
 
 // libcurl's texts are capitalised sentences without the URL; ours are lower-case.
 std::string library_text(CURLcode code) {
-    std::string text = curl_easy_strerror(code);
+    std::string text = curl().curl_easy_strerror(code);
     if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
@@ -49,21 +51,21 @@ bool is_success(long status) { return status >= 200 && status <= 299; }
 bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().curl_url_cleanup(url); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { curl().curl_free(text); }
 };
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl().curl_easy_cleanup(handle); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().curl_slist_free_all(list); }
 };
 
 std::string url_part(CURLU* url, CURLUPart part) {
     char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) return {};
+    if (curl().curl_url_get(url, part, &raw, 0) != CURLUE_OK || raw == nullptr) return {};
     const std::unique_ptr<char, CurlStringDeleter> owned(raw);
     return raw;
 }
@@ -73,8 +75,8 @@ using UrlHandle = std::unique_ptr<CURLU, CurlUrlDeleter>;
 // Parsed once, so what is checked is exactly what libcurl connects to. Codes and tokens never travel
 // in the clear: https anywhere, plain http only to this machine.
 std::expected<UrlHandle, Failure> checked_url(const std::string& text) {
-    UrlHandle url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+    UrlHandle url(curl().curl_url());
+    if (!url || curl().curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return std::unexpected(transport_failure("the address is not a valid URL"));
     const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
     if (base::equals_ignoring_ascii_case(scheme, "https")) return url;
@@ -99,7 +101,7 @@ struct Exchange {
 
 long current_status(CURL* handle) {
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl().curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 
@@ -159,18 +161,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return bytes;
 }
 
-bool start_library() {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] {
-        // A request may still run on a thread nobody joins (a crash upload) while the process exits:
-        // the TLS library must not tear its state down under it.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    });
-    return started;
-}
-
 const char* method_name(Method method) {
     switch (method) {
         case Method::Get:
@@ -203,21 +193,21 @@ struct Client::Shared {
     std::vector<CURLM*> busy;
 
     explicit Shared(ClientOptions given) : options(std::move(given)) {
-        share = curl_share_init();
+        share = curl().curl_share_init();
         if (share == nullptr) return;
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        curl().curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
             static_cast<Shared*>(user)->share_locks.at(data).lock();
         });
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
+        curl().curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
             static_cast<Shared*>(user)->share_locks.at(data).unlock();
         });
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl().curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
     ~Shared() {
-        for (CURLM* multi : idle) curl_multi_cleanup(multi);
-        if (share != nullptr) curl_share_cleanup(share);
+        for (CURLM* multi : idle) curl().curl_multi_cleanup(multi);
+        if (share != nullptr) curl().curl_share_cleanup(share);
     }
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
@@ -228,7 +218,7 @@ struct Client::Shared {
         if (closed) return std::unexpected(transport_failure(closed_text()));
         CURLM* multi = nullptr;
         if (idle.empty()) {
-            multi = curl_multi_init();
+            multi = curl().curl_multi_init();
             if (multi == nullptr) return std::unexpected(transport_failure("the HTTP library could not start a request"));
         } else {
             multi = idle.back();
@@ -241,7 +231,7 @@ struct Client::Shared {
         const std::lock_guard lock(mutex);
         std::erase(busy, multi);
         if (closed) {
-            curl_multi_cleanup(multi);
+            curl().curl_multi_cleanup(multi);
         } else {
             idle.push_back(multi);
         }
@@ -253,8 +243,8 @@ struct Client::Shared {
     void close() {
         const std::lock_guard lock(mutex);
         closed = true;
-        for (CURLM* multi : busy) curl_multi_wakeup(multi);
-        for (CURLM* multi : idle) curl_multi_cleanup(multi);
+        for (CURLM* multi : busy) curl().curl_multi_wakeup(multi);
+        for (CURLM* multi : idle) curl().curl_multi_cleanup(multi);
         idle.clear();
     }
 };
@@ -274,19 +264,19 @@ CURLcode drive(Client::Shared& shared, CURLM* multi, CURL* handle, Exchange& exc
     const auto& options = shared.options;
     const auto started = Clock::now();
     std::optional<Clock::time_point> body_started;
-    curl_multi_add_handle(multi, handle);
+    curl().curl_multi_add_handle(multi, handle);
     CURLcode result = CURLE_OK;
     for (;;) {
         int running = 0;
-        const CURLMcode driven = curl_multi_perform(multi, &running);
+        const CURLMcode driven = curl().curl_multi_perform(multi, &running);
         if (driven != CURLM_OK) {
-            exchange.own_failure = curl_multi_strerror(driven);
+            exchange.own_failure = curl().curl_multi_strerror(driven);
             result = CURLE_RECV_ERROR;
             break;
         }
         bool done = false;
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl().curl_multi_info_read(multi, &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == handle) {
                 done = true;
                 result = message->data.result;
@@ -311,14 +301,14 @@ CURLcode drive(Client::Shared& shared, CURLM* multi, CURL* handle, Exchange& exc
         auto wait = std::chrono::milliseconds(1000);
         if (deadline)
             wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
-        if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
+        if (curl().curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
             exchange.own_failure = "the HTTP library could not wait for the answer";
             result = CURLE_RECV_ERROR;
             break;
         }
     }
     // Unfinished, the connection is closed rather than kept for another request.
-    curl_multi_remove_handle(multi, handle);
+    curl().curl_multi_remove_handle(multi, handle);
     return result;
 }
 
@@ -332,7 +322,7 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
         if (!is_safe_header_value(header.value))
             return std::unexpected(transport_failure("the request header " + header.name + " holds a control character"));
         const std::string line = header.name + ": " + header.value;
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* grown = curl().curl_slist_append(headers.get(), line.c_str());
         if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
         headers.release();
         headers.reset(grown);
@@ -345,7 +335,7 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
         }))
         suppressed.push_back("Content-Type:");
     for (const char* line : suppressed) {
-        curl_slist* grown = curl_slist_append(headers.get(), line);
+        curl_slist* grown = curl().curl_slist_append(headers.get(), line);
         if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
         headers.release();
         headers.reset(grown);
@@ -355,34 +345,34 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
     if (!multi) return std::unexpected(multi.error());
     const MultiLease lease{&shared, *multi};
 
-    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl_easy_init());
+    const std::unique_ptr<CURL, CurlEasyDeleter> handle(curl().curl_easy_init());
     if (!handle) return std::unexpected(transport_failure("the HTTP library could not start a request"));
     CURL* h = handle.get();
     Exchange exchange{&request, options.max_body_bytes, h, {}, false, false, std::nullopt, {}};
 
-    curl_easy_setopt(h, CURLOPT_CURLU, url);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    if (timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout->count()));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.0/8,localhost,::1");
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (options.ca_file) curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
-    if (shared.share != nullptr) curl_easy_setopt(h, CURLOPT_SHARE, shared.share);
-    if (!options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+    curl().curl_easy_setopt(h, CURLOPT_CURLU, url);
+    curl().curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    if (timeout) curl().curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout->count()));
+    curl().curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.0/8,localhost,::1");
+    curl().curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (options.ca_file) curl().curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
+    if (shared.share != nullptr) curl().curl_easy_setopt(h, CURLOPT_SHARE, shared.share);
+    if (!options.user_agent.empty()) curl().curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+    curl().curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl().curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl().curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+    curl().curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl().curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
     if (request.method == Method::Post || request.method == Method::Put) {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        curl().curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl().curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl().curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     }
     if (request.method == Method::Put || request.method == Method::Delete)
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_name(request.method));
+        curl().curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_name(request.method));
 
     const CURLcode code = drive(shared, *multi, h, exchange);
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && exchange.body_skipped)) {
@@ -390,7 +380,7 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
         if (request.on_read && is_success(exchange.response.status) && !exchange.body_skipped)
             request.on_read(exchange.response, 0);
         char* redirect = nullptr;
-        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) location = redirect;
+        if (curl().curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) location = redirect;
         return std::move(exchange.response);
     }
     std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
@@ -403,16 +393,18 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
 }  // namespace
 
 std::optional<std::string> parse_url(std::string_view text) {
-    const UrlHandle url(curl_url());
+    if (!curl_functions()) return std::nullopt;
+    const UrlHandle url(curl().curl_url());
     const std::string owned(text);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_URLENCODE) != CURLUE_OK) return std::nullopt;
+    if (!url || curl().curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_URLENCODE) != CURLUE_OK) return std::nullopt;
     return url_part(url.get(), CURLUPART_URL);
 }
 
 bool names_loopback_host(std::string_view text) {
-    const UrlHandle url(curl_url());
+    if (!curl_functions()) return false;
+    const UrlHandle url(curl().curl_url());
     const std::string owned(text);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK) return false;
+    if (!url || curl().curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK) return false;
     return is_loopback_host(url_part(url.get(), CURLUPART_HOST));
 }
 
@@ -436,7 +428,7 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
 base::Result<Client> Client::create(ClientOptions options) {
     if (!is_safe_header_value(options.user_agent))
         return std::unexpected(base::Error("the user agent holds a control character"));
-    if (!start_library()) return std::unexpected(base::Error("the HTTP library could not start"));
+    if (auto started = curl_functions(); !started) return std::unexpected(started.error());
     return Client(std::make_shared<Shared>(std::move(options)));
 }
 

@@ -83,7 +83,7 @@ struct ClientOptions {
 // http to a loopback host, and so must every redirect followed.
 class Client {
 public:
-    // Fails when the user agent is no valid header value or the library cannot start.
+    // Fails when the user agent is no valid header value or the library cannot be loaded or start.
     static base::Result<Client> create(ClientOptions options);
 
     [[nodiscard]] std::expected<Response, Failure> send(const Request& request) const;
@@ -103,11 +103,11 @@ private:
 };
 
 // The URL's text as the library reads it (parts normalised, unsafe characters percent-encoded), or
-// nothing when it is no URL.
+// nothing when it is no URL (or the library cannot be loaded).
 std::optional<std::string> parse_url(std::string_view text);
 
 // Whether the URL's host is this computer: localhost, ::1 or an address of 127.0.0.0/8. False for
-// what is no URL.
+// what is no URL (or when the library cannot be loaded).
 bool names_loopback_host(std::string_view url);
 
 // Whether a header value may be sent as it is: no control character but the tab (CR, LF or NUL would

@@ -45,7 +45,7 @@ TEST(StackTraceTest, FramesNameTheirModuleOffsetSymbolAndLine) {
         EXPECT_THAT(*frame.offset, MatchesRegex("0x(0|[1-9a-f][0-9a-f]*)"));
     }
     ASSERT_TRUE(frames[0].symbol.has_value());
-    EXPECT_THAT(*frames[0].symbol, HasSubstr("platform::crash::capture_frames()"));
+    EXPECT_THAT(*frames[0].symbol, HasSubstr("platform::crash::capture_frames("));
 
     const Frame& caller = frames[1];
     EXPECT_EQ(caller.module, "platform_crash_tests");
@@ -60,6 +60,25 @@ TEST(StackTraceTest, AnInlinedCallIsNamedByItsOwnFunction) {
     ASSERT_GE(frames.size(), 2u);
     ASSERT_TRUE(frames[1].symbol.has_value());
     EXPECT_THAT(*frames[1].symbol, HasSubstr("inlined_capture"));
+}
+
+TEST(StackTraceTest, WithoutTheSymbolLibraryFramesKeepTheirModuleAndOffsetAndTheReasonIsTold) {
+    std::optional<base::Error> missing;
+    const std::vector<Frame> frames = capture_frames("libtavix-absent-dw.so.1", &missing);
+    ASSERT_GE(frames.size(), 2u);
+    for (const Frame& frame : frames) {
+        EXPECT_TRUE(frame.module.has_value());
+        EXPECT_TRUE(frame.offset.has_value());
+        EXPECT_FALSE(frame.symbol.has_value());
+        EXPECT_FALSE(frame.file.has_value());
+    }
+    EXPECT_EQ(frames[1].module, "platform_crash_tests");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_THAT(missing->display(), HasSubstr("could not load libtavix-absent-dw.so.1"));
+
+    std::optional<base::Error> none;
+    EXPECT_TRUE(capture_frames(kSymbolLibrary, &none)[0].symbol.has_value());
+    EXPECT_FALSE(none.has_value());
 }
 
 }  // namespace

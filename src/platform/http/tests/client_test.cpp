@@ -11,6 +11,7 @@
 
 #include "loopback_server/server.h"
 #include "loopback_server/socket.h"
+#include "platform/http/curl_functions.h"
 #include "platform/http/reason_phrase.h"
 
 namespace platform::http {
@@ -303,6 +304,17 @@ TEST(ClientTest, WhichUrlsNameThisComputer) {
                             "http://127.0.0.1.example.com/", "http://[::2]/", "not a url", ""}) {
         EXPECT_FALSE(names_loopback_host(url)) << url;
     }
+}
+
+// The library is loaded when first needed: every request above went through that path.
+TEST(ClientTest, TheLibraryIsLoadedByItsNameAndAMissingOneIsNamed) {
+    auto absent = load_curl("libtavix-absent-curl.so.4");
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().display(),
+              "could not load libtavix-absent-curl.so.4: cannot open shared object file: No such file or directory");
+    auto loaded = load_curl(kCurlLibrary);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    EXPECT_NE(loaded->curl_url_set, nullptr);
 }
 
 TEST(ClientTest, PutAndDeleteCarryTheirMethodAndBody) {

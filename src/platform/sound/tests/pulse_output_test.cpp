@@ -1,6 +1,6 @@
 // The PulseAudio output against a real server of the test's own (a null sink), started and stopped by
 // process id: an open fails at once without a server, a write failure after the server dies is one report,
-// and a server started later is found by the next open.
+// and a server started later is found by the next open. The client library itself is loaded at the first open.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -97,6 +97,16 @@ TEST(PulseOutput, OpensPerConnectionAndReportsAFailedWriteOnce) {
     auto again = output.open(count);
     EXPECT_TRUE(again) << "a restarted server is found by the next open";
     ::unsetenv("PULSE_SERVER");
+}
+
+TEST(PulseOutput, WithoutItsLibraryEveryOpenFailsNamingIt) {
+    PulseOutput output("Tavix", "libtavix-absent-pulse.so.0");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto opened = output.open([](const std::string&) {});
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().display(),
+                  "could not load libtavix-absent-pulse.so.0: cannot open shared object file: No such file or directory");
+    }
 }
 
 }  // namespace
