@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QFontMetricsF>
 #include <QScreen>
 #include <QTextLayout>
 #include <QUrl>
@@ -39,33 +40,56 @@
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
+#include "ui_kit/tokens.h"
 
 namespace app {
 namespace {
 
+// The fonts the first screen (title bar, rail, column, an open channel) asks for, hidden parts included:
+// the family's role, the pixel size at a 16 px rem and the weight. One missing costs only its own
+// engine later, one no longer used only a little memory.
+enum class FontRole { Kit, Display, Mono, Default };
+struct FirstScreenFont {
+    FontRole role;
+    int pixels;  // 0: the default size
+    int weight;
+};
+constexpr FirstScreenFont kFirstScreenFonts[] = {
+    {FontRole::Kit, 7, 600},      {FontRole::Kit, 9, 600},      {FontRole::Kit, 10, 700},
+    {FontRole::Kit, 11, 400},     {FontRole::Kit, 11, 600},     {FontRole::Kit, 11, 700},
+    {FontRole::Kit, 12, 400},     {FontRole::Kit, 12, 500},     {FontRole::Kit, 12, 600},
+    {FontRole::Kit, 12, 700},     {FontRole::Kit, 13, 400},     {FontRole::Kit, 13, 500},
+    {FontRole::Kit, 13, 600},     {FontRole::Kit, 14, 400},     {FontRole::Kit, 14, 500},
+    {FontRole::Kit, 15, 600},     {FontRole::Kit, 16, 400},     {FontRole::Display, 21, 700},
+    {FontRole::Mono, 11, 400},    {FontRole::Mono, 11, 500},    {FontRole::Default, 0, 400},
+    {FontRole::Default, 12, 400}, {FontRole::Default, 16, 400},
+};
+
 // Pays, on this thread, first-use costs the window's first screen would otherwise pay while it is made:
-// the font engines of the kit's text sizes (0.625 to 0.9375 rem in its four weights) and of the default
-// font, each with its shaping tables, the SVG reader and the bust pictures' image decoder. Qt keeps font
-// engines per thread, so this is done on the one that lays out the texts.
+// its font engines, each with its shaping tables, the SVG reader and the bust pictures' image decoder.
+// Qt keeps font engines per thread, so this is done on the one that lays out the texts.
 void pay_first_screen_costs() {
-    const auto& theme = ui_kit::KitTheme::get().applied();
-    const QString family = QString::fromStdString(theme.font_family);
+    // The current mode's configuration: the Shell applies it, after this.
+    const auto& theme = ui_kit::KitTheme::get().config(ui_kit::KitTheme::get().mode());
+    const auto& fonts = ui_kit::tokens::Tokens::get().fonts();
     const QString sample = QStringLiteral("Ag0");
-    const auto lay_out = [&sample](const QFont& font) {
+    for (const auto& wanted : kFirstScreenFonts) {
+        QFont font;
+        switch (wanted.role) {
+        case FontRole::Kit: font.setFamily(QString::fromStdString(theme.font_family)); break;
+        case FontRole::Display: font.setFamily(fonts.display); break;
+        case FontRole::Mono: font.setFamily(fonts.mono); break;
+        case FontRole::Default: break;
+        }
+        if (wanted.pixels > 0) font.setPixelSize(static_cast<int>(theme.font_size * wanted.pixels / 16));
+        font.setWeight(static_cast<QFont::Weight>(wanted.weight));
+        // Texts reach their engines through their metrics and through their layout: both are asked.
+        (void)QFontMetricsF(font).height();
         QTextLayout layout(sample, font);
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
-    };
-    for (const int weight : {400, 500, 600, 700}) {
-        for (int sixteenths = 10; sixteenths <= 15; ++sixteenths) {
-            QFont font(family);
-            font.setPixelSize(static_cast<int>(theme.font_size * sixteenths / 16));
-            font.setWeight(static_cast<QFont::Weight>(weight));
-            lay_out(font);
-        }
     }
-    lay_out(QFont());
     const ui_kit::UiAssets assets;
     (void)ui_kit::render_asset(assets, "icons/house.svg", QSize(18, 18), QColor(Qt::black));
     (void)ui_kit::render_asset(assets, ui_kit::mascot::busts().front().path, QSize(), std::nullopt);
