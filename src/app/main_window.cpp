@@ -65,6 +65,12 @@ constexpr FirstScreenFont kFirstScreenFonts[] = {
     {FontRole::Default, 12, 400}, {FontRole::Default, 16, 400},
 };
 
+// The QML loader thread hands this thread each imported module's engine set-up as a User event and
+// waits for it: answered between the steps of the window's opening, it keeps reading meanwhile.
+void answer_qml_loader() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+}
+
 // Pays, on this thread, first-use costs the window's first screen would otherwise pay while it is made:
 // its font engines, each with its shaping tables, the SVG reader and the bust pictures' image decoder.
 // Qt keeps font engines per thread, so this is done on the one that lays out the texts.
@@ -74,6 +80,7 @@ void pay_first_screen_costs() {
     const auto& fonts = ui_kit::tokens::Tokens::get().fonts();
     const QString sample = QStringLiteral("Ag0");
     for (const auto& wanted : kFirstScreenFonts) {
+        answer_qml_loader();
         QFont font;
         switch (wanted.role) {
         case FontRole::Kit: font.setFamily(QString::fromStdString(theme.font_family)); break;
@@ -90,8 +97,10 @@ void pay_first_screen_costs() {
         layout.createLine();
         layout.endLayout();
     }
+    answer_qml_loader();
     const ui_kit::UiAssets assets;
     (void)ui_kit::render_asset(assets, "icons/house.svg", QSize(18, 18), QColor(Qt::black));
+    answer_qml_loader();
     (void)ui_kit::render_asset(assets, ui_kit::mascot::busts().front().path, QSize(), std::nullopt);
 }
 
@@ -116,11 +125,14 @@ base::Result<void> MainWindow::open() {
     const QQmlComponent early_read(engine_.get(), state_.window_qml, QQmlComponent::Asynchronous);
 
     animations_ = ui_kit::PortalAnimations::follow(QDBusConnection::sessionBus());
+    answer_qml_loader();
     ui_kit::i18n::install(
         app::shell::Shell::resolve_language(state_.settings.locale, QLocale::system().uiLanguages()));
+    answer_qml_loader();
     if (auto fonts = ui_kit::register_embedded_fonts(); !fonts) {
         base::fatal("the embedded fonts do not load: " + fonts.error().display());
     }
+    answer_qml_loader();
     if (auto installed = ui_kit::theme::install(ui_kit::read_embedded_design_tokens()); !installed) {
         return std::unexpected(installed.error().context("installing the theme"));
     }
