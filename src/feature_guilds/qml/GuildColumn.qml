@@ -23,32 +23,35 @@ Rectangle {
         color: Tokens.colors.border
     }
 
-    ColumnLayout {
-        visible: root.column.state === "no-servers"
+    // Made only without servers: the column otherwise never shows it.
+    Loader {
+        active: root.column.state === "no-servers"
         anchors.fill: parent
         anchors.leftMargin: Kit.rem(1.5)
         anchors.rightMargin: Kit.rem(1.5)
-        spacing: Kit.rem(0.75)
-        Item { Layout.fillHeight: true }
-        Mascot {
-            objectName: "column-no-servers-mascot"
-            elementId: "column-no-servers-mascot"
-            Layout.alignment: Qt.AlignHCenter
-            size: 5
-            state: 2  // asleep
+        sourceComponent: ColumnLayout {
+            spacing: Kit.rem(0.75)
+            Item { Layout.fillHeight: true }
+            Mascot {
+                objectName: "column-no-servers-mascot"
+                elementId: "column-no-servers-mascot"
+                Layout.alignment: Qt.AlignHCenter
+                size: 5
+                state: 2  // asleep
+            }
+            Text {
+                objectName: "column-no-servers"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: I18n.t("guilds.no_servers", I18n.revision)
+                textFormat: Text.PlainText
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.875)
+                color: Tokens.colors.textSecondary
+            }
+            Item { Layout.fillHeight: true }
         }
-        Text {
-            objectName: "column-no-servers"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: I18n.t("guilds.no_servers", I18n.revision)
-            textFormat: Text.PlainText
-            font.family: Kit.fontFamily
-            font.pixelSize: Kit.rem(0.875)
-            color: Tokens.colors.textSecondary
-        }
-        Item { Layout.fillHeight: true }
     }
 
     ColumnLayout {

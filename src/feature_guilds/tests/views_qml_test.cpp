@@ -122,6 +122,21 @@ TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     EXPECT_NE(find("column-channel-general"), nullptr) << "the selected channel stays";
 }
 
+TEST_F(ViewsQmlTest, TheColumnShowsItsSleepingMascotOnlyWithoutServers) {
+    show(people({}));
+    ColumnView column(guilds.get(), nullptr);
+    load("GuildColumn", "column", &column, {240, 600});
+    ASSERT_NE(find("column-no-servers"), nullptr);
+    EXPECT_TRUE(find("column-no-servers")->isVisible());
+    EXPECT_TRUE(find("column-no-servers-mascot")->isVisible());
+
+    show(games());
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), core_guilds::ChannelId("general")); });
+    qml.settle();
+    EXPECT_EQ(find("column-no-servers"), nullptr) << "not made beside a server";
+    EXPECT_EQ(find("column-no-servers-mascot"), nullptr);
+}
+
 TEST_F(ViewsQmlTest, HomeDrawsCardsRowsAndTheAccessBlock) {
     show(games());
     auto source = std::make_shared<ThreadsSource>();

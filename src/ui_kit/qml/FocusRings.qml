@@ -2,28 +2,31 @@ import QtQuick
 import Tavix.Kit
 
 // The one keyboard-focus mark of clickable elements: a 1 px and a 3 px ring around its parent, without
-// offset or blur, in the kit theme's ring and background colours. `radius` follows the parent's.
-Item {
+// offset or blur, in the kit theme's ring and background colours. `radius` follows the parent's. The
+// rings are made only while shown: most elements never have the keyboard's focus.
+Loader {
     id: ring
 
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
 
     anchors.fill: parent
-
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: ring.radius + 3
-        color: "transparent"
-        border.width: 2
-        border.color: Kit.colors["ring"]
-    }
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -1
-        radius: ring.radius + 1
-        color: "transparent"
-        border.width: 1
-        border.color: Kit.colors["background"]
+    active: visible
+    sourceComponent: Item {
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: ring.radius + 3
+            color: "transparent"
+            border.width: 2
+            border.color: Kit.colors["ring"]
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -1
+            radius: ring.radius + 1
+            color: "transparent"
+            border.width: 1
+            border.color: Kit.colors["background"]
+        }
     }
 }

@@ -7,6 +7,7 @@
 
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
+#include "ui_kit/kit_theme.h"
 #include "ui_kit/theme.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
@@ -198,6 +199,32 @@ TEST_F(KitQmlTest, ABusyButtonTakesNoClicksOrKeys) {
     root->setProperty("busy", false);
     ASSERT_TRUE(fixture_.click("button"));
     EXPECT_EQ(root->property("clicks").toInt(), 3);
+}
+
+TEST_F(KitQmlTest, FocusRingsAreMadeAndDrawnOnlyWhileShown) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            width: 100; height: 60
+            color: "white"
+            property alias shown: rings.visible
+            Rectangle {
+                x: 30; y: 20; width: 40; height: 20
+                color: "white"
+                FocusRings { id: rings; objectName: "rings"; visible: false }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    auto* rings = fixture_.find("rings");
+    ASSERT_NE(rings, nullptr);
+    EXPECT_EQ(rings->property("item").value<QObject*>(), nullptr) << "not made while hidden";
+    // The outer ring's middle, 2 px outside the box's left edge.
+    EXPECT_EQ(fixture_.grab().pixelColor(28, 30), QColor(Qt::white));
+
+    fixture_.root()->setProperty("shown", true);
+    EXPECT_NE(rings->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(fixture_.grab().pixelColor(28, 30).rgb(), KitTheme::get().applied().colors.at("ring").rgb());
 }
 
 }  // namespace
