@@ -30,7 +30,9 @@ FocusScope {
         objectName: "shell"
         anchors.fill: parent
         focus: true
-        color: Tokens.colors.background
+        // The window clears to the background colour already: a second fill of the whole window
+        // costs each frame a full-window pass with the OpenGL renderer.
+        color: "transparent"
         Keys.onEscapePressed: function(event) { event.accepted = false }
 
         ColumnLayout {
