@@ -129,36 +129,44 @@ Item {
                     width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
                     spacing: Kit.rem(0.625)
 
-                    Mascot {
-                        objectName: "empty-mascot"
-                        elementId: "empty-mascot"
-                        visible: page.view.emptyChannel
-                        Layout.alignment: Qt.AlignHCenter
-                        size: 7
-                        state: 2  // asleep
-                    }
-                    Text {
-                        objectName: "empty-title"
-                        visible: page.view.emptyChannel
-                        Layout.alignment: Qt.AlignHCenter
-                        text: I18n.t("messages.empty.title", I18n.revision)
-                        textFormat: Text.PlainText
-                        font.family: Tokens.fonts.display
-                        font.pixelSize: Kit.rem(1.3125)
-                        font.weight: 700
-                        color: Tokens.colors.textPrimary
-                    }
-                    Text {
-                        objectName: "empty-hint"
-                        visible: page.view.emptyChannel
-                        Layout.alignment: Qt.AlignHCenter
-                        text: I18n.tArgs("messages.empty.hint", { channel: page.view.channelName }, I18n.revision)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.fontSize
-                        color: Tokens.colors.textSecondary
+                    // An empty channel is rare: its mascot and texts are made when one shows.
+                    Loader {
+                        objectName: "empty-state"
+                        active: page.view.emptyChannel
+                        visible: active
+                        Layout.fillWidth: true
+                        sourceComponent: ColumnLayout {
+                            spacing: Kit.rem(0.625)
+
+                            Mascot {
+                                objectName: "empty-mascot"
+                                elementId: "empty-mascot"
+                                Layout.alignment: Qt.AlignHCenter
+                                size: 7
+                                state: 2  // asleep
+                            }
+                            Text {
+                                objectName: "empty-title"
+                                Layout.alignment: Qt.AlignHCenter
+                                text: I18n.t("messages.empty.title", I18n.revision)
+                                textFormat: Text.PlainText
+                                font.family: Tokens.fonts.display
+                                font.pixelSize: Kit.rem(1.3125)
+                                font.weight: 700
+                                color: Tokens.colors.textPrimary
+                            }
+                            Text {
+                                objectName: "empty-hint"
+                                Layout.alignment: Qt.AlignHCenter
+                                text: I18n.tArgs("messages.empty.hint", { channel: page.view.channelName }, I18n.revision)
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignHCenter
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.fontSize
+                                color: Tokens.colors.textSecondary
+                            }
+                        }
                     }
                 }
             }

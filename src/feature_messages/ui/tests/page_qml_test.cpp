@@ -187,7 +187,7 @@ TEST_F(PageTest, AFailedLoadStaysOnThePageAfterASend) {
 TEST_F(PageTest, StateBoxFollowsTheFirstLoad) {
     load();
     EXPECT_TRUE(item("state-box")->isVisible());
-    EXPECT_FALSE(item("empty-title")->isVisible());
+    EXPECT_FALSE(item("empty-state")->isVisible());
     open_loaded("outro", {});
     settle();
     EXPECT_TRUE(item("empty-mascot")->isVisible());
