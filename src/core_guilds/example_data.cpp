@@ -205,7 +205,7 @@ std::shared_ptr<ExampleSource> example_with_messages(std::uint64_t count) {
             const auto& first = state.servers.front();
             const ChannelKey channel{first.id, first.channels.front().id};
             state.messages.erase(channel);
-            state.generated[channel] = count;
+            state.generated[channel] = {count, std::nullopt};
         }
     }
     return std::make_shared<ExampleSource>(std::move(locked));

@@ -56,11 +56,16 @@ Channel* find_channel(ExampleState& state, const ServerId& server, const Channel
 }
 
 // The text of the channel's last message, for its unread entry on the home page. A generated channel
-// is made for it: it holds no mention and no thread, so nothing else of it is read.
-std::string last_text(const ExampleState& state, const ChannelKey& channel, const std::vector<Message>& stored) {
+// is made once for it (the page asks again at each change of the guilds): it holds no mention and no
+// thread, so nothing else of it is read.
+std::string last_text(ExampleState& state, const ChannelKey& channel, const std::vector<Message>& stored) {
     if (const auto sample = state.generated.find(channel); sample != state.generated.end()) {
-        const auto made = generate_sample_messages(sample->second);
-        return made.empty() ? std::string() : made.back().text;
+        auto& kept = sample->second.last_text;
+        if (!kept) {
+            const auto made = generate_sample_messages(sample->second.count);
+            kept = made.empty() ? std::string() : made.back().text;
+        }
+        return *kept;
     }
     return stored.empty() ? std::string() : stored.back().text;
 }
@@ -244,7 +249,7 @@ SourceResult<std::vector<Message>> ExampleSource::messages(const ServerId& serve
         const std::lock_guard lock(state_->mutex);
         const auto& state = state_->state;
         if (const auto sample = state.generated.find({server, channel}); sample != state.generated.end()) {
-            generated = sample->second;
+            generated = sample->second.count;
         } else {
             const auto list = state.messages.find({server, channel});
             return list == state.messages.end() ? std::vector<Message>{} : list->second;
@@ -311,7 +316,7 @@ std::optional<std::chrono::milliseconds> ExampleSource::poll_interval() {
 
 SourceResult<std::vector<ThreadActivity>> ExampleSource::threads() {
     const std::lock_guard lock(state_->mutex);
-    const auto& state = state_->state;
+    auto& state = state_->state;
     static const std::vector<Message> kNoMessages;
     std::vector<ThreadActivity> out;
     for (const auto& server : state.servers) {

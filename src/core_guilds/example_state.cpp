@@ -29,7 +29,7 @@ Room* ExampleState::find_room(const ServerId& server, const RoomId& room) {
 
 std::vector<Message>* ExampleState::stored_messages(const ChannelKey& channel) {
     if (const auto sample = generated.find(channel); sample != generated.end()) {
-        messages[channel] = generate_sample_messages(sample->second);
+        messages[channel] = generate_sample_messages(sample->second.count);
         generated.erase(sample);
     }
     const auto list = messages.find(channel);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core_guilds/model.h"
@@ -25,7 +26,11 @@ struct ExampleState {
     // Channels that still hold only the sample generator's first `count` messages. They are made
     // afresh for each reader rather than kept, so a large sample lives only in the view showing it;
     // the first change stores them in `messages`.
-    std::map<ChannelKey, std::uint64_t> generated;
+    struct GeneratedChannel {
+        std::uint64_t count = 0;
+        std::optional<std::string> last_text;  // kept once the home page asked for it
+    };
+    std::map<ChannelKey, GeneratedChannel> generated;
     std::optional<Listener> listener;
     // Which `subscribe` stored `listener`, so a stale subscription's cancel
     // leaves a newer listener alone.

@@ -127,7 +127,6 @@ Item {
                     visible: messageList.count === 0
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
-                    spacing: Kit.rem(0.625)
 
                     // An empty channel is rare: its mascot and texts are made when one shows.
                     Loader {
