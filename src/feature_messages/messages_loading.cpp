@@ -16,11 +16,13 @@ void MessagesView::load_first_page() {
     poll_timer_.cancel();
     refresh_wanted_ = false;
     load_state_ = LoadState::NotLoaded;
-    // What the person wrote here and the source has not stored stays in sight while the page loads.
-    put_rows(outbox_.restore_into(channel, {}, me()));
-    last_read_.reset();
-    messages_->reset(rows_, list_inputs());
-    sync_lists();
+    if (services_.first_load_at_once) {
+        auto page = source_->messages(channel.first, channel.second);
+        if (!page) show_unsent_rows_only();
+        finish_first_load(generation_, std::move(page));
+        return;
+    }
+    show_unsent_rows_only();
     framework::spawn(
         *services_.background, framework::Handle<MessagesView>(this),
         [source = source_, channel] { return source->messages(channel.first, channel.second); },
@@ -30,6 +32,14 @@ void MessagesView::load_first_page() {
             view.finish_first_load(generation, std::move(page));
         });
     notify();
+}
+
+void MessagesView::show_unsent_rows_only() {
+    // What the person wrote here and the source has not stored stays in sight while the page loads.
+    put_rows(outbox_.restore_into(*open_, {}, me()));
+    last_read_.reset();
+    messages_->reset(rows_, list_inputs());
+    sync_lists();
 }
 
 void MessagesView::finish_first_load(std::uint64_t generation, SourceResult<std::vector<Message>> page) {

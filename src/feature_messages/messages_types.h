@@ -48,6 +48,9 @@ struct MessagesServices {
     std::function<CalendarDay()> today;
     // Sends and reactions, apart from the reads so a hung read never holds them; `background` when unset.
     std::shared_ptr<framework::Executor> writes;
+    // The source is in memory and never waits: a channel's first page is read at once, so the frame
+    // that first shows the channel already shows its rows.
+    bool first_load_at_once = false;
 
     // Pools of their own, the event loop's timers, the local date.
     static MessagesServices standard();

@@ -220,6 +220,7 @@ private:
     void sync_lists();
     void put_rows(std::vector<core_guilds::Message> rows);
 
+    void show_unsent_rows_only();
     void finish_first_load(std::uint64_t generation,
                            core_guilds::SourceResult<std::vector<core_guilds::Message>> page);
     void apply_page(std::uint64_t generation,

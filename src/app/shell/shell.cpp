@@ -116,7 +116,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     stage_view_ = new feature_room::StageView(guilds_, room_signals_, transmit_, this);
     messages_view_ = new feature_messages::MessagesView(
         guilds_, source_, window,
-        feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today, writes_},
+        feature_messages::MessagesServices{background_, timers_, &feature_messages::local_today, writes_,
+                                           built.answers_at_once},
         this);
     performance_view_ = new feature_performance::PerformanceView(
         start.started, feature_performance::PerformanceServices{.clock = clock_, .timers = timers_}, this);

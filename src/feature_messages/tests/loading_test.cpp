@@ -77,6 +77,27 @@ TEST_F(LoadingTest, LateResultsOfAnEarlierChannelOrAClearedViewAreDropped) {
     EXPECT_EQ(view->channel_name().toStdString(), "geral");  // the header keeps the last name
 }
 
+// An in-memory source is read while the channel opens, not on the pool, so the frame that shows the
+// channel shows its rows. A failed read shows no rows of the channel open before.
+TEST_F(LoadingTest, ASourceThatAnswersAtOnceIsReadWhileTheChannelOpens) {
+    make_view(nullptr, true);
+    source->pages["geral"] = msgs({"a", "b"});
+    act([&] { view->open_channel(ServerId("s1"), ChannelId("geral")); });
+    EXPECT_EQ(calls->pending(), 0u);
+    EXPECT_EQ(view->load_state(), LoadState::Loaded);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"a", "b"}));
+
+    source->pages["outro"] = std::unexpected(SourceError::unreachable("down"));
+    act([&] { view->open_channel(ServerId("s1"), ChannelId("outro")); });
+    EXPECT_TRUE(view->load_failed());
+    EXPECT_TRUE(view->rows().empty());
+
+    source->pages["outro"] = msgs({"o"});
+    view->reload();
+    EXPECT_EQ(calls->pending(), 0u);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"o"}));
+}
+
 // Each concern announces its own change: a keystroke re-evaluates the drafts' bindings and nothing else.
 TEST_F(LoadingTest, EachConcernAnnouncesOnlyItsOwnChange) {
     open_loaded("geral", msgs({"a"}));

@@ -113,12 +113,13 @@ protected:
         delete guilds;
     }
 
-    void make_view(QWindow* window = nullptr) {
+    void make_view(QWindow* window = nullptr, bool first_load_at_once = false) {
         channel_tester.reset();
         thread_tester.reset();
         delete view;
         view = new MessagesView(framework::Handle<core_guilds::Guilds>(guilds), source, window,
-                                MessagesServices{calls, &time, [this] { return today; }}, nullptr);
+                                MessagesServices{calls, &time, [this] { return today; }, nullptr, first_load_at_once},
+                                nullptr);
         channel_tester = std::make_unique<QAbstractItemModelTester>(view->messages_model(), kFatal);
         thread_tester = std::make_unique<QAbstractItemModelTester>(view->thread_model(), kFatal);
         events.clear();

@@ -144,7 +144,7 @@ TEST_F(ShellTest, ExampleSourceWithItemsHoldsTheGeneratedMessages) {
 }
 
 // The built-in example is read while the Shell is made, not on the pool, so the window's first frame
-// shows its servers and the open server's channel.
+// shows its servers, the open server's channel and that channel's messages.
 TEST_F(ShellTest, TheExampleSourceIsReadBeforeAnyBackgroundWorkRuns) {
     auto s = start();
     s.example_override = nullptr;
@@ -154,6 +154,12 @@ TEST_F(ShellTest, TheExampleSourceIsReadBeforeAnyBackgroundWorkRuns) {
     EXPECT_FALSE(shell->guilds().snapshot().servers.empty());
     EXPECT_TRUE(shell->open_server().has_value());
     EXPECT_EQ(shell->center(), CenterView::Messages);
+    const auto& messages = shell->messages_view();
+    ASSERT_TRUE(messages.channel().has_value());
+    const auto stored = shell->source()->messages(*shell->open_server(), *messages.channel());
+    ASSERT_TRUE(stored);
+    ASSERT_FALSE(stored->empty());
+    EXPECT_EQ(messages.rows().size(), stored->size());
 }
 
 TEST_F(ShellTest, RefusedGuildActionPlaysErroAndShowsTheToastOfItsKind) {
