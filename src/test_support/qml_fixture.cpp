@@ -16,10 +16,10 @@ QmlFixture::~QmlFixture() {
     window_.reset();
 }
 
-bool QmlFixture::load_source(const QString& qml, const QVariantMap& initial, QSize size) {
+bool QmlFixture::load_source(const QString& qml, const QVariantMap& initial, QSize size, bool settled) {
     QQmlComponent component(engine_.get());
     component.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/test/Fixture.qml")));
-    return finish(component, initial, size);
+    return finish(component, initial, size, settled);
 }
 
 bool QmlFixture::load_url(const QUrl& url, const QVariantMap& initial, QSize size) {
@@ -27,7 +27,7 @@ bool QmlFixture::load_url(const QUrl& url, const QVariantMap& initial, QSize siz
     return finish(component, initial, size);
 }
 
-bool QmlFixture::finish(QQmlComponent& component, const QVariantMap& initial, QSize size) {
+bool QmlFixture::finish(QQmlComponent& component, const QVariantMap& initial, QSize size, bool settled) {
     if (component.isError()) {
         errors_ = component.errorString();
         return false;
@@ -48,7 +48,7 @@ bool QmlFixture::finish(QQmlComponent& component, const QVariantMap& initial, QS
     root_->setParentItem(window_->contentItem());
     root_->setSize(QSizeF(size));
     window_->show();
-    settle();
+    if (settled) settle();
     return true;
 }
 

@@ -23,7 +23,9 @@ public:
 
     // Loads QML source text (imports included). Initial properties set the
     // component's required properties. Returns false and records errors on failure.
-    bool load_source(const QString& qml, const QVariantMap& initial = {}, QSize size = {800, 600});
+    // Unsettled, no event or timer runs after the window is shown, as before its first frame.
+    bool load_source(const QString& qml, const QVariantMap& initial = {}, QSize size = {800, 600},
+                     bool settled = true);
     bool load_url(const QUrl& url, const QVariantMap& initial = {}, QSize size = {800, 600});
     [[nodiscard]] QString errors() const { return errors_; }
 
@@ -42,7 +44,7 @@ public:
     QImage grab();
 
 private:
-    bool finish(class QQmlComponent& component, const QVariantMap& initial, QSize size);
+    bool finish(class QQmlComponent& component, const QVariantMap& initial, QSize size, bool settled = true);
 
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;

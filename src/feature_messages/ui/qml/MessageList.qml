@@ -126,7 +126,13 @@ ListView {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()
     }
-    onHeightChanged: if (pinned && !positioning) scrollToEnd()
+    // A jump that began before the list had its height lands once it has it, in the frame being made.
+    onHeightChanged: {
+        if (!pinned) return
+        if (!positioning) scrollToEnd()
+        // Each try builds the rows it lands on, so the next one measures them: a few land it.
+        for (let tries = 0; tries < 3 && !atYEnd; ++tries) positionViewAtEnd()
+    }
     onCountChanged: {
         if (pinned && !positioning) scrollToEnd()
         updateHover()

@@ -58,6 +58,30 @@ TEST_F(LongListTest, TenThousandMessagesOpenAtTheEndAndScroll) {
     EXPECT_TRUE(list->property("atYEnd").toBool());
 }
 
+// A source in memory has the rows in the view before the page is made, and the page gets its size only
+// from the layouts' pass before the first frame: that frame already stands at the newest row.
+TEST_F(PageTest, APageMadeOverLoadedRowsStandsAtTheEndInItsFirstFrame) {
+    open_loaded("geral", core_guilds::generate_sample_messages(10000));
+    // As in the window: the page fills a place that a row layout sizes.
+    const QString qml = QStringLiteral(
+        "import QtQuick\nimport QtQuick.Layouts\nimport Tavix.Messages\n"
+        "Item { id: root; required property var view; required property var guilds\n"
+        "  RowLayout { anchors.fill: parent; spacing: 0\n"
+        "    Item { Layout.fillWidth: true; Layout.fillHeight: true\n"
+        "      MessagesPage { anchors.fill: parent; view: root.view; guilds: root.guilds } } } }");
+    ASSERT_TRUE(fixture_.load_source(qml,
+                                     {{"view", QVariant::fromValue<QObject*>(view)},
+                                      {"guilds", QVariant::fromValue<QObject*>(guilds)}},
+                                     {1100, 720}, false))
+        << fixture_.errors().toStdString();
+    fixture_.polish();  // what the first frame runs, with no event or timer in between
+    QQuickItem* list = item("message-list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->height(), 0);
+    EXPECT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_TRUE(item("h9999"));
+}
+
 // Delegates are reused for other rows while scrolling: each takes the height of what it shows now.
 TEST_F(LongListTest, RowsFitTheirContentAfterReuseHoverAndChanges) {
     expect_rows_fit_content();
