@@ -63,17 +63,13 @@ TEST_F(LongListTest, TenThousandMessagesOpenAtTheEndAndScroll) {
 TEST_F(PageTest, APageMadeOverLoadedRowsStandsAtTheEndInItsFirstFrame) {
     open_loaded("geral", core_guilds::generate_sample_messages(10000));
     // As in the window: the page fills a place that a row layout sizes.
-    const QString qml = QStringLiteral(
-        "import QtQuick\nimport QtQuick.Layouts\nimport Tavix.Messages\n"
-        "Item { id: root; required property var view; required property var guilds\n"
-        "  RowLayout { anchors.fill: parent; spacing: 0\n"
-        "    Item { Layout.fillWidth: true; Layout.fillHeight: true\n"
-        "      MessagesPage { anchors.fill: parent; view: root.view; guilds: root.guilds } } } }");
-    ASSERT_TRUE(fixture_.load_source(qml,
-                                     {{"view", QVariant::fromValue<QObject*>(view)},
-                                      {"guilds", QVariant::fromValue<QObject*>(guilds)}},
-                                     {1100, 720}, false))
-        << fixture_.errors().toStdString();
+    load({1100, 720},
+         "import QtQuick\nimport QtQuick.Layouts\nimport Tavix.Messages\n"
+         "Item { id: root; required property var view; required property var guilds\n"
+         "  RowLayout { anchors.fill: parent; spacing: 0\n"
+         "    Item { Layout.fillWidth: true; Layout.fillHeight: true\n"
+         "      MessagesPage { anchors.fill: parent; view: root.view; guilds: root.guilds } } } }",
+         false);
     fixture_.polish();  // what the first frame runs, with no event or timer in between
     QQuickItem* list = item("message-list");
     ASSERT_NE(list, nullptr);

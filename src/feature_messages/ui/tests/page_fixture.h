@@ -65,14 +65,16 @@ protected:
         framework::clear_global<ui_kit::KitTheme>();
     }
 
-    // Loads the page (or another component of the module given as QML) over the view.
-    void load(QSize size = {1100, 720}, const char* qml = "import Tavix.Messages\nMessagesPage {}") {
+    // Loads the page (or another component of the module given as QML) over the view. Unsettled, no
+    // event or timer runs after the window is shown, as before its first frame.
+    void load(QSize size = {1100, 720}, const char* qml = "import Tavix.Messages\nMessagesPage {}",
+              bool settled = true) {
         ASSERT_TRUE(fixture_.load_source(QString::fromUtf8(qml),
                                          {{"view", QVariant::fromValue<QObject*>(view)},
                                           {"guilds", QVariant::fromValue<QObject*>(guilds)}},
-                                         size))
+                                         size, settled))
             << fixture_.errors().toStdString();
-        settle();
+        if (settled) settle();
     }
     void open_fixture() { open_loaded("geral", fixture_rows()); }
 
