@@ -184,7 +184,9 @@ SourceResult<std::vector<ThreadActivity>> ApiSource::threads() {
     if (!snapshot) {
         auto read = read_all_servers(*state_);
         if (!read) return std::unexpected(std::move(read.error()));
-        state_->store_snapshot(*read);
+        // The refresh thread sends only readings that differ from the stored one: one stored here
+        // reaches the listener too, or the servers would never show after a failed first read.
+        if (state_->store_snapshot(*read)) state_->publish_event(SourceEvent::Snapshot{*read});
         snapshot = std::move(*read);
     }
     const auto backend = state_->provider->connect();

@@ -53,6 +53,8 @@ std::optional<std::string_view> Shell::on_source_event(core_guilds::SourceEvent 
             using K = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<K, E::Snapshot>) {
                 refresh_room_sides();
+                // The servers read: Home's "could not be loaded" goes, whoever's reading it was.
+                home_view_->set_servers_failed(false);
                 guilds_->apply(std::move(kind));
                 mark_open_channel_if_unread();
                 return std::nullopt;

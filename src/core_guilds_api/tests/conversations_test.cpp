@@ -496,8 +496,9 @@ TEST_F(ConversationsTest, ActivityReadsTheServersFirstWhenNothingIsCachedAndFail
     const auto activity = source->threads();
     ASSERT_TRUE(activity.has_value()) << activity.error();
     EXPECT_EQ(entries(*activity), std::vector<std::string>{"c unread 1 \"hello\""});
-    EXPECT_TRUE(cached_snapshot().has_value());
-    EXPECT_EQ(recorder.count(), 0U);
+    ASSERT_TRUE(cached_snapshot().has_value());
+    ASSERT_EQ(recorder.count(), 1U) << "what is stored has reached the listener";
+    EXPECT_EQ(recorder.events()[0].get_if<SourceEvent::Snapshot>()->snapshot, *cached_snapshot());
     EXPECT_EQ(count_calls(backend->calls(), "list_guilds"), 1U);
 
     const struct {

@@ -118,6 +118,33 @@ TEST_F(RefreshTest, AReadingEqualToTheSnapshotHandedOutSendsNothing) {
     EXPECT_EQ(recorder.count(), 0U);
 }
 
+// The home page's "For you" reads the servers when none are stored (a failed first read): what it
+// stores is what the listener has seen, so a refresh sends exactly the readings that differ from it.
+TEST_F(RefreshTest, TheServersTheHomePageReadReachTheListenerAndLaterReadingsOnlyWhenTheyDiffer) {
+    serve({{server_record("s1"), VoiceStates{}}});
+    backend->answer("threads s1", FollowedPage{});
+    auto subscription = listen(recorder);
+    ASSERT_TRUE(source->threads().has_value());
+    ASSERT_EQ(tags(recorder.events()), std::vector<std::size_t>{kSnapshot});
+    EXPECT_EQ(server_ids(recorder.events()[0].get_if<SourceEvent::Snapshot>()->snapshot),
+              std::vector<std::string>{"s1"});
+
+    one_reading();  // what the listener has: nothing more
+    EXPECT_EQ(recorder.count(), 1U);
+    serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
+    backend->answer("threads s2", FollowedPage{});
+    one_reading();
+    one_reading();
+    const auto events = recorder.events();
+    ASSERT_EQ(tags(events), (std::vector<std::size_t>{kSnapshot, kSnapshot}));
+    EXPECT_EQ(server_ids(events[1].get_if<SourceEvent::Snapshot>()->snapshot),
+              (std::vector<std::string>{"s1", "s2"}));
+
+    // A stored snapshot is used as it is: "For you" reads no servers and sends nothing.
+    ASSERT_TRUE(source->threads().has_value());
+    EXPECT_EQ(recorder.count(), 2U);
+}
+
 TEST_F(RefreshTest, EachKindOfFailureIsReportedOncePerRun) {
     const auto ok = std::nullopt;
     const struct {

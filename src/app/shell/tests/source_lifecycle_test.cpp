@@ -104,6 +104,23 @@ TEST_F(LifecycleTest, RetryReadsAgainAndClearsTheNotice) {
     EXPECT_EQ(shell->guilds().snapshot().servers.size(), 1u);
 }
 
+TEST_F(LifecycleTest, TheSourcesOwnReadingAfterAFailedFirstReadClearsTheNotice) {
+    const auto api = api_source(std::unexpected(SourceError::unreachable("down")));
+    make_api_shell();
+    set_account(signed_in());
+    settle();
+    ASSERT_TRUE(shell->home_view().servers_failed());
+    ASSERT_EQ(shell->center(), CenterView::Home);
+
+    // The refresh thread's reading, or the one "For you" stored.
+    api->listener(core_guilds::SourceEvent::Snapshot{one_server("s9")});
+    settle();
+    EXPECT_FALSE(shell->home_view().servers_failed());
+    EXPECT_EQ(shell->home_view().rooms_body(), "nobody");
+    EXPECT_EQ(shell->guilds().snapshot().servers.size(), 1u);
+    EXPECT_EQ(shell->center(), CenterView::Home) << "a pushed snapshot moves nobody";
+}
+
 TEST_F(LifecycleTest, AReadThatReturnsAfterSignOutShowsNothing) {
     api_source(one_server("s9"));
     make_api_shell();
