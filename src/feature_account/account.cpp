@@ -45,15 +45,13 @@ std::string user_agent() { return std::string(platform::kAppId) + "/" + std::str
 Account::Account(std::optional<ApiConfig> config, AccountServices services, QObject* parent)
     : Entity(parent), services_(std::move(services)) {
     if (config) {
+        // api_config answers only a resource ending in /v1/storefront.
         if (auto base = api_base_of(config->resource)) {
             auto client = StorefrontClient::create(std::move(*base), user_agent());
             client.set_desktop_identity({std::string(platform::kAppVersion), "WINDOWS", "X86_64"});
             api_ = Api{std::move(client), config->issuer + "/oauth#" + config->client_id,
                        std::make_shared<const core_session::OAuthClient>(config->issuer, config->resource,
                                                                          config->client_id, user_agent())};
-        } else {
-            platform::log::warn(kLogTarget, "sign-in unavailable: the API resource does not end in /v1/storefront",
-                                {{"resource", config->resource}});
         }
     }
     auto [sender, receiver] = framework::UnboundedChannel<std::optional<std::string>>::create();

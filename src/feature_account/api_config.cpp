@@ -29,6 +29,11 @@ std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_vi
                             "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE");
         return std::nullopt;
     }
+    if (!api_base_of(resource)) {
+        platform::log::warn(kLogTarget, "sign-in unavailable: the API resource does not end in /v1/storefront",
+                            {{"resource", std::string(resource)}});
+        return std::nullopt;
+    }
     return ApiConfig{without_trailing_slashes(issuer), std::string(resource), "tavix"};
 }
 

@@ -14,8 +14,10 @@ struct ApiConfig {
     bool operator==(const ApiConfig&) const = default;
 };
 
-// The rule over the two build settings: both empty is no configuration, one empty is no configuration
-// and a warning, else the trimmed texts with the issuer's trailing "/" removed.
+// The rule over the two build settings: both empty is no configuration; one empty, or a resource that
+// does not end in "/v1/storefront", is no configuration and a warning; else the trimmed texts with the
+// issuer's trailing "/" removed. The one check of the configuration: the Shell chooses its source, and
+// the Account enables itself, by what this answers.
 std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_view resource);
 
 // The two settings the environment may give in place of the build's (unset: none).

@@ -9,28 +9,36 @@ namespace {
 
 constexpr std::string_view kHalfSet =
     "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE";
+constexpr std::string_view kNoStorefront = "sign-in unavailable: the API resource does not end in /v1/storefront";
 
-TEST(ApiConfigTest, TheTwoSettingsGiveAConfigurationOnlyTogether) {
+TEST(ApiConfigTest, TheTwoSettingsGiveAConfigurationOnlyTogetherAndWithTheApisPath) {
     const struct {
         const char* issuer;
         const char* resource;
         std::optional<ApiConfig> expected;
-        bool warns;
+        std::optional<std::string_view> warning;
     } cases[] = {
-        {"", "", std::nullopt, false},
-        {" \t", "\u00a0", std::nullopt, false},
-        {"https://id.example", "", std::nullopt, true},
-        {"", "https://api.example/v1/storefront", std::nullopt, true},
+        {"", "", std::nullopt, std::nullopt},
+        {" \t", "\u00a0", std::nullopt, std::nullopt},
+        {"https://id.example", "", std::nullopt, kHalfSet},
+        {"", "https://api.example/v1/storefront", std::nullopt, kHalfSet},
         {"https://id.example", "https://api.example/v1/storefront",
-         ApiConfig{"https://id.example", "https://api.example/v1/storefront", "tavix"}, false},
+         ApiConfig{"https://id.example", "https://api.example/v1/storefront", "tavix"}, std::nullopt},
         {" https://id.example/// ", "\thttps://api.example/v1/storefront/\n",
-         ApiConfig{"https://id.example", "https://api.example/v1/storefront/", "tavix"}, false},
+         ApiConfig{"https://id.example", "https://api.example/v1/storefront/", "tavix"}, std::nullopt},
+        {"https://id.example", "https://api.example/api/V1/storefront", std::nullopt, kNoStorefront},
+        {"https://id.example", "https://api.example", std::nullopt, kNoStorefront},
+        {"https://id.example", "https://api.example/v1/storefront?x", std::nullopt, kNoStorefront},
     };
     for (const auto& c : cases) {
         platform::log::Capture log;
         EXPECT_EQ(api_config_from(c.issuer, c.resource), c.expected) << c.issuer << " | " << c.resource;
-        EXPECT_EQ(log.has(platform::log::Level::Warn, "feature_account::account", kHalfSet), c.warns) << c.issuer;
-        EXPECT_EQ(log.events().size(), c.warns ? 1u : 0u) << c.issuer;
+        ASSERT_EQ(log.events().size(), c.warning ? 1u : 0u) << c.issuer << " | " << c.resource;
+        if (!c.warning) continue;
+        EXPECT_TRUE(log.has(platform::log::Level::Warn, "feature_account::account", *c.warning)) << c.resource;
+        if (*c.warning == kNoStorefront) {
+            EXPECT_EQ(log.events()[0].field("resource"), std::string(c.resource));
+        }
     }
 }
 
@@ -99,13 +107,10 @@ TEST_F(AccountConfigTest, OnlyAUsableConfigurationEnablesTheAccount) {
     EXPECT_EQ(keychain->reads, 0) << "no configuration never touches the store";
     EXPECT_TRUE(log.events().empty());
 
+    // What api_config would never answer: a resource the API cannot be reached under.
     make_account(ApiConfig{"https://id.example", "https://api.example/V1/storefront", "tavix"});
     EXPECT_TRUE(account->state().is<AccountState::Disabled>());
     EXPECT_EQ(keychain->reads, 0);
-    const auto warned =
-        log.with_message("sign-in unavailable: the API resource does not end in /v1/storefront");
-    ASSERT_EQ(warned.size(), 1u);
-    EXPECT_EQ(warned[0].field("resource"), "https://api.example/V1/storefront");
 
     // Nothing leaves Disabled.
     act([](Account& a) {
@@ -116,6 +121,7 @@ TEST_F(AccountConfigTest, OnlyAUsableConfigurationEnablesTheAccount) {
     });
     EXPECT_TRUE(account->state().is<AccountState::Disabled>());
     EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(log.events().empty()) << "the configuration was checked before the Account";
 
     // The issuer loses its slashes in the stored login's target; the OAuth client gets the resource as given.
     auto config = api.config();

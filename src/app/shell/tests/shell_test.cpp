@@ -129,6 +129,50 @@ TEST_F(ShellTest, ApiConfigurationStartsSignedOutWithNoServerRead) {
     EXPECT_TRUE(shell->account().configured());
 }
 
+// What the build and the environment say decides the source once: a configuration that cannot sign
+// anyone in gives the example community and a disabled account, never the signed-out API mode.
+TEST_F(ShellTest, OnlyAUsableConfigurationStartsTheApiMode) {
+    using V = std::optional<std::string_view>;
+    constexpr std::string_view kLoopback = "http://127.0.0.1:9";
+    const struct {
+        const char* what;
+        std::string_view built_issuer;
+        std::string_view built_resource;
+        V issuer;
+        V resource;
+        bool api;
+    } cases[] = {
+        {"nothing set", "", "", std::nullopt, std::nullopt, false},
+        {"only the issuer built", "https://id.example", "", std::nullopt, std::nullopt, false},
+        {"only the resource from the environment", "", "", std::nullopt, "http://127.0.0.1:9/v1/storefront",
+         false},
+        {"a resource without the API's path", "", "", kLoopback, "http://127.0.0.1:9/api", false},
+        {"the path in another case", "", "", kLoopback, "http://127.0.0.1:9/api/V1/storefront", false},
+        {"something after the path", "", "", kLoopback, "http://127.0.0.1:9/v1/storefront/x", false},
+        {"the environment naming another computer", "", "", "https://id.example",
+         "https://api.example/v1/storefront", false},
+        {"the world on loopback", "", "", kLoopback, "http://127.0.0.1:9/api/v1/storefront/", true},
+        {"the build's, the environment's ignored", "https://id.example", "https://api.example/v1/storefront",
+         "https://id.evil.example", "http://127.0.0.1:9/v1/storefront", true},
+    };
+    for (const auto& c : cases) {
+        auto s = start();
+        s.api_config = feature_account::api_config_from(c.built_issuer, c.built_resource, {c.issuer, c.resource});
+        make_shell(1200, std::move(s), false);
+        settle();
+        EXPECT_EQ(shell->swappable(), c.api) << c.what;
+        EXPECT_EQ(shell->account().configured(), c.api) << c.what;
+        EXPECT_EQ(shell->account().state().is<feature_account::AccountState::Disabled>(), !c.api) << c.what;
+        EXPECT_EQ(source->subscribe_calls, c.api ? 0 : 1) << c.what;
+        // The example shows its servers and no sign-in; the API mode, signed out, its sign-in.
+        EXPECT_EQ(shell->guilds().snapshot().servers.empty(), c.api) << c.what;
+        EXPECT_EQ(shell->home_view().show_access(), c.api) << c.what;
+        shell.reset();
+        source = std::make_shared<FakeSource>();
+        source->data = two_servers();
+    }
+}
+
 TEST_F(ShellTest, ExampleSourceWithItemsHoldsTheGeneratedMessages) {
     auto s = start();
     s.example_override = nullptr;
