@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QRect>
 #include <QTimer>
 #include <thread>
 
@@ -54,6 +56,11 @@ protected:
         if (profile.log_text().find("reading the API on this computer at a test pace") != std::string::npos)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the quick pace was not taken\n" << profile.log_text();
+    }
+    // Saved for a look when TAVIX_PROCESS_SCREENSHOTS names a folder.
+    static void keep(const QImage& shot, const std::string& name) {
+        if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"); folder != nullptr)
+            shot.save(QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(name) + ".png");
     }
     // Readings of the person's servers begun so far (one list request each).
     [[nodiscard]] std::size_t server_readings() const { return world.arrived(std::string(kGuilds)); }
@@ -126,6 +133,75 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     EXPECT_EQ(log.find(marker), std::string::npos) << log;
     EXPECT_EQ(log.find("at-world-"), std::string::npos) << log;
     EXPECT_EQ(log.find("rt-world"), std::string::npos) << log;
+}
+
+// A first reading of the person's servers that fails, alone or with every reading until the refresh
+// thread's: the servers reach the rail within one refresh interval of the failure, Home stops saying
+// they could not be loaded, and a click on the first of them opens it.
+TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const struct {
+        const char* what;
+        loopback_server::Answer answer;
+        std::optional<int> times;  // none: until Home has shown the failure
+    } cases[] = {
+        // First, for the pictures of the empty rail and of Home's notice that both cases are compared with.
+        {"moved", {.status = 302, .content_type = "text/plain", .headers = {{"Location", "/elsewhere"}}},
+         std::nullopt},
+        {"cut off", {.body = R"({"items":[{"id":"X")"}, 1},
+    };
+    // Parts of the window: the rail below the home button, Home's rooms section (where the notice is),
+    // and the column beside the rail, empty until a server is open.
+    const auto rail = [](const QRect& frame) { return QRect(frame.x() + 8, frame.y() + 100, 40, 300); };
+    const auto rooms = [](const QRect& frame) { return QRect(frame.x() + 270, frame.y() + 150, 500, 120); };
+    const auto column = [](const QRect& frame) { return QRect(frame.x() + 66, frame.y() + 60, 220, 300); };
+    QImage empty_rail;
+    QImage notice;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store_login(std::string(loopback_world::World::kRefreshToken));
+        world.fault("GET", std::string(kGuilds), c.answer, c.times);
+        Profile profile;
+        auto env = world_environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(display.name()));
+        Program program(profile, {}, env);
+        const auto windows = wait_for_windows(display.name(), program, profile);
+        ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+        const QRect frame = window_geometry(display.name(), windows.front());
+        ASSERT_TRUE(eventually([&] {
+            return profile.log_text().find("could not read the servers") != std::string::npos;
+        })) << profile.log_text();
+        const auto failed_at = Clock::now();
+        if (!c.times) {
+            // Home has drawn the failure long before the refresh thread reads again, 10 s after the first.
+            std::this_thread::sleep_for(1500ms);
+            const QImage failed = grab_screen(display.name());
+            keep(failed, std::string(c.what) + "-failed");
+            empty_rail = failed.copy(rail(frame));
+            notice = failed.copy(rooms(frame));
+            world.clear_fault("GET", std::string(kGuilds));
+        }
+
+        QImage shown;
+        EXPECT_TRUE(eventually([&] {
+            shown = grab_screen(display.name());
+            return shown.copy(rail(frame)) != empty_rail && shown.copy(rooms(frame)) != notice;
+        }, 15s)) << profile.log_text();
+        EXPECT_LT(Clock::now() - failed_at, 12s) << "not within one refresh interval";
+        keep(shown, std::string(c.what) + "-shown");
+
+        // The first server of the rail, as a person clicks it: its column fills.
+        const QImage before = shown.copy(column(frame));
+        ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(frame.x() + 28),
+                                             QString::number(frame.y() + 138), "click", "1"}));
+        EXPECT_TRUE(eventually([&] { return grab_screen(display.name()).copy(column(frame)) != before; }, 10s))
+            << profile.log_text();
+        program.stop();
+        EXPECT_EQ(program.standard_error(), "");
+    }
 }
 
 TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {

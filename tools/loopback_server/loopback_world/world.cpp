@@ -216,9 +216,10 @@ Data World::data() const {
     return data_;
 }
 
-void World::fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer) {
+void World::fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer,
+                  std::optional<int> times) {
     const std::lock_guard lock(mutex_);
-    faults_.insert_or_assign({method, raw_path}, std::move(answer));
+    faults_.insert_or_assign({method, raw_path}, Fault{std::move(answer), times});
 }
 
 void World::clear_fault(const std::string& method, const std::string& raw_path) {
@@ -281,7 +282,8 @@ void World::api(const std::string& method, const std::string& pattern, Handler h
             ++arrived_[request.path];
             const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
             if (it != faults_.end()) {
-                faulted = it->second;
+                faulted = it->second.answer;
+                if (auto& left = it->second.left; left && --*left <= 0) faults_.erase(it);
             } else if (!accepted(request)) {
                 answer_error(response, 401, "unauthorized", "the access token is not valid");
                 return;

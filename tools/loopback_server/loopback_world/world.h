@@ -117,8 +117,10 @@ public:
     void edit(const std::function<void(Data&)>& change);
     [[nodiscard]] Data data() const;
     // Answers `method` on `raw_path` (the target before any "?", as sent) so, faults included, in place
-    // of the world and its bearer check; `clear_fault` gives the route back.
-    void fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer);
+    // of the world and its bearer check; `clear_fault` gives the route back, and so does the fault itself
+    // after `times` answers when given.
+    void fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer,
+               std::optional<int> times = std::nullopt);
     void clear_fault(const std::string& method, const std::string& raw_path);
     // A new access token the API accepts, as the token route would give (for tests without a session).
     std::string issue_access_token();
@@ -144,7 +146,11 @@ private:
 
     mutable std::mutex mutex_;  // guards what follows but the server
     Data data_;
-    std::map<std::pair<std::string, std::string>, loopback_server::Answer> faults_;
+    struct Fault {
+        loopback_server::Answer answer;
+        std::optional<int> left;  // answers before the route is given back; none: until cleared
+    };
+    std::map<std::pair<std::string, std::string>, Fault> faults_;
     std::set<std::string> access_tokens_;
     std::set<std::string> refresh_tokens_{std::string(kRefreshToken)};
     int issued_ = 0;
