@@ -106,6 +106,11 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     QApplication::setApplicationName(QStringLiteral("Tavix"));
     QApplication::setOrganizationName(QStringLiteral("Penvor"));
     application.setProperty("tavix_restart_args", restart_args);
+    if (listener) {
+        // First of all at quit, before the slow part: a launch from now on becomes the primary itself
+        // and opens its own window instead of handing over to this dying one.
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, [listener] { listener->stop(); });
+    }
 
     std::unique_ptr<MainWindow> window;
     std::optional<base::Error> window_error;
@@ -123,6 +128,7 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
         });
     });
     QApplication::exec();
+    if (listener) listener->stop();
     window.reset();
     if (window_error) return failed(*window_error);
     // A failed benchmark run was logged by its driver; its message still ends the process with code 1.

@@ -26,12 +26,13 @@ void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework:
     in_flight->fetch_sub(1);
 }
 
-[[noreturn]] void accept_launches(std::shared_ptr<Listener> listener,
+void accept_launches(std::shared_ptr<Listener> listener,
                                   std::shared_ptr<std::atomic<unsigned>> in_flight,
                                   framework::Sender<LaunchLinks> sender, ReaderLimits limits) {
     bool accept_failing = false;
     for (;;) {
         auto connection = listener->accept();
+        if (listener->stopped()) return;
         if (!connection) {
             // A failing accept (out of descriptors, say) would otherwise spin a core.
             if (!accept_failing) {

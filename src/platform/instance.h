@@ -68,7 +68,8 @@ struct ReaderLimits {
 };
 
 // Starts the "instance-listener" thread, which forwards each later launch's
-// links into `sender`. Never fails: a thread that cannot start is logged.
+// links into `sender` until the listener is stopped. Never fails: a thread
+// that cannot start is logged.
 void spawn_instance_listener(std::shared_ptr<Listener> listener, framework::Sender<LaunchLinks> sender,
                              ReaderLimits limits = {});
 

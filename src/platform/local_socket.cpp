@@ -154,13 +154,20 @@ std::optional<pid_t> Connection::peer_pid() const {
 }
 
 Listener::Listener(Listener&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      device_(other.device_),
+      inode_(other.inode_),
+      stopped_(other.stopped_.load()) {}
 
 Listener& Listener::operator=(Listener&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
+        stopped_ = other.stopped_.load();
     }
     return *this;
 }
@@ -194,7 +201,8 @@ base::Result<Listener> Listener::create(const std::filesystem::path& path, bool 
             return std::unexpected(errno_error("binding " + path.string(), code));
         }
     }
-    if (::listen(fd, 16) != 0) {
+    struct stat bound {};
+    if (::listen(fd, 16) != 0 || ::lstat(path.c_str(), &bound) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(path.c_str());
@@ -203,16 +211,35 @@ base::Result<Listener> Listener::create(const std::filesystem::path& path, bool 
     Listener listener;
     listener.fd_ = fd;
     listener.path_ = path;
+    listener.device_ = bound.st_dev;
+    listener.inode_ = bound.st_ino;
     return listener;
 }
 
 base::Result<Connection> Listener::accept() {
     for (;;) {
+        if (stopped()) return std::unexpected(base::Error("the listener was stopped"));
         const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) return Connection(fd);
         if (errno == EINTR) continue;
+        if (stopped()) return std::unexpected(base::Error("the listener was stopped"));
         return std::unexpected(errno_error("accepting", errno));
     }
+}
+
+void Listener::stop() {
+    if (fd_ < 0 || stopped_.exchange(true)) return;
+    {
+        // Under the lock no later launch is binding the path, so the file seen is this one or another
+        // primary's that must stay.
+        const TakeOverLock lock(path_);
+        struct stat now {};
+        if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    // Ends an accept in progress; the descriptor itself stays open until the listener is dropped.
+    ::shutdown(fd_, SHUT_RDWR);
 }
 
 }  // namespace platform::instance

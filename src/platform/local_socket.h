@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -75,13 +76,22 @@ public:
     // nobody answers on it. Fails while another process serves the path.
     static base::Result<Listener> create(const std::filesystem::path& path, bool take_over_stale);
 
+    // Fails at once after `stop`, and an accept in progress then ends.
     base::Result<Connection> accept();
+    // Serves no more, from any thread: the socket file goes (unless another primary has the path by
+    // now), so a later launch finds nobody and becomes the primary itself.
+    void stop();
+    [[nodiscard]] bool stopped() const { return stopped_.load(); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     [[nodiscard]] int native_handle() const { return fd_; }
 
 private:
     int fd_ = -1;
     std::filesystem::path path_;
+    // The socket file this listener bound, told apart from one bound at the same path later.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::atomic<bool> stopped_ = false;
 };
 
 }  // namespace platform::instance

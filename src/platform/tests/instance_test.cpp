@@ -177,6 +177,43 @@ TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimary) {
     ASSERT_TRUE(other && std::holds_alternative<Primary>(*other));
 }
 
+TEST_F(HandOverTest, AStoppedPrimaryTakesNoMoreLaunchesAndLeavesNoSocket) {
+    auto listener = become_primary();
+    ASSERT_TRUE(listener);
+    listen(listener);
+    auto before = ensure_single_instance(config, {{"tavix://home"}}, options());
+    ASSERT_TRUE(before && std::holds_alternative<HandedOver>(*before));
+
+    listener->stop();
+    EXPECT_FALSE(fs::exists(socket_path()));
+    // Its thread ends, and with it the last other hold on the listener.
+    const std::weak_ptr<Listener> held = listener;
+    listener.reset();
+    for (int i = 0; i < 500 && !held.expired(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(held.expired()) << "the listener thread still accepts";
+
+    // The next launch becomes the primary itself.
+    auto next = ensure_single_instance(config, {}, options());
+    ASSERT_TRUE(next && std::holds_alternative<Primary>(*next));
+    EXPECT_TRUE(fs::exists(socket_path()));
+}
+
+TEST_F(HandOverTest, StoppingLeavesTheSocketOfALaterPrimaryAtThePath) {
+    auto gone = become_primary();
+    ASSERT_TRUE(gone);
+    // Its file removed by hand, the path goes to a later launch while the first still runs.
+    fs::remove(socket_path());
+    auto later = become_primary();
+    ASSERT_TRUE(later);
+    listen(later);
+    gone->stop();
+    EXPECT_TRUE(fs::exists(socket_path()));
+    auto handed = ensure_single_instance(config, {{"tavix://home"}}, options());
+    ASSERT_TRUE(handed && std::holds_alternative<HandedOver>(*handed));
+    while (links_received.empty()) ASSERT_TRUE(framework::run_until_idle());
+    later->stop();
+}
+
 TEST_F(HandOverTest, AStaleSocketLeftByAGonePrimaryIsTakenOver) {
     const fs::path path = folder / socket_name(config).value();
     {
