@@ -40,6 +40,11 @@ const base::Result<platform::http::Client>& OAuthClient::http() const {
     return *lazy_client_;
 }
 
+void OAuthClient::close() const {
+    // Building costs no request, and a built client is what the requests in flight wait on.
+    if (const auto& client = http()) client->close();
+}
+
 SessionResult<Response> OAuthClient::post(std::string_view path, std::span<const FormField> form,
                                           platform::http::SuccessBody success_body) const {
     const auto& client = http();

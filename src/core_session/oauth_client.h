@@ -36,6 +36,8 @@ public:
     [[nodiscard]] SessionResult<void> revoke(std::string_view token) const;
     // A POST of `form` to the token endpoint.
     [[nodiscard]] SessionResult<TokenSet> token_request(std::span<const platform::http::FormField> form) const;
+    // Ends every request in flight, and every later one, at once as a transport failure (for the quit).
+    void close() const;
 
 private:
     // The HTTP client, built by the first request; a failure to build it is kept for good.

@@ -70,7 +70,11 @@ Account::Account(std::optional<ApiConfig> config, AccountServices services, QObj
     });
     state_.value = AccountState::Restoring{};
     if (auto* application = QCoreApplication::instance()) {
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] { finish_pending_work(kQuitWait); });
+        // A renewal that answers within the wait is still stored; what is left then holds the quit no longer.
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            finish_pending_work(kQuitWait);
+            end_requests();
+        });
     }
     restore();
 }
@@ -223,6 +227,12 @@ void Account::load_profile() {
             --account.loads_in_flight_;
             apply(account, std::move(result));
         });
+}
+
+void Account::end_requests() {
+    if (!api_) return;
+    api_->client.close();
+    api_->oauth->close();
 }
 
 void Account::end_session() {

@@ -90,6 +90,8 @@ public:
     // runs when the application is about to quit, so a rotated token is not lost.
     void finish_pending_work(std::chrono::milliseconds limit);
     [[nodiscard]] bool has_pending_work() const;
+    // Ends every request to the issuer and the API, in flight and later, at once (for the quit).
+    void end_requests();
 
 private:
     struct Api {

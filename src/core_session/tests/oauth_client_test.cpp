@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "loopback_server/server.h"
@@ -172,6 +173,30 @@ TEST_F(OAuthClientTest, AClientThatCannotBeBuiltFailsEveryRequestAlikeWithoutCon
     for (const auto& text : texts)
         EXPECT_EQ(text, "could not reach the server: the user agent holds a control character");
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(OAuthClientTest, ClosingEndsAHeldRequestAndEveryLaterOneWithoutSending) {
+    using namespace std::chrono_literals;
+    server_.on("POST", "/oauth/token", {.body = R"({"access_token":"a"})", .head_delay = 60s});
+    std::optional<SessionResult<TokenSet>> held;
+    std::thread renewal([&] { held = oauth_.refresh("r"); });
+    for (int i = 0; i < 1000 && server_.arrived() == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(server_.arrived(), 1u);
+    oauth_.close();
+    renewal.join();
+    ASSERT_TRUE(held && !*held);
+    EXPECT_EQ(held->error().display(), "could not reach the server: the client was closed");
+
+    const auto revoked = oauth_.revoke("r");
+    ASSERT_FALSE(revoked);
+    EXPECT_EQ(revoked.error().display(), "could not reach the server: the client was closed");
+    // Closed before its first request, a client sends none.
+    loopback_server::Server unused;
+    const OAuthClient closed_early(unused.url(), "r", "tavix", "ua");
+    closed_early.close();
+    EXPECT_FALSE(closed_early.exchange_code("c", "v", "http://x"));
+    EXPECT_EQ(server_.arrived(), 1u);
+    EXPECT_EQ(unused.arrived(), 0u);
 }
 
 TEST(SessionErrorTest, OnlyNotSignedInAndExactlyInvalidGrantEndTheLogin) {

@@ -284,5 +284,40 @@ TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     account.reset();
 }
 
+TEST_F(AccountFlowTest, AfterTheQuitWaitTheRequestsStillHeldEnd) {
+    const struct {
+        const char* what;
+        const char* method;
+        const char* held;
+        std::vector<std::string> operations;
+    } cases[] = {
+        {"the restore's renewal", "POST", "/oauth/token", {}},
+        {"the profile after a renewal", "GET", "/v1/storefront/profile", {"write rt-peer"}},
+    };
+    for (const auto& c : cases) {
+        // The issuer or the API holds its answer far longer than any quit may take.
+        loopback_server::Server peer;
+        peer.on("POST", "/oauth/token",
+                {.body = R"({"access_token":"at-peer","refresh_token":"rt-peer","expires_in":3600})"});
+        peer.on(c.method, c.held, {.head_delay = 60s});
+        const ApiConfig config{peer.url(), peer.url("/v1/storefront"), "tavix"};
+        keychain = std::make_shared<testing::FakeKeychain>();
+        keychain->entries[peer.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
+        auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
+        const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
+        framework::update([&] { account = std::make_unique<Account>(config, services, nullptr); });
+        ASSERT_TRUE(framework::run_until_idle());
+        account->finish_pending_work(300ms);
+        ASSERT_TRUE(account->has_pending_work()) << c.what << " is held";
+        account->end_requests();
+        account->finish_pending_work(20s);
+        EXPECT_FALSE(account->has_pending_work()) << c.what;
+        EXPECT_EQ(keychain->operations, c.operations) << c.what;
+        account.reset();
+        pool.reset();
+        framework::run_until_idle();
+    }
+}
+
 }  // namespace
 }  // namespace feature_account
