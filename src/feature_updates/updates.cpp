@@ -1,5 +1,7 @@
 #include "feature_updates/updates.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "feature_updates/update_tasks.h"
@@ -30,6 +32,10 @@ Updates::Updates(std::string version, const std::filesystem::path& data_folder, 
     }
     manual_page_ = std::move(services_.manual_page);
     state_ = services_.checker ? UpdateState{UpdateState::Idle{}} : UpdateState{UpdateState::Disabled{}};
+    if (auto* application = QCoreApplication::instance(); application && services_.checker) {
+        // A check or download in flight ends, so the pool that runs it joins at once.
+        connect(application, &QCoreApplication::aboutToQuit, this, [checker = services_.checker] { checker->close(); });
+    }
 }
 
 Updates::~Updates() = default;

@@ -56,27 +56,41 @@ base::Result<std::string> release_check_url(std::string_view endpoint, const Sem
     return std::move(*filled);
 }
 
+base::Result<ReleaseClients> release_clients(const CheckOptions& options) {
+    auto check = http::Client::create(
+        {.timeout = options.timeout, .max_body_bytes = kMaxDocumentBytes, .ca_file = options.ca_file});
+    if (!check) return std::unexpected(check.error());
+    auto download = http::Client::create(
+        download_client_options({.timeout = options.timeout, .ca_file = options.ca_file}));
+    if (!download) return std::unexpected(download.error());
+    return ReleaseClients{std::move(*check), std::move(*download)};
+}
+
 base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::string_view version,
-                                             std::string_view install_id, const CheckOptions& options) {
+                                             std::string_view install_id, const CheckOptions& options,
+                                             const ReleaseClients* clients) {
     if (!http::parse_url(config.endpoint))
         return std::unexpected(base::Error("the update endpoint is not a URL"));
     const auto current = parse_semver(version);
     if (!current) return std::unexpected(base::Error("the app version is not semver"));
     if (!http::is_safe_header_value(install_id))
         return std::unexpected(base::Error("the install id is not a valid header value"));
+    auto url = release_check_url(config.endpoint, *current);
+    if (!url) return std::unexpected(url.error());
+    std::optional<ReleaseClients> own;
+    if (!clients) {
+        auto made = release_clients(options);
+        if (!made) return std::unexpected(checking(made.error()));
+        clients = &own.emplace(std::move(*made));
+    }
     RequestSettings settings{{{std::string(kInstallIdHeader), std::string(install_id)}},
                              options.timeout,
                              config.public_key,
-                             options.ca_file};
-
-    auto url = release_check_url(config.endpoint, *current);
-    if (!url) return std::unexpected(url.error());
-    auto client = http::Client::create(
-        {.timeout = options.timeout, .max_body_bytes = kMaxDocumentBytes, .ca_file = options.ca_file});
-    if (!client) return std::unexpected(checking(client.error()));
+                             options.ca_file,
+                             clients->download};
     http::Request request{http::Method::Get, std::move(*url), settings.extra_headers};
     request.headers.push_back({"Accept", "application/json"});
-    const auto response = client->send(request);
+    const auto response = clients->check.send(request);
     if (!response) return std::unexpected(checking(base::Error(response.error().text)));
     if (response->status < 200 || response->status > 299)
         return std::unexpected(checking(base::Error("Could not fetch a valid release JSON from the remote")));
@@ -94,9 +108,33 @@ base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::s
                                            options.installer_folder.value_or(temporary_folder()));
 }
 
+base::Result<ReleaseClients> ConfiguredReleaseChecker::clients() {
+    const std::lock_guard lock(mutex_);
+    if (!clients_) {
+        auto made = release_clients(options_);
+        if (!made) return std::unexpected(made.error());
+        clients_ = std::move(*made);
+        if (closed_) {
+            clients_->check.close();
+            clients_->download.close();
+        }
+    }
+    return *clients_;
+}
+
 base::Result<std::shared_ptr<Release>> ConfiguredReleaseChecker::check(std::string_view version,
                                                                        std::string_view install_id) {
-    return updates::check(config_, version, install_id, options_);
+    const auto made = clients();
+    if (!made) return std::unexpected(checking(made.error()));
+    return updates::check(config_, version, install_id, options_, &*made);
+}
+
+void ConfiguredReleaseChecker::close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    if (!clients_) return;
+    clients_->check.close();
+    clients_->download.close();
 }
 
 }  // namespace platform::updates

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "platform/http/client.h"
 #include "platform/updates/config.h"
 #include "platform/updates/release.h"
 #include "platform/updates/semver.h"
@@ -36,21 +38,38 @@ struct CheckOptions {
 // The request URL: the endpoint with its placeholders filled in, the version's "+" as "%2B".
 base::Result<std::string> release_check_url(std::string_view endpoint, const SemVer& current);
 
-// Asks the release server whether a release newer than `version` exists; nothing when none does.
-// Failures after the request was built are "checking for updates: …".
-base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::string_view version,
-                                             std::string_view install_id, const CheckOptions& options = {});
+// What checks send with: the release check's client, and the one its releases download with.
+struct ReleaseClients {
+    http::Client check;
+    http::Client download;
+};
+base::Result<ReleaseClients> release_clients(const CheckOptions& options);
 
-// The program's checker: `check` with the built-in configuration.
+// Asks the release server whether a release newer than `version` exists; nothing when none does.
+// Sends with `clients`, or with clients of its own when none are given. Failures after the request
+// was built are "checking for updates: …".
+base::Result<std::shared_ptr<Release>> check(const UpdaterConfig& config, std::string_view version,
+                                             std::string_view install_id, const CheckOptions& options = {},
+                                             const ReleaseClients* clients = nullptr);
+
+// The program's checker: `check` with the built-in configuration, its checks and downloads sending
+// with clients of its own, made at the first check.
 class ConfiguredReleaseChecker final : public ReleaseChecker {
 public:
     explicit ConfiguredReleaseChecker(UpdaterConfig config, CheckOptions options = {})
         : config_(std::move(config)), options_(std::move(options)) {}
     base::Result<std::shared_ptr<Release>> check(std::string_view version, std::string_view install_id) override;
+    void close() override;
 
 private:
+    // Made once (the HTTP library loads no earlier), closed at once when the checker already was.
+    base::Result<ReleaseClients> clients();
+
     UpdaterConfig config_;
     CheckOptions options_;
+    std::mutex mutex_;
+    bool closed_ = false;
+    std::optional<ReleaseClients> clients_;
 };
 
 }  // namespace platform::updates

@@ -1,6 +1,10 @@
 #include "platform/updates/config.h"
 
+#include <cstdlib>
+
 #include "base/white_space.h"
+#include "platform/http/client.h"
+#include "platform/log.h"
 #include "platform/updates/build_settings.h"
 
 namespace platform::updates {
@@ -12,7 +16,29 @@ std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_
     return UpdaterConfig{std::string(endpoint), std::string(public_key)};
 }
 
-std::optional<UpdaterConfig> config() { return config_from(build_settings::kEndpoint, build_settings::kPublicKey); }
+std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_view public_key,
+                                         std::optional<std::string_view> environment_endpoint,
+                                         std::optional<std::string_view> environment_public_key) {
+    if (!environment_endpoint && !environment_public_key) return config_from(endpoint, public_key);
+    if (environment_endpoint && environment_public_key &&
+        http::names_loopback_host(base::trim_white_space(*environment_endpoint))) {
+        return config_from(*environment_endpoint, *environment_public_key);
+    }
+    log::warn("platform::updates",
+              "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must be set "
+              "and the endpoint must name this computer");
+    return config_from(endpoint, public_key);
+}
+
+std::optional<UpdaterConfig> config() {
+    const auto variable = [](const char* name) -> std::optional<std::string_view> {
+        const char* value = std::getenv(name);
+        if (value == nullptr) return std::nullopt;
+        return std::string_view(value);
+    };
+    return config_from(build_settings::kEndpoint, build_settings::kPublicKey, variable("TAVIX_UPDATE_ENDPOINT"),
+                       variable("TAVIX_UPDATE_PUBLIC_KEY"));
+}
 
 std::optional<std::string> manual_page() {
     const std::string_view page = base::trim_white_space(build_settings::kManualDownloadPage);

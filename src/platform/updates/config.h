@@ -17,9 +17,15 @@ struct UpdaterConfig {
 };
 
 // The built-in configuration; nothing when either value is empty after trimming (updates are off).
+// TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY in the environment replace it only together and
+// only for an endpoint on this computer (a release server of tests or runs by hand).
 std::optional<UpdaterConfig> config();
 // The same rule for given values.
 std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_view public_key);
+// The rule for the built-in values and those of the environment, each unset when missing there.
+std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_view public_key,
+                                         std::optional<std::string_view> environment_endpoint,
+                                         std::optional<std::string_view> environment_public_key);
 
 // The built-in address of the manual download page, trimmed; nothing when empty.
 std::optional<std::string> manual_page();

@@ -70,18 +70,22 @@ base::Result<void> verify_package(std::string_view package, std::string_view sig
     return verify_minisign(*key, *parsed, package);
 }
 
+http::ClientOptions download_client_options(const RequestSettings& settings) {
+    return {.user_agent = has_header(settings.extra_headers, "User-Agent") ? "" : std::string(kUserAgent),
+            .timeout = settings.timeout,
+            .max_body_bytes = kMaxPackageBytes,
+            .max_redirects = 10,
+            .ca_file = settings.ca_file};
+}
+
 std::expected<std::string, DownloadFailure> download_package(const std::string& url,
                                                              std::string_view signature,
                                                              const RequestSettings& settings,
                                                              const DownloadProgress& progress) {
     std::vector<http::Header> headers = settings.extra_headers;
     if (!has_header(headers, "Accept")) headers.push_back({"Accept", "application/octet-stream"});
-    const std::string user_agent = has_header(headers, "User-Agent") ? "" : std::string(kUserAgent);
-    auto client = http::Client::create({.user_agent = user_agent,
-                                        .timeout = settings.timeout,
-                                        .max_body_bytes = kMaxPackageBytes,
-                                        .max_redirects = 10,
-                                        .ca_file = settings.ca_file});
+    auto client = settings.client ? base::Result<http::Client>(*settings.client)
+                                  : http::Client::create(download_client_options(settings));
     if (!client) return std::unexpected(failure(UpdatePhase::Download, client.error()));
 
     std::optional<ProgressCounter> counter;

@@ -21,7 +21,13 @@ struct RequestSettings {
     std::chrono::milliseconds timeout{30000};
     std::string public_key;                   // base64 of the .pub file
     std::optional<std::filesystem::path> ca_file;  // tests' own authority
+    // What the download sends with, its checker's so that closing the checker ends it; a client of its
+    // own when unset.
+    std::optional<http::Client> client;
 };
+
+// The options of a client that downloads packages with these settings.
+http::ClientOptions download_client_options(const RequestSettings& settings);
 
 // The largest package a download takes in.
 inline constexpr std::size_t kMaxPackageBytes = std::size_t{1} << 30;

@@ -63,6 +63,9 @@ class ReleaseChecker {
 public:
     virtual ~ReleaseChecker() = default;
     virtual base::Result<std::shared_ptr<Release>> check(std::string_view version, std::string_view install_id) = 0;
+    // Ends every check and every download of its releases in flight, and every later one, at once
+    // (for the quit).
+    virtual void close() {}
 };
 
 }  // namespace platform::updates

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
+#include <thread>
 
+#include "platform/log_capture.h"
 #include "platform/updates/install.h"
 #include "platform/updates/update_release.h"
 #include "release_fixture.h"
@@ -191,6 +194,47 @@ TEST(ReleaseCheckTest, AServerWithoutATrustedCertificateIsRefused) {
     EXPECT_TRUE(server.peer().server().requests().empty());
 }
 
+// The checker's check or its release's download, held by the server until the checker closes.
+TEST(ReleaseCheckTest, ClosingTheCheckerEndsItsHeldCheckAndItsReleasesDownload) {
+    using namespace std::chrono_literals;
+    testing::HttpsPeer peer;
+    auto& server = peer.server();
+    server.on("GET", "/held/0.2.0", {.head_delay = 60s});
+    server.on("GET", "/check/0.2.0",
+              {.body = document(R"("version": "0.3.0", "signature": "c2ln", "format": "appimage", "url": ")" +
+                                    server.url("/pkg") + "\"",
+                                "")});
+    server.on("GET", "/pkg", {.body = "package", .head_delay = 60s});
+    const auto held_until_closed = [&](ConfiguredReleaseChecker& checker, const std::function<std::string()>& send) {
+        const auto before = server.arrived();
+        std::string text;
+        std::thread sender([&] { text = send(); });
+        for (int i = 0; i < 1000 && server.arrived() == before; ++i) std::this_thread::sleep_for(10ms);
+        checker.close();
+        sender.join();
+        return text;
+    };
+    const auto text_of = [](const auto& result) { return result ? std::string("success") : result.error().display(); };
+
+    ConfiguredReleaseChecker checking({server.url("/held/{{current_version}}"), "key"}, peer.options(30s));
+    EXPECT_EQ(held_until_closed(checking, [&] { return text_of(checking.check("0.2.0", "id")); }),
+              "checking for updates: the client was closed");
+
+    ConfiguredReleaseChecker downloading({server.url("/check/{{current_version}}"), "key"}, peer.options(30s));
+    const auto release = downloading.check("0.2.0", "id");
+    ASSERT_TRUE(release && *release) << (release ? "none" : release.error().display());
+    const auto download = [&] {
+        const auto done = (*release)->download({});
+        return done ? std::string("success") : done.error().error.display();
+    };
+    EXPECT_EQ(held_until_closed(downloading, download), "downloading the update: the client was closed");
+    // Closed, the checker sends nothing more.
+    const auto arrived = server.arrived();
+    EXPECT_EQ(text_of(downloading.check("0.2.0", "id")), "checking for updates: the client was closed");
+    EXPECT_EQ(download(), "downloading the update: the client was closed");
+    EXPECT_EQ(server.arrived(), arrived);
+}
+
 TEST(ReleaseCheckTest, TheUrlTemplateIsFilledInEitherSpelling) {
     const auto version = parse_semver("1.2.3+build.5");
     ASSERT_TRUE(version);
@@ -204,6 +248,32 @@ TEST(UpdaterConfigTest, BothValuesAreTrimmedAndNeitherMayBeEmpty) {
     EXPECT_EQ(config_from(" https://h/x \n", "\tkey "), (UpdaterConfig{"https://h/x", "key"}));
     EXPECT_EQ(config_from("https://h/x", " \n"), std::nullopt);
     EXPECT_EQ(config_from("", "key"), std::nullopt);
+}
+
+TEST(UpdaterConfigTest, TheEnvironmentNamesOnlyAReleaseServerOnThisComputerAndOnlyWithItsKey) {
+    const UpdaterConfig built{"https://h/x", "key"};
+    const UpdaterConfig local{"http://127.0.0.1:9/c", "local key"};
+    const struct {
+        const char* what;
+        std::optional<std::string_view> endpoint, key;
+        UpdaterConfig expected;
+        bool warned;
+    } cases[] = {
+        {"neither", std::nullopt, std::nullopt, built, false},
+        {"both, on this computer", " http://127.0.0.1:9/c ", "local key", local, false},
+        {"both, elsewhere", "https://releases.example/c", "local key", built, true},
+        {"the endpoint alone", "http://127.0.0.1:9/c", std::nullopt, built, true},
+        {"the key alone", std::nullopt, "local key", built, true},
+    };
+    for (const auto& c : cases) {
+        platform::log::Capture log;
+        EXPECT_EQ(config_from(built.endpoint, built.public_key, c.endpoint, c.key), c.expected) << c.what;
+        EXPECT_EQ(log.has(platform::log::Level::Warn, "platform::updates",
+                          "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must "
+                          "be set and the endpoint must name this computer"),
+                  c.warned)
+            << c.what;
+    }
 }
 
 }  // namespace
