@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <QTimer>
+#include <filesystem>
 #include <thread>
 
 #include "feature_account/keychain.h"
@@ -38,6 +39,25 @@ protected:
         const auto deadline = Clock::now() + 20s;
         while (!written && Clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ASSERT_TRUE(written && *written) << (written ? written->error().display() : "no answer from the keyring");
+    }
+    // The refresh token the keyring holds now; empty when it holds none or did not answer.
+    [[nodiscard]] std::string stored_login() const {
+        std::optional<base::Result<std::optional<feature_account::StoredEntry>>> read;
+        feature_account::system_keychain()->read(
+            world.issuer() + "/oauth#tavix",
+            [&](base::Result<std::optional<feature_account::StoredEntry>> result) { read = std::move(result); });
+        QTimer tick;
+        tick.start(10);
+        const auto deadline = Clock::now() + 20s;
+        while (!read && Clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return read && *read && **read ? (**read)->secret : std::string();
+    }
+    // The world's environment with the program on the display of `x`.
+    [[nodiscard]] QProcessEnvironment world_environment_on(const XDisplay& x) const {
+        auto env = world_environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(x.name()));
+        return env;
     }
     [[nodiscard]] QProcessEnvironment world_environment() const {
         QProcessEnvironment env;
@@ -202,6 +222,55 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         program.stop();
         EXPECT_EQ(program.standard_error(), "");
     }
+}
+
+// The issuer holds every renewal, so neither run may rotate the login: the first quits while its
+// restore waits, and a launch a second after its window closed opens a window of its own.
+TEST_F(ApiWorldTest, AQuitWhileTheIssuerHoldsTheRenewalIsPromptAndALaunchMeanwhileOpensItsWindow) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    world.fault("POST", "/oauth/token", {.body = "{}", .head_delay = 60s});
+    Profile profile;
+    const auto env = world_environment_on(display);
+    Program first(profile, {}, env);
+    ASSERT_FALSE(wait_for_windows(display.name(), first, profile).empty()) << first.standard_error();
+    ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") >= 1; })) << profile.log_text();
+
+    ASSERT_TRUE(quit_from_window(display.name(), first, QuitBy::WindowClose));
+    const auto closed = Clock::now();
+    std::this_thread::sleep_until(closed + 1s);
+    Program second(profile, {}, env);
+    EXPECT_EQ(first.wait_for_exit_until(closed + 5s), 0) << profile.log_text();
+    EXPECT_EQ(first.standard_error(), "");
+    EXPECT_FALSE(wait_for_windows(display.name(), second, profile).empty())
+        << second.standard_error() << profile.log_text();
+    EXPECT_EQ(profile.log_text().find("handed the launch to the running instance"), std::string::npos);
+
+    ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") >= 2; })) << profile.log_text();
+    ASSERT_TRUE(quit_from_window(display.name(), second, QuitBy::CtrlQ));
+    EXPECT_EQ(second.wait_for_exit(5s), 0) << profile.log_text();
+    EXPECT_EQ(second.standard_error(), "");
+    EXPECT_EQ(stored_login(), loopback_world::World::kRefreshToken) << "no renewal answered";
+    EXPECT_FALSE(std::filesystem::exists(profile.socket_path()));
+}
+
+// The renewal answers and its token is stored; the profile request it was for never does.
+TEST_F(ApiWorldTest, AQuitWhileTheApiHoldsTheProfileIsPromptAndKeepsTheRenewedLogin) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    world.fault("GET", "/v1/storefront/profile", {.head_delay = 60s});
+    Profile profile;
+    Program program(profile, {}, world_environment_on(display));
+    ASSERT_FALSE(wait_for_windows(display.name(), program, profile).empty()) << program.standard_error();
+    ASSERT_TRUE(eventually([&] { return world.arrived("/v1/storefront/profile") >= 1; })) << profile.log_text();
+
+    ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::CtrlQ));
+    EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
+    EXPECT_EQ(program.standard_error(), "");
+    EXPECT_EQ(stored_login(), "rt-world-1");
+    EXPECT_FALSE(std::filesystem::exists(profile.socket_path()));
 }
 
 TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <thread>
 
 #include "platform/instance.h"
@@ -65,6 +66,11 @@ Program::~Program() {
 int Program::wait_for_exit(std::chrono::milliseconds limit) {
     if (running() && !process_->waitForFinished(static_cast<int>(limit.count()))) return -1;
     return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
+int Program::wait_for_exit_until(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return wait_for_exit(std::max(left, std::chrono::milliseconds(0)));
 }
 
 std::optional<int> Program::exit_signal() const {

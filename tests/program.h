@@ -41,6 +41,8 @@ public:
     ~Program();
     // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
     int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // The same, waiting no later than `deadline`.
+    int wait_for_exit_until(std::chrono::steady_clock::time_point deadline);
     // After it ended: the signal that ended it, if one did.
     [[nodiscard]] std::optional<int> exit_signal() const;
     [[nodiscard]] bool running() const;

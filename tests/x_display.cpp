@@ -77,6 +77,24 @@ bool xdotool(const std::string& display, const QStringList& args) {
     return run_x_client(display, "xdotool", args).has_value();
 }
 
+bool quit_from_window(const std::string& display, const Program& program, QuitBy how) {
+    return eventually(
+        [&] {
+            const auto windows = windows_of(display, program.pid());
+            if (windows.empty()) return true;
+            for (const unsigned long window : windows) {
+                if (how == QuitBy::WindowClose) {
+                    send_close_request(display, window);
+                } else {
+                    const QString id = QString::number(window);
+                    xdotool(display, {"windowfocus", "--sync", id}) && xdotool(display, {"key", "ctrl+q"});
+                }
+            }
+            return eventually([&] { return windows_of(display, program.pid()).empty(); }, std::chrono::seconds(2));
+        },
+        std::chrono::seconds(20));
+}
+
 bool send_close_request(const std::string& display, unsigned long window) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {

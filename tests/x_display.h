@@ -49,6 +49,12 @@ std::optional<QByteArray> run_x_client(const std::string& display, const QString
 // Sends the window the window manager's close request (WM_DELETE_WINDOW).
 bool send_close_request(const std::string& display, unsigned long window);
 
+// How a person ends the program from its window.
+enum class QuitBy { WindowClose, CtrlQ };
+// Ends the program so, asking again while a window of it stays on screen (a loaded machine can leave
+// a request unanswered); true once none is left.
+bool quit_from_window(const std::string& display, const Program& program, QuitBy how);
+
 // Runs xdotool with `args` on `display`; its standard output, or nothing when it failed.
 std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args);
 

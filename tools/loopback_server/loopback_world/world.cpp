@@ -248,7 +248,7 @@ void World::end_access_tokens() {
 std::size_t World::storefront_requests() const {
     const std::lock_guard lock(mutex_);
     std::size_t count = 0;
-    for (const auto& [path, times] : arrived_) count += times;
+    for (const auto& [path, times] : arrived_) count += path.starts_with("/v1/storefront/") ? times : 0;
     return count;
 }
 
@@ -273,21 +273,27 @@ bool World::accepted(const httplib::Request& request) const {
     return header.starts_with("Bearer ") && access_tokens_.contains(header.substr(7));
 }
 
+std::optional<loopback_server::Answer> World::take_fault(const std::string& method, const httplib::Request& request) {
+    ++arrived_[request.path];
+    const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
+    if (it == faults_.end()) return std::nullopt;
+    auto answer = it->second.answer;
+    if (auto& left = it->second.left; left && --*left <= 0) faults_.erase(it);
+    return answer;
+}
+
 void World::api(const std::string& method, const std::string& pattern, Handler handler) {
     auto route = [this, method, handler = std::move(handler)](const httplib::Request& request,
                                                              httplib::Response& response) {
         std::optional<loopback_server::Answer> faulted;
         {
             const std::lock_guard lock(mutex_);
-            ++arrived_[request.path];
-            const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
-            if (it != faults_.end()) {
-                faulted = it->second.answer;
-                if (auto& left = it->second.left; left && --*left <= 0) faults_.erase(it);
-            } else if (!accepted(request)) {
+            faulted = take_fault(method, request);
+            if (!faulted && !accepted(request)) {
                 answer_error(response, 401, "unauthorized", "the access token is not valid");
                 return;
-            } else {
+            }
+            if (!faulted) {
                 handler(request, response, data_);
                 return;
             }
@@ -304,7 +310,12 @@ void World::api(const std::string& method, const std::string& pattern, Handler h
 void World::issuer_routes() {
     auto& routes = server_.routes();
     routes.Post("/oauth/token", [this](const httplib::Request& request, httplib::Response& response) {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (const auto faulted = take_fault("POST", request)) {
+            lock.unlock();
+            server_.respond(*faulted, response);
+            return;
+        }
         const auto grant = request.get_param_value("grant_type");
         const bool takes = (grant == "refresh_token" && refresh_tokens_.contains(request.get_param_value("refresh_token"))) ||
                            (grant == "authorization_code" && request.get_param_value("code") == "world-code");

@@ -117,8 +117,8 @@ public:
     void edit(const std::function<void(Data&)>& change);
     [[nodiscard]] Data data() const;
     // Answers `method` on `raw_path` (the target before any "?", as sent) so, faults included, in place
-    // of the world and its bearer check; `clear_fault` gives the route back, and so does the fault itself
-    // after `times` answers when given.
+    // of the world and its bearer check (the API's routes and the token route); `clear_fault` gives the
+    // route back, and so does the fault itself after `times` answers when given.
     void fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer,
                std::optional<int> times = std::nullopt);
     void clear_fault(const std::string& method, const std::string& raw_path);
@@ -126,8 +126,8 @@ public:
     std::string issue_access_token();
     // Every access token issued so far stops being accepted: the API answers 401 to them.
     void end_access_tokens();
-    // Storefront requests whose head reached the world (faulted and held ones included), in all and
-    // for one decoded path.
+    // Storefront requests whose head reached the world (faulted and held ones included), in all, and
+    // for one decoded path (token requests too).
     [[nodiscard]] std::size_t storefront_requests() const;
     [[nodiscard]] std::size_t arrived(const std::string& path) const;
     // The bearer token of each storefront request answered so far, empty for one without.
@@ -139,6 +139,8 @@ private:
     void api(const std::string& method, const std::string& pattern, Handler handler);
     void issuer_routes();
     void api_routes();
+    // Under the lock: the fault that answers this request in place of the route, counted as it arrives.
+    std::optional<loopback_server::Answer> take_fault(const std::string& method, const httplib::Request& request);
     // The access token of a bearer header the world issued and still accepts.
     [[nodiscard]] bool accepted(const httplib::Request& request) const;
     // Under the lock: a new pair of tokens.
