@@ -1,12 +1,11 @@
 #include "feature_account/api_config.h"
 
-#include <cstdlib>
-
 #include "base/white_space.h"
 #include "feature_account/build_settings.h"
 #include "feature_account/log_target.h"
 #include "platform/http/client.h"
 #include "platform/log.h"
+#include "platform/user_environment.h"
 
 namespace feature_account {
 namespace {
@@ -53,13 +52,10 @@ std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_vi
 }
 
 std::optional<ApiConfig> api_config() {
-    const auto variable = [](const char* name) -> std::optional<std::string_view> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string_view(value);
-    };
-    return api_config_from(kBuildAuthIssuer, kBuildApiResource,
-                           {variable("TAVIX_AUTH_ISSUER"), variable("TAVIX_API_RESOURCE")});
+    const auto environment = platform::UserEnvironment::of_process();
+    const auto issuer = environment.variable("TAVIX_AUTH_ISSUER");
+    const auto resource = environment.variable("TAVIX_API_RESOURCE");
+    return api_config_from(kBuildAuthIssuer, kBuildApiResource, {issuer, resource});
 }
 
 std::optional<std::string> api_base_of(std::string_view resource) {

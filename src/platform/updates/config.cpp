@@ -1,10 +1,9 @@
 #include "platform/updates/config.h"
 
-#include <cstdlib>
-
 #include "base/white_space.h"
 #include "platform/http/client.h"
 #include "platform/log.h"
+#include "platform/user_environment.h"
 #include "platform/updates/build_settings.h"
 
 namespace platform::updates {
@@ -31,13 +30,10 @@ std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_
 }
 
 std::optional<UpdaterConfig> config() {
-    const auto variable = [](const char* name) -> std::optional<std::string_view> {
-        const char* value = std::getenv(name);
-        if (value == nullptr) return std::nullopt;
-        return std::string_view(value);
-    };
-    return config_from(build_settings::kEndpoint, build_settings::kPublicKey, variable("TAVIX_UPDATE_ENDPOINT"),
-                       variable("TAVIX_UPDATE_PUBLIC_KEY"));
+    const auto environment = UserEnvironment::of_process();
+    const auto endpoint = environment.variable("TAVIX_UPDATE_ENDPOINT");
+    const auto public_key = environment.variable("TAVIX_UPDATE_PUBLIC_KEY");
+    return config_from(build_settings::kEndpoint, build_settings::kPublicKey, endpoint, public_key);
 }
 
 std::optional<std::string> manual_page() {
