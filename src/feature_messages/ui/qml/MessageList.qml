@@ -108,6 +108,12 @@ ListView {
     // The space under the newest row is a footer: positionViewAtEnd leaves margins out.
     footer: Item { height: Kit.rem(0.5) }
     reuseItems: true
+    // No current row: ListView would keep row 0 built as its current item and glide an unseen highlight
+    // towards that row's estimated place at 400 px a second, a frame every 16 ms for minutes after a
+    // scroll. The arrow keys would make a current row again.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
     Basic.ScrollBar.vertical: Basic.ScrollBar {
