@@ -41,6 +41,7 @@ Basic.Control {
             Layout.alignment: Qt.AlignVCenter
             spacing: Kit.rem(0.125)
             Text {
+                objectName: "toast-title"
                 width: parent.width
                 visible: control.title !== ""
                 text: control.title
@@ -52,6 +53,7 @@ Basic.Control {
                 elide: Text.ElideRight
             }
             Text {
+                objectName: "toast-message"
                 width: parent.width
                 text: control.message
                 textFormat: Text.PlainText

@@ -210,13 +210,15 @@ FocusScope {
             spacing: Kit.rem(0.5)
             interactive: false
             model: root.shell.toasts
+            // The roles arrive through `model`: a delegate that declared `title` or `message` again
+            // would hide the toast's own properties, which are the ones it draws.
             delegate: KitToast {
-                required property string toastId
-                required property string title
-                required property string message
+                required property var model
                 width: ListView.view.width
-                Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(toastId) }
-                onCloseRequested: root.shell.toasts.dismiss(toastId)
+                title: model.title
+                message: model.message
+                Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(model.toastId) }
+                onCloseRequested: root.shell.toasts.dismiss(model.toastId)
             }
         }
 

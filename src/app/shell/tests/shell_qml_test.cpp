@@ -246,6 +246,48 @@ TEST_F(ShellRootTest, AFailedSaveWarnsToastsAndThePageKeepsTheValue) {
     EXPECT_EQ(test_support::read_text(settings_file() / "inside"), "kept");
 }
 
+// What a toast draws, not only what the list holds: its title line (only when it has one) and its message.
+TEST_F(ShellRootTest, AToastDrawsItsTitleAndItsMessage) {
+    load(1200);
+    const struct {
+        std::optional<QString> title;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("Tavix"), QStringLiteral("Notifications work on this computer.")},
+        {std::nullopt, QStringLiteral("Could not save the settings.")},
+    };
+    for (const auto& c : cases) {
+        auto toast = make_toast(c.message);
+        toast.title = c.title;
+        in_update([&] { shell->toast_list().push(std::move(toast)); });
+    }
+    settle();
+    auto* list = find("toasts");
+    ASSERT_NE(list, nullptr);
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        // The delegate whose drawn message is this one.
+        QQuickItem* message = nullptr;
+        QQuickItem* toast = nullptr;
+        for (auto* delegate : content->childItems()) {
+            auto* text = test_support::find_item(delegate, "toast-message");
+            if (text != nullptr && text->property("text").toString() == c.message) {
+                message = text;
+                toast = delegate;
+            }
+        }
+        ASSERT_NE(message, nullptr) << "no toast draws the message";
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_GT(message->width(), 0);
+        auto* title = test_support::find_item(toast, "toast-title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), c.title.value_or(QString()));
+        EXPECT_EQ(title->isVisible(), c.title.has_value());
+    }
+}
+
 TEST_F(ShellRootTest, ALanguagePickRelabelsThePageAtOnceButNotTheAboutTexts) {
     load(1200);
     open_settings();
