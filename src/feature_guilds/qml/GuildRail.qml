@@ -81,6 +81,7 @@ Rectangle {
             visible: root.rail.showAddAndSearch
             Layout.alignment: Qt.AlignHCenter
             label: I18n.t("guilds.search", I18n.revision)
+            tooltipText: label + " " + PaletteShortcut.text
             themed: true
             iconPath: "icons/search.svg"
             onClicked: root.rail.open_search()

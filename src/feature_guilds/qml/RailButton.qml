@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 
 // The rail's square button, 2.5 rem with the plate radius: `label` is its accessible name and, unless
-// `tooltip` is off, its tooltip; `themed` takes the kit theme's background. Children sit on top.
+// `tooltip` is off, its tooltip (`tooltipText` when a button says more there); `themed` takes the kit
+// theme's background. Children sit on top.
 Basic.AbstractButton {
     id: button
 
@@ -11,6 +12,7 @@ Basic.AbstractButton {
     property bool selected: false
     property bool themed: false
     property bool tooltip: true
+    property string tooltipText: label
     property string iconPath: ""
     readonly property color ink: selected || hovered ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
 
@@ -48,7 +50,8 @@ Basic.AbstractButton {
         color: button.ink
     }
     HoverToolTip {
-        shown: button.tooltip && button.hovered && button.label !== ""
-        text: button.label
+        objectName: "rail-tooltip"
+        shown: button.tooltip && button.hovered && button.tooltipText !== ""
+        text: button.tooltipText
     }
 }

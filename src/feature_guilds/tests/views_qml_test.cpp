@@ -97,6 +97,31 @@ TEST_F(ViewsQmlTest, RailDrawsItsButtonsAndServers) {
     EXPECT_FALSE(find("rail-search")->isVisible());
 }
 
+// A hovered rail button shows its tooltip: the label alone, and for search the palette's key binding too.
+TEST_F(ViewsQmlTest, RailTooltipsShowTheirLabelAndSearchItsKeyBinding) {
+    show(games());
+    RailView rail(guilds.get(), nullptr);
+    load("GuildRail", "rail", &rail, {56, 600});
+    const struct {
+        const char* button;
+        QString text;
+    } cases[] = {
+        {"rail-home", ui_kit::i18n::t("guilds.home_hint")},
+        {"rail-search", ui_kit::i18n::t("guilds.search") + QStringLiteral(" Ctrl+K")},
+    };
+    for (const auto& c : cases) {
+        auto* button = find(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        QTest::mouseMove(qml.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        qml.settle();
+        auto* tip = test_support::find_item(button, QStringLiteral("rail-tooltip"));
+        ASSERT_NE(tip, nullptr) << c.button;
+        auto* popup = tip->property("item").value<QObject*>();
+        ASSERT_NE(popup, nullptr) << c.button << ": shown while hovered";
+        EXPECT_EQ(popup->property("text").toString(), c.text) << c.button;
+    }
+}
+
 TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     show(games());
     ColumnView column(guilds.get(), nullptr);

@@ -7,9 +7,9 @@
 
 #include "ui_kit/open_palette.h"
 
-namespace feature_messages::ui {
+namespace ui_kit {
 
-// The key binding of the "Go to" palette as the person's system writes it, for the search tooltip.
+// The key binding of the "Go to" palette as the person's system writes it, for the search tooltips.
 class PaletteShortcut final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,4 +24,4 @@ public:
     }
 };
 
-}  // namespace feature_messages::ui
+}  // namespace ui_kit
