@@ -7,6 +7,11 @@
 #include "base/fatal.h"
 
 namespace core_i18n {
+namespace {
+
+constexpr std::string_view kNoValue = "—";
+
+}  // namespace
 
 std::string format_count(Language language, std::uint64_t count) {
     const std::string digits = std::to_string(count);
@@ -36,6 +41,16 @@ std::string format_decimal(Language language, double value, std::uint32_t decima
         }
     }
     return out;
+}
+
+std::string format_megabytes(Language language, std::optional<std::uint64_t> bytes) {
+    if (!bytes) return std::string(kNoValue);
+    return format_decimal(language, static_cast<double>(*bytes) / 1048576.0, 1) + " MB";
+}
+
+std::string format_cpu_percent(Language language, std::optional<double> percent) {
+    if (!percent) return std::string(kNoValue);
+    return format_decimal(language, *percent, 1) + "%";
 }
 
 }  // namespace core_i18n

@@ -2,24 +2,7 @@
 
 #include <cstdio>
 
-#include "core_i18n/number_format.h"
-
 namespace feature_performance {
-namespace {
-
-constexpr std::string_view kNoValue = "—";
-
-}  // namespace
-
-std::string format_megabytes(core_i18n::Language language, std::optional<std::uint64_t> bytes) {
-    if (!bytes) return std::string(kNoValue);
-    return core_i18n::format_decimal(language, static_cast<double>(*bytes) / 1048576.0, 1) + " MB";
-}
-
-std::string format_cpu_percent(core_i18n::Language language, std::optional<double> percent) {
-    if (!percent) return std::string(kNoValue);
-    return core_i18n::format_decimal(language, *percent, 1) + "%";
-}
 
 std::string format_uptime(std::chrono::nanoseconds open_for) {
     const auto seconds =

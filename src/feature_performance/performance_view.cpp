@@ -78,17 +78,17 @@ void PerformanceView::runScrollTest() {
 }
 
 QString PerformanceView::private_memory_text() const {
-    return to_qstring(format_megabytes(
+    return to_qstring(core_i18n::format_megabytes(
         ui_kit::i18n::language(), last_memory_ ? std::optional(last_memory_->private_bytes) : std::nullopt));
 }
 
 QString PerformanceView::resident_memory_text() const {
-    return to_qstring(format_megabytes(
+    return to_qstring(core_i18n::format_megabytes(
         ui_kit::i18n::language(), last_memory_ ? std::optional(last_memory_->resident_bytes) : std::nullopt));
 }
 
 QString PerformanceView::cpu_text() const {
-    return to_qstring(format_cpu_percent(ui_kit::i18n::language(), last_cpu_percent_));
+    return to_qstring(core_i18n::format_cpu_percent(ui_kit::i18n::language(), last_cpu_percent_));
 }
 
 QString PerformanceView::uptime_text() const {

@@ -74,5 +74,29 @@ TEST(NumberFormatDeathTest, TooManyDecimalsEndTheProcess) {
                 ::testing::ExitedWithCode(base::kPanicExitCode), "Formatting argument out of range");
 }
 
+TEST(NumberFormatTest, MemoryInMegabytesWithTheLanguagesDecimalMark) {
+    struct Case {
+        std::optional<std::uint64_t> bytes;
+        const char* english;
+        const char* portuguese;
+    };
+    const Case cases[] = {
+        {1'572'864, "1.5 MB", "1,5 MB"}, {1536ull * 1048576, "1536.0 MB", "1536,0 MB"},
+        {0, "0.0 MB", "0,0 MB"},         {1'100'000, "1.0 MB", "1,0 MB"},
+        {std::nullopt, "—", "—"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_megabytes(Language(Language::EnUs), c.bytes), c.english);
+        EXPECT_EQ(format_megabytes(Language(Language::PtBr), c.bytes), c.portuguese);
+    }
+}
+
+TEST(NumberFormatTest, CpuWithOneDecimalAndNoSpace) {
+    EXPECT_EQ(format_cpu_percent(Language(Language::EnUs), 12.34), "12.3%");
+    EXPECT_EQ(format_cpu_percent(Language(Language::PtBr), 12.34), "12,3%");
+    EXPECT_EQ(format_cpu_percent(Language(Language::EnUs), 200.0), "200.0%");
+    EXPECT_EQ(format_cpu_percent(Language(Language::EnUs), std::nullopt), "—");
+}
+
 }  // namespace
 }  // namespace core_i18n

@@ -134,14 +134,13 @@ FocusScope {
                             Component.onCompleted: setSource(root.page("Settings", "SettingsPage"),
                                                              { view: root.shell.settingsView })
                         }
-                        PagePlaceholder {
-                            objectName: "performance-hud"
-                            visible: root.shell.showPerformanceHud
+                        // Made only while shown: hidden, the overlay neither draws nor reads anything.
+                        Loader {
+                            active: root.shell.showPerformanceHud
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            width: Kit.rem(6)
-                            height: Kit.rem(2)
-                            name: "FPS"
+                            anchors.margins: Kit.rem(0.5)
+                            sourceComponent: KitFpsOverlay { objectName: "fps-overlay" }
                         }
                     }
                 }

@@ -206,6 +206,32 @@ TEST_F(ShellRootTest, ThePerformancePageSamplesWhileShownAndItsButtonStartsTheSc
     EXPECT_EQ(find("page-performance"), nullptr);
 }
 
+// F12's overlay lies over the centre's top right corner with its four figures, and is gone when hidden.
+TEST_F(ShellRootTest, ThePerformanceOverlayShowsItsFiguresOverTheCentreOnlyWhileSet) {
+    load(1200);
+    EXPECT_EQ(find("fps-overlay"), nullptr);
+    in_update([&] { shell->toggle_performance_hud(); });
+    settle();
+    auto* overlay = find("fps-overlay");
+    ASSERT_NE(overlay, nullptr);
+    const auto scene_box = [](const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    EXPECT_TRUE(scene_box(find("center")).contains(scene_box(overlay)));
+    EXPECT_GT(scene_box(overlay).left(), scene_box(find("center")).center().x()) << "at the right";
+    for (const char* figure : {"fps-overlay-fps", "fps-overlay-draw", "fps-overlay-cpu", "fps-overlay-memory"}) {
+        auto* text = test_support::find_item(overlay, QString::fromLatin1(figure));
+        ASSERT_NE(text, nullptr) << figure;
+        EXPECT_TRUE(text->isVisible()) << figure;
+        EXPECT_FALSE(text->property("text").toString().isEmpty()) << figure;
+    }
+    EXPECT_TRUE(test_support::find_item(overlay, "fps-overlay-memory")->property("text").toString().endsWith(" MB"));
+    in_update([&] { shell->toggle_performance_hud(); });
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(find("fps-overlay"), nullptr);
+}
+
 TEST_F(ShellRootTest, EachSettingsControlRewritesTheFileAtOnce) {
     load(1200);
     open_settings();
