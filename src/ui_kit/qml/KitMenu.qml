@@ -2,14 +2,35 @@ import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
 
-// A drop-down menu whose entries are KitMenuItems (checkable entries show a mark).
+// A drop-down menu whose entries are KitMenuItems (checkable entries show a mark). It is as wide as its
+// widest entry, so no entry is cut, and it gives the keyboard focus back to where it was when it closes.
 Basic.Menu {
     id: control
 
+    // Where the focus was when the menu opened; closing, the popup hands it to the window's content.
+    property Item focusBefore: null
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry) widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
     padding: Kit.rem(0.25)
+    contentWidth: widestEntry
     font.family: Kit.fontFamily
     font.pixelSize: Kit.textSize(Kit.Small)
     delegate: KitMenuItem {}
+
+    onAboutToShow: focusBefore = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        // Only where the popup dropped it: an entry may have sent the focus somewhere on purpose.
+        const now = parent ? parent.Window.activeFocusItem : null
+        if (focusBefore && (!now || now === parent.Window.contentItem)) focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
 
     background: KitSurface {
         implicitWidth: Kit.rem(12)

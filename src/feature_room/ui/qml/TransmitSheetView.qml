@@ -253,7 +253,8 @@ FocusScope {
                     Layout.fillWidth: true
                     icon.source: "image://tavix/icons/sliders-horizontal.svg"
                     text: root.view ? root.view.qualityLabel : ""
-                    tooltip: I18n.t("room.transmit.quality", I18n.revision)
+                    // None while the menu is open: it would lie over the menu's last entry.
+                    tooltip: qualityMenu.visible ? "" : I18n.t("room.transmit.quality", I18n.revision)
                     focusPolicy: Qt.TabFocus
                     onClicked: qualityMenu.popup(quality, 0, -qualityMenu.implicitHeight - Kit.rem(0.25))
                     KitMenu {
@@ -267,7 +268,13 @@ FocusScope {
                                 text: modelData.label
                                 checkable: true
                                 checked: modelData.checked
-                                onTriggered: root.view.select_quality(modelData.id)
+                                // Closed first: the pick rebuilds the entries, this one too, before
+                                // the menu would see it chosen.
+                                onTriggered: {
+                                    const id = modelData.id
+                                    qualityMenu.close()
+                                    root.view.select_quality(id)
+                                }
                             }
                             onObjectAdded: function(index, object) { qualityMenu.insertItem(index, object) }
                             onObjectRemoved: function(index, object) { qualityMenu.removeItem(object) }

@@ -131,6 +131,73 @@ TEST_F(SheetTest, AThreeSecondRefreshKeepsTheCardItems) {
     EXPECT_EQ(item("transmit-source-j-editor-1"), card.data());
 }
 
+// Every entry of the quality menu shows its whole text, in the wide and the narrow sheet and in both
+// languages; the button's tooltip does not cover the open menu.
+TEST(SheetQualityMenu, EveryEntryFitsAtBothWidthsInBothLanguages) {
+    struct Case : SheetTest {
+        void TestBody() override {}
+    };
+    for (const int width : {1400, 720}) {
+        for (const auto language : {ui_kit::i18n::Language::PtBr, ui_kit::i18n::Language::EnUs}) {
+            SCOPED_TRACE(::testing::Message() << width << (language == ui_kit::i18n::Language::PtBr ? " pt" : " en"));
+            Case sheet;
+            sheet.set_up(width, language, false);
+            sheet.open();
+            auto* button = sheet.item("transmit-quality");
+            ASSERT_NE(button, nullptr);
+            QTest::mouseMove(sheet.qml.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            sheet.click("transmit-quality");
+            int entries = 0;
+            for (const auto& preset : sheet.transmit->presets()) {
+                auto* entry = sheet.item("transmit-quality-" + QString::fromStdString(preset.id));
+                ASSERT_NE(entry, nullptr) << preset.id;
+                EXPECT_TRUE(entry->isVisible()) << preset.id;
+                auto* text = entry->property("contentItem").value<QQuickItem*>();
+                ASSERT_NE(text, nullptr);
+                EXPECT_FALSE(text->property("truncated").toBool())
+                    << preset.id << ": " << text->property("text").toString().toStdString();
+                const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+                EXPECT_GE(box.left(), 0) << preset.id;
+                EXPECT_LE(box.right(), width) << preset.id;
+                ++entries;
+            }
+            EXPECT_EQ(entries, 8);
+            auto* tip = find_item(button, QStringLiteral("kit-button-tooltip"));
+            ASSERT_NE(tip, nullptr);
+            EXPECT_FALSE(tip->property("active").toBool()) << "no tooltip over the open menu";
+            sheet.key(Qt::Key_Escape);
+            sheet.TearDown();
+        }
+    }
+}
+
+// The menu gives the keyboard back to the sheet, whether an entry was picked or Escape closed it: the
+// digits pick again and Escape closes the sheet.
+TEST_F(SheetTest, AfterTheQualityMenuTheKeysActOnTheSheetAgain) {
+    for (const bool pick : {true, false}) {
+        SCOPED_TRACE(pick ? "an entry picked" : "closed with Escape");
+        open();
+        key(Qt::Key_1);
+        ASSERT_EQ(transmit->picked(), "tela-1");
+        click("transmit-quality");
+        const auto& presets = transmit->presets();
+        ASSERT_GE(presets.size(), 2u);
+        if (pick) {
+            click("transmit-quality-" + QString::fromStdString(presets[1].id));
+            EXPECT_EQ(transmit->quality(), presets[1].id);
+        } else {
+            key(Qt::Key_Escape);
+            EXPECT_EQ(dialogs().count(), 1) << "Escape closed the menu only";
+        }
+        EXPECT_EQ(qml.window()->activeFocusItem(), item("transmit-sheet")) << "the menu closed";
+        key(Qt::Key_2);
+        EXPECT_EQ(transmit->picked(), "tela-2");
+        key(Qt::Key_Escape);
+        EXPECT_EQ(dialogs().count(), 0);
+        EXPECT_TRUE(std::holds_alternative<TransmitState::Idle>(transmit->state().value));
+    }
+}
+
 class NarrowSheetTest : public SheetTest {
 protected:
     void SetUp() override { set_up(720, ui_kit::i18n::Language::EnUs, false); }
