@@ -68,58 +68,76 @@ Basic.Button {
         event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return
     }
 
-    contentItem: Row {
-        spacing: control.spacing
-        // Made while busy only: most buttons never are.
-        Loader {
-            anchors.verticalCenter: parent.verticalCenter
-            active: control.busy
-            visible: active
-            sourceComponent: Item {
-                objectName: "kit-button-spinner"
-                width: control.icon.width
-                height: control.icon.height
+    // The icon (or the spinner) and the text, centred in a button wider than them; in a narrower one the
+    // text is cut with an ellipsis.
+    contentItem: Item {
+        id: content
 
-                Rectangle {
-                    anchors.fill: parent
-                    radius: width / 2
-                    color: "transparent"
-                    border.width: Math.max(1.5, width / 8)
-                    border.color: control.foreground
-                    opacity: 0.3
-                }
-                Rectangle {
-                    width: Math.max(1.5, parent.width / 8) * 1.5
-                    height: width
-                    radius: width / 2
-                    x: (parent.width - width) / 2
-                    color: control.foreground
-                }
-                RotationAnimation on rotation {
-                    running: control.visible
-                    from: 0
-                    to: 360
-                    duration: 900
-                    loops: Animation.Infinite
+        readonly property real lead: control.busy || control.icon.source != "" ? control.icon.width : 0
+        readonly property real gap: lead > 0 && control.text !== "" ? control.spacing : 0
+
+        implicitWidth: lead + gap + (control.text !== "" ? label.implicitWidth : 0)
+        implicitHeight: Math.max(control.icon.height, label.implicitHeight)
+
+        Row {
+            x: Math.max(0, (content.width - width) / 2)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: content.gap
+            // Made while busy only: most buttons never are.
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: control.busy
+                visible: active
+                sourceComponent: Item {
+                    objectName: "kit-button-spinner"
+                    width: control.icon.width
+                    height: control.icon.height
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: Math.max(1.5, width / 8)
+                        border.color: control.foreground
+                        opacity: 0.3
+                    }
+                    Rectangle {
+                        width: Math.max(1.5, parent.width / 8) * 1.5
+                        height: width
+                        radius: width / 2
+                        x: (parent.width - width) / 2
+                        color: control.foreground
+                    }
+                    RotationAnimation on rotation {
+                        running: control.visible
+                        from: 0
+                        to: 360
+                        duration: 900
+                        loops: Animation.Infinite
+                    }
                 }
             }
-        }
-        Impl.IconImage {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.icon.source != "" && !control.busy
-            source: control.icon.source
-            sourceSize.width: control.icon.width
-            sourceSize.height: control.icon.height
-            color: control.icon.color
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.text !== ""
-            text: control.text
-            textFormat: Text.PlainText
-            font: control.font
-            color: control.foreground
-            elide: Text.ElideRight
+            Impl.IconImage {
+                objectName: "kit-button-icon"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.icon.source != "" && !control.busy
+                source: control.icon.source
+                sourceSize.width: control.icon.width
+                sourceSize.height: control.icon.height
+                color: control.icon.color
+            }
+            Text {
+                id: label
+                objectName: "kit-button-text"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.text !== ""
+                width: Math.max(0, Math.min(implicitWidth, content.width - content.lead - content.gap))
+                text: control.text
+                textFormat: Text.PlainText
+                font: control.font
+                color: control.foreground
+                elide: Text.ElideRight
+            }
         }
     }
 
@@ -149,6 +167,7 @@ Basic.Button {
     }
 
     HoverToolTip {
+        objectName: "kit-button-tooltip"
         shown: control.hovered && control.tooltip !== ""
         text: control.tooltip
     }

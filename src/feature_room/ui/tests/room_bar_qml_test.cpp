@@ -50,6 +50,37 @@ TEST_F(RoomBarQmlTest, TheBarShowsItsControlsAndTheyEmitTheirIntents) {
     EXPECT_LT(find("room-transmit")->width(), 16 * 9.25) << "and the stream button's width";
 }
 
+// The leave button's icon and the wide stream button's icon and label sit in the middle of their buttons,
+// wide and narrow.
+TEST_F(RoomBarQmlTest, TheLeaveAndStreamButtonsCentreWhatTheyShow) {
+    enter({member("me")});
+    show_bar();
+    const auto scene_box = [](const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    // The drawn content's box: the icon and the label's drawn text, whichever the button shows.
+    const auto content_box = [&](QQuickItem* button) {
+        QRectF box;
+        for (const char* part : {"kit-button-icon", "kit-button-text"}) {
+            auto* item = test_support::find_item(button, QString::fromLatin1(part));
+            if (item != nullptr && item->isVisible()) box |= scene_box(item);
+        }
+        return box;
+    };
+    for (const bool narrow : {false, true}) {
+        in_update([&] { bar->set_narrow(narrow); });
+        qml.settle();
+        for (const char* id : {"room-leave", "room-transmit"}) {
+            auto* button = find(id);
+            ASSERT_NE(button, nullptr) << id;
+            const QRectF content = content_box(button);
+            ASSERT_FALSE(content.isEmpty()) << id;
+            EXPECT_NEAR(content.center().x(), scene_box(button).center().x(), 1.0) << id << (narrow ? " narrow" : "");
+            EXPECT_NEAR(content.center().y(), scene_box(button).center().y(), 1.0) << id << (narrow ? " narrow" : "");
+        }
+    }
+}
+
 // On air the bar carries the stream's telemetry, the swap button and a divider before the room's
 // buttons; a narrow window keeps only the live badge and pause.
 TEST_F(RoomBarQmlTest, NarrowOnAirDropsTelemetrySwapAndDividers) {
