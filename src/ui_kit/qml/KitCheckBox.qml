@@ -23,7 +23,7 @@ Basic.CheckBox {
         color: control.checked ? Kit.colors["primary.background"] : Kit.colors["background"]
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? Kit.colors["ring"]
-                                          : control.checked ? Kit.colors["primary.background"] : Kit.colors["input.border"]
+                                          : control.checked ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
 
         // The check mark: two strokes, drawn without a font so no glyph can be missing.
         Item {

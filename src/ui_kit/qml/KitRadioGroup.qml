@@ -71,8 +71,10 @@ FocusScope {
                     radius: width / 2
                     color: Kit.colors["background"]
                     border.width: group.activeFocus && (item.selected || (group.selectedIndex < 0 && item.index === 0)) ? 2 : 1
+                    // Not the input border: on the page's background it is all but invisible (1.2:1 in the
+                    // light theme), and the outline is all an unselected item shows.
                     border.color: border.width === 2 ? Kit.colors["ring"]
-                                                     : item.selected ? Kit.colors["primary.background"] : Kit.colors["input.border"]
+                                                     : item.selected ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
 
                     Rectangle {
                         anchors.centerIn: parent

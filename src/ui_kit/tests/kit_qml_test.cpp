@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QQmlProperty>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
+#include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
 #include "ui_kit/kit_theme.h"
@@ -161,6 +164,52 @@ TEST_F(KitQmlTest, ControlsDrawFromTheKitInBothModes) {
             << name;
         if (!folder.isEmpty()) {
             EXPECT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(name))));
+        }
+    }
+}
+
+// The contrast ratio of two opaque colours, as the accessibility guidelines define it (1 to 21).
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An unselected radio item or an unticked box shows nothing but its outline: it must stand out from the
+// background by 3:1 at least, in both modes.
+TEST_F(KitQmlTest, UnselectedRadioAndCheckBoxOutlinesStandOutInBothModes) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            Column {
+                KitRadioGroup { objectName: "group"; items: ["One", "Two"]; selectedIndex: 0 }
+                KitCheckBox { objectName: "box"; text: "Box" }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    const auto outline = [&](const char* name) {
+        auto* control = test_support::find_item(fixture_.root(), QString::fromLatin1(name));
+        if (control == nullptr) return QColor();
+        auto* indicator = control->property("indicator").value<QQuickItem*>();
+        if (indicator == nullptr) return QColor();
+        return indicator->property("border").value<QObject*>()->property("color").value<QColor>();
+    };
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        theme::set_appearance(appearance);
+        fixture_.settle();
+        const QColor background = KitTheme::get().applied().color("background");
+        for (const char* name : {"group-1", "box"}) {
+            const QColor drawn = outline(name);
+            ASSERT_TRUE(drawn.isValid()) << name;
+            EXPECT_GE(contrast(drawn, background), 3.0)
+                << name << (appearance == Appearance::Light ? " light: " : " dark: ") << drawn.name().toStdString()
+                << " on " << background.name().toStdString();
         }
     }
 }
