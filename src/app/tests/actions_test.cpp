@@ -58,7 +58,9 @@ public:
     [[nodiscard]] bool is_dark() const override { return false; }
 };
 
-// The real window's key bindings with a text field focused inside the Shell's element.
+// The real window's key bindings with a text field focused inside the Shell's element. On X11 a
+// text field takes Ctrl+K for itself (delete to the end of the line); the offscreen platform's key
+// scheme binds nothing to it, so the field here claims the key and deletes the way X11's do.
 TEST(ActionsTest, CtrlKOpensThePaletteWhileATextFieldHasTheFocus) {
     ui_kit::i18n::install(core_i18n::Language::EnUs);
     ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
@@ -73,7 +75,15 @@ TEST(ActionsTest, CtrlKOpensThePaletteWhileATextFieldHasTheFocus) {
         import QtQuick
         import Tavix.Kit
         Item { objectName: "shell"; anchors.fill: parent
-               KitTextField { objectName: "composer"; width: 200; focus: true } })",
+               KitTextField {
+                   objectName: "composer"; width: 200; focus: true; text: "keep this"
+                   function isCtrlK(event) { return event.key === Qt.Key_K && event.modifiers === Qt.ControlModifier }
+                   Keys.onShortcutOverride: (event) => { event.accepted = isCtrlK(event) }
+                   Keys.onPressed: (event) => {
+                       if (!isCtrlK(event)) return
+                       remove(cursorPosition, length)
+                       event.accepted = true
+                   } } })",
                             QUrl());
     std::unique_ptr<QQuickItem> shell(qobject_cast<QQuickItem*>(field_component.create()));
     ASSERT_NE(shell, nullptr) << field_component.errorString().toStdString();
@@ -90,8 +100,10 @@ TEST(ActionsTest, CtrlKOpensThePaletteWhileATextFieldHasTheFocus) {
     auto* composer = shell->findChild<QQuickItem*>("composer");
     composer->forceActiveFocus();
     ASSERT_TRUE(composer->hasActiveFocus());
+    composer->setProperty("cursorPosition", 0);
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(opened, 1) << "the palette opens";
+    EXPECT_EQ(composer->property("text").toString().toStdString(), "keep this") << "the field never saw the key";
     qApp->removeEventFilter(&over_fields);
     framework::clear_global<ui_kit::tokens::Tokens>();
     framework::clear_global<ui_kit::KitTheme>();

@@ -1,4 +1,7 @@
 // The Account over a fake credential store, a recording browser opener and a loopback issuer and API.
+#include <QTimer>
+#include <future>
+
 #include "feature_account/tests/account_fixture.h"
 #include "platform/log_capture.h"
 
@@ -270,17 +273,44 @@ TEST_F(AccountFlowTest, ASignInCancelsTheRestore) {
     EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
 }
 
+// Holds back the jobs behind it on a pool until opened; opens at the latest as it goes, so the pool's
+// thread can always be joined.
+class Gate {
+public:
+    Gate() = default;
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    ~Gate() { open(); }
+    void open() {
+        if (!std::exchange(opened_, true)) promise_.set_value();
+    }
+    [[nodiscard]] std::shared_future<void> passage() const { return passage_; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> passage_ = promise_.get_future().share();
+    bool opened_ = false;
+};
+
 TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
-    // The profile load renews on a real thread; the quit comes before its result.
+    // The profile load renews on a real thread, held back until the application quits: the rotated
+    // token can only be stored if the quit itself waits for it.
     auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
+    Gate gate;
+    pool->post([passage = gate.passage()] { passage.wait(); });
+    // Connected before the Account's own handler, so it runs first.
+    QObject watch;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&gate] { gate.open(); });
     const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
     keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
     framework::update([&] { account = std::make_unique<Account>(api.config(), services, nullptr); });
     ASSERT_TRUE(framework::run_until_idle());
     ASSERT_TRUE(account->has_pending_work()) << "the restored login is being renewed";
-    account->finish_pending_work(3s);
-    EXPECT_FALSE(account->has_pending_work());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(api.requests_to("/oauth/token"), 1);
     EXPECT_EQ(keychain->operations, std::vector<std::string>{"write rt-1"});
+    EXPECT_FALSE(account->has_pending_work());
     account.reset();
 }
 

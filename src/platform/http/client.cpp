@@ -1,6 +1,7 @@
 #include "platform/http/client.h"
 
 #include <arpa/inet.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <array>
@@ -35,11 +36,24 @@ std::string_view trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// libcurl's texts are capitalised sentences without the URL; ours are lower-case.
+// libcurl's texts are capitalised sentences without the URL; ours are lower-case, but for a leading
+// abbreviation ("SSL connect error").
 std::string library_text(CURLcode code) {
     std::string text = curl().curl_easy_strerror(code);
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const bool abbreviation = text.size() > 1 && base::ascii_lower(text[1]) != text[1];
+    if (!text.empty() && !abbreviation) text[0] = base::ascii_lower(text[0]);
     return text;
+}
+
+// libcurl gives one text for both ways a peer's certificate fails. A chain no trusted authority signed
+// ends the handshake with the chain check's own error; the host name is checked after a chain that
+// passed, which leaves that result passed, unrecorded, or the mismatch itself.
+std::string certificate_text(CURL* handle) {
+    long chain = X509_V_ERR_UNSPECIFIED;
+    curl().curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &chain);
+    const bool chain_passed = chain == X509_V_OK || chain == X509_V_ERR_UNSPECIFIED || chain == X509_V_ERR_HOSTNAME_MISMATCH;
+    return chain_passed ? "the server's certificate is for another host name"
+                        : "the server's certificate is not from a trusted authority";
 }
 
 Failure transport_failure(std::string text) { return Failure{FailureStage::Transport, std::move(text), 0}; }
@@ -383,7 +397,9 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
         if (curl().curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) location = redirect;
         return std::move(exchange.response);
     }
-    std::string text = exchange.own_failure.empty() ? library_text(code) : exchange.own_failure;
+    std::string text = !exchange.own_failure.empty()             ? exchange.own_failure
+                       : code == CURLE_PEER_FAILED_VERIFICATION ? certificate_text(h)
+                                                                : library_text(code);
     // Closing ends the call as if no answer had come, whatever part of it had.
     if (exchange.head_complete && exchange.own_failure != closed_text())
         return std::unexpected(Failure{FailureStage::Body, std::move(text), exchange.response.status});

@@ -18,18 +18,6 @@ extern char** environ;
 namespace platform::updates {
 namespace {
 
-base::Result<void> write_installer(const std::filesystem::path& path, std::string_view bytes) {
-    // The temporary folder is shared: a name someone else placed (a file or a link) is never opened.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0) return std::unexpected(writing_error(path, base::system_error(errno)));
-    const bool written = ::fchmod(fd, 0700) == 0 && base::write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written) return std::unexpected(writing_error(path, base::system_error(error)));
-    if (!closed) return std::unexpected(writing_error(path, base::system_error(errno)));
-    return {};
-}
-
 base::Result<void> start_installer(const std::filesystem::path& path) {
     std::string file = path.string();
     std::string p = "/P", r = "/R", ns = "/NS";
@@ -69,6 +57,18 @@ InstallMode install_mode_of(const std::optional<std::filesystem::path>& executab
 
 InstallMode install_mode() { return install_mode_of(running_executable()); }
 
+base::Result<void> write_new_installer(const std::filesystem::path& path, std::string_view bytes) {
+    // The temporary folder is shared: a name someone else placed (a file or a link) is never opened.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) return std::unexpected(writing_error(path, base::system_error(errno)));
+    const bool written = ::fchmod(fd, 0700) == 0 && base::write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written) return std::unexpected(writing_error(path, base::system_error(error)));
+    if (!closed) return std::unexpected(writing_error(path, base::system_error(errno)));
+    return {};
+}
+
 void remove_earlier_installers(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -84,7 +84,7 @@ base::Result<void> launch_installer_in(const std::filesystem::path& folder, std:
     remove_earlier_installers(folder);
     const std::filesystem::path path =
         folder / (std::string(kInstallerPrefix) + base::random_uuid() + std::string(kInstallerSuffix));
-    if (auto written = write_installer(path, bytes); !written) return written;
+    if (auto written = write_new_installer(path, bytes); !written) return written;
     return start_installer(path);
 }
 

@@ -29,6 +29,10 @@ InstallMode install_mode();
 // kInstallerSuffix exactly. Anything that fails is left as it is.
 void remove_earlier_installers(const std::filesystem::path& folder);
 
+// Writes `bytes` to a new file at `path`, mode 0700, flushed to disk. The temporary folder is shared: a
+// file or a link that someone else placed at that name fails the write and stays as it was.
+base::Result<void> write_new_installer(const std::filesystem::path& path, std::string_view bytes);
+
 // Writes `bytes` to a new installer file in `folder` (never an existing file or link: created
 // exclusively, mode 0700, flushed to disk) after the clean-up, and starts exactly that file with
 // "/P", "/R", "/NS" in a session of its own, without waiting for it.

@@ -118,14 +118,27 @@ TEST(UploadTest, AnAnswerAfterTheLimitIsNoAnswer) {
     EXPECT_TRUE(error_of(sent).starts_with("could not reach the crash report endpoint: ")) << error_of(sent);
 }
 
-TEST(UploadTest, AnUntrustedCertificateIsNoAnswer) {
+TEST(UploadTest, OnlyATrustedCertificateForTheEndpointsHostIsAnAnswer) {
     test_support::TempDir temp;
-    loopback_server::Server server(loopback_server::make_test_certificates(temp.path()).server);
-    server.answer("/crash", 204, "");
-    const auto sent = upload_crash_report(server.url("/crash"), panic_report("boom"));
-    ASSERT_FALSE(sent);
-    EXPECT_EQ(sent.error().text, "could not reach the crash report endpoint");
-    EXPECT_TRUE(server.requests().empty());
+    const auto certificates = loopback_server::make_test_certificates(temp.path());
+    const struct {
+        const char* what;
+        loopback_server::TlsFiles presented;
+        std::optional<std::filesystem::path> trusted;
+        const char* refused;
+    } cases[] = {
+        {"the system's roots", certificates.server, std::nullopt,
+         "could not reach the crash report endpoint: the server's certificate is not from a trusted authority"},
+        {"another host's certificate", certificates.other_host, certificates.authority,
+         "could not reach the crash report endpoint: the server's certificate is for another host name"},
+    };
+    for (const auto& c : cases) {
+        loopback_server::Server server(c.presented);
+        server.answer("/crash", 204, "");
+        const auto sent = upload_crash_report(server.url("/crash"), panic_report("boom"), {.ca_file = c.trusted});
+        EXPECT_EQ(error_of(sent), c.refused) << c.what;
+        EXPECT_TRUE(server.requests().empty()) << c.what;
+    }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include "loopback_server/server.h"
 #include "loopback_server/socket.h"
+#include "loopback_server/test_certificates.h"
 #include "platform/http/curl_functions.h"
 #include "platform/http/reason_phrase.h"
+#include "test_support/temp_dir.h"
 
 namespace platform::http {
 namespace {
@@ -227,6 +229,38 @@ TEST(ClientTest, AContentLengthThatIsNoNumberFailsTheHead) {
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().stage, FailureStage::Transport);
     EXPECT_EQ(response.error().text, "the answer's Content-Length is not a number");
+}
+
+// A peer is believed only with a certificate from a trusted authority for the host the URL names.
+TEST(ClientTest, HttpsBelievesOnlyATrustedCertificateForTheHostReached) {
+    const test_support::TempDir folder;
+    const auto certificates = loopback_server::make_test_certificates(folder.path());
+    const struct {
+        const char* what;
+        loopback_server::TlsFiles presented;
+        std::optional<std::filesystem::path> trusted;
+        const char* failure;  // none: the answer comes
+    } cases[] = {
+        {"this host's, trusted", certificates.server, certificates.authority, nullptr},
+        {"another host's, trusted", certificates.other_host, certificates.authority,
+         "the server's certificate is for another host name"},
+        {"this host's, of an authority the system does not know", certificates.server, std::nullopt,
+         "the server's certificate is not from a trusted authority"},
+    };
+    for (const auto& c : cases) {
+        loopback_server::Server server(c.presented);
+        server.answer("/x", 200, "{}");
+        const auto got = make_client({.user_agent = "t", .ca_file = c.trusted}).send({.url = server.url("/x")});
+        if (c.failure == nullptr) {
+            ASSERT_TRUE(got) << c.what << ": " << got.error().text;
+            EXPECT_EQ(got->status, 200) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(got) << c.what;
+        EXPECT_EQ(got.error().stage, FailureStage::Transport) << c.what;
+        EXPECT_EQ(got.error().text, c.failure) << c.what;
+        EXPECT_TRUE(server.requests().empty()) << c.what << ": nothing was sent";
+    }
 }
 
 TEST(ClientTest, RefusedRequestsFailBeforeAnyConnectionAndNameNoUrl) {

@@ -1,6 +1,7 @@
 // A program that starts its crash monitor and then crashes as asked:
 //   helper [--exit-now | --listen-after MS] --crash-monitor SOCKET FOLDER PARENT   (the monitor)
-//   helper client FOLDER SOCKET_FOLDER segv|abort|fpe|exit|request|wait   (the crashing process)
+//   helper client FOLDER SOCKET_FOLDER segv|abort|fpe|exit|request|wait   (the crashing process;
+//   SOCKET_FOLDER "-" for the program's own choice)
 #include <unistd.h>
 
 #include <chrono>
@@ -55,7 +56,7 @@ int run_monitor(int argc, char** argv) {
 [[gnu::noinline]] int run_client(char** argv) {
     platform::native_crash::MonitorLaunch launch;
     launch.executable = "/proc/self/exe";
-    launch.socket_folder = argv[3];
+    if (std::string_view(argv[3]) != "-") launch.socket_folder = argv[3];
     platform::native_crash::use_alternate_signal_stack();
     if (auto started = platform::native_crash::start_crash_monitor(argv[2], launch); !started) {
         std::fprintf(stderr, "%s\n", started.error().display().c_str());

@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <thread>
 
@@ -47,14 +49,33 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return condition();
 }
 
-pid_t spawn(const std::vector<std::string>& arguments) {
+// With `environment` the program gets only that; without it this process's own.
+pid_t spawn(const std::vector<std::string>& arguments,
+            const std::optional<std::vector<std::string>>& environment = std::nullopt) {
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> list;
+        for (std::string& text : texts) list.push_back(text.data());
+        list.push_back(nullptr);
+        return list;
+    };
     std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> variables = environment.value_or(std::vector<std::string>{});
+    std::vector<char*> argv = pointers(copies);
+    std::vector<char*> envp = pointers(variables);
     pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment ? envp.data() : environ), 0);
     return pid;
+}
+
+// This process's environment without the variables that choose the socket's folder, then `chosen`.
+std::vector<std::string> environment_choosing(const std::vector<std::string>& chosen) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text(*variable);
+        if (!text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("TMPDIR=")) variables.emplace_back(text);
+    }
+    variables.insert(variables.end(), chosen.begin(), chosen.end());
+    return variables;
 }
 
 struct Ended {
@@ -148,6 +169,46 @@ TEST_F(NativeCrashTest, AnIndependentDebuggerReadsTheDump) {
     ::pclose(pipe);
     EXPECT_NE(output.find("SIGSEGV"), std::string::npos) << output;
     EXPECT_NE(output.find("write_through_null"), std::string::npos) << output;
+}
+
+// Left to choose, the monitor listens in the user's runtime folder, or without one in a private folder
+// of the user's under the shared temporary folder; the socket's mode lets no one else in, whatever the
+// umask says.
+TEST_F(NativeCrashTest, TheSocketIsTheUsersOwnInAFolderOfTheirOwn) {
+    const fs::path runtime = temp.path() / "runtime";
+    const fs::path shared = temp.path() / "tmp";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    fs::create_directories(shared);
+    const struct {
+        const char* what;
+        std::vector<std::string> chosen;
+        fs::path folder;
+    } cases[] = {
+        {"a runtime folder", {"XDG_RUNTIME_DIR=" + runtime.string(), "TMPDIR=" + shared.string()}, runtime},
+        {"none", {"TMPDIR=" + shared.string()}, shared / ("tavix-" + std::to_string(::getuid()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const mode_t umask_was = ::umask(0);
+        const pid_t client =
+            spawn({TAVIX_CRASH_HELPER, "client", crashes.string(), "-", "wait"}, environment_choosing(c.chosen));
+        ::umask(umask_was);
+        const fs::path socket = crash_socket_path(c.folder, client);
+        const bool listening = eventually([&] { return fs::exists(socket); }, 5s);
+        EXPECT_TRUE(listening) << "no socket at " << socket;
+        struct stat info {};
+        // The mode is set right after the socket is bound, in a folder where no one else can reach it.
+        const bool private_socket =
+            listening && eventually([&] { return ::lstat(socket.c_str(), &info) == 0 && (info.st_mode & 0777) == 0600; }, 5s);
+        EXPECT_TRUE(private_socket) << socket << ": mode " << std::oct << (info.st_mode & 0777);
+        EXPECT_TRUE(!listening || (S_ISSOCK(info.st_mode) && info.st_uid == ::getuid()));
+        EXPECT_EQ(::lstat(c.folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 077, 0u) << "the folder is the user's alone";
+        ::kill(client, SIGKILL);
+        wait_for(client);
+        EXPECT_TRUE(eventually([&] { return !fs::exists(socket); })) << "the monitor ended with its client";
+    }
 }
 
 TEST_F(NativeCrashTest, AMonitorThatEndsAtOnceIsNoticedWellBeforeTheLimit) {

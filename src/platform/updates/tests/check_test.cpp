@@ -183,15 +183,36 @@ TEST(ReleaseCheckTest, ProblemsBeforeTheRequestFailWithTheirOwnTexts) {
     }
 }
 
-TEST(ReleaseCheckTest, AServerWithoutATrustedCertificateIsRefused) {
+TEST(ReleaseCheckTest, AServerWithoutATrustedCertificateForItsNameIsRefused) {
     ReleaseServer server;
     server.answer(204, "");
-    CheckOptions options = server.peer().options();
-    options.ca_file.reset();  // the system's authorities do not know the test's own
-    const auto release = check(server.config(), "0.2.0", "id", options);
-    ASSERT_FALSE(release);
-    EXPECT_EQ(release.error().text, "checking for updates");
-    EXPECT_TRUE(server.peer().server().requests().empty());
+    CheckOptions system_roots = server.peer().options();
+    system_roots.ca_file.reset();  // the system's authorities do not know the test's own
+    const test_support::TempDir folder;
+    const auto certificates = loopback_server::make_test_certificates(folder.path());
+    loopback_server::Server other_host(certificates.other_host);
+    CheckOptions trusting = server.peer().options();
+    trusting.ca_file = certificates.authority;
+    const struct {
+        const char* what;
+        UpdaterConfig config;
+        CheckOptions options;
+        loopback_server::Server* reached;
+        const char* cause;
+    } cases[] = {
+        {"the system's roots", server.config(), system_roots, &server.peer().server(),
+         "the server's certificate is not from a trusted authority"},
+        {"another host's certificate", {other_host.url(kTemplate), "unused by the check"}, trusting,
+         &other_host, "the server's certificate is for another host name"},
+    };
+    for (const auto& c : cases) {
+        const auto release = check(c.config, "0.2.0", "id", c.options);
+        ASSERT_FALSE(release) << c.what;
+        EXPECT_EQ(release.error().text, "checking for updates") << c.what;
+        ASSERT_NE(release.error().cause, nullptr) << c.what;
+        EXPECT_EQ(release.error().cause->text, c.cause) << c.what;
+        EXPECT_TRUE(c.reached->requests().empty()) << c.what;
+    }
 }
 
 // The checker's check or its release's download, held by the server until the checker closes.

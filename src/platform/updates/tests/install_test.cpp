@@ -82,6 +82,40 @@ TEST(InstallerLaunchTest, EachLaunchWritesAPrivateNewFileStartsItWithItsArgument
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// The shared temporary folder lets anyone place a name first: a file of theirs, a link to a file of the
+// user's, a link to where nothing is yet. None is opened, and each stays as it was.
+TEST(InstallerLaunchTest, ANamePlacedAtTheInstallersPathIsNeverWritten) {
+    const TempDir folder;
+    const auto path = folder / "tavix-update-placed.exe";
+    const auto users_file = folder / "users-file";
+    const auto nothing_yet = folder / "nothing-yet";
+    const struct {
+        const char* what;
+        std::optional<std::filesystem::path> link_to;  // none: a regular file
+    } cases[] = {{"a file", std::nullopt}, {"a link to a file", users_file}, {"a link to nothing", nothing_yet}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        write_text(users_file, "the user's own");
+        if (c.link_to) {
+            std::filesystem::create_symlink(*c.link_to, path);
+        } else {
+            write_text(path, "someone else's");
+        }
+        const auto written = write_new_installer(path, "#!/bin/sh\necho installed\n");
+        ASSERT_FALSE(written) << c.what;
+        EXPECT_EQ(written.error().text, "writing " + path.string()) << c.what;
+        ASSERT_NE(written.error().cause, nullptr) << c.what;
+        EXPECT_EQ(written.error().cause->text, base::system_error(EEXIST).text) << c.what;
+        EXPECT_EQ(test_support::read_text(users_file), "the user's own") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(nothing_yet)) << c.what;
+        if (c.link_to) {
+            EXPECT_EQ(std::filesystem::read_symlink(path), *c.link_to) << c.what;
+        } else {
+            EXPECT_EQ(test_support::read_text(path), "someone else's") << c.what;
+        }
+    }
+}
+
 TEST(InstallerLaunchTest, AFolderThatCannotBeWrittenFailsNamingTheFile) {
     const TempDir folder;
     const auto missing = folder / "missing";

@@ -223,19 +223,36 @@ TEST(PipelineTest, AnswersBecomeARecordOrTheirKindOfError) {
     }
 }
 
-TEST(PipelineTest, TlsTrustsTheTestAuthorityAndNotTheSystemRoots) {
+TEST(PipelineTest, TlsBelievesOnlyTheTrustedAuthoritysCertificateForTheApisHost) {
     const test_support::TempDir folder;
     const auto certificates = loopback_server::make_test_certificates(folder.path());
-    loopback_server::Server server(certificates.server);
-    server.on("GET", "/v1/storefront/profile", {.body = std::string(kProfileBody)});
-    ClientLimits trusting = testing::short_limits();
-    trusting.ca_file = certificates.authority;
-    const auto trusted = client_of(server, trusting).with_token("t").profile();
-    ASSERT_TRUE(trusted) << trusted.error().display();
-
-    const auto untrusted = client_of(server).with_token("t").profile();
-    ASSERT_FALSE(untrusted);
-    EXPECT_EQ(untrusted.error().kind(), ApiError::Kind::Transport);
+    const struct {
+        const char* what;
+        loopback_server::TlsFiles presented;
+        bool trusting;    // the test authority instead of the system's roots
+        const char* refused;  // none: the profile comes
+    } cases[] = {
+        {"this host's, trusted", certificates.server, true, nullptr},
+        {"another host's, trusted", certificates.other_host, true,
+         "could not reach the API: the server's certificate is for another host name"},
+        {"the system's roots", certificates.server, false,
+         "could not reach the API: the server's certificate is not from a trusted authority"},
+    };
+    for (const auto& c : cases) {
+        loopback_server::Server server(c.presented);
+        server.on("GET", "/v1/storefront/profile", {.body = std::string(kProfileBody)});
+        ClientLimits limits = testing::short_limits();
+        if (c.trusting) limits.ca_file = certificates.authority;
+        const auto profile = client_of(server, limits).with_token("t").profile();
+        if (c.refused == nullptr) {
+            EXPECT_TRUE(profile) << c.what << ": " << profile.error().display();
+            continue;
+        }
+        ASSERT_FALSE(profile) << c.what;
+        EXPECT_EQ(profile.error().kind(), ApiError::Kind::Transport) << c.what;
+        EXPECT_EQ(profile.error().display(), c.refused) << c.what;
+        EXPECT_TRUE(server.requests().empty()) << c.what << ": the token never left";
+    }
 }
 
 TEST(PipelineTest, CopiesOnSeveralThreadsShareOneClientAndItsConnections) {
