@@ -33,6 +33,9 @@ function(tavix_module name)
   set_property(GLOBAL APPEND PROPERTY TAVIX_MODULES ${name})
 endfunction()
 
+# Seconds one unit test may run (each case is a process of its own); process tests set longer ones.
+set(TAVIX_UNIT_TEST_TIMEOUT 40)
+
 # tavix_tests(MODULE [PROGRAM NAME] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
 #   Builds src/<module>/tests into "<module>_tests" (or "<NAME>_tests") and registers each case with
 #   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…").
@@ -59,8 +62,17 @@ function(tavix_tests module)
   endif()
   target_link_libraries(${target} PRIVATE ${module} test_support ${main_lib} ${ARG_LIBS} GTest::gmock)
   tavix_compile_options(${target})
+  # A test that hangs fails by its limit, as "***Timeout" after its name in ctest's output, instead of
+  # stalling the run; the sanitized tree runs several times slower. One variable only: the discovery
+  # splits a list into separate arguments, which took the limit with it (the GUI main picks the
+  # software renderer itself).
+  if(TAVIX_SANITIZE STREQUAL "")
+    set(limit ${TAVIX_UNIT_TEST_TIMEOUT})
+  else()
+    math(EXPR limit "${TAVIX_UNIT_TEST_TIMEOUT} * 4")
+  endif()
   gtest_discover_tests(${target} TEST_PREFIX "${program}." DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    PROPERTIES TIMEOUT ${limit} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # Adds every sub-folder of the current module that has a CMakeLists.txt of its
