@@ -199,7 +199,6 @@ public:
     [[nodiscard]] const std::shared_ptr<core_guilds::Source>& attached_api_source() const {
         return attached_api_source_;
     }
-    [[nodiscard]] std::size_t subscription_count() const { return subscriptions_.size(); }
     [[nodiscard]] ToastList& toast_list() const { return *toasts_; }
     [[nodiscard]] const std::optional<core_guilds::MicrophoneError>& pending_microphone_failure() const {
         return pending_microphone_failure_;

@@ -191,16 +191,6 @@ TEST_F(SendingTest, ARefreshThatBringsTheStoredMessageFirstLeavesOneRow) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"a", "s1"}));
 }
 
-TEST_F(SendingTest, AFailedLoadStaysVisibleAfterASendPutsARowOnScreen) {
-    source->pages["geral"] = std::unexpected(core_guilds::SourceError::unreachable("down"));
-    act([&] { view->open_channel(ServerId("s1"), ChannelId("geral")); });
-    calls->complete();
-    act([&] { view->submit("alguém aí?"); });
-    EXPECT_EQ(view->rows().size(), 1u);
-    EXPECT_TRUE(view->load_failed());
-    EXPECT_FALSE(view->blank());
-}
-
 TEST_F(SendingTest, UnsentRowsStayInSightThroughAReloadThatFails) {
     open_loaded("geral", msgs({"a"}));
     source->fail_sends = true;

@@ -395,8 +395,9 @@ TEST_F(HandOverTest, AHandOverWhoseWriteFailsIsRetriedAndOnlyThenGivenUp) {
     }
 }
 
+// Runs only as root, which can connect as another user; CI runs as root, so it runs there.
 TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
-    if (::getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    if (::getuid() != 0) GTEST_SKIP() << "runs only as root: connecting as another user needs it";
     auto first = ensure_single_instance(config, {}, options());
     ASSERT_TRUE(first && std::holds_alternative<Primary>(*first));
     ::chmod(folder.path().c_str(), 0755);

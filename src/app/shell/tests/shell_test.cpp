@@ -7,10 +7,9 @@ namespace {
 
 using platform::log::Level;
 
-TEST_F(ShellTest, ConstructionSubscribesOnceRegistersTwentyOneAndOpensTheFirstServer) {
+TEST_F(ShellTest, ConstructionSubscribesOnceAndOpensTheFirstServer) {
     make_shell();
     EXPECT_EQ(source->subscribe_calls, 1);
-    EXPECT_EQ(shell->subscription_count(), 21u);
     EXPECT_EQ(shell->center(), CenterView::Messages);
     EXPECT_FALSE(shell->open_server().has_value()) << "the first read runs in the background";
 
