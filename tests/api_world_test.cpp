@@ -184,10 +184,7 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         store_login(std::string(loopback_world::World::kRefreshToken));
         world.fault("GET", std::string(kGuilds), c.answer, c.times);
         Profile profile;
-        auto env = world_environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(display.name()));
-        Program program(profile, {}, env);
+        Program program(profile, {}, world_environment_on(display));
         const auto windows = wait_for_windows(display.name(), program, profile);
         ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
         const QRect frame = window_geometry(display.name(), windows.front());
@@ -271,6 +268,40 @@ TEST_F(ApiWorldTest, AQuitWhileTheApiHoldsTheProfileIsPromptAndKeepsTheRenewedLo
     EXPECT_EQ(program.standard_error(), "");
     EXPECT_EQ(stored_login(), "rt-world-1");
     EXPECT_FALSE(std::filesystem::exists(profile.socket_path()));
+}
+
+// The API stops taking the login while a conversation is on screen, the pointer resting on one of its
+// rows: the program signs out and shows Home, and nothing goes to standard error on the way.
+TEST_F(ApiWorldTest, ASignOutTheApiBringsWhileAChannelShowsLeavesStandardErrorEmpty) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string conversation = "/v1/storefront/guilds/g-book/channels/general/messages";
+    Profile profile;
+    auto env = world_environment_on(display);
+    env.insert("TAVIX_API_POLL_MS", QString::number(kQuickPace.count()));
+    Program program(profile, {}, env);
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+    ASSERT_TRUE(reads_quickly(profile));
+    ASSERT_TRUE(eventually([&] { return world.arrived(conversation) >= 2; })) << profile.log_text();
+    const QRect frame = window_geometry(display.name(), windows.front());
+    // Over the newest rows, as a person reading them leaves the pointer.
+    const QRect list(frame.x() + frame.width() / 2, frame.y() + frame.height() * 3 / 5, 1, 1);
+    for (int step = 0; step < 5; ++step) {
+        ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(list.x()),
+                                             QString::number(list.y() + 12 * step)}));
+        std::this_thread::sleep_for(kQuickPace);
+    }
+    world.end_access_tokens();
+    ASSERT_TRUE(eventually([&] {
+        return profile.log_text().find("the API refused the login; signing out") != std::string::npos;
+    })) << profile.log_text();
+    std::this_thread::sleep_for(kQuickPaces * kQuickPace);
+    keep(grab_screen(display.name()), "signed-out-by-the-api");
+    EXPECT_TRUE(program.running());
+    program.stop();
+    EXPECT_EQ(program.standard_error(), "");
 }
 
 TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {

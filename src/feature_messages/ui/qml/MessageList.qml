@@ -17,7 +17,9 @@ ListView {
     property int endTries: 0
     // The row under the pointer. Tracked here rather than by each row, so that it follows the list
     // when the list moves under a resting pointer and delegates reused for other rows start unhovered.
-    property Item hoveredRow: null
+    // Kept by index and reached through itemAtIndex, which answers only rows the list holds now: a row
+    // it let go of (reused, or destroyed with the conversation's rows) is never called into.
+    property int hoveredIndex: -1
 
     // Rows of unknown height are estimated until built, so a jump to the end can land short: it is
     // repeated, a frame apart, until the list really is at its end or the person scrolls.
@@ -73,15 +75,17 @@ ListView {
     // hover adds no frames or toolbars to a scroll.
     function updateHover() {
         if (!pointer.hovered || scrolling) {
-            hoveredRow = null
+            hoveredIndex = -1
             return
         }
         // From the scene: the handler's own position stays put while the list moves under it.
         const at = mapFromItem(null, pointer.point.scenePosition.x, pointer.point.scenePosition.y)
         // Its toolbar stands out above the row: while the pointer is on it, the row stays hovered.
-        if (hoveredRow !== null && hoveredRow.toolbarContains(mapToItem(hoveredRow, at.x, at.y))) return
-        const row = itemAt(at.x + contentX, at.y + contentY)
-        hoveredRow = row !== null && at.y + contentY >= row.y + row.rowTop ? row : null
+        const hovered = hoveredIndex >= 0 ? itemAtIndex(hoveredIndex) : null
+        if (hovered !== null && hovered.toolbarContains(mapToItem(hovered, at.x, at.y))) return
+        const index = indexAt(at.x + contentX, at.y + contentY)
+        const row = index >= 0 ? itemAtIndex(index) : null
+        hoveredIndex = row !== null && at.y + contentY >= row.y + row.rowTop ? index : -1
     }
 
     // The pixel wheel counts as still after this long without a turn.
@@ -177,12 +181,12 @@ ListView {
 
     // The row's roles reach it by name.
     delegate: MessageRow {
-        id: delegateRow
+        required property int index
         x: Kit.rem(0.75)
         width: ListView.view.width - 2 * Kit.rem(0.75)
         view: list.view
         ownHoverEnabled: false
-        hovered: list.hoveredRow === delegateRow
+        hovered: list.hoveredIndex === index
     }
 
     KitButton {

@@ -6,6 +6,7 @@
 
 #include "core_guilds/example_data.h"
 #include "page_fixture.h"
+#include "test_support/qt_messages.h"
 
 namespace feature_messages::ui::testing {
 namespace {
@@ -315,6 +316,44 @@ TEST_F(ListInputTest, RowsPassingUnderARestingPointerDuringAPixelScrollStayUnhov
     const QString resting = row_at(pointer);
     ASSERT_FALSE(resting.isEmpty());
     EXPECT_EQ(shown_toolbars(), std::vector<QString>{resting});
+}
+
+// The pointer rests on a row of a long conversation; then the rows it knew go. The list never calls into
+// a row it no longer holds, and nothing is warned.
+class RowsLeavingTest : public ListInputTest {
+protected:
+    void SetUp() override {
+        ListInputTest::SetUp();
+        centre = list->mapToScene({list->width() / 2, list->height() / 2});
+        QTest::mouseMove(fixture_.window(), {1, 1});
+        rest_pointer(0);
+        ASSERT_FALSE(shown_toolbars().empty());
+    }
+    void rest_pointer(qreal below_centre) {
+        QTest::mouseMove(fixture_.window(), (centre + QPointF(0, below_centre)).toPoint());
+        settle();
+    }
+
+    const test_support::QtMessages messages;
+    QPointF centre;
+};
+
+TEST_F(RowsLeavingTest, AnotherChannelsRowsTakeTheirPlace) {
+    open_loaded("outro", fixture_rows());
+    settle();
+    rest_pointer(40);
+    open_loaded("geral", core_guilds::generate_sample_messages(300));
+    settle();
+    rest_pointer(0);
+    EXPECT_EQ(shown_toolbars(), toolbars_under(centre)) << "the row under the pointer, of the rows shown now";
+    EXPECT_EQ(messages.warnings(), std::vector<std::string>{});
+}
+
+// As the Shell clears the conversation when the source signs the person out.
+TEST_F(RowsLeavingTest, TheyAreClearedAtASignOut) {
+    act([&] { view->clear(); });
+    settle();
+    EXPECT_EQ(messages.warnings(), std::vector<std::string>{});
 }
 
 }  // namespace
