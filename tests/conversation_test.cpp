@@ -2,6 +2,10 @@
 // person's mouse and keys drive it, read back from the screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "program.h"
 #include "x_display.h"
 
@@ -11,6 +15,35 @@ namespace {
 // How long a part of the screen stays the same before it counts as drawn: far longer than a frame.
 constexpr std::chrono::milliseconds kListStill{800};
 constexpr std::chrono::milliseconds kKeysStill{300};
+
+// Whether one pixel row of `image` holds at least `count` thin strokes at one pitch, as a run of "|"
+// draws them: no other text of the example data does.
+bool shows_bars(const QImage& image, int count) {
+    for (int y = 0; y < image.height(); ++y) {
+        // Ink: far from the row's first pixel, its background.
+        const int background = qGray(image.pixel(0, y));
+        std::vector<std::pair<int, int>> runs;  // start, width
+        for (int x = 0; x < image.width();) {
+            if (std::abs(qGray(image.pixel(x, y)) - background) < 60) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && std::abs(qGray(image.pixel(x, y)) - background) >= 60) ++x;
+            runs.emplace_back(start, x - start);
+        }
+        int streak = 1;
+        for (std::size_t i = 2; i < runs.size(); ++i) {
+            const int pitch = runs[i].first - runs[i - 1].first;
+            const bool thin = runs[i].second <= 3 && runs[i - 1].second <= 3;
+            streak = thin && pitch >= 3 && std::abs(pitch - (runs[i - 1].first - runs[i - 2].first)) <= 1
+                         ? streak + 1
+                         : 1;
+            if (streak + 1 >= count) return true;
+        }
+    }
+    return false;
+}
 
 class ConversationTest : public ::testing::Test {
 protected:
@@ -130,6 +163,62 @@ TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     EXPECT_EQ(list_pixels(), back) << "the wheel did not bring the list back to its end";
 
     save("conversation-back.png");
+}
+
+// A person's first message: a click into the composer, away from its text, gives it the keys; the box
+// grows with the lines typed; Return puts the message on screen. In the channel shown at start, in one
+// opened from the palette and in one clicked in the column.
+TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShowsTheMessage) {
+    // The centre column right of the rail (3.5 rem) and the column (15 rem), under the title bar and the
+    // header, down to the composer box: 20 px in from each side, 16 px above the window's bottom, one
+    // line (48 px) high while empty.
+    const int left = frame_.x() + 56 + 240;
+    const QRect box(left + 20, frame_.bottom() - 16 - 48, frame_.right() - 20 - (left + 20), 48);
+    const QRect conversation(left, frame_.y() + 40 + 48, frame_.right() - left, box.top() - frame_.y() - 88);
+    // Three lines make the box two lines taller: up to here.
+    const QRect grown = box.adjusted(0, -40, 0, 0);
+    const QPoint above(box.left() + box.width() * 2 / 3, box.top() - 20);
+    const QString bars(40, QLatin1Char('|'));
+    const auto send_lines = [&](const char* where, const char* typed_shot) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(shows_bars(screen_.copy(conversation), 30)) << "the bars are on screen before they were sent";
+        // Two thirds along the empty box: far right of its placeholder, where the box is bare.
+        const QPoint click(box.left() + box.width() * 2 / 3, box.center().y());
+        const QRgb inside = screen_.pixel(click);
+        ASSERT_NE(screen_.pixel(above), inside) << "the box reaches higher than one line";
+        ASSERT_TRUE(run({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+        for (const QString& line : {QStringLiteral("um"), QStringLiteral("dois")}) {
+            ASSERT_TRUE(run({"type", "--delay", "20", line}));
+            ASSERT_TRUE(run({"key", "shift+Return"}));
+        }
+        ASSERT_TRUE(run({"type", "--delay", "20", bars}));
+        ASSERT_TRUE(typed());
+        save(typed_shot);
+        EXPECT_TRUE(shows_bars(screen_.copy(grown), 30)) << "the typed text is not in the box";
+        EXPECT_EQ(screen_.pixel(above), inside) << "the box did not grow with its three lines";
+        ASSERT_TRUE(run({"key", "Return"}));
+        ASSERT_TRUE(typed());
+        // The sent row may now stand right above the box, where the grown box was.
+        EXPECT_FALSE(shows_bars(screen_.copy(box), 30)) << "the composer kept the text";
+        EXPECT_NE(screen_.pixel(above), inside) << "the emptied box stayed tall";
+        EXPECT_TRUE(shows_bars(screen_.copy(conversation), 30)) << "the message is not on screen";
+    };
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    send_lines("#geral, open at start", "composer-three-lines-start.png");
+    ASSERT_TRUE(run({"key", "--delay", "50", "ctrl+k"}));
+    ASSERT_TRUE(typed());
+    ASSERT_TRUE(run({"type", "--delay", "50", "clipes"}));
+    ASSERT_TRUE(typed());
+    ASSERT_TRUE(run({"key", "Return"}));
+    ASSERT_TRUE(typed());
+    send_lines("#clipes, from the palette", "composer-three-lines.png");
+    save("composer-sent-palette.png");
+
+    // "avisos", the third channel of the column, under the server's rooms.
+    ASSERT_TRUE(run({"mousemove", QString::number(frame_.x() + 116), QString::number(frame_.y() + 474), "click", "1"}));
+    ASSERT_TRUE(settled(conversation, kListStill));
+    send_lines("#avisos, from the column", "composer-three-lines-column.png");
+    save("composer-sent-column.png");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ std::optional<ReactionSuggestion> MessagesView::reaction_suggestion() const {
 }
 
 bool MessagesView::react_instead() {
-    if (!composer_holds_focus()) return false;
+    if (!composer_holds_focus() || !react_hint_shown_) return false;
     const auto suggestion = reaction_suggestion();
     if (!suggestion) return false;
     // The shortcut only ever adds: a reaction the person already has stays.

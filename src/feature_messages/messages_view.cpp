@@ -360,6 +360,10 @@ void MessagesView::setComposerFocused(bool focused) {
     framework::update([&] { set_composer_focused(focused); });
 }
 
+void MessagesView::setReactHintShown(bool shown) {
+    framework::update([&] { set_react_hint_shown(shown); });
+}
+
 void MessagesView::submitChannel() {
     framework::update([&] { submit(channel_draft_); });
 }

@@ -102,6 +102,8 @@ public:
     // The channel composer's input took or lost the keyboard focus; with a window, the item
     // holding it then is the composer Tab answers for.
     void set_composer_focused(bool focused);
+    // The page shows, or stopped showing, the react-instead bar: Tab reacts only while it is on screen.
+    void set_react_hint_shown(bool shown) { react_hint_shown_ = shown; }
 
     // Reactions.
     void toggle_reaction(const core_guilds::MessageId& id, std::string_view key);
@@ -112,6 +114,7 @@ public:
     Q_INVOKABLE void setChannelDraft(const QString& text);
     Q_INVOKABLE void setThreadDraft(const QString& text);
     Q_INVOKABLE void setComposerFocused(bool focused);
+    Q_INVOKABLE void setReactHintShown(bool shown);
     Q_INVOKABLE void submitChannel();
     Q_INVOKABLE void submitThread();
     Q_INVOKABLE void retryMessage(const QString& id);
@@ -276,6 +279,7 @@ private:
     QString channel_placeholder_;
     QString thread_placeholder_;
     bool composer_focused_ = false;
+    bool react_hint_shown_ = false;
     QPointer<QObject> composer_;  // the focused composer's input item, gone with it
     Announced announced_;
     bool narrow_ = false;

@@ -130,6 +130,11 @@ TEST_F(ReactionsTest, ReactInsteadOnlyAddsAndEmptiesTheComposer) {
     EXPECT_FALSE(used);
 
     act([&] { view->set_composer_focused(true); });
+    act([&] { used = view->react_instead(); });  // the page does not show the hint: a plain Tab
+    EXPECT_FALSE(used);
+    EXPECT_EQ(view->channel_draft().toStdString(), "+1");
+
+    act([&] { view->set_react_hint_shown(true); });
     act([&] { used = view->react_instead(); });
     EXPECT_TRUE(used);
     EXPECT_TRUE(view->channel_draft().isEmpty());
@@ -163,6 +168,7 @@ TEST_F(ReactionsTest, TabActsOnlyWhileTheReportedComposerItemHoldsTheFocus) {
     act([&] {
         view->set_channel_draft("+1");
         view->set_composer_focused(true);
+        view->set_react_hint_shown(true);
     });
     struct Step {
         const char* what;

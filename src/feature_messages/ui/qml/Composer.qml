@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
 import QtQuick.Controls.Basic as Basic
@@ -8,6 +7,8 @@ import QtQuick.Controls.Basic as Basic
 // bottom. Enter and Ctrl+Enter submit, Shift+Enter starts a new line; Tab leaves the input. The text is
 // the view's draft: every edit goes back as `edited`, and a draft the view changes (emptied after a
 // send) comes back through `draft`.
+// Placed by hand rather than by a layout: the box's height is the input's, and a layout that sets a
+// child's height would cut that binding.
 Rectangle {
     id: composer
 
@@ -17,6 +18,11 @@ Rectangle {
     property string placeholder: ""
     readonly property alias inputFocused: input.activeFocus
     readonly property int lineCount: input.lineCount
+    // One line of the input, as its text lays lines out.
+    readonly property real lineHeight: input.contentHeight / Math.max(1, input.lineCount)
+    readonly property real padding: Kit.rem(0.5)
+
+    objectName: inputId + "-frame"
 
     signal edited(string text)
     signal submitted()
@@ -25,85 +31,103 @@ Rectangle {
 
     onDraftChanged: if (input.text !== draft) input.text = draft
 
-    implicitHeight: Math.max(send.height, scroller.height) + Kit.rem(0.5) * 2
+    implicitHeight: Math.max(send.height, scroller.height) + 2 * padding
     radius: Tokens.radii.plate
     color: Tokens.colors.surface2
     border.width: 1
     border.color: Tokens.colors.border
 
-    RowLayout {
+    // A press in the box beside the text (its padding, the space left of the button) gives the input
+    // the keys too.
+    MouseArea {
         anchors.fill: parent
-        anchors.topMargin: Kit.rem(0.5)
-        anchors.rightMargin: Kit.rem(0.5)
-        anchors.bottomMargin: Kit.rem(0.5)
-        anchors.leftMargin: Kit.rem(0.375)
-        spacing: Kit.rem(0.5)
+        cursorShape: Qt.IBeamCursor
+        onPressed: input.forceActiveFocus(Qt.MouseFocusReason)
+    }
 
-        Basic.ScrollView {
-            id: scroller
-            objectName: composer.inputId + "-box"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            Layout.alignment: Qt.AlignBottom
-            // One to five lines tall; past five the input scrolls.
-            readonly property real lineHeight: metrics.lineSpacing
-            Layout.preferredHeight: height
-            height: Math.min(Math.max(input.contentHeight, lineHeight), 5 * lineHeight)
-                    + input.topPadding + input.bottomPadding
-            clip: true
-
-            FontMetrics {
-                id: metrics
-                font: input.font
-            }
-
-            KitTextArea {
-                id: input
-                objectName: composer.inputId
-                placeholderText: composer.placeholder
-                topPadding: Kit.rem(0.375)
-                bottomPadding: Kit.rem(0.375)
-                leftPadding: Kit.rem(0.375)
-                rightPadding: Kit.rem(0.375)
-                background: null
-                Accessible.name: composer.placeholder
-                Component.onCompleted: text = composer.draft
-                onTextChanged: if (text !== composer.draft) composer.edited(text)
-
-                Keys.onPressed: function(event) {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
-                    if (event.modifiers & Qt.ShiftModifier) return  // a new line
-                    event.accepted = true
-                    composer.submitted()
-                }
-                // Whatever the view's Tab handler left over moves the focus on, as in any form.
-                Keys.onTabPressed: function(event) {
-                    event.accepted = true
-                    const next = input.nextItemInFocusChain(true)
-                    if (next) next.forceActiveFocus(Qt.TabFocusReason)
-                }
-                Keys.onBacktabPressed: function(event) {
-                    event.accepted = true
-                    const previous = input.nextItemInFocusChain(false)
-                    if (previous) previous.forceActiveFocus(Qt.BacktabFocusReason)
-                }
-            }
+    Flickable {
+        id: scroller
+        objectName: composer.inputId + "-box"
+        x: Kit.rem(0.375)
+        y: composer.height - composer.padding - height
+        width: Math.max(0, send.x - Kit.rem(0.5) - x)
+        // One to five lines tall; past five the input scrolls inside.
+        height: Math.min(input.implicitHeight, 5 * composer.lineHeight + input.topPadding + input.bottomPadding)
+        contentWidth: width
+        contentHeight: input.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            objectName: composer.inputId + "-scrollbar"
+            policy: scroller.interactive ? Basic.ScrollBar.AsNeeded : Basic.ScrollBar.AlwaysOff
         }
 
-        KitButton {
-            id: send
-            objectName: composer.sendId
-            Layout.alignment: Qt.AlignBottom
-            Layout.preferredWidth: Kit.rem(2)
-            Layout.preferredHeight: Kit.rem(2)
-            style: KitButton.Quiet
-            icon.source: "image://tavix/icons/send-horizontal.svg"
-            tooltip: I18n.t("messages.send", I18n.revision)
-            background: Rectangle {
-                radius: Tokens.radii.sm
-                color: send.hovered ? Kit.colors["secondary.hover.background"] : "transparent"
-            }
-            onClicked: composer.submitted()
+        function keepInBounds() { contentY = Math.max(0, Math.min(contentY, contentHeight - height)) }
+        // The caret's line stays in sight as the text grows past five lines or the caret moves.
+        function showCaret() {
+            const caret = input.cursorRectangle
+            const top = caret.y - input.topPadding
+            const bottom = caret.y + caret.height + input.bottomPadding
+            if (top < contentY) contentY = Math.max(0, top)
+            else if (bottom > contentY + height) contentY = bottom - height
         }
+        onContentHeightChanged: { keepInBounds(); showCaret() }
+        onHeightChanged: { keepInBounds(); showCaret() }
+
+        KitTextArea {
+            id: input
+            objectName: composer.inputId
+            width: scroller.width
+            placeholderText: composer.placeholder
+            topPadding: Kit.rem(0.375)
+            bottomPadding: Kit.rem(0.375)
+            leftPadding: Kit.rem(0.375)
+            rightPadding: Kit.rem(0.375)
+            background: null
+            Accessible.name: composer.placeholder
+            Component.onCompleted: text = composer.draft
+            onTextChanged: if (text !== composer.draft) composer.edited(text)
+            onCursorRectangleChanged: scroller.showCaret()
+
+            Keys.onPressed: function(event) {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
+                if (event.modifiers & Qt.ShiftModifier) return  // a new line
+                event.accepted = true
+                composer.submitted()
+            }
+            // Whatever the view's Tab handler left over moves the focus on, as in any form.
+            Keys.onTabPressed: function(event) {
+                event.accepted = true
+                const next = input.nextItemInFocusChain(true)
+                if (next) next.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: function(event) {
+                event.accepted = true
+                const previous = input.nextItemInFocusChain(false)
+                if (previous) previous.forceActiveFocus(Qt.BacktabFocusReason)
+            }
+        }
+    }
+
+    KitButton {
+        id: send
+        objectName: composer.sendId
+        anchors.right: parent.right
+        anchors.rightMargin: composer.padding
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: composer.padding
+        width: Kit.rem(2)
+        height: Kit.rem(2)
+        style: KitButton.Quiet
+        icon.source: "image://tavix/icons/send-horizontal.svg"
+        tooltip: I18n.t("messages.send", I18n.revision)
+        background: Rectangle {
+            radius: Tokens.radii.sm
+            color: send.down ? Kit.colors["secondary.active.background"]
+                 : send.hovered ? Kit.colors["secondary.hover.background"] : "transparent"
+            FocusRings { visible: send.visualFocus }
+        }
+        onClicked: composer.submitted()
     }
 }

@@ -46,15 +46,19 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ColumnLayout {
+        // Anchored, not laid out: the composer area's height follows what it shows at once, and the list
+        // takes what is left above it.
+        Item {
             objectName: "conversation"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 0
-            spacing: 0
 
             CenterHeader {
-                Layout.fillWidth: true
+                id: header
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
                 icon: "icons/hash.svg"
                 title: page.view.channelName
                 subtitle: page.view.narrow ? "" : page.view.topic
@@ -111,9 +115,10 @@ Item {
             }
 
             Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 0
+                anchors.top: header.bottom
+                anchors.bottom: composerArea.top
+                anchors.left: parent.left
+                anchors.right: parent.right
 
                 MessageList {
                     id: messageList
@@ -170,36 +175,45 @@ Item {
                 }
             }
 
-            ColumnLayout {
+            Column {
+                id: composerArea
                 objectName: "composer-area"
-                Layout.fillWidth: true
-                Layout.leftMargin: Kit.rem(1.25)
-                Layout.rightMargin: Kit.rem(1.25)
-                Layout.bottomMargin: Kit.rem(1)
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                leftPadding: Kit.rem(1.25)
+                rightPadding: Kit.rem(1.25)
+                bottomPadding: Kit.rem(1)
                 spacing: Kit.rem(0.375)
+                readonly property real innerWidth: width - leftPadding - rightPadding
 
                 // A failed first load stays in sight, with its retry, even once a sent row shows.
-                RowLayout {
+                Item {
                     visible: page.view.loadFailed
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.bottomMargin: messageList.count === 0 ? Kit.rem(2) : 0
-                    spacing: Kit.rem(0.625)
-                    StatusLine {
-                        objectName: "messages-status"
-                        text: I18n.t("messages.load_failed", I18n.revision)
-                    }
-                    KitButton {
-                        objectName: "reload"
-                        text: I18n.t("messages.retry", I18n.revision)
-                        onClicked: page.view.reload()
+                    width: composerArea.innerWidth
+                    height: failedRow.height + (messageList.count === 0 ? Kit.rem(2) : 0)
+                    Row {
+                        id: failedRow
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: Kit.rem(0.625)
+                        StatusLine {
+                            objectName: "messages-status"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: I18n.t("messages.load_failed", I18n.revision)
+                        }
+                        KitButton {
+                            objectName: "reload"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: I18n.t("messages.retry", I18n.revision)
+                            onClicked: page.view.reload()
+                        }
                     }
                 }
 
                 HintBar {
                     objectName: "replying-to"
                     visible: page.view.replying
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: visible ? implicitHeight : 0
+                    width: composerArea.innerWidth
                     icon: "icons/reply.svg"
                     text: page.view.replyingText
                     KitButton {
@@ -212,35 +226,25 @@ Item {
                     }
                 }
                 HintBar {
+                    id: reactHint
                     objectName: "react-instead"
+                    // Tab turns the text into a reaction only while this bar is on screen.
+                    readonly property bool onScreen: visible && height > 0
                     visible: page.view.reactInsteadText !== ""
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: visible ? implicitHeight : 0
+                    width: composerArea.innerWidth
                     icon: "icons/sticker.svg"
                     text: page.view.reactInsteadText
                     accent: true
-                    Rectangle {
+                    onOnScreenChanged: page.view.setReactHintShown(onScreen)
+                    Component.onDestruction: page.view.setReactHintShown(false)
+                    KitKeyCap {
                         objectName: "key-hint-tab"
-                        width: keyText.implicitWidth + Kit.rem(0.5)
-                        height: keyText.implicitHeight + Kit.rem(0.125)
-                        radius: Tokens.radii.xs
-                        color: "transparent"
-                        border.width: 1
-                        border.color: Tokens.colors.brandBright
-                        Text {
-                            id: keyText
-                            anchors.centerIn: parent
-                            text: "Tab"
-                            textFormat: Text.PlainText
-                            font.family: Tokens.fonts.mono
-                            font.pixelSize: Kit.rem(0.6875)
-                            color: Tokens.colors.brandBright
-                        }
+                        label: "Tab"
                     }
                 }
                 Composer {
                     id: channelComposer
-                    Layout.fillWidth: true
+                    width: composerArea.innerWidth
                     draft: page.view.channelDraft
                     placeholder: page.view.channelPlaceholder
                     onEdited: function(text) { page.view.setChannelDraft(text) }

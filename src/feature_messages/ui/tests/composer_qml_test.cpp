@@ -1,4 +1,6 @@
 // The channel composer: keys, growth and the hint bars above it.
+#include <map>
+
 #include "page_fixture.h"
 
 namespace feature_messages::ui::testing {
@@ -18,17 +20,25 @@ protected:
     }
     void type(const char* text) {
         for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(fixture_.window(), *c);
-        settle();
+        drawn();
     }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(fixture_.window(), key, modifiers);
-        settle();
+        drawn();
+    }
+    // As the program's window gets there: only by drawing frames, no polish run by hand, which would
+    // lay out what the window itself leaves as it was.
+    void drawn() {
+        ASSERT_TRUE(framework::run_until_idle(1000));
+        for (int frame = 0; frame < 3; ++frame) fixture_.grab();
     }
     std::vector<std::string> sent_texts() const {
         std::vector<std::string> texts;
         for (const auto& message : source->sent) texts.push_back(message.text);
         return texts;
     }
+
+    void expect_bar_drawn(const char* name);
 
     QQuickItem* input_ = nullptr;
 };
@@ -59,36 +69,149 @@ TEST_F(ComposerTest, EnterAndCtrlEnterSendShiftEnterStartsALine) {
     EXPECT_EQ(input_->property("text").toString(), "   ");
 }
 
-TEST_F(ComposerTest, GrowsToFiveLinesThenScrolls) {
-    QQuickItem* box = item("composer-box");
-    ASSERT_NE(box, nullptr);
-    QQuickItem* send = item("send");
-    const qreal one_line = box->height();
-    std::vector<qreal> heights;
-    for (int line = 2; line <= 7; ++line) {
-        key(Qt::Key_Return, Qt::ShiftModifier);
-        type("x");
-        heights.push_back(box->height());
+// What the page draws of the composer: the box, the input's part of it that shows, the send button,
+// and where the list above it ends.
+struct ComposerShape {
+    QRectF box;
+    QRectF shown;  // the input's visible part
+    QRectF send;
+    qreal list_bottom = 0;
+    int lines = 0;
+    bool scrolls = false;
+    QRectF caret;  // in the scene
+};
+
+TEST_F(ComposerTest, GrowsFromOneToFiveLinesThenScrollsInsideWithTheButtonInTheBox) {
+    const auto scene_rect = [](QQuickItem* item) {
+        return QRectF(item->mapToScene({0, 0}), QSizeF(item->width(), item->height()));
+    };
+    const auto shape = [&] {
+        QQuickItem* shown = item("composer-box");
+        ComposerShape out{scene_rect(item("composer-frame")), scene_rect(shown), scene_rect(item("send")),
+                          scene_rect(item("message-list")).bottom(), input_->property("lineCount").toInt(),
+                          shown->property("interactive").toBool()};
+        const QRectF caret = input_->property("cursorRectangle").toRectF();
+        out.caret = QRectF(input_->mapToScene(caret.topLeft()), caret.size());
+        return out;
+    };
+    const qreal page_bottom = fixture_.root()->height();
+    const auto expect_drawn_inside = [&](const ComposerShape& now, const std::string& what) {
+        SCOPED_TRACE(what);
+        // The box sits on the area's bottom padding, as tall as what it shows; the list ends above it.
+        EXPECT_NEAR(now.box.bottom(), page_bottom - 16, 0.5);
+        EXPECT_NEAR(now.box.height(), std::max(32.0, now.shown.height()) + 16, 0.5);
+        EXPECT_LE(now.list_bottom, now.box.top() + 0.5);
+        // The text shows inside the box's border, the button too, at its bottom right.
+        EXPECT_GE(now.shown.top(), now.box.top() + 1);
+        EXPECT_LE(now.shown.bottom(), now.box.bottom() - 1);
+        EXPECT_GE(now.shown.left(), now.box.left() + 1);
+        EXPECT_LE(now.shown.right(), now.send.left());
+        EXPECT_NEAR(now.send.bottom(), now.box.bottom() - 8, 0.5);
+        EXPECT_NEAR(now.send.right(), now.box.right() - 8, 0.5);
+        // The caret's line is in sight.
+        EXPECT_GE(now.caret.top(), now.shown.top() - 0.5);
+        EXPECT_LE(now.caret.bottom(), now.shown.bottom() + 0.5);
+    };
+    const ComposerShape empty = shape();
+    expect_drawn_inside(empty, "empty");
+    EXPECT_EQ(empty.lines, 1);
+    EXPECT_FALSE(empty.scrolls);
+
+    std::map<int, ComposerShape> at;
+    // Words of no reaction: no hint bar comes and goes above the box.
+    int typed = 1;
+    type("uma linha");
+    at[1] = shape();
+    for (int lines : {3, 5, 8}) {
+        for (; typed < lines; ++typed) {
+            key(Qt::Key_Return, Qt::ShiftModifier);
+            type("uma linha");
+        }
+        at[lines] = shape();
+        EXPECT_FALSE(item("react-instead")->isVisible());
+        expect_drawn_inside(at[lines], std::to_string(lines) + " lines");
+        EXPECT_EQ(at[lines].lines, lines);
     }
-    EXPECT_GT(heights[0], one_line);
-    EXPECT_GT(heights[3], heights[2]);  // five lines
-    EXPECT_EQ(heights[4], heights[3]);  // six: it scrolls now
-    EXPECT_EQ(heights[5], heights[3]);
-    // The send button keeps to the bottom of the box.
-    const qreal box_bottom = box->mapToScene({0, box->height()}).y();
-    EXPECT_NEAR(send->mapToScene({0, send->height()}).y(), box_bottom, 1.0);
+    const qreal line = (at[3].shown.height() - at[1].shown.height()) / 2;
+    EXPECT_GT(line, 12);
+    EXPECT_NEAR(at[5].shown.height() - at[3].shown.height(), 2 * line, 0.5);
+    EXPECT_NEAR(at[8].shown.height(), at[5].shown.height(), 0.5) << "past five lines it scrolls";
+    EXPECT_FALSE(at[5].scrolls);
+    EXPECT_TRUE(at[8].scrolls);
+    // The list gives up what the box takes.
+    EXPECT_NEAR(at[1].list_bottom - at[5].list_bottom, at[5].box.height() - at[1].box.height(), 0.5);
+
+    // Emptied by a send, the box is one line again.
+    key(Qt::Key_Return);
+    calls->complete_all();
+    settle();
+    EXPECT_NEAR(shape().box.height(), empty.box.height(), 0.5);
+
+    // A word longer than the box breaks inside it, and past five lines scrolls.
+    fixture_.root()->setWidth(700);
+    settle();
+    type(std::string(400, 'a').c_str());
+    const ComposerShape word = shape();
+    expect_drawn_inside(word, "400 letters");
+    EXPECT_GT(word.lines, 5);
+    EXPECT_NEAR(word.shown.height(), at[5].shown.height(), 0.5);
+    EXPECT_TRUE(word.scrolls);
+    EXPECT_LE(input_->property("contentWidth").toReal(), input_->width());
+    EXPECT_NEAR(input_->width(), word.shown.width(), 0.5);
 }
 
-TEST_F(ComposerTest, TabMovesTheFocusFromAnEmptyComposer) {
-    key(Qt::Key_Tab);
-    EXPECT_FALSE(input_->hasActiveFocus());
-    EXPECT_EQ(input_->property("text").toString(), "");
+// A bar drawn above the composer: on the page, with its height, between the list and the box.
+void ComposerTest::expect_bar_drawn(const char* name) {
+    SCOPED_TRACE(name);
+    QQuickItem* bar = item(QString::fromLatin1(name));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const QRectF drawn(bar->mapToScene({0, 0}), QSizeF(bar->width(), bar->height()));
+    EXPECT_GT(drawn.height(), 20);
+    EXPECT_LE(drawn.bottom(), item("composer-frame")->mapToScene({0, 0}).y());
+    QQuickItem* list = item("message-list");
+    EXPECT_GE(drawn.top(), list->mapToScene({0, list->height()}).y());
+    EXPECT_NE(text_of(item(QString::fromLatin1(name) + "-text")), "");
 }
 
-TEST_F(ComposerTest, TabTurnsAShortTextIntoAReaction) {
+TEST_F(ComposerTest, TheReplyingBarShowsOnReplyAndGoesOnCancelAndOnSend) {
+    const qreal box_top = item("composer-frame")->mapToScene({0, 0}).y();
+    hover("m1");
+    press(inside("m1", "reply"));
+    settle();
+    expect_bar_drawn("replying-to");
+    EXPECT_EQ(text_of(item("replying-to-text")), "Replying to Ana");
+    EXPECT_TRUE(input_->hasActiveFocus());
+    QQuickItem* cancel = item("cancel-reply");
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_NEAR(cancel->mapToScene({cancel->width(), 0}).x(),
+                item("replying-to")->mapToScene({item("replying-to")->width(), 0}).x() - 10, 0.5);
+
+    press(cancel);
+    settle();
+    EXPECT_FALSE(item("replying-to")->isVisible());
+    EXPECT_FALSE(view->reply_target());
+    EXPECT_NEAR(item("composer-frame")->mapToScene({0, 0}).y(), box_top, 0.5);
+
+    hover("m1");
+    press(inside("m1", "reply"));
+    settle();
+    expect_bar_drawn("replying-to");
+    type("eu vou");
+    key(Qt::Key_Return);
+    calls->complete_all();
+    settle();
+    ASSERT_EQ(source->sent.size(), 1u);
+    EXPECT_EQ(source->sent[0].reply_to, core_guilds::MessageId("m1"));
+    EXPECT_FALSE(item("replying-to")->isVisible());
+    EXPECT_NEAR(item("composer-frame")->mapToScene({0, 0}).y(), box_top, 0.5);
+}
+
+TEST_F(ComposerTest, TabTurnsAShortTextIntoAReactionOnlyWhileItsHintIsOnScreen) {
     type("boa");
-    EXPECT_TRUE(item("react-instead")->isVisible());
+    expect_bar_drawn("react-instead");
     EXPECT_EQ(text_of(item("react-instead-text")), "Turn into a reaction to Bruno's message: boa");
+    EXPECT_EQ(text_of(item("key-hint-tab")->findChildren<QQuickItem*>().value(0)), "Tab");
     key(Qt::Key_Tab);
     calls->complete_all();
     EXPECT_TRUE(input_->hasActiveFocus());
@@ -96,6 +219,28 @@ TEST_F(ComposerTest, TabTurnsAShortTextIntoAReaction) {
     ASSERT_EQ(source->reacts.size(), 1u);
     EXPECT_EQ(source->reacts[0], (std::pair<std::string, bool>{"m3/boa", true}));
     EXPECT_TRUE(source->sent.empty());
+    EXPECT_FALSE(item("react-instead")->isVisible());
+
+    // A text that is no reaction shows no hint, and Tab moves on, the text kept.
+    type("boa noite a todos");
+    EXPECT_FALSE(item("react-instead")->isVisible());
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(input_->hasActiveFocus());
+    EXPECT_EQ(view->channel_draft(), "boa noite a todos");
+
+    // A suggestion whose hint is not on screen: Tab is a plain Tab.
+    input_->forceActiveFocus();
+    act([&] { view->set_channel_draft("kkkk"); });
+    settle();
+    QQuickItem* hint = item("react-instead");
+    ASSERT_TRUE(hint->isVisible());
+    hint->setVisible(false);
+    settle();
+    key(Qt::Key_Tab);
+    calls->complete_all();
+    EXPECT_FALSE(input_->hasActiveFocus());
+    EXPECT_EQ(view->channel_draft(), "kkkk");
+    EXPECT_EQ(source->reacts.size(), 1u);
 }
 
 TEST_F(ComposerTest, BarsStackAboveTheComposer) {
