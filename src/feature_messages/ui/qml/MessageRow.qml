@@ -262,7 +262,8 @@ Column {
                 wrapMode: Text.Wrap
                 font.family: Kit.fontFamily
                 font.pixelSize: Kit.rem(0.9375)
-                lineHeight: 1.6
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize * 1.6
                 color: entry.delivery === 1 ? Tokens.colors.textMuted
                      : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
             }

@@ -64,6 +64,38 @@ TEST_F(PageTest, RowDrawsQuoteMentionEditMarkReactionsAndThreadLink) {
     screenshot("row-fixture.png");
 }
 
+// Line heights are a multiple of the font size: 1.6 × 15 px sets a message's lines 24 px apart, plain
+// or with highlights, as the drawn lines show.
+TEST_F(PageTest, AMessagesLinesAre24PxApartAt15Px) {
+    Message plain("p", "ana", "10:00", "mmm\nmmm\nmmm");
+    Message marked("h", "bruno", "10:01", "mmm\nmmm\nmmm\nmmm");
+    marked.edited = true;  // drawn as rich text
+    open_loaded("geral", {plain, marked});
+    load();
+    const QImage frame = fixture_.grab();
+    for (const char* id : {"p", "h"}) {
+        SCOPED_TRACE(id);
+        QQuickItem* text = inside(QString::fromLatin1(id), "message-text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->property("font").value<QFont>().pixelSize(), 15);
+        // The tops of the drawn lines: rows with ink after rows without.
+        const QRect drawn = QRectF(text->mapToScene({0, 0}), QSizeF(text->width(), text->height())).toAlignedRect();
+        const QRgb background = frame.pixel(drawn.right() - 1, drawn.top());
+        std::vector<int> tops;
+        bool inked_before = false;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            bool inked = false;
+            for (int x = drawn.left(); x < drawn.left() + 40 && !inked; ++x) inked = frame.pixel(x, y) != background;
+            if (inked && !inked_before) tops.push_back(y);
+            inked_before = inked;
+        }
+        ASSERT_GE(tops.size(), 3u);
+        EXPECT_EQ(tops[1] - tops[0], 24);
+        EXPECT_EQ(tops[2] - tops[1], 24);
+    }
+    EXPECT_EQ(inside("p", "message-text")->height(), 3 * 24.0);
+}
+
 TEST_F(PageTest, RowButtonsCallTheView) {
     open_fixture();
     load();

@@ -75,7 +75,8 @@ Basic.AbstractButton {
                 font.family: Kit.fontFamily
                 font.pixelSize: Kit.rem(0.9375)
                 font.weight: 600
-                lineHeight: 1.3
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize * 1.3
                 color: Tokens.colors.textPrimary
             }
             Text {

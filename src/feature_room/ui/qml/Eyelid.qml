@@ -63,7 +63,8 @@ Item {
         font.family: Tokens.fonts.display
         font.weight: 800
         font.pixelSize: Kit.rem(2.25)
-        lineHeight: 1.0
+        lineHeightMode: Text.FixedHeight
+        lineHeight: font.pixelSize
         color: Tokens.colors.stageMarkPupil
     }
 }

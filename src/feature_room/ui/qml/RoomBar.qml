@@ -61,7 +61,8 @@ Rectangle {
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.8125)
                     font.weight: 600
-                    lineHeight: 1.25
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: font.pixelSize * 1.25
                     color: Tokens.colors.textPrimary
                     elide: Text.ElideRight
                 }

@@ -98,7 +98,8 @@ Basic.AbstractButton {
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.75)
                     font.weight: 600
-                    lineHeight: 1.3
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: font.pixelSize * 1.3
                     color: Tokens.colors.textPrimary
                 }
                 Text {
@@ -109,7 +110,8 @@ Basic.AbstractButton {
                     maximumLineCount: 1
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.6875)
-                    lineHeight: 1.3
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: font.pixelSize * 1.3
                     color: Tokens.colors.textSecondary
                 }
             }

@@ -354,7 +354,8 @@ Rectangle {
                     font.family: Tokens.fonts.display
                     font.pixelSize: Kit.rem(9)
                     font.weight: 800
-                    lineHeight: 0.9
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: font.pixelSize * 0.9
                     color: Tokens.colors.stageMark
                     Accessible.role: Accessible.StatusBar
                     Accessible.name: text

@@ -149,7 +149,8 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.family: Kit.fontFamily
                     font.pixelSize: tile.compact ? Kit.rem(0.6875) : Kit.rem(0.75)
-                    lineHeight: 1.0
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: font.pixelSize
                     color: Tokens.colors.stageText
                 }
                 KitIcon {
@@ -192,7 +193,8 @@ Rectangle {
                 font.family: Kit.fontFamily
                 font.pixelSize: Kit.rem(0.625)
                 font.weight: 700
-                lineHeight: 1.0
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize
                 color: Tokens.colors.stageTextSecondary
             }
         }

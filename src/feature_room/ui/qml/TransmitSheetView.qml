@@ -65,7 +65,8 @@ FocusScope {
                 font.family: Tokens.fonts.display
                 font.pixelSize: Kit.rem(1.3125)
                 font.weight: 700
-                lineHeight: 1.2
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize * 1.2
                 color: Tokens.colors.textPrimary
             }
             KitTextField {
