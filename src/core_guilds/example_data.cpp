@@ -1,7 +1,9 @@
 #include "core_guilds/example_data.h"
 
 #include <string>
+#include <utility>
 
+#include "core_guilds/calendar_date.h"
 #include "core_guilds/example_texts.h"
 
 namespace core_guilds {
@@ -12,6 +14,8 @@ namespace t = example_texts;
 constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kFirstSampleMinute = 9 * 60;
 constexpr std::string_view kSamplePersonPrefix = "sample-";
+// The weekday words of the time texts, 0 for Sunday.
+constexpr std::pair<std::string_view, unsigned> kWeekdays[] = {{t::kFriday, 5}, {t::kSunday, 0}};
 
 Person person(const t::PersonText& p) {
     return Person(p.id, p.name);
@@ -152,6 +156,17 @@ std::shared_ptr<LockedExampleState> demo_state() {
 }
 
 }  // namespace
+
+std::optional<CalendarDate> written_on(std::string_view time, CalendarDate today) {
+    const auto comma = time.find(", ");
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto word = time.substr(0, comma);
+    if (word == t::kYesterday) return day_before(today);
+    for (const auto& [name, number] : kWeekdays) {
+        if (word == name) return days_before(today, static_cast<int>((weekday(today) + 6 - number) % 7 + 1));
+    }
+    return std::nullopt;
+}
 
 std::uint64_t SampleGenerator::next() {
     state_ ^= state_ >> 12;

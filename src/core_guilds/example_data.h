@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "core_guilds/example_source.h"
 
@@ -15,6 +17,10 @@ std::shared_ptr<ExampleSource> build_example_data();
 std::shared_ptr<ExampleSource> example_with_messages(std::uint64_t count);
 // The demo data reduced to a user without servers.
 std::shared_ptr<ExampleSource> example_without_servers();
+
+// The day an example time text names with its day word: yesterday, or the last such weekday before
+// today. None for a clock time alone, which is today's, as a message without a date counts.
+std::optional<CalendarDate> written_on(std::string_view time, CalendarDate today);
 
 // The xorshift64* generator behind the generated messages.
 class SampleGenerator {

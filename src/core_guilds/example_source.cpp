@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core_guilds/calendar_date.h"
 #include "core_guilds/example_data.h"
 #include "core_guilds/example_texts.h"
 
@@ -78,6 +79,13 @@ Channel* find_channel_in_any(ExampleState& state, const ServerId& server, const 
         if (c != s.channels.end()) return &*c;
     }
     return nullptr;
+}
+
+// The messages with the day their time text names, so that a day separator agrees with it.
+std::vector<Message> dated(std::vector<Message> messages) {
+    const CalendarDate today = local_today();
+    for (auto& message : messages) message.date = written_on(message.time, today);
+    return messages;
 }
 
 std::unexpected<SourceError> not_found(std::string what) {
@@ -252,7 +260,8 @@ SourceResult<std::vector<Message>> ExampleSource::messages(const ServerId& serve
             generated = sample->second.count;
         } else {
             const auto list = state.messages.find({server, channel});
-            return list == state.messages.end() ? std::vector<Message>{} : list->second;
+            if (list == state.messages.end()) return std::vector<Message>{};
+            return dated(list->second);
         }
     }
     // Made outside the lock: a large sample takes a while, and scripts must not wait for it.

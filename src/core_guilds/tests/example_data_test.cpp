@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "core_guilds/calendar_date.h"
 #include "core_guilds/example_texts.h"
 
 namespace core_guilds {
@@ -172,18 +173,50 @@ TEST(ExampleDataTest, EveryDemoMessageHasADisplayTimeAndNoSourceExtras) {
     const std::regex time_form(R"((\d\d:\d\d)|([^,]+, \d\d:\d\d))");
     const auto check = [&](const Message& m) {
         EXPECT_TRUE(std::regex_match(m.time, time_form)) << m.id << " " << m.time;
-        EXPECT_FALSE(m.author_name || m.date) << m.id;
+        EXPECT_FALSE(m.author_name) << m.id;
         EXPECT_EQ(m.send_state, SendState::Sent);
         for (const auto& r : m.reactions) EXPECT_FALSE(r.me) << m.id;
     };
+    const CalendarDate today = local_today();
     for (const auto& server : snapshot_of(*source).servers) {
         for (const auto& channel : server.channels) {
             const auto messages = source->messages(server.id, channel.id).value();
             for (const auto& m : messages) {
                 check(m);
-                for (const auto& reply : m.replies) check(reply);
+                // The day its separator shows is the day its time text names.
+                EXPECT_EQ(m.date, written_on(m.time, today)) << m.id;
+                for (const auto& reply : m.replies) {
+                    check(reply);
+                    EXPECT_FALSE(reply.date) << reply.id;
+                }
             }
         }
+    }
+}
+
+TEST(ExampleDataTest, ATimeTextsDayWordNamesTheDayBeforeToday) {
+    struct Case {
+        CalendarDate today;
+        std::string time;
+        std::optional<CalendarDate> written;
+    };
+    const std::string yesterday(t::kYesterday);
+    const std::string friday(t::kFriday);
+    const std::string sunday(t::kSunday);
+    // 2026-03-06 is a Friday, 2026-03-08 a Sunday.
+    const Case cases[] = {
+        {{2026, 3, 7}, "23:10", std::nullopt},  // today's
+        {{2026, 3, 7}, "", std::nullopt},
+        {{2026, 3, 1}, yesterday + ", 23:10", CalendarDate{2026, 2, 28}},
+        {{2026, 1, 1}, yesterday + ", 08:00", CalendarDate{2025, 12, 31}},
+        {{2026, 3, 7}, friday + ", 19:00", CalendarDate{2026, 3, 6}},
+        {{2026, 3, 6}, friday + ", 19:00", CalendarDate{2026, 2, 27}},  // on a Friday: the Friday before
+        {{2026, 3, 10}, friday + ", 19:00", CalendarDate{2026, 3, 6}},
+        {{2026, 3, 9}, sunday + ", 12:15", CalendarDate{2026, 3, 8}},
+        {{2026, 3, 8}, sunday + ", 12:15", CalendarDate{2026, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(written_on(c.time, c.today), c.written) << c.time << " on " << c.today.day << "/" << c.today.month;
     }
 }
 

@@ -6,8 +6,23 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "core_guilds/calendar_date.h"
+
 namespace core_guilds {
 namespace {
+
+TEST(CalendarDateTest, TheDayBeforeCrossesMonthsYearsAndLeapDays) {
+    struct Case {
+        CalendarDate day;
+        CalendarDate before;
+    };
+    for (const auto& c : std::vector<Case>{{{2026, 3, 7}, {2026, 3, 6}},
+                                           {{2026, 3, 1}, {2026, 2, 28}},
+                                           {{2024, 3, 1}, {2024, 2, 29}},
+                                           {{2026, 1, 1}, {2025, 12, 31}}}) {
+        EXPECT_EQ(day_before(c.day), c.before) << c.day.year << "-" << c.day.month << "-" << c.day.day;
+    }
+}
 
 TEST(PersonTest, FirstNameIsTheFirstWhiteSpaceSeparatedWord) {
     struct Case {

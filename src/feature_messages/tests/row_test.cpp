@@ -24,19 +24,6 @@ Message dated(const std::string& id, const std::string& author, std::optional<Ca
     return m;
 }
 
-TEST(CalendarDayTest, TheDayBeforeCrossesMonthsYearsAndLeapDays) {
-    struct Case {
-        CalendarDay day;
-        CalendarDay before;
-    };
-    for (const auto& c : std::vector<Case>{{{2026, 3, 7}, {2026, 3, 6}},
-                                           {{2026, 3, 1}, {2026, 2, 28}},
-                                           {{2024, 3, 1}, {2024, 2, 29}},
-                                           {{2026, 1, 1}, {2025, 12, 31}}}) {
-        EXPECT_EQ(day_before(c.day), c.before) << c.day.year << "-" << c.day.month << "-" << c.day.day;
-    }
-}
-
 TEST(RowContextTest, SeparatorsGroupsDividerAndQuotes) {
     const CalendarDay old_day{2025, 12, 24};
     std::vector<Message> rows = {
