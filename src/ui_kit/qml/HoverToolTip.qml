@@ -3,17 +3,40 @@ import Tavix.Kit
 
 // A control's tooltip, made only while `shown`: most controls are never hovered, and every tooltip
 // made is a popup of its own. It fills its parent, so the tooltip sits over the control.
+// A press of the control (`pressed`) hides it until the pointer moves over the control again, so a
+// click that opens something over the control leaves no tooltip behind, nor brings it back when that
+// closes under a pointer that stayed where it was.
 Loader {
     id: tip
 
     property bool shown: false
     property string text: ""
+    property bool pressed: false
+    property bool held: false
+
+    onPressedChanged: {
+        if (!pressed) return
+        held = true
+        pointer.heldAt = pointer.point.scenePosition
+    }
 
     anchors.fill: parent
-    active: shown
+    active: shown && !held
     sourceComponent: KitToolTip {
         parent: tip
         visible: true
         text: tip.text
+    }
+
+    // Where the pointer was at the press; a position elsewhere over the control lets go.
+    HoverHandler {
+        id: pointer
+        property point heldAt
+
+        enabled: tip.shown || tip.held
+        onPointChanged: {
+            const at = point.scenePosition
+            if (tip.held && hovered && (at.x !== heldAt.x || at.y !== heldAt.y)) tip.held = false
+        }
     }
 }

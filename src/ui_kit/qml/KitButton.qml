@@ -169,6 +169,7 @@ Basic.Button {
     HoverToolTip {
         objectName: "kit-button-tooltip"
         shown: control.hovered && control.tooltip !== ""
+        pressed: control.pressed
         text: control.tooltip
     }
 }

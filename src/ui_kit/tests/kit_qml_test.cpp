@@ -276,5 +276,44 @@ TEST_F(KitQmlTest, FocusRingsAreMadeAndDrawnOnlyWhileShown) {
     EXPECT_EQ(fixture_.grab().pixelColor(28, 30).rgb(), KitTheme::get().applied().colors.at("ring").rgb());
 }
 
+// A click that opens something over its button leaves no tooltip behind, neither while that covers the
+// button nor once it closes under a pointer that stayed: the tooltip comes back only when the pointer moves.
+TEST_F(KitQmlTest, APressHidesTheTooltipUntilThePointerMovesAgain) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Item {
+            width: 300; height: 200
+            property alias covered: cover.visible
+            KitButton { id: button; objectName: "button"; x: 20; y: 100; text: "Open"; tooltip: "Rooms" }
+            MouseArea { id: cover; anchors.fill: parent; visible: false; hoverEnabled: true }
+        }
+    )")) << fixture_.errors().toStdString();
+    auto* root = fixture_.root();
+    auto* button = fixture_.find("button");
+    // The tooltip's loader is the button's child with a `shown` flag; its item is the tooltip made.
+    const auto tooltip_made = [&] {
+        fixture_.settle();
+        for (auto* child : button->findChildren<QQuickItem*>()) {
+            if (child->property("shown").isValid()) return child->property("item").value<QObject*>() != nullptr;
+        }
+        return false;
+    };
+    const QPoint over = button->mapToScene({button->width() / 2, button->height() / 2}).toPoint();
+    QTest::mouseMove(fixture_.window(), over);
+    EXPECT_TRUE(tooltip_made()) << "hovered, the button shows its tooltip";
+
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, over);
+    root->setProperty("covered", true);
+    QTest::mouseMove(fixture_.window(), over);
+    EXPECT_FALSE(tooltip_made()) << "under what the click opened";
+    root->setProperty("covered", false);
+    QTest::mouseMove(fixture_.window(), over);
+    EXPECT_FALSE(tooltip_made()) << "once that closed, the pointer where it was";
+
+    QTest::mouseMove(fixture_.window(), over + QPoint(3, 0));
+    EXPECT_TRUE(tooltip_made()) << "the pointer moved over the button";
+}
+
 }  // namespace
 }  // namespace ui_kit

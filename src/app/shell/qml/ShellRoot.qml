@@ -184,8 +184,9 @@ FocusScope {
                             anchors.fill: parent
                             color: Tokens.colors.background
                         }
-                        // The pointer stops here: nothing beneath the overlay gets it.
-                        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+                        // The pointer stops here: nothing beneath the overlay gets it, nor is hovered
+                        // (a tooltip under it would stay).
+                        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
                         GuildColumn { anchors.fill: parent; column: root.shell.columnView }
                     }
                 }
