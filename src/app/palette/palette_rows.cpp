@@ -5,21 +5,29 @@ namespace app::palette {
 PaletteRows::PaletteRows(QObject* parent) : QAbstractListModel(parent) {}
 
 void PaletteRows::set_rows(std::vector<PaletteItem> rows) {
-    if (rows.size() != rows_.size()) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
+    // Rows beyond the new length go, and new ones are added at the end; the rest change in place. No
+    // reset: a list view cancels its pending delegate by the old row then, which the new list may lack.
+    const auto now = static_cast<int>(rows.size());
+    const auto before = static_cast<int>(rows_.size());
+    if (now < before) {
+        beginRemoveRows({}, now, before - 1);
+        rows_.resize(rows.size());
+        endRemoveRows();
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto& old = rows_[i];
-        auto& now = rows[i];
-        const bool same = old.label == now.label && old.kind == now.kind && old.icon == now.icon;
-        old = std::move(now);
+        auto& fresh = rows[i];
+        const bool same = old.label == fresh.label && old.kind == fresh.kind && old.icon == fresh.icon;
+        old = std::move(fresh);
         if (!same) {
             const auto at = index(static_cast<int>(i));
             emit dataChanged(at, at, {LabelRole, KindRole, IconRole});
         }
+    }
+    if (now > before) {
+        beginInsertRows({}, before, now - 1);
+        for (std::size_t i = rows_.size(); i < rows.size(); ++i) rows_.push_back(std::move(rows[i]));
+        endInsertRows();
     }
 }
 

@@ -8,8 +8,8 @@
 
 namespace app::palette {
 
-// The rows the palette shows, for its list. A new set that keeps the same number of rows
-// only re-signals the changed texts; a set of another length replaces the list.
+// The rows the palette shows, for its list. A new set re-signals the changed texts of the rows both
+// sets have, and removes or appends the rest at the end; it never resets the list.
 class PaletteRows final : public QAbstractListModel {
     Q_OBJECT
 public:

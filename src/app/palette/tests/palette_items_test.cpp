@@ -1,7 +1,44 @@
 #include "app/palette/tests/palette_fixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "app/palette/palette_rows.h"
+
 namespace app::palette::testing {
 namespace {
+
+// Typing narrows and widens the rows: the list says which rows went or came and never resets, since a
+// list view cancels the delegate it was making by the old row on a reset ("DelegateModel::cancel: index
+// out range").
+TEST_F(PaletteTest, TheRowsShrinkAndGrowAtTheirEndWithoutAReset) {
+    set_snapshot(one_server(2, 3));
+    const auto all = build_palette_items(guilds, transmit, false);
+    ASSERT_GE(all.size(), 5u);
+    PaletteRows rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    const auto labels_of = [&] {
+        QStringList out;
+        for (int i = 0; i < rows.rowCount(); ++i) out << rows.data(rows.index(i), PaletteRows::LabelRole).toString();
+        return out;
+    };
+
+    rows.set_rows(all);
+    EXPECT_EQ(labels_of(), labels(all));
+    const std::vector<PaletteItem> two{all[3], all[1]};
+    rows.set_rows(two);
+    EXPECT_EQ(labels_of(), labels(two));
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 2);
+    EXPECT_EQ(removed[0][2].toInt(), static_cast<int>(all.size()) - 1);
+    rows.set_rows(all);
+    EXPECT_EQ(labels_of(), labels(all));
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(resets.size(), 0);
+}
 
 TEST_F(PaletteTest, WithoutARoomOrServersTheRowsAreHomeTheThemeAndSettings) {
     const auto items = build_palette_items(guilds, transmit, false);
