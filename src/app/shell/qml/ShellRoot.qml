@@ -134,12 +134,14 @@ FocusScope {
                             Component.onCompleted: setSource(root.page("Settings", "SettingsPage"),
                                                              { view: root.shell.settingsView })
                         }
-                        // Made only while shown: hidden, the overlay neither draws nor reads anything.
+                        // Made only while shown: hidden, the overlay neither draws nor reads anything. It
+                        // sits below the pages' header rows, whose buttons it would cover.
                         Loader {
                             active: root.shell.showPerformanceHud
                             anchors.top: parent.top
                             anchors.right: parent.right
-                            anchors.margins: Kit.rem(0.5)
+                            anchors.topMargin: Kit.rem(3.5)
+                            anchors.rightMargin: Kit.rem(0.5)
                             sourceComponent: KitFpsOverlay { objectName: "fps-overlay" }
                         }
                     }

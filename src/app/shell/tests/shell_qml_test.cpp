@@ -286,10 +286,13 @@ TEST_F(ShellRootTest, AToastDrawsItsTitleAndItsMessage) {
         auto toast = make_toast(c.message);
         toast.title = c.title;
         in_update([&] { shell->toast_list().push(std::move(toast)); });
+        settle();
     }
-    settle();
     auto* list = find("toasts");
     ASSERT_NE(list, nullptr);
+    // The list is as high as its content: each new height lets it make the next delegate.
+    QMetaObject::invokeMethod(list, "forceLayout");
+    settle();
     auto* content = list->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(content, nullptr);
     for (const auto& c : cases) {
