@@ -1,6 +1,7 @@
 // The Account over a fake credential store, a recording browser opener and a loopback issuer and API.
 #include <QTimer>
 #include <future>
+#include <thread>
 
 #include "feature_account/tests/account_fixture.h"
 #include "platform/log_capture.h"
@@ -319,10 +320,11 @@ TEST_F(AccountFlowTest, AfterTheQuitWaitTheRequestsStillHeldEnd) {
         const char* what;
         const char* method;
         const char* held;
+        std::size_t held_request;  // which request of the run is the held one
         std::vector<std::string> operations;
     } cases[] = {
-        {"the restore's renewal", "POST", "/oauth/token", {}},
-        {"the profile after a renewal", "GET", "/v1/storefront/profile", {"write rt-peer"}},
+        {"the restore's renewal", "POST", "/oauth/token", 1, {}},
+        {"the profile after a renewal", "GET", "/v1/storefront/profile", 2, {"write rt-peer"}},
     };
     for (const auto& c : cases) {
         // The issuer or the API holds its answer far longer than any quit may take.
@@ -337,6 +339,13 @@ TEST_F(AccountFlowTest, AfterTheQuitWaitTheRequestsStillHeldEnd) {
         const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
         framework::update([&] { account = std::make_unique<Account>(config, services, nullptr); });
         ASSERT_TRUE(framework::run_until_idle());
+        // Only once the held request has arrived has everything before it (the renewal) been answered,
+        // however slow this machine is.
+        const auto arrival_limit = std::chrono::steady_clock::now() + 20s;
+        while (peer.arrived() < c.held_request && std::chrono::steady_clock::now() < arrival_limit) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(peer.arrived(), c.held_request) << c.what;
         account->finish_pending_work(300ms);
         ASSERT_TRUE(account->has_pending_work()) << c.what << " is held";
         account->end_requests();
