@@ -1,12 +1,11 @@
 import QtQuick
 import Tavix.Kit
-import Tavix.I18n
 import QtQuick.Controls.Basic as Basic
 
 // The conversation's rows, newest at the bottom. It opens at the end, stays there while new rows come
-// in as long as the person was at the end, and offers "jump to latest" while they are not. The wheel,
-// a drag, the scrollbar and the keys (Page Up, Page Down, Home, End) move it; only those decide
-// whether it stays at the end.
+// in as long as the person was at the end, and tells the page while they are not. The wheel, a drag,
+// the scrollbar and the keys (Page Up, Page Down, Home, End) move it; only those decide whether it
+// stays at the end.
 ListView {
     id: list
 
@@ -120,13 +119,10 @@ ListView {
     keyNavigationEnabled: false
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
-    Basic.ScrollBar.vertical: Basic.ScrollBar {
-        id: scrollBar
-        objectName: "message-scrollbar"
-    }
+    // The page gives the list its scrollbar: it stands beside the list, outside what the page cuts off.
 
     onContentYChanged: {
-        if (moving || scrollBar.pressed) movedByPerson()
+        if (moving || (Basic.ScrollBar.vertical !== null && Basic.ScrollBar.vertical.pressed)) movedByPerson()
         updateHover()
         view.setTopRow(topRow())
     }
@@ -189,15 +185,6 @@ ListView {
         hovered: list.hoveredIndex === index
     }
 
-    KitButton {
-        objectName: "jump-to-latest"
-        visible: !list.atYEnd && list.count > 0
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: Kit.rem(0.75)
-        size: Kit.Small
-        icon.source: "image://tavix/icons/arrow-down.svg"
-        text: I18n.t("messages.jump_to_latest", I18n.revision)
-        onClicked: list.scrollToEnd()
-    }
+    // The newest rows are out of sight: the page offers "jump to latest".
+    readonly property bool latestOutOfSight: !atYEnd && count > 0
 }

@@ -4,6 +4,7 @@ import Tavix.Kit
 import Tavix.Mascot
 import Tavix.I18n
 import Tavix.Messages
+import QtQuick.Controls.Basic as Basic
 
 // The conversation page: the channel header, the message list (or the blank, empty or failed state),
 // the bars and the channel composer; a thread or members panel at the right, laid over the
@@ -40,6 +41,19 @@ Item {
             }
         }
         function onScrollToEndRequested() { messageList.scrollToEnd() }
+    }
+
+    // Page Up and Page Down page through the conversation while the person writes, and leave the draft
+    // and its cursor alone; Home and End stay the input's.
+    Shortcut {
+        sequences: [StandardKey.MoveToPreviousPage]
+        enabled: channelComposer.inputFocused && messageList.count > 0
+        onActivated: messageList.scrollByPage(-1)
+    }
+    Shortcut {
+        sequences: [StandardKey.MoveToNextPage]
+        enabled: channelComposer.inputFocused && messageList.count > 0
+        onActivated: messageList.scrollByPage(1)
     }
 
     RowLayout {
@@ -120,11 +134,43 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
 
-                MessageList {
-                    id: messageList
-                    anchors.fill: parent
-                    view: page.view
-                    visible: count > 0
+                // While "jump to latest" shows, the list's bottom is cut off under it, so the button covers
+                // no row. The list keeps its size: nothing moves or stops when the button comes or goes.
+                Item {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: parent.height - (jumpToLatest.visible ? jumpToLatest.height + 2 * Kit.rem(0.375) : 0)
+                    clip: true
+
+                    MessageList {
+                        id: messageList
+                        width: parent.width
+                        height: parent.parent.height
+                        view: page.view
+                        visible: count > 0
+                        Basic.ScrollBar.vertical: listScrollBar
+                    }
+                }
+                Basic.ScrollBar {
+                    id: listScrollBar
+                    objectName: "message-scrollbar"
+                    visible: messageList.visible
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: messageList.height
+                }
+                KitButton {
+                    id: jumpToLatest
+                    objectName: "jump-to-latest"
+                    visible: messageList.latestOutOfSight
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: Kit.rem(0.375)
+                    size: Kit.Small
+                    icon.source: "image://tavix/icons/arrow-down.svg"
+                    text: I18n.t("messages.jump_to_latest", I18n.revision)
+                    onClicked: messageList.scrollToEnd()
                 }
 
                 ColumnLayout {

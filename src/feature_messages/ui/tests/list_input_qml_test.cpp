@@ -222,6 +222,86 @@ TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
     EXPECT_TRUE(at_end());
 }
 
+// While the person writes, Page Up and Page Down page through the conversation; the draft, its cursor
+// and the focus stay, and Home and End move the cursor in the text, not the list.
+TEST_F(ListInputTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraft) {
+    QQuickItem* input = item("composer");
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, input->mapToScene({20, input->height() / 2}).toPoint());
+    for (const char c : std::string_view("ola mundo")) QTest::keyClick(fixture_.window(), c);
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Left);
+    ASSERT_TRUE(input->hasActiveFocus());
+    ASSERT_EQ(input->property("cursorPosition").toInt(), 6);
+    const qreal end = content_y();
+    const qreal page = list->height() * 0.9;
+
+    key(Qt::Key_PageUp);
+    EXPECT_NEAR(content_y(), end - page, 1);
+    key(Qt::Key_PageUp);
+    EXPECT_NEAR(content_y(), end - 2 * page, 1);
+    EXPECT_FALSE(pinned());
+    EXPECT_EQ(text_of(input), "ola mundo");
+    EXPECT_EQ(view->property("channelDraft").toString(), "ola mundo");
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 6);
+    EXPECT_TRUE(input->hasActiveFocus());
+
+    const qreal up = content_y();
+    key(Qt::Key_Home);
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 0);
+    key(Qt::Key_End);
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 9);
+    EXPECT_EQ(content_y(), up);
+
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(pinned());
+    EXPECT_EQ(text_of(input), "ola mundo");
+}
+
+// "Jump to latest" stands under the rows, not on them: what shows of the list ends above it while it
+// shows, and when it goes, the rows stay where they were.
+TEST_F(ListInputTest, JumpToLatestCoversNoRowAndGoesWithoutMovingThem) {
+    QQuickItem* jump = item("jump-to-latest");
+    QQuickItem* newest = item("h299");
+    ASSERT_TRUE(jump && newest);
+    const auto scene_y = [](QQuickItem* at) { return at->mapToScene({0, 0}).y(); };
+    // The bottom edge of what is drawn of the list: its own, or that of the item that cuts it off.
+    const auto rows_bottom = [&] {
+        qreal bottom = list->mapToScene({0, list->height()}).y();
+        for (QQuickItem* at = list; at != nullptr; at = at->parentItem()) {
+            if (at->clip()) bottom = std::min(bottom, at->mapToScene({0, at->height()}).y());
+        }
+        return bottom;
+    };
+    const qreal newest_at = scene_y(newest);
+    EXPECT_FALSE(jump->isVisible());
+
+    pixel_wheel(37);
+    ASSERT_TRUE(jump->isVisible());
+    EXPECT_LE(rows_bottom(), scene_y(jump)) << "the button is over the rows";
+    EXPECT_NEAR(scene_y(newest), newest_at + 37, 0.5);
+    screenshot("jump-to-latest.png");
+
+    pixel_wheel(-37);
+    EXPECT_FALSE(jump->isVisible());
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(pinned());
+    EXPECT_NEAR(scene_y(newest), newest_at, 0.5);
+
+    // Far from the end, the button brings the list back to it.
+    pixel_wheel(3000);
+    ASSERT_TRUE(jump->isVisible());
+    EXPECT_LE(rows_bottom(), scene_y(jump));
+    press(jump);
+    settle();
+    EXPECT_TRUE(at_end());
+    EXPECT_TRUE(pinned());
+    EXPECT_FALSE(jump->isVisible());
+    ASSERT_TRUE(item("h299"));
+    EXPECT_NEAR(scene_y(item("h299")), newest_at, 0.5);
+}
+
 TEST_F(ListInputTest, OnlyTheRowUnderARestingPointerShowsItsToolbarAsTheListMoves) {
     EXPECT_TRUE(shown_toolbars().empty());
     const QPointF pointer = list->mapToScene({list->width() / 2, list->height() / 2});
