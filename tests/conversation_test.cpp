@@ -103,6 +103,16 @@ protected:
         return settled(frame_, kKeysStill);
     }
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
+    // The channel composer's box at the bottom of the conversation, and "jump to latest" just above it.
+    [[nodiscard]] QRect composer_area() const {
+        return {frame_.x() + frame_.width() * 3 / 10, frame_.bottom() - 58, frame_.width() * 6 / 10, 36};
+    }
+    [[nodiscard]] QPoint jump_to_latest() const {
+        return {frame_.x() + frame_.width() * 615 / 1000, frame_.bottom() - 85};
+    }
+    bool click_at(QPoint at) {
+        return run({"mousemove", QString::number(at.x()), QString::number(at.y())}) && run({"click", "1"});
+    }
     // Wheel notches over the list: button 4 scrolls up, 5 down. With `moves`, once the list has moved;
     // the check that follows fails if it never did.
     bool wheel(int button, int notches, bool moves = false) {
@@ -219,6 +229,68 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
     ASSERT_TRUE(settled(conversation, kListStill));
     send_lines("#avisos, from the column", "composer-three-lines-column.png");
     save("composer-sent-column.png");
+}
+
+// Reading history while writing: Page Up and Page Down move the conversation by pages while the cursor
+// stays in the composer, and the draft and its cursor are as they were. End in the list and "jump to
+// latest" bring the list back to its end.
+TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraft) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    // The end, with the pointer resting on the list (a row shows its toolbar) and then on the composer.
+    ASSERT_TRUE(wheel(5, 1));
+    const QImage end_under_pointer = list_pixels();
+    ASSERT_TRUE(click_at(composer_area().center()));
+    ASSERT_TRUE(run({"type", "--delay", "50", "ola mundo"}));
+    ASSERT_TRUE(run({"key", "--delay", "50", "Left", "Left", "Left"}));
+    ASSERT_TRUE(typed());
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    const QImage end = list_pixels();
+
+    ASSERT_TRUE(run({"key", "Prior"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    const QImage one_page = list_pixels();
+    EXPECT_NE(one_page, end) << "Page Up did not move the conversation";
+    ASSERT_TRUE(run({"key", "Prior"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    const QImage two_pages = list_pixels();
+    EXPECT_NE(two_pages, one_page) << "a second Page Up did not move it further";
+    save("conversation-page-up.png");
+    ASSERT_TRUE(run({"key", "Next"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    EXPECT_NE(list_pixels(), two_pages) << "Page Down did not move the conversation";
+    EXPECT_NE(list_pixels(), end);
+
+    // The cursor is where it was: a letter typed now lands inside the word. A click on the list takes the
+    // keys (and the blinking cursor) from the composer.
+    ASSERT_TRUE(run({"type", "X"}));
+    ASSERT_TRUE(typed());
+    ASSERT_TRUE(click_at(list_area().center()));
+    ASSERT_TRUE(settled(frame_, kKeysStill));
+    const QImage draft = screen_.copy(composer_area());
+    save("conversation-draft.png");
+
+    // End in the list: back at the end, as it was before the keys.
+    ASSERT_TRUE(run({"key", "End"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    EXPECT_EQ(list_pixels(), end_under_pointer) << "End did not bring the list back to its end";
+
+    // Away again, then "jump to latest".
+    ASSERT_TRUE(run({"key", "Prior"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    ASSERT_NE(list_pixels(), end_under_pointer);
+    ASSERT_TRUE(click_at(jump_to_latest()));
+    ASSERT_TRUE(run({"mousemove", QString::number(list_area().center().x()), QString::number(list_area().center().y())}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    EXPECT_EQ(list_pixels(), end_under_pointer) << "\"jump to latest\" did not bring the list back to its end";
+
+    // The draft as the same keys without the pages would have left it.
+    ASSERT_TRUE(click_at(composer_area().center()));
+    ASSERT_TRUE(run({"key", "ctrl+a"}));
+    ASSERT_TRUE(run({"type", "--delay", "50", "ola muXndo"}));
+    ASSERT_TRUE(typed());
+    ASSERT_TRUE(click_at(list_area().center()));
+    ASSERT_TRUE(settled(frame_, kKeysStill));
+    EXPECT_EQ(screen_.copy(composer_area()), draft) << "the draft or its cursor changed";
 }
 
 }  // namespace
