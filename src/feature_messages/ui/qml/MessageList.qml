@@ -158,8 +158,46 @@ ListView {
             if (event.angleDelta.y === 0 && event.pixelDelta.y !== 0) list.scrollByPixels(event.pixelDelta.y)
         }
     }
-    // A click on the list gives it the keys.
-    TapHandler { onTapped: list.forceActiveFocus() }
+    // A click on the list gives it the keys, with no focus ring: the ring marks the keyboard's way here.
+    TapHandler {
+        onTapped: {
+            list.focusedByPointer = true
+            list.forceActiveFocus(Qt.MouseFocusReason)
+        }
+    }
+    property bool focusedByPointer: false
+    readonly property bool keyboardFocus: activeFocus && !focusedByPointer
+    onActiveFocusChanged: if (!activeFocus) focusedByPointer = false
+
+    // What Tab reaches inside a row (a chip, the thread link, a toolbar button) comes into view: rows
+    // above and below the viewport are built too, and are in the Tab chain.
+    function bringIntoView(item) {
+        const top = item.mapToItem(list, 0, 0).y
+        const bottom = top + item.height
+        const margin = Kit.rem(0.75)
+        let shift = 0
+        if (top < margin) shift = top - margin
+        else if (bottom > height - margin) shift = Math.min(bottom - height + margin, top - margin)
+        if (shift === 0) return
+        leaveEnd()
+        const first = originY - topMargin
+        const last = Math.max(first, originY + contentHeight + bottomMargin - height)
+        contentY = Math.max(first, Math.min(last, contentY + shift))
+        movedByPerson()
+    }
+    Connections {
+        target: list.Window.window
+        function onActiveFocusItemChanged() {
+            const item = list.Window.activeFocusItem
+            if (item === null || item === list) return
+            for (let up = item.parent; up !== null; up = up.parent) {
+                if (up === list.contentItem) {
+                    list.bringIntoView(item)
+                    return
+                }
+            }
+        }
+    }
     Keys.onPressed: function(event) {
         switch (event.key) {
         case Qt.Key_PageUp: scrollByPage(-1); break

@@ -343,6 +343,7 @@ Column {
                             color: Tokens.colors.surface2
                             border.width: 1
                             border.color: Tokens.colors.border
+                            FocusRings { visible: addReaction.visualFocus }
                         }
                         onClicked: entry.openMenu(addReaction, false)
                     }

@@ -152,6 +152,14 @@ Item {
                         Basic.ScrollBar.vertical: listScrollBar
                     }
                 }
+                // The list as a Tab stop: the kit's ring, inside its edges, which the page cuts off.
+                FocusRings {
+                    objectName: "message-list-focus"
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    visible: messageList.keyboardFocus
+                    radius: Tokens.radii.sm
+                }
                 Basic.ScrollBar {
                     id: listScrollBar
                     objectName: "message-scrollbar"

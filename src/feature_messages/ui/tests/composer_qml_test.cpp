@@ -255,5 +255,62 @@ TEST_F(ComposerTest, BarsStackAboveTheComposer) {
     EXPECT_EQ(react->property("color").value<QColor>(), ui_kit::tokens::Tokens::colors().brand_soft);
 }
 
+// Every stop of a Tab walk shows the kit's focus ring, and one inside the list is brought into view.
+TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
+    std::vector<Message> rows;
+    for (int i = 0; i < 60; ++i) {
+        Message row("r" + std::to_string(i), i % 2 == 0 ? "ana" : "bruno", "10:00", "linha " + std::to_string(i));
+        row.reactions = {{"+1", 1, false}};
+        rows.push_back(row);
+    }
+    open_loaded("geral", rows);
+    load();
+    const auto ring_shown = [](QQuickItem* within) {
+        for (auto* ring : within->findChildren<QQuickItem*>()) {
+            if (ring->property("radius").isValid() && ring->property("item").isValid() &&
+                ring->property("item").value<QObject*>() != nullptr && ring->isVisible())
+                return true;
+        }
+        return false;
+    };
+    QQuickItem* input = item("composer");
+    input->forceActiveFocus();
+    settle();
+    QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+    settle();
+    QQuickItem* send = item("send");
+    ASSERT_TRUE(send->hasActiveFocus()) << "Tab from the composer reaches the send button";
+    EXPECT_TRUE(ring_shown(send));
+
+    // The list: a ring when the keyboard brings the focus, none for a click.
+    QQuickItem* list = item("message-list");
+    QQuickItem* list_ring = item("message-list-focus");
+    list->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(list_ring->isVisible());
+    input->forceActiveFocus();
+    settle();
+    EXPECT_FALSE(list_ring->isVisible());
+    press(list);
+    EXPECT_TRUE(list->hasActiveFocus());
+    EXPECT_FALSE(list_ring->isVisible());
+
+    // A chip built above the viewport, reached by Tab, scrolls into it.
+    QQuickItem* above = nullptr;
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    const qreal top = list->property("contentY").toReal();
+    for (QQuickItem* entry : content->childItems()) {
+        if (!entry->isVisible() || entry->y() + entry->height() > top) continue;
+        if (QQuickItem* chip = find_below(entry, "reaction-+1")) above = chip;
+    }
+    ASSERT_NE(above, nullptr) << "no row built above the viewport";
+    above->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    const qreal chip_top = above->mapToItem(list, {0, 0}).y();
+    EXPECT_GE(chip_top, 0);
+    EXPECT_LE(chip_top + above->height(), list->height());
+    EXPECT_TRUE(ring_shown(above));
+}
+
 }  // namespace
 }  // namespace feature_messages::ui::testing
