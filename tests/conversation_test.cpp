@@ -103,6 +103,11 @@ protected:
         return settled(frame_, kKeysStill);
     }
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
+    // The "Go to" palette, the channel's name, Return.
+    bool open_from_palette(const QString& channel) {
+        return run({"key", "--delay", "50", "ctrl+k"}) && typed() && run({"type", "--delay", "50", channel}) &&
+               typed() && run({"key", "Return"}) && typed();
+    }
     // The channel composer's box at the bottom of the conversation, and "jump to latest" just above it.
     [[nodiscard]] QRect composer_area() const {
         return {frame_.x() + frame_.width() * 3 / 10, frame_.bottom() - 58, frame_.width() * 6 / 10, 36};
@@ -143,12 +148,7 @@ protected:
 TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     // The "Go to" palette opens the channel, as a person would reach it from the keyboard.
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    ASSERT_TRUE(run({"key", "--delay", "50", "ctrl+k"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(run({"type", "--delay", "50", "geral"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(run({"key", "Return"}));
-    ASSERT_TRUE(typed());
+    ASSERT_TRUE(open_from_palette("geral"));
     ASSERT_TRUE(wheel(5, 1));
     save("conversation-end.png");
     const QImage end = list_pixels();
@@ -215,12 +215,7 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
     };
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     send_lines("#geral, open at start", "composer-three-lines-start.png");
-    ASSERT_TRUE(run({"key", "--delay", "50", "ctrl+k"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(run({"type", "--delay", "50", "clipes"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(run({"key", "Return"}));
-    ASSERT_TRUE(typed());
+    ASSERT_TRUE(open_from_palette("clipes"));
     send_lines("#clipes, from the palette", "composer-three-lines.png");
     save("composer-sent-palette.png");
 
