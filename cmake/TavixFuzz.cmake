@@ -64,6 +64,7 @@ function(_tavix_fuzz_object source out_var)
     set_property(GLOBAL APPEND PROPERTY TAVIX_FUZZ_OBJECTS ${object})
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVIX_FUZZ_CXX} ${TAVIX_FUZZ_COMPILE_FLAGS} -I${CMAKE_SOURCE_DIR}/src
+        -I${TAVIX_GENERATED_DIR}
         -MD -MF ${object}.d -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d

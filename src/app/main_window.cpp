@@ -26,6 +26,7 @@
 #include "base/fatal.h"
 #include "core_guilds_api/refresh_threads.h"
 #include "feature_account/api_config.h"
+#include "platform/app_info.h"
 #include "platform/log.h"
 #include "platform/sound/pulse_output.h"
 #include "platform/sound/sound_handle.h"
@@ -251,7 +252,7 @@ base::Result<void> MainWindow::open() {
                                    .out = options.out.value_or(std::filesystem::path()),
                                    .seconds = options.seconds,
                                    .speed_px_per_s = options.speed},
-                                  {.app_version = std::string(kVersion), .framework = ui_framework_text()},
+                                  {.app_version = std::string(platform::kAppVersion), .framework = ui_framework_text()},
                                   state_.start, shell->message_rows(),
                                   std::make_shared<bench::QuickFrameWindow>(*window_));
     }

@@ -41,10 +41,10 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
 
     platform::LogGuard log_guard = platform::init_logging(folders.logs);
     const std::string build = ui_framework_text() + ", release";
-    const platform::AppInfo app_info = platform::AppInfo::create(std::string(kVersion), build);
+    const platform::AppInfo app_info = platform::AppInfo::create(std::string(platform::kAppVersion), build);
     platform::crash::install_panic_hook(folders.crashes, app_info);
     platform::log::info(kTarget, "starting",
-                        {{"version", kVersion}, {"ui_framework", ui_framework_text()}, {"build", "release"}});
+                        {{"version", platform::kAppVersion}, {"ui_framework", ui_framework_text()}, {"build", "release"}});
 
     // The error of a failed run is logged here, before the guard flushes the log.
     auto failed = [&](base::Error error) -> base::Result<void> {

@@ -9,8 +9,6 @@
 
 namespace app {
 
-inline constexpr std::string_view kVersion = "0.2.0";
-
 // The main window's document in the program's resources.
 inline const QUrl& main_window_qml() {
     static const QUrl url(QStringLiteral("qrc:/qt/qml/Tavix/App/qml/MainWindow.qml"));

@@ -54,6 +54,8 @@ struct MessagesServices {
 
     // Pools of their own, the event loop's timers, the local date.
     static MessagesServices standard();
+    // A new pool for `writes`, its threads named and counted here alone.
+    static std::shared_ptr<framework::Executor> write_pool();
 };
 
 }  // namespace feature_messages

@@ -24,8 +24,11 @@ core_guilds::MessageId id_of(const QString& text) {
 
 MessagesServices MessagesServices::standard() {
     return {std::make_shared<framework::ThreadPool>("message-calls", kMessageCallThreads),
-            &framework::qt_timers(), &local_today,
-            std::make_shared<framework::ThreadPool>("message-writes", kMessageWriteThreads)};
+            &framework::qt_timers(), &local_today, write_pool()};
+}
+
+std::shared_ptr<framework::Executor> MessagesServices::write_pool() {
+    return std::make_shared<framework::ThreadPool>("message-writes", kMessageWriteThreads);
 }
 
 MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
@@ -92,8 +95,7 @@ void MessagesView::open_channel(const core_guilds::ServerId& server, const core_
     if (open_ && open_->first == server && open_->second == channel) return;
     channel_name_ = QString::fromStdString(channel.text());
     topic_.clear();
-    const auto& servers = guilds_->snapshot().servers;
-    if (const auto s = std::ranges::find(servers, server, &core_guilds::Server::id); s != servers.end()) {
+    if (const core_guilds::Server* s = guilds_->snapshot().server(server)) {
         if (const auto c = std::ranges::find(s->channels, channel, &core_guilds::Channel::id);
             c != s->channels.end()) {
             channel_name_ = QString::fromStdString(c->name);
@@ -299,9 +301,7 @@ std::optional<core_guilds::PersonId> MessagesView::me() const {
 
 const core_guilds::Person* MessagesView::signed_in() const {
     const auto& snapshot = guilds_->snapshot();
-    if (!snapshot.me) return nullptr;
-    const auto it = std::ranges::find(snapshot.people, *snapshot.me, &core_guilds::Person::id);
-    return it == snapshot.people.end() ? nullptr : &*it;
+    return snapshot.me ? snapshot.person(*snapshot.me) : nullptr;
 }
 
 bool MessagesView::is_open(const core_guilds::ChannelKey& channel) const {

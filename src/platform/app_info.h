@@ -5,18 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app_version.h"
 #include "platform/user_environment.h"
 
 namespace platform {
 
 // The application's id: names the single-instance socket and crash reports' "app".
 inline constexpr std::string_view kAppId = "com.penvor.tavix";
-// The version every part of the program reports.
-inline constexpr std::string_view kAppVersion = "0.2.0";
 
 // What the program and the machine are, as crash reports carry it.
 struct AppInfo {
-    std::string version;              // "0.2.0"
+    std::string version;              // kAppVersion
     std::string build;                // "<framework> <version>, release"
     std::string os;                   // "Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)"
     std::optional<std::string> home;  // the user's home folder; also in a run with --home

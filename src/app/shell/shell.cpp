@@ -8,6 +8,7 @@
 
 #include "app/shell/source_choice.h"
 #include "framework/main_thread.h"
+#include "platform/app_info.h"
 #include "platform/crash/store.h"
 #include "platform/log.h"
 #include "platform/login_item.h"
@@ -18,9 +19,7 @@
 namespace app::shell {
 namespace {
 
-constexpr std::string_view kVersion = "0.2.0";
 constexpr int kGuildCallThreads = 4;
-constexpr int kMessageWriteThreads = 2;
 
 framework::Clock& clock_of(const ShellStart& start) {
     return start.clock != nullptr ? *start.clock : framework::system_clock();
@@ -77,8 +76,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       background_(start.background
                       ? start.background
                       : std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads)),
-      writes_(start.writes ? start.writes
-                           : std::make_shared<framework::ThreadPool>("message-writes", kMessageWriteThreads)),
+      writes_(start.writes ? start.writes : feature_messages::MessagesServices::write_pool()),
       lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
       clock_(&clock_of(start)),
       timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
@@ -142,7 +140,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     auto* account_section = new feature_account::AccountSection(account_, this);
 
     updates_ = new feature_updates::Updates(
-        std::string(kVersion), start.folders.data,
+        std::string(platform::kAppVersion), start.folders.data,
         feature_updates::UpdatesServices{
             .checker =
                 start.release_checker ? start.release_checker : feature_updates::configured_release_checker(),
@@ -158,7 +156,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     update_block_ = new feature_updates::UpdateBlock(updates_, open_url, this);
 
     settings_view_ = new feature_settings::SettingsView(
-        settings_, {std::string(kVersion), "Qt " QT_VERSION_STR, "release"},
+        settings_, {std::string(platform::kAppVersion), "Qt " QT_VERSION_STR, "release"},
         settings_sections(account_section, updates_section, sound_player_), this);
     account_section->setParent(settings_view_);
     updates_section->setParent(settings_view_);
