@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "base/ascii.h"
 #include "base/atomic_file.h"
 #include "base/utf8.h"
 #include "perf/proc_text.h"
@@ -11,7 +12,7 @@ namespace {
 
 // An os-release value: unquoted, or in matching single or double quotes; a backslash keeps the next byte.
 std::string os_release_value(std::string_view raw) {
-    raw = trim_blanks(raw);
+    raw = base::trim_ascii(raw, base::kCSpaces);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front()) {
         raw = raw.substr(1, raw.size() - 2);
     }
@@ -30,7 +31,7 @@ std::string os_name(const std::vector<std::string>& os_release) {
         std::string_view rest = *text;
         while (!rest.empty()) {
             const auto end = rest.find('\n');
-            const auto line = trim_blanks(rest.substr(0, end));
+            const auto line = base::trim_ascii(rest.substr(0, end), base::kCSpaces);
             if (line.starts_with("PRETTY_NAME=")) {
                 auto name = base::to_valid_utf8(os_release_value(line.substr(12)));
                 if (!name.empty()) return name;

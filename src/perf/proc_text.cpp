@@ -6,12 +6,9 @@
 #include <cerrno>
 #include <charconv>
 
+#include "base/ascii.h"
+
 namespace perf {
-namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-}  // namespace
 
 std::optional<std::string_view> read_into(const char* path, std::span<char> buffer) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -35,8 +32,8 @@ std::optional<std::string_view> line_value(std::string_view text, std::string_vi
         const auto end = text.find('\n');
         const auto line = text.substr(0, end);
         if (line.starts_with(key)) {
-            const auto rest = trim_blanks(line.substr(key.size()));
-            if (rest.starts_with(':')) return trim_blanks(rest.substr(1));
+            const auto rest = base::trim_ascii(line.substr(key.size()), base::kCSpaces);
+            if (rest.starts_with(':')) return base::trim_ascii(rest.substr(1), base::kCSpaces);
         }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
@@ -45,18 +42,11 @@ std::optional<std::string_view> line_value(std::string_view text, std::string_vi
 }
 
 std::optional<std::uint64_t> leading_number(std::string_view text) {
-    text = trim_blanks(text);
+    text = base::trim_ascii(text, base::kCSpaces);
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end == text.data()) return std::nullopt;
     return value;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace perf

@@ -17,7 +17,4 @@ std::optional<std::string_view> line_value(std::string_view text, std::string_vi
 // The leading decimal number of `text` after blanks; none when there is none or it overflows.
 std::optional<std::uint64_t> leading_number(std::string_view text);
 
-// `text` without the blanks (space, tab, line breaks) around it.
-std::string_view trim_blanks(std::string_view text);
-
 }  // namespace perf

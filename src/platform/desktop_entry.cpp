@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace platform::desktop {
@@ -24,10 +25,9 @@ bool is_group_header(std::string_view line) {
     return line.starts_with('[') && line.ends_with(']');
 }
 
+// Blanks around a line or a key, and at the end the CR of a file written with CRLF.
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
+    return base::trim_ascii_end(base::trim_ascii_start(s, base::kSpaceAndTab), " \t\r");
 }
 
 bool line_has_key(std::string_view line, std::string_view key) {

@@ -10,12 +10,7 @@ namespace {
 
 constexpr int kOff = static_cast<int>(Level::Error) + 1;
 
-std::string_view trim(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const std::size_t start = text.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos) return {};
-    return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
-}
+std::string_view trim(std::string_view text) { return base::trim_ascii(text, base::kSpaceTabAndLineEnds); }
 
 std::optional<int> threshold_of(std::string_view word) {
     static constexpr std::array<std::string_view, 6> kNames{"trace", "debug", "info", "warn", "error", "off"};

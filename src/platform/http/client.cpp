@@ -29,12 +29,8 @@ bool is_loopback_host(const std::string& host) {
     return std::ranges::any_of(kLoopbackNames, [&](std::string_view name) { return base::equals_ignoring_ascii_case(host, name); });
 }
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+// A header line: optional white space around the name and the value, and its CRLF.
+std::string_view trim(std::string_view text) { return base::trim_ascii(text, base::kSpaceTabAndLineEnds); }
 
 // libcurl's texts are capitalised sentences without the URL; ours are lower-case, but for a leading
 // abbreviation ("SSL connect error").
