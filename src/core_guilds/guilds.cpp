@@ -5,10 +5,10 @@
 namespace core_guilds {
 
 JoinedPlace find_joined(const Snapshot& snapshot, const JoinedRoom& joined) {
-    const auto server = std::ranges::find(snapshot.servers, joined.server, &Server::id);
-    if (server == snapshot.servers.end()) return {};
+    const Server* server = snapshot.server(joined.server);
+    if (server == nullptr) return {};
     const auto room = std::ranges::find(server->rooms, joined.room, &Room::id);
-    return {&*server, room == server->rooms.end() ? nullptr : &*room};
+    return {server, room == server->rooms.end() ? nullptr : &*room};
 }
 
 void GuildsState::apply(SourceEvent event) {

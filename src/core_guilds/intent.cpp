@@ -41,6 +41,7 @@ std::string debug_form(const Intent& intent) {
             } else if constexpr (std::is_same_v<V, Intent::SetCamera>) {
                 return "SetCamera(" + flag(v.on) + ")";
             } else {
+                static_assert(std::is_same_v<V, Intent::SetLive>, "an intent has no log text");
                 return "SetLive(" + flag(v.live) + ")";
             }
         },

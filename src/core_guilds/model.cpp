@@ -24,6 +24,16 @@ std::string first_word(std::string_view name) {
 Person::Person(std::string_view id_, std::string_view name_)
     : id(id_), name(name_), first_name(first_word(name_)) {}
 
+const Person* Snapshot::person(const PersonId& id) const {
+    const auto it = std::ranges::find(people, id, &Person::id);
+    return it == people.end() ? nullptr : &*it;
+}
+
+const Server* Snapshot::server(const ServerId& id) const {
+    const auto it = std::ranges::find(servers, id, &Server::id);
+    return it == servers.end() ? nullptr : &*it;
+}
+
 Room::Room(std::string_view id_, std::string_view name_) : id(id_), name(name_) {}
 
 Channel::Channel(std::string_view name_, std::string_view topic_) : id(name_), name(name_), topic(topic_) {}

@@ -75,6 +75,10 @@ struct Snapshot {
     std::vector<Person> people;
     std::vector<Server> servers;
     std::optional<PersonId> me;  // absent while nobody is signed in
+
+    // The person or server with `id`; null when this snapshot has none.
+    [[nodiscard]] const Person* person(const PersonId& id) const;
+    [[nodiscard]] const Server* server(const ServerId& id) const;
     bool operator==(const Snapshot&) const = default;
 };
 

@@ -64,7 +64,7 @@ std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& ro
     std::vector<ui_kit::KeyedListModel::Row> rows;
     for (const auto& member : room.people) {
         const bool me = is_me(snapshot, member.person);
-        const auto* person = find_person(snapshot, member.person);
+        const auto* person = snapshot.person(member.person);
         QString label;
         if (me) {
             label = t("guilds.you");

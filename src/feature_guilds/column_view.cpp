@@ -72,9 +72,7 @@ void ColumnView::redraw() {
 
 const core_guilds::Server* ColumnView::shown_server() const {
     if (!guilds_ || !server_) return nullptr;
-    const auto& servers = guilds_->snapshot().servers;
-    const auto it = std::ranges::find(servers, *server_, &core_guilds::Server::id);
-    return it == servers.end() ? nullptr : &*it;
+    return guilds_->snapshot().server(*server_);
 }
 
 void ColumnView::refresh_rows() {
@@ -117,7 +115,7 @@ QString ColumnView::state() const {
     if (!guilds_) return QStringLiteral("empty");
     const auto& snapshot = guilds_->snapshot();
     if (snapshot.servers.empty()) {
-        const bool signed_in = snapshot.me && find_person(snapshot, *snapshot.me) != nullptr;
+        const bool signed_in = snapshot.me && snapshot.person(*snapshot.me) != nullptr;
         return signed_in ? QStringLiteral("no-servers") : QStringLiteral("empty");
     }
     return shown_server() != nullptr ? QStringLiteral("server") : QStringLiteral("empty");

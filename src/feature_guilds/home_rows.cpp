@@ -67,8 +67,8 @@ std::vector<ui_kit::KeyedListModel::Row> room_cards(const core_guilds::GuildsSta
 std::optional<ActivityRow> activity_row(const core_guilds::ThreadActivity& item,
                                         const core_guilds::Snapshot& snapshot, bool narrow) {
     using Kind = core_guilds::ThreadActivityKind;
-    const auto server = std::ranges::find(snapshot.servers, item.server, &core_guilds::Server::id);
-    if (server == snapshot.servers.end()) return std::nullopt;
+    const core_guilds::Server* server = snapshot.server(item.server);
+    if (server == nullptr) return std::nullopt;
     const auto channel = std::ranges::find(server->channels, item.channel, &core_guilds::Channel::id);
     if (channel == server->channels.end()) return std::nullopt;
 
@@ -81,7 +81,7 @@ std::optional<ActivityRow> activity_row(const core_guilds::ThreadActivity& item,
     if (const auto* mention = std::get_if<Kind::Mention>(&item.kind.value)) {
         kind = QStringLiteral("mention");
         key += "-" + mention->message.text();
-        const auto* author = item.author ? find_person(snapshot, *item.author) : nullptr;
+        const auto* author = item.author ? snapshot.person(*item.author) : nullptr;
         avatar = author != nullptr ? qtext(author->name) : t("app.someone");
         const QString first = author != nullptr ? qtext(author->first_name) : first_word(avatar);
         title = t_args("guilds.home.mention", {{"name", first}});

@@ -7,10 +7,6 @@
 // How the navigation views name a person of the snapshot.
 namespace feature_guilds {
 
-// The first person of the snapshot with that id, or nullptr.
-const core_guilds::Person* find_person(const core_guilds::Snapshot& snapshot,
-                                       const core_guilds::PersonId& id);
-
 // Whether `id` is the signed-in person.
 bool is_me(const core_guilds::Snapshot& snapshot, const core_guilds::PersonId& id);
 

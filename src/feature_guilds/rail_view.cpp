@@ -98,14 +98,14 @@ void RailView::refresh_rows() {
 bool RailView::show_extras() const {
     if (!guilds_) return true;
     const auto& snapshot = guilds_->snapshot();
-    return !(snapshot.servers.empty() && snapshot.me && find_person(snapshot, *snapshot.me) != nullptr);
+    return !(snapshot.servers.empty() && snapshot.me && snapshot.person(*snapshot.me) != nullptr);
 }
 
 QString RailView::account_text() const {
     if (guilds_) {
         const auto& snapshot = guilds_->snapshot();
         if (snapshot.me) {
-            if (const auto* person = find_person(snapshot, *snapshot.me)) return qtext(person->name);
+            if (const auto* person = snapshot.person(*snapshot.me)) return qtext(person->name);
         }
     }
     return ui_kit::i18n::t("guilds.you");

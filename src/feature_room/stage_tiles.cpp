@@ -44,8 +44,8 @@ Gaze gaze_toward(const TileRect& from, const TileRect& to, float rem) {
 
 QString display_name(const core_guilds::Snapshot& snapshot, const PersonId& person, bool own) {
     if (own) return t("guilds.you");
-    const auto found = std::ranges::find(snapshot.people, person, &core_guilds::Person::id);
-    return QString::fromStdString(found != snapshot.people.end() ? found->first_name : person.text());
+    const core_guilds::Person* found = snapshot.person(person);
+    return QString::fromStdString(found != nullptr ? found->first_name : person.text());
 }
 
 StageTile tile(const TileFrame& frame, const TileRect& rect, const RoomMember& member, Gaze gaze,

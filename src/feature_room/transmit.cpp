@@ -319,6 +319,7 @@ void Transmit::on_backend_event(BackendEvent event) {
             } else if constexpr (std::is_same_v<E, BackendEvent::Failed>) {
                 on_failed(e.failure);
             } else {
+                static_assert(std::is_same_v<E, BackendEvent::Ended>, "a backend event is unhandled");
                 on_ended();
             }
         },
@@ -388,6 +389,7 @@ void Transmit::on_live(bool local) {
                     last_source_ = picked_;
                 }
             } else {
+                static_assert(std::is_same_v<S, TransmitState::Live>, "a transmit state is unhandled");
                 s.stream.local = local;
                 if (resume_pending_) {
                     s.stream.paused = false;

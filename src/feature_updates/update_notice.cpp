@@ -34,10 +34,16 @@ QString UpdateNotice::shown() const {
     return std::visit(
         [](const auto& o) -> QString {
             using K = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<K, O::RestartButton>) return QStringLiteral("update-restart");
-            if constexpr (std::is_same_v<K, O::DownloadButton>) return QStringLiteral("update-download");
-            if constexpr (std::is_same_v<K, O::RequiredInRoom>) return QStringLiteral("update-required");
-            return {};
+            if constexpr (std::is_same_v<K, O::RestartButton>) {
+                return QStringLiteral("update-restart");
+            } else if constexpr (std::is_same_v<K, O::DownloadButton>) {
+                return QStringLiteral("update-download");
+            } else if constexpr (std::is_same_v<K, O::RequiredInRoom>) {
+                return QStringLiteral("update-required");
+            } else {
+                static_assert(std::is_same_v<K, O::Hidden>, "a notice offer shows no button");
+                return {};
+            }
         },
         offer_.value);
 }
@@ -48,10 +54,16 @@ QString UpdateNotice::text() const {
     return std::visit(
         [](const auto& o) -> QString {
             using K = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<K, O::RestartButton>) return t("updates.notice.restart");
-            if constexpr (std::is_same_v<K, O::DownloadButton>) return t("updates.notice.manual");
-            if constexpr (std::is_same_v<K, O::RequiredInRoom>) return t("updates.notice.required_in_room");
-            return {};
+            if constexpr (std::is_same_v<K, O::RestartButton>) {
+                return t("updates.notice.restart");
+            } else if constexpr (std::is_same_v<K, O::DownloadButton>) {
+                return t("updates.notice.manual");
+            } else if constexpr (std::is_same_v<K, O::RequiredInRoom>) {
+                return t("updates.notice.required_in_room");
+            } else {
+                static_assert(std::is_same_v<K, O::Hidden>, "a notice offer has no text");
+                return {};
+            }
         },
         offer_.value);
 }

@@ -13,6 +13,7 @@
 #include "app/bench/driver.h"
 #include "app/palette/palette.h"
 #include "app/shell/center_view.h"
+#include "app/shell/room_cues.h"
 #include "app/shell/shell_start.h"
 #include "app/shell/toast_list.h"
 #include "core_guilds/guilds.h"
@@ -78,17 +79,6 @@ class Shell final : public framework::Entity {
     Q_PROPERTY(QObject* updateBlock READ update_block_object CONSTANT)
     Q_PROPERTY(QAbstractItemModel* toasts READ toasts CONSTANT)
 public:
-    // The joined room as the Shell last saw it.
-    struct RoomMemory {
-        struct Member {
-            core_guilds::PersonId person;
-            bool live = false;
-        };
-        std::vector<Member> members;  // everyone but the user, in room order
-        core_guilds::ServerId server;
-        core_guilds::RoomId room;
-        std::map<core_guilds::PersonId, sound_pack::Side> sides;  // where each tile stood when measured
-    };
     // The operating system's services the settings page reaches; the real ones when unset.
     struct SystemHooks {
         std::function<base::Result<bool>()> read_login_item;
@@ -287,6 +277,7 @@ private:
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
     void hear_room_changes();
     void refresh_room_sides();
+    [[nodiscard]] SideOf side_of_tile() const;
     // Speaking, reconnecting and speaking-while-muted events: the signals, their sounds and cues.
     void apply_room_signal(const core_guilds::SourceEvent& event);
     // The source ended the room connection; the toast's key when the user was in a room.

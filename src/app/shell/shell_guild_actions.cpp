@@ -23,8 +23,8 @@ std::string_view microphone_key(core_guilds::MicrophoneError error) {
 std::optional<bool> my_microphone(const core_guilds::Snapshot& snapshot, const core_guilds::ServerId& server,
                                   const core_guilds::RoomId& room) {
     if (!snapshot.me) return std::nullopt;
-    const auto s = std::ranges::find(snapshot.servers, server, &core_guilds::Server::id);
-    if (s == snapshot.servers.end()) return std::nullopt;
+    const core_guilds::Server* s = snapshot.server(server);
+    if (s == nullptr) return std::nullopt;
     const auto r = std::ranges::find(s->rooms, room, &core_guilds::Room::id);
     if (r == s->rooms.end()) return std::nullopt;
     const auto me = std::ranges::find(r->people, *snapshot.me, &core_guilds::RoomMember::person);
@@ -78,6 +78,7 @@ void Shell::handle_intent(const core_guilds::Intent& intent) {
                                              sound_pack::Side::Centre);
                 }
             } else {
+                static_assert(std::is_same_v<V, I::SetLive>, "an intent is unhandled");
                 run_guild_action({GuildAction::SetLive, {}, {}, {}, v.live});
             }
         },

@@ -2,6 +2,7 @@
 // narrow window's column overlay.
 #include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
+#include "app/shell/stage_mode.h"
 
 #include <algorithm>
 
@@ -9,15 +10,6 @@
 #include "ui_kit/theme.h"
 
 namespace app::shell {
-namespace {
-
-const core_guilds::Server* find_server(const core_guilds::Snapshot& snapshot,
-                                       const core_guilds::ServerId& id) {
-    const auto it = std::ranges::find(snapshot.servers, id, &core_guilds::Server::id);
-    return it == snapshot.servers.end() ? nullptr : &*it;
-}
-
-}  // namespace
 
 void Shell::navigate(CenterView view) {
     if (center_ == view) return;
@@ -35,7 +27,7 @@ void Shell::navigate(CenterView view) {
 
 std::optional<core_guilds::ChannelId> Shell::channel_to_show() const {
     if (!open_server_) return std::nullopt;
-    const auto* server = find_server(guilds_->snapshot(), *open_server_);
+    const auto* server = guilds_->snapshot().server(*open_server_);
     if (server == nullptr) return std::nullopt;
     if (const auto remembered = remembered_channels_.find(*open_server_);
         remembered != remembered_channels_.end()) {
@@ -71,10 +63,7 @@ void Shell::sync_selection() {
 }
 
 void Shell::sync_stage_mode() {
-    const auto* room = guilds_->joined_room();
-    const bool someone_live =
-        room != nullptr && std::ranges::any_of(room->people, &core_guilds::RoomMember::live);
-    ui_kit::theme::set_stage_mode(someone_live && center_ == CenterView::Room);
+    ui_kit::theme::set_stage_mode(wants_stage_mode(guilds_->joined_room(), center_));
 }
 
 void Shell::open_location(const core_guilds::ServerId& server,

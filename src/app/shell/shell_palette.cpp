@@ -44,6 +44,7 @@ void Shell::on_palette_pick(const app::palette::PalettePick& pick) {
             } else if constexpr (std::is_same_v<V, P::Theme>) {
                 change_setting([theme = v.theme](platform::Settings& settings) { settings.theme = theme; });
             } else {
+                static_assert(std::is_same_v<V, P::Settings>, "a palette pick is unhandled");
                 navigate(CenterView::Settings);
             }
         },

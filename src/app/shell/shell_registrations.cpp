@@ -34,8 +34,10 @@ void Shell::register_subscriptions() {
                         show_test_notification();
                     } else if constexpr (std::is_same_v<V, E::OpenPerformance>) {
                         navigate(CenterView::Performance);
+                    } else {
+                        // There is no media lab page.
+                        static_assert(std::is_same_v<V, E::OpenMediaLab>, "a settings event is unhandled");
                     }
-                    // OpenMediaLab: there is no media lab page.
                 },
                 event.value);
         });

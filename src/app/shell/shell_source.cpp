@@ -19,8 +19,8 @@ constexpr auto kVoiceWhileMutedHint = 4200ms;
 
 const core_guilds::Channel* find_channel(const core_guilds::Snapshot& snapshot,
                                          const core_guilds::ChannelKey& key) {
-    const auto server = std::ranges::find(snapshot.servers, key.first, &core_guilds::Server::id);
-    if (server == snapshot.servers.end()) return nullptr;
+    const core_guilds::Server* server = snapshot.server(key.first);
+    if (server == nullptr) return nullptr;
     const auto channel = std::ranges::find(server->channels, key.second, &core_guilds::Channel::id);
     return channel == server->channels.end() ? nullptr : &*channel;
 }

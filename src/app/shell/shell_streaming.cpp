@@ -40,6 +40,10 @@ void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
             } else if constexpr (std::is_same_v<V, E::Failed>) {
                 play_centre(sound_player_, "erro");
                 push_toast_text(feature_room::failure_message(v.failure));
+            } else {
+                // Preparing has no cue; Notice returned above.
+                static_assert(std::is_same_v<V, E::Preparing> || std::is_same_v<V, E::Notice>,
+                              "a transmit event is unhandled");
             }
         },
         event.value);
@@ -69,15 +73,15 @@ void Shell::start_transmit() {
         transmit_->open_sheet(window_);
         return;
     }
-    const auto& servers = guilds_->snapshot().servers;
+    const auto& snapshot = guilds_->snapshot();
     const auto has_room = [](const core_guilds::Server& server) { return !server.rooms.empty(); };
-    auto server = servers.end();
-    if (open_server_) {
-        server = std::ranges::find(servers, *open_server_, &core_guilds::Server::id);
-        if (server != servers.end() && !has_room(*server)) server = servers.end();
+    const core_guilds::Server* server = open_server_ ? snapshot.server(*open_server_) : nullptr;
+    if (server != nullptr && !has_room(*server)) server = nullptr;
+    if (server == nullptr) {
+        const auto first = std::ranges::find_if(snapshot.servers, has_room);
+        if (first != snapshot.servers.end()) server = &*first;
     }
-    if (server == servers.end()) server = std::ranges::find_if(servers, has_room);
-    if (server == servers.end()) {
+    if (server == nullptr) {
         platform::log::warn(kShellTarget, "no room to stream in");
         return;
     }

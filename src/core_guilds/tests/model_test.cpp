@@ -135,5 +135,17 @@ TEST(ModelTest, HelpersKeepOrderAndSaturate) {
     EXPECT_EQ(saturating_count(std::size_t{1} << 40), std::numeric_limits<std::uint32_t>::max());
 }
 
+TEST(SnapshotTest, FindsAPersonAndAServerByIdOrNone) {
+    Snapshot snapshot;
+    snapshot.people = {Person("ana", "Ana Lima"), Person("bruno", "Bruno")};
+    snapshot.servers = {Server("s1", "One", "O"), Server("s2", "Two", "T")};
+    ASSERT_NE(snapshot.person(PersonId("bruno")), nullptr);
+    EXPECT_EQ(snapshot.person(PersonId("bruno")), &snapshot.people[1]);
+    EXPECT_EQ(snapshot.server(ServerId("s2")), &snapshot.servers[1]);
+    EXPECT_EQ(snapshot.person(PersonId("Bruno")), nullptr);  // ids compare byte for byte
+    EXPECT_EQ(snapshot.server(ServerId("s3")), nullptr);
+    EXPECT_EQ(Snapshot{}.person(PersonId("ana")), nullptr);
+}
+
 }  // namespace
 }  // namespace core_guilds

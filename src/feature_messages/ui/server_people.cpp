@@ -21,18 +21,11 @@ QString text_of(const std::string& text) {
 
 const core_guilds::Server* find_server(const Snapshot& snapshot,
                                        const std::optional<core_guilds::ServerId>& server) {
-    if (!server) return nullptr;
-    const auto it = std::ranges::find(snapshot.servers, *server, &core_guilds::Server::id);
-    return it == snapshot.servers.end() ? nullptr : &*it;
-}
-
-const core_guilds::Person* find_person(const Snapshot& snapshot, const PersonId& id) {
-    const auto it = std::ranges::find(snapshot.people, id, &core_guilds::Person::id);
-    return it == snapshot.people.end() ? nullptr : &*it;
+    return server ? snapshot.server(*server) : nullptr;
 }
 
 MemberLine person_line(const Snapshot& snapshot, const PersonId& id) {
-    const core_guilds::Person* person = find_person(snapshot, id);
+    const core_guilds::Person* person = snapshot.person(id);
     MemberLine line;
     line.id = QStringLiteral("members-") + text_of(id.text());
     line.name = person ? text_of(person->name) : ui_kit::i18n::t("app.someone");
@@ -83,7 +76,7 @@ std::vector<MemberFace> member_faces(const Snapshot& snapshot,
     if (!found) return faces;
     for (const PersonId& member : found->members) {
         if (faces.size() == kFaces) break;
-        if (const core_guilds::Person* person = find_person(snapshot, member)) {
+        if (const core_guilds::Person* person = snapshot.person(member)) {
             faces.push_back({text_of(person->name), snapshot.me == member});
         }
     }
