@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ AccountBlock account_block(const AccountState& state);
 // The account block of the settings page: draws the Account's state and runs its buttons.
 class AccountSection final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
     // The element ids of the buttons shown, in order.
     Q_PROPERTY(QStringList buttons READ buttons NOTIFY changed)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ struct CrashPromptEvent {
 // of its window's stack, which owns it; closing it any other way than by its buttons emits nothing.
 class CrashPrompt final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString details READ details_text CONSTANT)
     Q_PROPERTY(bool expanded READ expanded NOTIFY changed)

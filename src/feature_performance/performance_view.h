@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ struct CpuReading {
 // shown, and the scroll test's button and result. The Shell runs the test and writes its state back.
 class PerformanceView final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(QString privateMemory READ private_memory_text NOTIFY changed)
     Q_PROPERTY(QString residentMemory READ resident_memory_text NOTIFY changed)
     Q_PROPERTY(QString cpu READ cpu_text NOTIFY changed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "feature_updates/update_views.h"
@@ -22,6 +23,8 @@ BlockContent block_content(const UpdateState& state, bool has_manual_page);
 // offers a retry and a download by hand.
 class UpdateBlock final : public UpdatesViewModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(UpdateBlockViewModel)
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString body READ body NOTIFY changed)
     Q_PROPERTY(QString statusText READ status_text NOTIFY changed)

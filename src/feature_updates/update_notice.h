@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <string>
 #include <variant>
 
@@ -34,6 +35,8 @@ struct NoticeOffer {
 // the language does).
 class UpdateNotice final : public UpdatesViewModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(UpdateNoticeViewModel)
+    QML_UNCREATABLE("the Shell makes it")
     // The element id of what is shown: "update-restart", "update-download", "update-required" or empty.
     Q_PROPERTY(QString shown READ shown NOTIFY changed)
     // The button's label or the status line's text.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,8 @@ SectionContent section_content(const UpdateState& state, bool has_manual_page);
 // The updates block of the settings page: draws the state of `Updates` and hands its button to it.
 class UpdatesSection final : public UpdatesViewModel {
     Q_OBJECT
+    QML_NAMED_ELEMENT(UpdatesSectionViewModel)
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
     // The element id of the button shown, empty for none.
     Q_PROPERTY(QString button READ button NOTIFY changed)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 #include "app/palette/palette_items.h"
 #include "app/palette/palette_rows.h"
@@ -17,6 +18,8 @@ namespace app::palette {
 // and hands its pick on. It never changes the guilds, the stream or the settings itself.
 class Palette final : public framework::Entity {
     Q_OBJECT
+    QML_NAMED_ELEMENT(PaletteViewModel)
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(QString query READ query NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel* rows READ rows_model CONSTANT)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)

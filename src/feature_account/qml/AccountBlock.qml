@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Account
 
 // The settings page's account block: where the login stands and the buttons that make sense there.
 // Everything comes from `view`, an AccountSection; a button asks it to run its operation. The buttons
@@ -8,15 +9,19 @@ import Tavix.Kit
 ColumnLayout {
     id: root
 
-    required property var view
+    required property AccountSection view
 
     spacing: Kit.rem(0.5)
 
+    // An inline component sees no id of this file: the section comes in as its own property.
     component AccountButton: KitButton {
-        visible: root.view.buttons.indexOf(objectName) >= 0
-        text: root.view.labels[objectName] ?? ""
+        id: button
+        required property AccountSection section
+        // `labels` holds an entry for each button shown, and only for those.
+        visible: button.section.labels[objectName] !== undefined
+        text: button.section.labels[objectName] ?? ""
         Layout.alignment: Qt.AlignVCenter
-        onClicked: root.view.press(objectName)
+        onClicked: button.section.press(objectName)
     }
 
     StatusLine {
@@ -27,10 +32,10 @@ ColumnLayout {
     RowLayout {
         visible: root.view.buttons.length > 0
         spacing: Kit.rem(0.5)
-        AccountButton { objectName: "sign-in" }
-        AccountButton { objectName: "reopen-sign-in" }
-        AccountButton { objectName: "cancel-sign-in" }
-        AccountButton { objectName: "reconnect" }
-        AccountButton { objectName: "sign-out" }
+        AccountButton { section: root.view; objectName: "sign-in" }
+        AccountButton { section: root.view; objectName: "reopen-sign-in" }
+        AccountButton { section: root.view; objectName: "cancel-sign-in" }
+        AccountButton { section: root.view; objectName: "reconnect" }
+        AccountButton { section: root.view; objectName: "sign-out" }
     }
 }

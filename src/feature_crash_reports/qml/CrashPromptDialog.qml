@@ -4,13 +4,14 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.CrashReports
 
 // The crash prompt, drawn for the dialog stack with `view` (its CrashPrompt). The stack's own dimming
 // lies below it: a press there or escape closes the prompt through the stack, and only the two footer
 // buttons answer it.
 Item {
     id: root
-    property var view: null
+    property CrashPrompt view: null
 
     KitDialog {
         id: dialog

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Performance
 
 // The performance page: this process's memory, CPU use and uptime, then the scroll test. Everything it shows
 // comes from `view`; the button asks it for a test.
 Rectangle {
     id: root
 
-    required property var view
+    required property PerformanceView view
 
     color: Tokens.colors.background
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Mascot
+import Tavix.Updates
 
 // The required-update screen in place of the window's content: the sleeping mascot, why the program
 // cannot be used, how the update goes, and a retry and a download by hand when they help. Everything
@@ -10,7 +11,7 @@ Item {
     id: root
     objectName: "update-block"
 
-    required property var view
+    required property UpdateBlockViewModel view
 
     ColumnLayout {
         anchors.centerIn: parent

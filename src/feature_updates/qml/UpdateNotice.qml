@@ -1,5 +1,6 @@
 import QtQuick
 import Tavix.Kit
+import Tavix.Updates
 
 // The title bar's update notice: a restart or download button, or the required-update line while in
 // a room. Its size is its content's; empty while there is nothing to offer, and its controls are made
@@ -7,12 +8,15 @@ import Tavix.Kit
 Row {
     id: root
 
-    required property var view
+    required property UpdateNoticeViewModel view
 
+    // An inline component sees no id of this file: the notice comes in as its own property.
     component NoticeButton: KitButton {
+        id: button
+        required property UpdateNoticeViewModel notice
         size: Kit.Small
-        text: root.view.text
-        onClicked: root.view.press(objectName)
+        text: button.notice.text
+        onClicked: button.notice.press(objectName)
     }
 
     Loader {
@@ -31,12 +35,13 @@ Row {
         id: restartButton
         NoticeButton {
             objectName: "update-restart"
+            notice: root.view
             style: KitButton.Primary
         }
     }
     Component {
         id: downloadButton
-        NoticeButton { objectName: "update-download" }
+        NoticeButton { objectName: "update-download"; notice: root.view }
     }
     Component {
         id: requiredLine

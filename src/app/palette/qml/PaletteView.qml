@@ -1,13 +1,17 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Palette
 
 // The "Go to" dialog: the search field over the rows of `view` (the palette). Up and down move
 // the highlight, enter confirms it, a click confirms a row.
 Rectangle {
     id: root
-    property var view: null
+    property PaletteViewModel view: null
 
     objectName: "palette"
     width: Kit.rem(34)
