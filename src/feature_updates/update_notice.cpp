@@ -4,6 +4,34 @@
 #include "ui_kit/i18n/translations.h"
 
 namespace feature_updates {
+namespace {
+
+// What an offer shows: the element id and the catalog key of its text; both empty while hidden.
+struct NoticeFace {
+    const char* id;
+    std::string_view text_key;
+};
+
+NoticeFace face_of(const NoticeOffer& offer) {
+    using O = NoticeOffer;
+    return std::visit(
+        [](const auto& o) -> NoticeFace {
+            using K = std::decay_t<decltype(o)>;
+            if constexpr (std::is_same_v<K, O::RestartButton>) {
+                return {"update-restart", "updates.notice.restart"};
+            } else if constexpr (std::is_same_v<K, O::DownloadButton>) {
+                return {"update-download", "updates.notice.manual"};
+            } else if constexpr (std::is_same_v<K, O::RequiredInRoom>) {
+                return {"update-required", "updates.notice.required_in_room"};
+            } else {
+                static_assert(std::is_same_v<K, O::Hidden>, "a notice offer is unhandled");
+                return {"", ""};
+            }
+        },
+        offer.value);
+}
+
+}  // namespace
 
 NoticeOffer NoticeOffer::from_updates(const Updates& updates) {
     if (updates.state().is<UpdateState::Ready>()) return {RestartButton{}};
@@ -29,43 +57,11 @@ void UpdateNotice::on_updates_changed() {
     notify();
 }
 
-QString UpdateNotice::shown() const {
-    using O = NoticeOffer;
-    return std::visit(
-        [](const auto& o) -> QString {
-            using K = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<K, O::RestartButton>) {
-                return QStringLiteral("update-restart");
-            } else if constexpr (std::is_same_v<K, O::DownloadButton>) {
-                return QStringLiteral("update-download");
-            } else if constexpr (std::is_same_v<K, O::RequiredInRoom>) {
-                return QStringLiteral("update-required");
-            } else {
-                static_assert(std::is_same_v<K, O::Hidden>, "a notice offer shows no button");
-                return {};
-            }
-        },
-        offer_.value);
-}
+QString UpdateNotice::shown() const { return QString::fromLatin1(face_of(offer_).id); }
 
 QString UpdateNotice::text() const {
-    using O = NoticeOffer;
-    using ui_kit::i18n::t;
-    return std::visit(
-        [](const auto& o) -> QString {
-            using K = std::decay_t<decltype(o)>;
-            if constexpr (std::is_same_v<K, O::RestartButton>) {
-                return t("updates.notice.restart");
-            } else if constexpr (std::is_same_v<K, O::DownloadButton>) {
-                return t("updates.notice.manual");
-            } else if constexpr (std::is_same_v<K, O::RequiredInRoom>) {
-                return t("updates.notice.required_in_room");
-            } else {
-                static_assert(std::is_same_v<K, O::Hidden>, "a notice offer has no text");
-                return {};
-            }
-        },
-        offer_.value);
+    const std::string_view key = face_of(offer_).text_key;
+    return key.empty() ? QString() : ui_kit::i18n::t(key);
 }
 
 void UpdateNotice::press(const QString& id) {
