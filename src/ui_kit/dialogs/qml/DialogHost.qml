@@ -1,6 +1,3 @@
-// Delegates read this file's ids, so they are bound to the context they are made in.
-pragma ComponentBehavior: Bound
-
 import QtQuick
 
 // Draws a window's dialog stack over everything else: each entry dims what lies below it and
@@ -44,7 +41,7 @@ Item {
                 id: content
                 anchors.centerIn: parent
                 focus: true
-                Component.onCompleted: if (String(entry.source) !== "") setSource(entry.source, { "view": entry.view })
+                Component.onCompleted: if (entry.source.toString() !== "") setSource(entry.source, { "view": entry.view })
             }
         }
     }
