@@ -1,8 +1,7 @@
 #include "feature_settings/settings_view.h"
 
-#include <QVariantMap>
-
 #include "feature_settings/radio_choices.h"
+#include "feature_settings/section_entry.h"
 #include "framework/update.h"
 
 namespace feature_settings {
@@ -12,47 +11,6 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
-// What QML needs of one section: its kind and its payload.
-QVariantMap section_entry(const SettingsSection& section) {
-    return std::visit(
-        [](const auto& s) -> QVariantMap {
-            using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, SettingsSection::Embedded>) {
-                return {{"kind", "embedded"},
-                        {"labelKey", text(s.label_key)},
-                        {"view", QVariant::fromValue(static_cast<QObject*>(s.view.data()))},
-                        {"component", s.component}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Appearance>) {
-                return {{"kind", "appearance"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Language>) {
-                return {{"kind", "language"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Hud>) {
-                return {{"kind", "hud"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::System>) {
-                return {{"kind", "system"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Sounds>) {
-                QVariantList families;
-                for (const auto& family : s.families) {
-                    families.push_back(
-                        QVariantMap{{"id", text(family.id)}, {"name", text(family.display_name)}});
-                }
-                return {{"kind", "sounds"}, {"families", families}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Voice>) {
-                return {{"kind", "voice"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Streaming>) {
-                return {{"kind", "streaming"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::CrashReports>) {
-                return {{"kind", "crash-reports"}};
-            } else if constexpr (std::is_same_v<S, SettingsSection::Tools>) {
-                return {{"kind", "tools"}, {"showMediaLab", s.show_media_lab}};
-            } else {
-                static_assert(std::is_same_v<S, SettingsSection::About>);
-                return {{"kind", "about"}};
-            }
-        },
-        section.value);
-}
-
 }  // namespace
 
 SettingsView::SettingsView(platform::Settings settings, AboutInfo about,
@@ -60,7 +18,12 @@ SettingsView::SettingsView(platform::Settings settings, AboutInfo about,
     : Entity(parent),
       sections_(std::move(sections)),
       settings_(std::move(settings)),
-      about_(std::move(about)) {}
+      about_(std::move(about)) {
+    for (const auto& section : sections_) {
+        section_entries_.push_back(
+            QVariant::fromValue(static_cast<QObject*>(new SectionEntry(section, this))));
+    }
+}
 
 void SettingsView::set_settings(platform::Settings settings) {
     settings_ = std::move(settings);
@@ -201,12 +164,6 @@ void SettingsView::open_media_lab() {
 QString SettingsView::family_label(const QString& family, const QString& display_name,
                                    int /*revision*/) const {
     return feature_settings::family_label(family.toStdString(), display_name.toStdString());
-}
-
-QVariantList SettingsView::section_list() const {
-    QVariantList list;
-    for (const auto& section : sections_) list.push_back(section_entry(section));
-    return list;
 }
 
 int SettingsView::theme_item() const {

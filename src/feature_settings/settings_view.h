@@ -74,7 +74,8 @@ struct SettingsEvent {
 // the copy and reports the whole record as `Changed`; saving and applying belong to the Shell.
 class SettingsView final : public framework::Entity {
     Q_OBJECT
-    Q_PROPERTY(QVariantList sections READ section_list CONSTANT)
+    // A SectionEntry for each section, in order.
+    Q_PROPERTY(QVariantList sections READ section_entries CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString renderer READ renderer CONSTANT)
     Q_PROPERTY(QString profile READ profile CONSTANT)
@@ -149,7 +150,7 @@ private:
     void set_muted(bool muted);
     void set_family_enabled(const std::string& family, bool enabled);
 
-    [[nodiscard]] QVariantList section_list() const;
+    [[nodiscard]] QVariantList section_entries() const { return section_entries_; }
     [[nodiscard]] QString version() const { return QString::fromStdString(about_.version); }
     [[nodiscard]] QString renderer() const { return QString::fromStdString(about_.renderer); }
     [[nodiscard]] QString profile() const { return QString::fromStdString(about_.profile); }
@@ -166,6 +167,7 @@ private:
     [[nodiscard]] bool launch_at_login_on() const { return launch_at_login_.value_or(false); }
 
     std::vector<SettingsSection> sections_;
+    QVariantList section_entries_;
     platform::Settings settings_;
     AboutInfo about_;
     bool tray_available_ = false;

@@ -261,14 +261,17 @@ TEST_F(SettingsViewTest, SectionsReachTheDrawingInListOrder) {
               {S::Streaming{}}});
     const auto list = view->property("sections").toList();
     ASSERT_EQ(list.size(), 5);
+    const auto entry = [&list](int index, const char* name) {
+        return list[index].value<QObject*>()->property(name);
+    };
     std::vector<QString> kinds;
-    for (const auto& entry : list) kinds.push_back(entry.toMap().value("kind").toString());
+    for (int index = 0; index < list.size(); ++index) kinds.push_back(entry(index, "kind").toString());
     EXPECT_EQ(kinds, (std::vector<QString>{"voice", "sounds", "tools", "embedded", "streaming"}));
-    const auto families = list[1].toMap().value("families").toList();
+    const auto families = entry(1, "families").toList();
     ASSERT_EQ(families.size(), 2);
     EXPECT_EQ(families[1].toMap().value("id").toString(), "sala");
-    EXPECT_TRUE(list[2].toMap().value("showMediaLab").toBool());
-    EXPECT_EQ(list[3].toMap().value("labelKey").toString(), "settings.updates.label");
+    EXPECT_TRUE(entry(2, "showMediaLab").toBool());
+    EXPECT_EQ(entry(3, "labelKey").toString(), "settings.updates.label");
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Settings
 
-// One section of the settings page as a form field: its label, its description and its controls.
+// One section of the settings page as a form field: its label, its description and its controls. The
+// controls of the section's kind are made, as wide as the field; a Repeater of one makes them, since a
+// Loader cannot make a bound component.
 KitFormField {
     id: field
 
-    required property var section
-    required property var view
+    required property SettingsSectionEntry section
+    required property SettingsView view
     readonly property string kind: section.kind
 
     readonly property var labelKeys: ({
@@ -28,43 +32,27 @@ KitFormField {
         "streaming": "settings.streaming.description",
         "tools": "settings.tools.description"
     })
-    readonly property var contents: ({
-        "embedded": embedded,
-        "appearance": appearance,
-        "language": language,
-        "hud": hud,
-        "system": system,
-        "sounds": sounds,
-        "voice": voice,
-        "streaming": streaming,
-        "crash-reports": crashReports,
-        "tools": tools,
-        "about": about
-    })
 
     objectName: kind === "embedded" ? "section-" + section.labelKey : "section-" + kind
     label: labelKeys[kind] !== undefined ? I18n.t(labelKeys[kind], I18n.revision) : ""
     description: descriptionKeys[kind] !== undefined ? I18n.t(descriptionKeys[kind], I18n.revision) : ""
 
-    Loader {
-        width: parent.width
-        sourceComponent: field.contents[field.kind]
-    }
-
-    Component {
-        id: embedded
+    Repeater {
+        model: field.kind === "embedded" ? 1 : 0
         // Drawn by the embedded view's own component; without one the field shows its label alone.
         Loader {
+            width: parent.width
             Component.onCompleted: {
                 if (field.section.component !== "") setSource(field.section.component, { view: field.section.view })
             }
         }
     }
 
-    Component {
-        id: appearance
+    Repeater {
+        model: field.kind === "appearance" ? 1 : 0
         KitRadioGroup {
             objectName: "theme"
+            width: parent.width
             items: [I18n.t("settings.appearance.system", I18n.revision),
                     I18n.t("settings.appearance.light", I18n.revision),
                     I18n.t("settings.appearance.dark", I18n.revision)]
@@ -73,10 +61,11 @@ KitFormField {
         }
     }
 
-    Component {
-        id: language
+    Repeater {
+        model: field.kind === "language" ? 1 : 0
         KitRadioGroup {
             objectName: "locale"
+            width: parent.width
             // The two languages are named in their own words, never translated.
             items: [I18n.t("settings.language.system", I18n.revision), "Português (Brasil)", "English (US)"]
             selectedIndex: field.view.localeIndex
@@ -84,19 +73,21 @@ KitFormField {
         }
     }
 
-    Component {
-        id: hud
+    Repeater {
+        model: field.kind === "hud" ? 1 : 0
         SettingsSwitch {
             objectName: "performance-hud"
+            width: parent.width
             text: I18n.t("settings.hud.label", I18n.revision)
             value: field.view.showPerformanceHud
             onFlipped: function(on) { field.view.flip_performance_hud(on) }
         }
     }
 
-    Component {
-        id: system
+    Repeater {
+        model: field.kind === "system" ? 1 : 0
         Column {
+            width: parent.width
             spacing: Kit.rem(0.75)
             SettingsSwitch {
                 objectName: "launch-at-login"
@@ -122,9 +113,10 @@ KitFormField {
         }
     }
 
-    Component {
-        id: sounds
+    Repeater {
+        model: field.kind === "sounds" ? 1 : 0
         Column {
+            width: parent.width
             spacing: Kit.rem(0.75)
             SettingsSwitch {
                 objectName: "sounds-all"
@@ -133,6 +125,7 @@ KitFormField {
                 onFlipped: function(on) { field.view.flip_all_sounds(on) }
             }
             Column {
+                id: families
                 objectName: "sound-families"
                 width: parent.width
                 leftPadding: Kit.rem(1.5)
@@ -142,6 +135,7 @@ KitFormField {
                     SettingsSwitch {
                         required property var modelData
                         objectName: "sound-family-" + modelData.id
+                        rowWidth: families.width - families.leftPadding - families.rightPadding
                         text: field.view.family_label(modelData.id, modelData.name, I18n.revision)
                         value: field.view.mutedFamilies.indexOf(modelData.id) < 0
                         // While every sound is off no single family can change; each keeps its state.
@@ -158,29 +152,32 @@ KitFormField {
         }
     }
 
-    Component {
-        id: voice
+    Repeater {
+        model: field.kind === "voice" ? 1 : 0
         SettingsSwitch {
             objectName: "noise-suppression"
+            width: parent.width
             text: I18n.t("settings.voice.noise_suppression", I18n.revision)
             value: field.view.noiseSuppression
             onFlipped: function(on) { field.view.flip_noise_suppression(on) }
         }
     }
 
-    Component {
-        id: streaming
+    Repeater {
+        model: field.kind === "streaming" ? 1 : 0
         SettingsSwitch {
             objectName: "show-in-stream"
+            width: parent.width
             text: I18n.t("settings.streaming.show_app", I18n.revision)
             value: field.view.showInStream
             onFlipped: function(on) { field.view.flip_show_in_stream(on) }
         }
     }
 
-    Component {
-        id: crashReports
+    Repeater {
+        model: field.kind === "crash-reports" ? 1 : 0
         Column {
+            width: parent.width
             spacing: Kit.rem(0.5)
             KitRadioGroup {
                 objectName: "crash-reports"
@@ -199,18 +196,19 @@ KitFormField {
         }
     }
 
-    Component {
-        id: tools
+    Repeater {
+        model: field.kind === "tools" ? 1 : 0
         Row {
+            width: parent.width
             spacing: Kit.rem(0.5)
             KitButton {
                 objectName: "open-performance"
                 text: I18n.t("nav.performance", I18n.revision)
                 onClicked: field.view.open_performance()
             }
-            Loader {
-                active: field.section.showMediaLab
-                sourceComponent: KitButton {
+            Repeater {
+                model: field.section.showMediaLab ? 1 : 0
+                KitButton {
                     objectName: "open-media-lab"
                     text: I18n.t("nav.media_lab", I18n.revision)
                     onClicked: field.view.open_media_lab()
@@ -219,9 +217,10 @@ KitFormField {
         }
     }
 
-    Component {
-        id: about
+    Repeater {
+        model: field.kind === "about" ? 1 : 0
         Column {
+            width: parent.width
             spacing: Kit.rem(0.25)
             Caption {
                 objectName: "about-version"

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Settings
 
 // The settings page: the header above one form field per section, in the order of `view.sections`,
 // in a column at most 40 rem wide. The scroll position lives in the view, so a page drawn anew (back
@@ -9,7 +11,7 @@ import Tavix.I18n
 Flickable {
     id: root
 
-    required property var view
+    required property SettingsView view
     property bool restored: false
 
     objectName: "settings"
@@ -57,7 +59,7 @@ Flickable {
             Repeater {
                 model: root.view.sections
                 SettingsField {
-                    required property var modelData
+                    required property SettingsSectionEntry modelData
                     width: parent.width
                     section: modelData
                     view: root.view

@@ -7,11 +7,12 @@ KitSwitch {
     id: control
 
     property bool value: false
+    // The width its row leaves it; a row with padding says what is left inside it.
+    property real rowWidth: parent ? parent.width : implicitWidth
     signal flipped(bool on)
 
     // As wide as its label needs, and no wider than its row: a long label wraps in a narrow window.
-    width: parent ? Math.min(implicitWidth, parent.width - (parent.leftPadding || 0) - (parent.rightPadding || 0))
-                  : implicitWidth
+    width: Math.min(implicitWidth, rowWidth)
     checked: value
 
     Binding {
