@@ -3,8 +3,8 @@ import Tavix.Kit
 import Tavix.Updates
 
 // The title bar's update notice: a restart or download button, or the required-update line while in
-// a room. Its size is its content's; empty while there is nothing to offer, and its controls are made
-// only once offered.
+// a room. Its size is its content's (the row places only what is shown): empty while there is nothing
+// to offer.
 Row {
     id: root
 
@@ -14,40 +14,23 @@ Row {
     component NoticeButton: KitButton {
         id: button
         required property UpdateNoticeViewModel notice
+        visible: button.notice.shown === objectName
+        anchors.verticalCenter: parent.verticalCenter
         size: Kit.Small
         text: button.notice.text
         onClicked: button.notice.press(objectName)
     }
 
-    Loader {
+    NoticeButton {
+        objectName: "update-restart"
+        notice: root.view
+        style: KitButton.Primary
+    }
+    NoticeButton { objectName: "update-download"; notice: root.view }
+    StatusLine {
+        objectName: "update-required"
+        visible: root.view.shown === objectName
         anchors.verticalCenter: parent.verticalCenter
-        sourceComponent: {
-            switch (root.view.shown) {
-            case "update-restart": return restartButton
-            case "update-download": return downloadButton
-            case "update-required": return requiredLine
-            default: return null
-            }
-        }
-    }
-
-    Component {
-        id: restartButton
-        NoticeButton {
-            objectName: "update-restart"
-            notice: root.view
-            style: KitButton.Primary
-        }
-    }
-    Component {
-        id: downloadButton
-        NoticeButton { objectName: "update-download"; notice: root.view }
-    }
-    Component {
-        id: requiredLine
-        StatusLine {
-            objectName: "update-required"
-            text: root.view.text
-        }
+        text: root.view.text
     }
 }
