@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <unordered_map>
 
@@ -20,6 +21,8 @@ namespace feature_guilds {
 // Redraws on every change of `Guilds`; what the person picks leaves as an Intent event.
 class ColumnView final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     // "empty" (nothing to show), "no-servers" (signed in without servers) or "server".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString serverName READ server_name NOTIFY changed)

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -58,6 +59,8 @@ using ForYouState = std::variant<ForYouLoading, ForYouLoaded, ForYouFailed>;
 // states. Reads `Guilds`, loads "For you" in the background; requests leave as HomeEvent or Intent.
 class HomeView final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(bool showAccess READ show_access NOTIFY changed)
     Q_PROPERTY(QString accessStatus READ access_status NOTIFY changed)

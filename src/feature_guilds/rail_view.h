@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <variant>
 
 #include "core_guilds/guilds.h"
@@ -38,6 +39,8 @@ struct RailEvent {
 // never changes it; what the person does leaves as a RailEvent.
 class RailView final : public framework::Entity {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the Shell makes it")
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(bool showExtras READ show_extras NOTIFY changed)
     Q_PROPERTY(bool showAddAndSearch READ show_add_and_search NOTIFY changed)

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 
 // One "For you" row: what happened, the quoted message and where; a click opens the channel or the
 // conversation.
 Basic.AbstractButton {
     id: row
 
-    required property var home
+    required property HomeView home
     required property string key
     required property string elementId
     required property string whereId

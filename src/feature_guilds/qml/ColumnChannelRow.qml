@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 
 // One text channel of the column; a click opens it.
 Basic.AbstractButton {
     id: row
 
-    required property var column
+    required property ColumnView column
     required property string channelId
     required property string elementId
     required property string name

@@ -1,20 +1,23 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 
 // One voice room of the column: the header that joins it, then the people in it.
 Rectangle {
     id: block
 
-    required property var column
+    required property ColumnView column
     required property string roomId
     required property string elementId
     required property string name
     required property string summary
     required property string label
     required property bool isHere
-    required property var members
+    required property QtObject members
 
     implicitHeight: content.implicitHeight
     radius: Tokens.radii.md

@@ -1,7 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 import Tavix.Mascot
 import Tavix.I18n
 
@@ -10,7 +13,7 @@ import Tavix.I18n
 Rectangle {
     id: root
 
-    required property var column
+    required property ColumnView column
 
     objectName: "column"
     implicitWidth: Kit.rem(15)
@@ -24,12 +27,12 @@ Rectangle {
     }
 
     // Made only without servers: the column otherwise never shows it.
-    Loader {
-        active: root.column.state === "no-servers"
-        anchors.fill: parent
-        anchors.leftMargin: Kit.rem(1.5)
-        anchors.rightMargin: Kit.rem(1.5)
-        sourceComponent: ColumnLayout {
+    Repeater {
+        model: root.column.state === "no-servers" ? 1 : 0
+        ColumnLayout {
+            anchors.fill: root
+            anchors.leftMargin: Kit.rem(1.5)
+            anchors.rightMargin: Kit.rem(1.5)
             spacing: Kit.rem(0.75)
             Item { Layout.fillHeight: true }
             Mascot {

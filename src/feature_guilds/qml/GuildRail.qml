@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 import Tavix.I18n
 
 // The rail: what it shows comes from `rail`; what the person does goes back to it.
 Rectangle {
     id: root
 
-    required property var rail
+    required property RailView rail
 
     objectName: "rail"
     implicitWidth: Kit.rem(3.5)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 import Tavix.Mascot
 import Tavix.I18n
 
@@ -9,7 +10,7 @@ import Tavix.I18n
 Rectangle {
     id: root
 
-    required property var home
+    required property HomeView home
 
     objectName: "home"
     color: Tokens.colors.background

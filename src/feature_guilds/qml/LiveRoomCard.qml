@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.Guilds
 import Tavix.ExampleScreen
 
 // One room with people on the home page; a room where someone streams takes the stage look and a
@@ -9,7 +10,7 @@ import Tavix.ExampleScreen
 Rectangle {
     id: card
 
-    required property var home
+    required property HomeView home
     required property string serverId
     required property string roomId
     required property string elementId

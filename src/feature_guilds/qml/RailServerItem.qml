@@ -1,6 +1,9 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
+import Tavix.Guilds
 
 // One server of the rail: its initials, the mascot's eyes over the top-right corner, the live count
 // and the unread mark on the bottom corners, and the peek card with the summary while the pointer
@@ -8,7 +11,7 @@ import Tavix.Kit
 Item {
     id: server
 
-    required property var rail
+    required property RailView rail
     required property string serverId
     required property string elementId
     required property string eyesId
@@ -86,23 +89,20 @@ Item {
     }
 
     // The peek card opens 300 ms after the pointer comes to rest and closes 300 ms after it leaves. It is
-    // made the first time it opens: most servers are never peeked at.
-    readonly property bool peekOpened: peek.item !== null && peek.item.opened
+    // made the first time it opens: most servers are never peeked at. It is made from its component
+    // directly, since a Loader may not make this file's bound components.
+    property Basic.Popup peek: null
+    readonly property bool peekOpened: peek !== null && peek.opened
     HoverHandler { id: hover }
     Timer {
         interval: 300
         running: hover.hovered && !server.peekOpened
         onTriggered: {
-            peek.active = true
-            peek.item.open()
+            if (server.peek === null) server.peek = peekCard.createObject(server)
+            server.peek.open()
         }
     }
-    Timer { interval: 300; running: !hover.hovered && server.peekOpened; onTriggered: peek.item.close() }
-    Loader {
-        id: peek
-        active: false
-        sourceComponent: peekCard
-    }
+    Timer { interval: 300; running: !hover.hovered && server.peekOpened; onTriggered: server.peek.close() }
     Component {
         id: peekCard
         Basic.Popup {
