@@ -1,17 +1,21 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include <QObject>
 
 #include "core_guilds/ids.h"
 #include "core_guilds/model.h"
 
 namespace feature_room {
+Q_NAMESPACE
 
-// How the stage places its tiles; the values are the layout switch's.
-enum class StageLayout : std::uint8_t { Grid = 0, Focus = 1, SideBySide = 2 };
+// How the stage places its tiles; the layout switch names them to QML. An int underneath, as QML reads
+// an enum.
+enum class StageLayout { Grid = 0, Focus = 1, SideBySide = 2 };
+Q_ENUM_NS(StageLayout)
 
 // One placed tile, in logical pixels from the stage area's top-left corner. `width` is whole,
 // `height` is `width` over 16/9 unrounded; `in_strip` marks a small tile of the strip.

@@ -36,7 +36,7 @@ class StageView final : public framework::Entity {
     // The live count, or "nobody live" when liveCount is 0.
     Q_PROPERTY(QString liveText READ live_text NOTIFY changed)
     Q_PROPERTY(int liveCount READ live_count NOTIFY changed)
-    Q_PROPERTY(int layout READ layout_index NOTIFY changed)
+    Q_PROPERTY(feature_room::StageLayout layout READ layout NOTIFY changed)
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(bool mutedHint READ muted_hint NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel* tiles READ tiles CONSTANT)
@@ -65,7 +65,7 @@ public:
     // above 60 %; the centre outside a room, before the stage's first size and for someone without a tile.
     [[nodiscard]] sound_pack::Side pan_of(const core_guilds::PersonId& person) const;
 
-    // The drawing's buttons.
+    // The drawing's buttons; `layout` is a StageLayout, any other value is ignored.
     Q_INVOKABLE void choose_layout(int layout);
     Q_INVOKABLE void focus_tile(const QString& person);
     Q_INVOKABLE void open_navigation();
@@ -88,7 +88,6 @@ public:
     [[nodiscard]] QString people_text() const { return people_text_; }
     [[nodiscard]] QString live_text() const { return live_text_; }
     [[nodiscard]] int live_count() const { return live_count_; }
-    [[nodiscard]] int layout_index() const { return static_cast<int>(layout_); }
     [[nodiscard]] bool muted_hint() const;
     [[nodiscard]] QAbstractItemModel* tiles() const;
     [[nodiscard]] bool counting() const;

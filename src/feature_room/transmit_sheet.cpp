@@ -12,8 +12,6 @@ namespace {
 const QList<QByteArray> kCardRoles = {"sourceId", "primary", "secondary", "selected", "badge", "main", "app",
                                       "previewKind", "previewUrl", "previewKey", "previewStyle", "accessibleName"};
 
-enum PreviewKind { NoPreview = 0, ImageKind = 1, PlaceholderKind = 2 };
-
 // Which source a key picks among `visible`, or none.
 std::optional<std::string> picked_by_key(int key, const std::vector<std::string>& visible,
                                          const std::optional<std::string>& picked) {
@@ -77,7 +75,7 @@ ui_kit::KeyedListModel::Row TransmitSheet::card(const TransmitSource& source,
     const auto index = at - visible.begin();
     const QString badge = at != visible.end() && index < 9 ? QString::number(index + 1) : QString();
     const auto* window = source.window();
-    int kind = NoPreview;
+    PreviewKind kind = NoPreview;
     QUrl url;
     QString key;
     if (source.preview) {

@@ -41,6 +41,10 @@ class TransmitSheet final : public framework::Entity {
     // The displays' widths share: 4 for the main one, 3 for each other.
     Q_PROPERTY(int displayWeight READ display_weight NOTIFY changed)
 public:
+    // What a card's picture is: none, the backend's thumbnail, or a made-up screen from a key.
+    enum PreviewKind { NoPreview, ImageKind, PlaceholderKind };
+    Q_ENUM(PreviewKind)
+
     static const QUrl kView;
 
     // Shows a new sheet over `transmit` in `window`'s dialog stack, which owns it from then on.

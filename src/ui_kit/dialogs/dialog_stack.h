@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QUrl>
@@ -28,11 +29,13 @@ struct Actions {
 // the keyboard focus back to the item that held it when the entry opened.
 class DialogStack final : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("each window makes its own")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { ViewRole = Qt::UserRole + 1, SourceRole, StaysOpenRole };
 
-    explicit DialogStack(QObject* parent = nullptr);
+    explicit DialogStack(QObject* parent);
     ~DialogStack() override;
 
     // The stack of `window`, made on first use.

@@ -1,9 +1,13 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Mascot
+import Tavix.Room
 
 // The room bar, drawn from the RoomBarView `view`: 4 rem with the mascot, the place and status lines,
 // the stream's telemetry and live group while on air, the voice toggles, the stream button and leave.
@@ -12,15 +16,18 @@ import Tavix.Mascot
 Rectangle {
     id: bar
 
-    required property var view
+    required property RoomBarView view
     readonly property bool narrow: view.narrow
 
     objectName: "room-bar"
     implicitHeight: view.inRoom ? Kit.rem(4) : 0
     color: view.inRoom ? Tokens.colors.surface2 : "transparent"
 
+    // An inline component sees no id of this file: the bar's width comes in as its own property.
     component Divider: Rectangle {
-        visible: !bar.narrow
+        id: divider
+        required property bool narrow
+        visible: !divider.narrow
         width: 1
         height: Kit.rem(1.5)
         color: Tokens.colors.borderStrong
@@ -33,13 +40,14 @@ Rectangle {
         color: Tokens.colors.border
     }
 
-    // Made on entering a room: outside one the bar shows nothing.
-    Loader {
-        anchors.fill: parent
-        anchors.leftMargin: Kit.rem(0.75)
-        anchors.rightMargin: Kit.rem(1)
-        active: bar.view.inRoom
-        sourceComponent: RowLayout {
+    // Made on entering a room: outside one the bar shows nothing. A Repeater of one rather than a Loader,
+    // which in Qt 6.4 cannot make a bound component.
+    Repeater {
+        model: bar.view.inRoom ? 1 : 0
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Kit.rem(0.75)
+            anchors.rightMargin: Kit.rem(1)
             spacing: Kit.rem(0.875)
 
             Mascot {
@@ -105,6 +113,7 @@ Rectangle {
                     spacing: Kit.rem(0.375)
 
                     Rectangle {
+                        id: badge
                         objectName: "transmit-badge"
                         readonly property color ink: bar.view.local ? Tokens.colors.textSecondary : Tokens.colors.live
                         anchors.verticalCenter: parent.verticalCenter
@@ -123,7 +132,7 @@ Rectangle {
                                 width: Kit.rem(0.5)
                                 height: width
                                 radius: Kit.rem(0.1875)
-                                color: parent.parent.ink
+                                color: badge.ink
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -132,7 +141,7 @@ Rectangle {
                                 font.family: Kit.fontFamily
                                 font.pixelSize: Kit.rem(0.8125)
                                 font.weight: 600
-                                color: parent.parent.ink
+                                color: badge.ink
                             }
                             Text {
                                 objectName: "transmit-elapsed"
@@ -142,7 +151,7 @@ Rectangle {
                                 font.family: Tokens.fonts.mono
                                 font.pixelSize: Kit.rem(0.8125)
                                 font.weight: 500
-                                color: parent.parent.ink
+                                color: badge.ink
                             }
                         }
                     }
@@ -161,7 +170,7 @@ Rectangle {
                         tooltip: I18n.t("room.transmit.swap", I18n.revision)
                         onClicked: bar.view.press_swap(bar.Window.window)
                     }
-                    Divider { objectName: "room-divider-live"; anchors.verticalCenter: parent.verticalCenter }
+                    Divider { objectName: "room-divider-live"; narrow: bar.narrow; anchors.verticalCenter: parent.verticalCenter }
                 }
 
                 BarButton {
@@ -187,7 +196,7 @@ Rectangle {
                     tooltip: bar.view.cameraLabel
                     onClicked: bar.view.toggle_camera()
                 }
-                Divider { objectName: "room-divider"; anchors.verticalCenter: parent.verticalCenter }
+                Divider { objectName: "room-divider"; narrow: bar.narrow; anchors.verticalCenter: parent.verticalCenter }
 
                 Basic.AbstractButton {
                     id: stop

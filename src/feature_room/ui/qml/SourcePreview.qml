@@ -1,12 +1,13 @@
 import QtQuick
 import Tavix.ExampleScreen
+import Tavix.Room
 
-// What a source looks like: the backend's thumbnail (kind 1), a made-up screen from the placeholder
-// key (kind 2), or nothing (kind 0) over the box's own colour.
+// What a source looks like, by its TransmitSheet.PreviewKind: the backend's thumbnail, a made-up screen
+// from the placeholder key, or nothing over the box's own colour.
 Item {
     id: preview
 
-    property int kind: 0
+    property int kind: TransmitSheet.NoPreview
     property url url
     property string key: ""
     property int style: 0
@@ -14,15 +15,15 @@ Item {
 
     Image {
         anchors.fill: parent
-        visible: preview.kind === 1
-        source: preview.kind === 1 ? preview.url : ""
+        visible: preview.kind === TransmitSheet.ImageKind
+        source: preview.kind === TransmitSheet.ImageKind ? preview.url : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: false
         cache: false
     }
     ExampleScreen {
         anchors.fill: parent
-        visible: preview.kind === 2
+        visible: preview.kind === TransmitSheet.PlaceholderKind
         seedText: preview.key
         kind: preview.style
         radius: preview.radius

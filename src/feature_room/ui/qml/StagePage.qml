@@ -1,9 +1,13 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Mascot
 import Tavix.ExampleScreen
+import Tavix.Room
 
 // The centre of a voice room, drawn from the StageView `view`: the header with the room, its counts
 // and the layout switch, the tiles at the places the view lays out for the measured stage area, the
@@ -12,7 +16,7 @@ import Tavix.ExampleScreen
 Rectangle {
     id: root
 
-    required property var view
+    required property StageView view
     readonly property bool narrow: view.narrow
 
     objectName: "stage"
@@ -131,14 +135,13 @@ Rectangle {
                         spacing: Kit.rem(0.125)
                         Repeater {
                             model: [
-                                { id: "stage-grid", icon: "icons/layout-grid.svg", key: "room.stage.grid" },
-                                { id: "stage-focus", icon: "icons/picture-in-picture-2.svg", key: "room.stage.focus" },
-                                { id: "stage-side", icon: "icons/columns-2.svg", key: "room.stage.side" }
+                                { id: "stage-grid", layout: StageLayout.Grid, icon: "icons/layout-grid.svg", key: "room.stage.grid" },
+                                { id: "stage-focus", layout: StageLayout.Focus, icon: "icons/picture-in-picture-2.svg", key: "room.stage.focus" },
+                                { id: "stage-side", layout: StageLayout.SideBySide, icon: "icons/columns-2.svg", key: "room.stage.side" }
                             ]
                             StageButton {
                                 required property var modelData
-                                required property int index
-                                readonly property bool selected: root.view.layout === index
+                                readonly property bool selected: root.view.layout === modelData.layout
                                 readonly property string labelText: I18n.t(modelData.key, I18n.revision)
                                 objectName: modelData.id
                                 iconPath: modelData.icon
@@ -149,7 +152,7 @@ Rectangle {
                                 hoverInk: Tokens.colors.stageText
                                 Accessible.name: labelText
                                 Accessible.checked: selected
-                                onClicked: root.view.choose_layout(index)
+                                onClicked: root.view.choose_layout(modelData.layout)
                             }
                         }
                     }
@@ -302,14 +305,14 @@ Rectangle {
                     Image {
                         anchors.fill: parent
                         anchors.margins: 2
-                        visible: root.view.countdownImage.toString() !== ""
+                        visible: String(root.view.countdownImage) !== ""
                         source: root.view.countdownImage
                         fillMode: Image.PreserveAspectCrop
                     }
                     ExampleScreen {
                         anchors.fill: parent
                         anchors.margins: 2
-                        visible: root.view.countdownImage.toString() === "" && root.view.countdownKey !== ""
+                        visible: String(root.view.countdownImage) === "" && root.view.countdownKey !== ""
                         seedText: root.view.countdownKey
                         kind: root.view.countdownStyle
                         radius: Tokens.radii.md

@@ -1,7 +1,11 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavix.Kit
 import Tavix.ExampleScreen
 import Tavix.I18n
+import Tavix.Room
 
 // One member's tile, drawn from a row of the stage's tile model: the eyes, the member's shared screen
 // or the person's own stream under the eyelid, the name plate with its marks, the stream badge and,
@@ -9,7 +13,7 @@ import Tavix.I18n
 Rectangle {
     id: tile
 
-    required property var view
+    required property StageView view
     required property string tileId
     required property string eyesId
     required property string eyelidId
@@ -90,29 +94,30 @@ Rectangle {
             large: false
         }
     }
-    Loader {
-        anchors.fill: parent
-        active: tile.media === "screen"
-        sourceComponent: ExampleScreen {
+    // Repeaters of one rather than Loaders, which in Qt 6.4 cannot make a bound component.
+    Repeater {
+        model: tile.media === "screen" ? 1 : 0
+        ExampleScreen {
+            anchors.fill: parent
             seedText: tile.person
             kind: hashVariant
             radius: Tokens.radii.md
         }
     }
-    Loader {
-        anchors.fill: parent
-        active: tile.media === "own"
-        sourceComponent: Item {
+    Repeater {
+        model: tile.media === "own" ? 1 : 0
+        Item {
             objectName: "stage-own-" + tile.person
+            anchors.fill: parent
             Image {
                 anchors.fill: parent
-                visible: tile.previewImage.toString() !== ""
+                visible: String(tile.previewImage) !== ""
                 source: tile.previewImage
                 fillMode: Image.PreserveAspectCrop
             }
             ExampleScreen {
                 anchors.fill: parent
-                visible: tile.previewImage.toString() === "" && tile.previewKey !== ""
+                visible: String(tile.previewImage) === "" && tile.previewKey !== ""
                 seedText: tile.previewKey
                 kind: tile.previewStyle
                 radius: Tokens.radii.md

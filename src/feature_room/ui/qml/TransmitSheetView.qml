@@ -1,3 +1,6 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
@@ -5,6 +8,7 @@ import QtQml.Models
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Room
 
 // The source picker, drawn in a dialog of the window from `view` (a TransmitSheet): what to stream,
 // the sound and the quality, and the start or switch button. The keyboard starts on the sheet itself,
@@ -12,7 +16,7 @@ import Tavix.I18n
 FocusScope {
     id: root
 
-    property var view: null
+    property TransmitSheet view: null
     readonly property real windowWidth: Window.window ? Window.window.width : Kit.rem(56.25)
     readonly property real windowHeight: Window.window ? Window.window.height : Kit.rem(45)
     readonly property bool narrow: windowWidth < Kit.rem(56.25)
@@ -119,11 +123,12 @@ FocusScope {
                 width: root.bodyWidth
                 spacing: Kit.rem(0.875)
 
-                // "Continue with" and the displays; neither shows while a query is typed.
+                // "Continue with" and the displays; neither shows while a query is typed. The cards' counts
+                // are their Repeaters': to QML a card model is a QAbstractItemModel, which has none.
                 GridLayout {
                     id: topRow
                     visible: root.view !== null && !root.view.hasQuery
-                    readonly property bool withContinue: root.view !== null && root.view.continueCard.count > 0
+                    readonly property bool withContinue: root.view !== null && continueCards.count > 0
                     readonly property real gap: Kit.rem(1)
                     Layout.fillWidth: true
                     columns: root.narrow ? 1 : 2
@@ -138,6 +143,7 @@ FocusScope {
                         spacing: Kit.rem(0.5)
                         SectionLabel { label: I18n.t("room.transmit.continue", I18n.revision) }
                         Repeater {
+                            id: continueCards
                             model: root.view ? root.view.continueCard : null
                             delegate: ContinueCard {
                                 Layout.fillWidth: true
@@ -153,7 +159,7 @@ FocusScope {
                                                            ? root.bodyWidth
                                                            : (root.bodyWidth - topRow.gap) * 0.45
                         readonly property real gap: Kit.rem(0.5)
-                        readonly property int count: root.view ? root.view.displays.count : 0
+                        readonly property int count: root.view ? displayCards.count : 0
                         Layout.alignment: Qt.AlignTop
                         Layout.preferredWidth: cardsWidth
                         spacing: Kit.rem(0.5)
@@ -164,6 +170,7 @@ FocusScope {
                             columnSpacing: displays.gap
                             rowSpacing: displays.gap
                             Repeater {
+                                id: displayCards
                                 model: root.view ? root.view.displays : null
                                 delegate: SourceCard {
                                     required property bool main
@@ -189,7 +196,7 @@ FocusScope {
                     SectionLabel { label: I18n.t("room.transmit.windows", I18n.revision) }
                     Text {
                         objectName: "transmit-no-window"
-                        visible: root.view !== null && root.view.windows.count === 0
+                        visible: root.view !== null && windowCards.count === 0
                         text: I18n.t("room.transmit.no_window", I18n.revision)
                         textFormat: Text.PlainText
                         font.family: Kit.fontFamily
@@ -202,6 +209,7 @@ FocusScope {
                         columnSpacing: windows.gap
                         rowSpacing: windows.gap
                         Repeater {
+                            id: windowCards
                             model: root.view ? root.view.windows : null
                             delegate: SourceCard {
                                 narrow: root.narrow

@@ -1,4 +1,5 @@
 import QtQuick
+import Tavix.Dialogs
 
 // Draws a window's dialog stack over everything else: each entry dims what lies below it and
 // shows its component, handed the entry's view-model as `view`. A press on the dimming or
@@ -6,7 +7,7 @@ import QtQuick
 // runs its confirm action when it has one.
 Item {
     id: host
-    required property var stack
+    required property DialogStack stack
     property color scrim: "#000000"
 
     anchors.fill: parent
@@ -17,7 +18,7 @@ Item {
         model: host.stack
         delegate: FocusScope {
             id: entry
-            required property var view
+            required property QtObject view
             required property url source
             required property int index
             anchors.fill: parent
