@@ -1,3 +1,6 @@
+// Delegates read this file's ids, so they are bound to the context they are made in.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavix.Dialogs
 
@@ -42,7 +45,11 @@ Item {
                 id: content
                 anchors.centerIn: parent
                 focus: true
-                Component.onCompleted: if (entry.source.toString() !== "") setSource(entry.source, { "view": entry.view })
+                // Gone once the entry leaves the stack (its index turns -1), before the Repeater lets the
+                // entry go: a bound delegate keeps its bindings while it is taken out of the window, and a
+                // dialog that went on laying itself out for the lost window would read items being released.
+                active: entry.index >= 0
+                Component.onCompleted: if (String(entry.source) !== "") setSource(entry.source, { "view": entry.view })
             }
         }
     }
