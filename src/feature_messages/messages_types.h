@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,16 @@ enum class MessagesEvent : std::uint8_t {
     Search = OpenPalette
 };
 
+// The kinds of side panel, as QML tells them apart by name (the QML module exports them as `SidePanel`).
+namespace side_panel {
+Q_NAMESPACE
+enum class Kind { None = 0, Thread = 1, Members = 2 };
+Q_ENUM_NS(Kind)
+}  // namespace side_panel
+
 // The side panel beside the conversation.
 struct SidePanel {
-    enum class Kind : std::uint8_t { None = 0, Thread = 1, Members = 2 };
+    using Kind = side_panel::Kind;
     Kind kind = Kind::None;
     core_guilds::MessageId root;  // the thread's root message, for Thread
     bool operator==(const SidePanel&) const = default;

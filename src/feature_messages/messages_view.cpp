@@ -240,8 +240,30 @@ bool MessagesView::composer_holds_focus() const {
     return window_ && composer_ && window_->focusObject() == composer_;
 }
 
+MessagesView::Centre MessagesView::centre() const {
+    if (!rows_->empty()) return Centre::Rows;
+    switch (load_state_) {
+        case LoadState::NotLoaded:
+            return Centre::Blank;
+        case LoadState::Loaded:
+            return Centre::Empty;
+        case LoadState::Failed:
+            break;
+    }
+    return Centre::Failed;
+}
+
 bool MessagesView::thread_shown() const {
     return side_panel_.kind == SidePanel::Kind::Thread && !thread_->rows()->empty();
+}
+
+SidePanel::Kind MessagesView::shown_panel() const {
+    if (side_panel_.kind == SidePanel::Kind::Thread && !thread_shown()) return SidePanel::Kind::None;
+    return side_panel_.kind;
+}
+
+QString MessagesView::thread_root() const {
+    return thread_shown() ? QString::fromStdString(side_panel_.root.text()) : QString();
 }
 
 QString MessagesView::replying_text() const {
@@ -273,8 +295,8 @@ QStringList MessagesView::quick_reactions() const {
 
 MessagesView::Announced MessagesView::announced_now() const {
     return {{channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()},
-            {load_state_code(), blank(), empty_channel()},
-            {side_panel_code(), thread_shown(), also_in_channel_, following_},
+            {load_state_, centre()},
+            {shown_panel(), thread_root(), also_in_channel_, following_},
             narrow_,
             {channel_draft_, thread_draft_, react_instead_text()},
             {replying(), replying_text()}};

@@ -42,14 +42,14 @@ class MessagesView final : public framework::Entity {
     Q_PROPERTY(QString channelPlaceholder READ channel_placeholder NOTIFY channelChanged)
     Q_PROPERTY(QString threadPlaceholder READ thread_placeholder NOTIFY channelChanged)
     Q_PROPERTY(QString alsoInChannelLabel READ also_in_channel_label NOTIFY channelChanged)
-    Q_PROPERTY(int loadState READ load_state_code NOTIFY loadChanged)
     Q_PROPERTY(bool loadFailed READ load_failed NOTIFY loadChanged)
-    Q_PROPERTY(bool blank READ blank NOTIFY loadChanged)
-    Q_PROPERTY(bool emptyChannel READ empty_channel NOTIFY loadChanged)
+    Q_PROPERTY(Centre centre READ centre NOTIFY loadChanged)
     Q_PROPERTY(QAbstractItemModel* messages READ messages_model CONSTANT)
     Q_PROPERTY(QAbstractItemModel* threadMessages READ thread_model CONSTANT)
-    Q_PROPERTY(int sidePanel READ side_panel_code NOTIFY panelChanged)
-    Q_PROPERTY(bool threadShown READ thread_shown NOTIFY panelChanged)
+    // The panel drawn beside the conversation: a thread shows once it has its rows.
+    Q_PROPERTY(feature_messages::side_panel::Kind shownPanel READ shown_panel NOTIFY panelChanged)
+    // The root message's id of the thread shown; empty while none is.
+    Q_PROPERTY(QString threadRoot READ thread_root NOTIFY panelChanged)
     Q_PROPERTY(bool alsoInChannel READ also_in_channel NOTIFY panelChanged)
     Q_PROPERTY(bool following READ following NOTIFY panelChanged)
     Q_PROPERTY(bool narrow READ narrow NOTIFY narrowChanged)
@@ -60,6 +60,11 @@ class MessagesView final : public framework::Entity {
     Q_PROPERTY(QString replyingText READ replying_text NOTIFY replyChanged)
     Q_PROPERTY(QStringList quickReactions READ quick_reactions CONSTANT)
 public:
+    // What the centre shows: the rows, or with none the blank before the first load, the empty
+    // channel, or the failed load (whose retry stands above the composer).
+    enum class Centre { Rows, Blank, Empty, Failed };
+    Q_ENUM(Centre)
+
     MessagesView(framework::Handle<core_guilds::Guilds> guilds,
                  std::shared_ptr<core_guilds::MessageSource> source, QWindow* window, QObject* parent);
     MessagesView(framework::Handle<core_guilds::Guilds> guilds,
@@ -156,9 +161,12 @@ public:
     [[nodiscard]] QString channel_placeholder() const { return channel_placeholder_; }
     [[nodiscard]] QString thread_placeholder() const { return thread_placeholder_; }
     [[nodiscard]] bool load_failed() const { return load_state_ == LoadState::Failed; }
-    [[nodiscard]] bool blank() const { return rows_->empty() && load_state_ == LoadState::NotLoaded; }
-    [[nodiscard]] bool empty_channel() const { return rows_->empty() && load_state_ == LoadState::Loaded; }
+    [[nodiscard]] Centre centre() const;
+    [[nodiscard]] bool blank() const { return centre() == Centre::Blank; }
+    [[nodiscard]] bool empty_channel() const { return centre() == Centre::Empty; }
     [[nodiscard]] bool thread_shown() const;
+    [[nodiscard]] SidePanel::Kind shown_panel() const;
+    [[nodiscard]] QString thread_root() const;
     [[nodiscard]] bool replying() const { return reply_target_.has_value(); }
     [[nodiscard]] QString replying_text() const;
     [[nodiscard]] QString react_instead_text() const;
@@ -196,8 +204,8 @@ private:
     // What each concern's properties read, as last announced.
     struct Announced {
         std::tuple<QString, QString, QString, QString, QString> channel;
-        std::tuple<int, bool, bool> load;
-        std::tuple<int, bool, bool, bool> panel;
+        std::tuple<LoadState, Centre> load;
+        std::tuple<SidePanel::Kind, QString, bool, bool> panel;
         bool narrow = false;
         std::tuple<QString, QString, QString> drafts;
         std::tuple<bool, QString> reply;
@@ -210,8 +218,6 @@ private:
     [[nodiscard]] framework::Executor& writes() const;
     [[nodiscard]] std::optional<core_guilds::PersonId> me() const;
 
-    [[nodiscard]] int load_state_code() const { return static_cast<int>(load_state_); }
-    [[nodiscard]] int side_panel_code() const { return static_cast<int>(side_panel_.kind); }
     [[nodiscard]] QStringList quick_reactions() const;
     [[nodiscard]] const core_guilds::Person* signed_in() const;
     [[nodiscard]] ListInputs list_inputs() const;

@@ -38,6 +38,18 @@ QVariantList utf16_ranges(const std::string& text, const std::vector<conversatio
     return out;
 }
 
+delivery::Kind delivery_of(core_guilds::SendState state) {
+    switch (state) {
+        case core_guilds::SendState::Sent:
+            return delivery::Kind::Sent;
+        case core_guilds::SendState::Sending:
+            return delivery::Kind::Sending;
+        case core_guilds::SendState::Failed:
+            return delivery::Kind::Failed;
+    }
+    return delivery::Kind::Sent;
+}
+
 QVariantList reaction_chips(const Message& message) {
     QVariantList chips;
     for (const auto& reaction : message.reactions) {
@@ -76,7 +88,7 @@ QHash<int, QByteArray> message_role_names() {
         {HasQuoteRole, "hasQuote"},
         {QuoteNameRole, "quoteName"},
         {QuoteTextRole, "quoteText"},
-        {SeparatorRole, "separator"},
+        {DaySeparatorRole, "daySeparator"},
         {SeparatorTextRole, "separatorText"},
         {GroupedRole, "grouped"},
         {StoppedHereRole, "stoppedHere"},
@@ -100,7 +112,7 @@ RowValues row_values(const row::RowContext& context, const People& people) {
     at(values, MentionRangesRole) =
         me == nullptr ? QVariantList{}
                       : utf16_ranges(message.text, conversation::mention_ranges(message.text, me->name));
-    at(values, DeliveryRole) = static_cast<int>(message.send_state);
+    at(values, DeliveryRole) = static_cast<int>(delivery_of(message.send_state));
     at(values, ReactionsRole) = reaction_chips(message);
 
     const auto replies = static_cast<std::uint64_t>(message.replies.size());
@@ -129,7 +141,7 @@ RowValues row_values(const row::RowContext& context, const People& people) {
         context.replied_to ? row::author_names(people.people, *context.replied_to).first : QString();
     at(values, QuoteTextRole) = context.replied_to ? text_of(context.replied_to->text) : QString();
 
-    at(values, SeparatorRole) = static_cast<int>(context.separator.kind);
+    at(values, DaySeparatorRole) = context.separator.kind != row::DaySeparatorKind::None;
     at(values, SeparatorTextRole) = row::separator_label(context.separator);
     at(values, GroupedRole) = context.grouped;
     at(values, StoppedHereRole) = context.stopped_here;

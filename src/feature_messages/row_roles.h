@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QVariant>
 #include <array>
 #include <optional>
@@ -11,6 +12,14 @@
 #include "feature_messages/row.h"
 
 namespace feature_messages {
+
+// Where a row's message stands on its way to the source, as the delegate tells it apart by name (the QML
+// module exports it as `Delivery`).
+namespace delivery {
+Q_NAMESPACE
+enum class Kind { Sent = 0, Sending = 1, Failed = 2 };
+Q_ENUM_NS(Kind)
+}  // namespace delivery
 
 // What a message row's delegate reads, one role each. Texts that depend on
 // data (names, counts, dates) come ready here; fixed labels come from I18n.
@@ -25,7 +34,7 @@ enum MessageRole : int {
     EditedRole,
     MentionsMeRole,
     MentionRangesRole,  // [{start, length}] in UTF-16 units of TextRole
-    DeliveryRole,       // SendState: 0 sent, 1 sending, 2 failed
+    DeliveryRole,       // delivery::Kind
     ReactionsRole,      // [{key, count, me, wordKey, label}]
     ReplyCountRole,
     RepliesTextRole,
@@ -37,7 +46,7 @@ enum MessageRole : int {
     HasQuoteRole,
     QuoteNameRole,
     QuoteTextRole,
-    SeparatorRole,  // row::DaySeparatorKind
+    DaySeparatorRole,  // a day separator stands above the row
     SeparatorTextRole,
     GroupedRole,
     StoppedHereRole,

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core_guilds/guilds.h"
-#include "feature_messages/messages_view.h"
 #include "framework/entity.h"
 #include "ui_kit/i18n/translations.h"
 
@@ -86,7 +85,7 @@ std::vector<MemberFace> member_faces(const Snapshot& snapshot,
 QObject* ServerPeople::guilds() const {
     return guilds_.data();
 }
-QObject* ServerPeople::view() const {
+MessagesView* ServerPeople::view() const {
     return view_.data();
 }
 
@@ -97,10 +96,9 @@ void ServerPeople::set_guilds(QObject* guilds) {
     observe_sources();
 }
 
-void ServerPeople::set_view(QObject* view) {
-    auto* typed = qobject_cast<MessagesView*>(view);
-    if (typed == view_) return;
-    view_ = typed;
+void ServerPeople::set_view(MessagesView* view) {
+    if (view == view_) return;
+    view_ = view;
     observe_sources();
 }
 

@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "core_guilds/model.h"
+#include "feature_messages/messages_view.h"
 #include "framework/subscription.h"
 
 namespace core_guilds {
 class Guilds;
-}
-
-namespace feature_messages {
-class MessagesView;
 }
 
 namespace feature_messages::ui {
@@ -57,7 +54,7 @@ class ServerPeople : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* guilds READ guilds WRITE set_guilds NOTIFY sourcesChanged)
-    Q_PROPERTY(QObject* view READ view WRITE set_view NOTIFY sourcesChanged)
+    Q_PROPERTY(feature_messages::MessagesView* view READ view WRITE set_view NOTIFY sourcesChanged)
     Q_PROPERTY(QString serverName READ server_name NOTIFY changed)
     Q_PROPERTY(QVariantList faces READ faces NOTIFY changed)
     Q_PROPERTY(QVariantList members READ members NOTIFY changed)
@@ -65,9 +62,9 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] QObject* guilds() const;
-    [[nodiscard]] QObject* view() const;
+    [[nodiscard]] MessagesView* view() const;
     void set_guilds(QObject* guilds);
-    void set_view(QObject* view);
+    void set_view(MessagesView* view);
     [[nodiscard]] QString server_name() const { return server_name_; }
     [[nodiscard]] QVariantList faces() const { return faces_; }
     [[nodiscard]] QVariantList members() const { return members_; }

@@ -1,13 +1,16 @@
 import QtQuick
 import Tavix.Kit
+import Tavix.Messages
 
 // The close button of either side panel.
 KitButton {
-    required property var view
+    id: button
+
+    required property MessagesView view
 
     objectName: "close-side"
     size: Kit.Small
     style: KitButton.Quiet
     icon.source: "image://tavix/icons/x.svg"
-    onClicked: view.closeSidePanel()
+    onClicked: button.view.closeSidePanel()
 }

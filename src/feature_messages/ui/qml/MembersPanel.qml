@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Messages
 import QtQuick.Controls.Basic as Basic
 
 // The open server's people beside the conversation: who is in a room now, then the other members.
 PanelFrame {
     id: panel
 
-    required property var view
-    required property var people  // ServerPeople
+    required property MessagesView view
+    required property ServerPeople people
 
     objectName: "members"
 

@@ -1,5 +1,6 @@
 import QtQuick
 import Tavix.Kit
+import Tavix.Messages
 import QtQuick.Controls.Basic as Basic
 
 // The conversation's rows, newest at the bottom. It opens at the end, stays there while new rows come
@@ -9,7 +10,7 @@ import QtQuick.Controls.Basic as Basic
 ListView {
     id: list
 
-    required property var view
+    required property MessagesView view
     // At the end unless the person scrolled away from it.
     property bool pinned: true
     property bool positioning: false
@@ -80,10 +81,10 @@ ListView {
         // From the scene: the handler's own position stays put while the list moves under it.
         const at = mapFromItem(null, pointer.point.scenePosition.x, pointer.point.scenePosition.y)
         // Its toolbar stands out above the row: while the pointer is on it, the row stays hovered.
-        const hovered = hoveredIndex >= 0 ? itemAtIndex(hoveredIndex) : null
+        const hovered = hoveredIndex >= 0 ? (itemAtIndex(hoveredIndex) as MessageRow) : null
         if (hovered !== null && hovered.toolbarContains(mapToItem(hovered, at.x, at.y))) return
         const index = indexAt(at.x + contentX, at.y + contentY)
-        const row = index >= 0 ? itemAtIndex(index) : null
+        const row = index >= 0 ? (itemAtIndex(index) as MessageRow) : null
         hoveredIndex = row !== null && at.y + contentY >= row.y + row.rowTop ? index : -1
     }
 

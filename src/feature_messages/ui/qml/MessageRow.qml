@@ -13,7 +13,7 @@ import Tavix.Messages
 Column {
     id: entry
 
-    required property var view
+    required property MessagesView view
     required property string messageId
     required property string authorName
     required property bool authorIsMe
@@ -32,7 +32,7 @@ Column {
     required property bool hasQuote
     required property string quoteName
     required property string quoteText
-    required property int separator
+    required property bool daySeparator
     required property string separatorText
     required property bool grouped
     required property bool stoppedHere
@@ -48,11 +48,11 @@ Column {
     // is over its toolbar, which stands out above the row.
     readonly property real rowTop: row.y
     function toolbarContains(point) {
-        const bar = toolbar.item
+        const bar = toolbar.item as Item
         return bar !== null && bar.visible && bar.contains(bar.mapFromItem(entry, point.x, point.y))
     }
 
-    readonly property bool sent: delivery === 0
+    readonly property bool sent: entry.delivery === Delivery.Sent
     readonly property string richText: RowText.html(entry.text, entry.mentionRanges,
                                                     entry.edited ? I18n.t("messages.edited", I18n.revision) : "",
                                                     Tokens.colors.brandBright, Tokens.colors.brandSoft,
@@ -76,7 +76,7 @@ Column {
     }
 
     Loader {
-        active: entry.separator !== 0
+        active: entry.daySeparator
         visible: active
         width: entry.width
         sourceComponent: Item {
@@ -113,7 +113,7 @@ Column {
     Item {
         // A row that starts a group with nothing above it keeps its distance from the group before.
         objectName: "group-gap"
-        visible: entry.separator === 0 && !entry.stoppedHere && !entry.grouped
+        visible: !entry.daySeparator && !entry.stoppedHere && !entry.grouped
         width: entry.width
         height: Kit.rem(0.625)
     }
@@ -264,12 +264,12 @@ Column {
                 font.pixelSize: Kit.rem(0.9375)
                 lineHeightMode: Text.FixedHeight
                 lineHeight: font.pixelSize * 1.6
-                color: entry.delivery === 1 ? Tokens.colors.textMuted
-                     : entry.delivery === 2 ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
+                color: entry.delivery === Delivery.Sending ? Tokens.colors.textMuted
+                     : entry.delivery === Delivery.Failed ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
             }
 
             Loader {
-                active: entry.delivery === 1
+                active: entry.delivery === Delivery.Sending
                 visible: active
                 sourceComponent: Text {
                     objectName: "sending"
@@ -281,7 +281,7 @@ Column {
                 }
             }
             Loader {
-                active: entry.delivery === 2
+                active: entry.delivery === Delivery.Failed
                 visible: active
                 sourceComponent: Row {
                     objectName: "failed"
@@ -418,7 +418,8 @@ Column {
             id: toolbar
             // Made the first time the row is hovered or its toolbar takes the focus, then kept.
             property bool wanted: false
-            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && item.focusInside))
+            // The toolbar's focus scope holds the focus while one of its buttons has it.
+            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && (item as Item).activeFocus))
             onShownChanged: if (shown) wanted = true
             active: entry.sent && wanted
             visible: shown
@@ -426,19 +427,19 @@ Column {
             anchors.rightMargin: Kit.rem(0.5)
             y: -Kit.rem(0.75)
             z: 2
-            sourceComponent: Rectangle {
-                objectName: "toolbar"
-                width: tools.implicitWidth + 2 * Kit.rem(0.125)
-                height: tools.implicitHeight + 2 * Kit.rem(0.125)
-                radius: Tokens.radii.sm
-                color: Tokens.colors.surface2
-                border.width: 1
-                border.color: Tokens.colors.border
-                readonly property bool focusInside: toolbarFocus.activeFocus
+            sourceComponent: FocusScope {
+                width: frame.width
+                height: frame.height
 
-                FocusScope {
-                    id: toolbarFocus
-                    anchors.fill: parent
+                Rectangle {
+                    id: frame
+                    objectName: "toolbar"
+                    width: tools.implicitWidth + 2 * Kit.rem(0.125)
+                    height: tools.implicitHeight + 2 * Kit.rem(0.125)
+                    radius: Tokens.radii.sm
+                    color: Tokens.colors.surface2
+                    border.width: 1
+                    border.color: Tokens.colors.border
                     Row {
                         id: tools
                         anchors.centerIn: parent

@@ -14,10 +14,9 @@ import QtQuick.Controls.Basic as Basic
 Item {
     id: page
 
-    required property var view
+    required property MessagesView view
     property var guilds: null
 
-    readonly property int panelKind: view.sidePanel === 1 && !view.threadShown ? 0 : view.sidePanel
     readonly property alias list: messageList
     readonly property alias composer: channelComposer
 
@@ -45,13 +44,14 @@ Item {
 
     // Page Up and Page Down page through the conversation while the person writes, and leave the draft
     // and its cursor alone; Home and End stay the input's.
+    // The lint of Qt 6.4 does not see QtQuick's StandardKey enum: these two lines go unchecked.
     Shortcut {
-        sequences: [StandardKey.MoveToPreviousPage]
+        sequences: [StandardKey.MoveToPreviousPage] // qmllint disable unqualified
         enabled: channelComposer.inputFocused && messageList.count > 0
         onActivated: messageList.scrollByPage(-1)
     }
     Shortcut {
-        sequences: [StandardKey.MoveToNextPage]
+        sequences: [StandardKey.MoveToNextPage] // qmllint disable unqualified
         enabled: channelComposer.inputFocused && messageList.count > 0
         onActivated: messageList.scrollByPage(1)
     }
@@ -94,6 +94,7 @@ Item {
                     Repeater {
                         model: serverPeople.faces
                         Rectangle {
+                            id: faceFrame
                             required property var modelData
                             width: face.width + 4
                             height: face.height + 4
@@ -102,9 +103,9 @@ Item {
                             Initials {
                                 id: face
                                 anchors.centerIn: parent
-                                name: modelData.name
+                                name: faceFrame.modelData.name
                                 size: 1.5
-                                branded: modelData.own
+                                branded: faceFrame.modelData.own
                             }
                         }
                     }
@@ -113,7 +114,7 @@ Item {
                     objectName: "open-members"
                     size: Kit.Small
                     style: KitButton.Quiet
-                    selected: page.panelKind === 2
+                    selected: page.view.shownPanel === SidePanel.Members
                     icon.source: "image://tavix/icons/users.svg"
                     tooltip: I18n.tArgs("messages.members.open", { server: serverPeople.serverName }, I18n.revision)
                     onClicked: page.view.toggleMembers()
@@ -183,14 +184,14 @@ Item {
 
                 ColumnLayout {
                     objectName: "state-box"
-                    visible: messageList.count === 0
+                    visible: page.view.centre !== MessagesView.Rows
                     anchors.centerIn: parent
                     width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
 
                     // An empty channel is rare: its mascot and texts are made when one shows.
                     Loader {
                         objectName: "empty-state"
-                        active: page.view.emptyChannel
+                        active: page.view.centre === MessagesView.Empty
                         visible: active
                         Layout.fillWidth: true
                         sourceComponent: ColumnLayout {
@@ -245,7 +246,7 @@ Item {
                 Item {
                     visible: page.view.loadFailed
                     width: composerArea.innerWidth
-                    height: failedRow.height + (messageList.count === 0 ? Kit.rem(2) : 0)
+                    height: failedRow.height + (page.view.centre === MessagesView.Failed ? Kit.rem(2) : 0)
                     Row {
                         id: failedRow
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -310,11 +311,11 @@ Item {
 
         Loader {
             id: wideSide
-            active: !page.view.narrow && page.panelKind !== 0
+            active: !page.view.narrow && page.view.shownPanel !== SidePanel.None
             visible: active
             Layout.preferredWidth: Math.min(Kit.rem(21.25), page.width)
             Layout.fillHeight: true
-            sourceComponent: page.panelKind === 1 ? threadPanel : membersPanel
+            sourceComponent: page.view.shownPanel === SidePanel.Thread ? threadPanel : membersPanel
         }
     }
 
@@ -343,8 +344,8 @@ Item {
         Loader {
             id: narrowSide
             anchors.fill: parent
-            active: page.view.narrow && page.panelKind !== 0
-            sourceComponent: page.panelKind === 1 ? threadPanel : membersPanel
+            active: page.view.narrow && page.view.shownPanel !== SidePanel.None
+            sourceComponent: page.view.shownPanel === SidePanel.Thread ? threadPanel : membersPanel
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Messages
 import QtQuick.Controls.Basic as Basic
 
 // The quick reactions for one message, after its reply and open-thread items when `withActions` (the
@@ -8,7 +9,7 @@ import QtQuick.Controls.Basic as Basic
 KitMenu {
     id: menu
 
-    required property var view
+    required property MessagesView view
     required property string messageId
     property bool withActions: false
 

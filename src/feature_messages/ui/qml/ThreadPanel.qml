@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
+import Tavix.Messages
 import QtQuick.Controls.Basic as Basic
 
 // The thread beside the conversation: its root above a rule, the replies, the also-in-channel switch and
@@ -9,10 +10,8 @@ import QtQuick.Controls.Basic as Basic
 PanelFrame {
     id: panel
 
-    required property var view
+    required property MessagesView view
     readonly property alias composer: threadComposer
-    // The root heads the thread's rows; a row's "open thread" keeps this thread open.
-    readonly property string rootId: rows.count > 0 && rows.itemAt(0) ? rows.itemAt(0).rowId : ""
 
     objectName: "thread"
     // Built once the view opened the thread, after its request for the focus went out.
@@ -20,7 +19,8 @@ PanelFrame {
 
     Connections {
         target: panel.view
-        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) }
+        // The lint of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) } // qmllint disable
     }
 
     CenterHeader {
@@ -69,14 +69,14 @@ PanelFrame {
                     id: threadEntry
                     required property int index
                     required property var model
-                    readonly property string rowId: model.messageId
                     width: replies.width
                     bottomPadding: index === 0 ? Kit.rem(0.5) : 0
 
                     MessageRow {
                         width: parent.width
                         view: panel.view
-                        threadRoot: panel.rootId
+                        // A row's "open thread" keeps this thread open.
+                        threadRoot: panel.view.threadRoot
                         messageId: threadEntry.model.messageId
                         authorName: threadEntry.model.authorName
                         authorIsMe: threadEntry.model.authorIsMe
@@ -95,7 +95,7 @@ PanelFrame {
                         hasQuote: false
                         quoteName: ""
                         quoteText: ""
-                        separator: 0
+                        daySeparator: false
                         separatorText: ""
                         grouped: threadEntry.model.grouped
                         stoppedHere: false
