@@ -23,7 +23,7 @@ class EyesController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qreal gazeX READ gaze_x WRITE set_gaze_x NOTIFY inputChanged)
     Q_PROPERTY(qreal gazeY READ gaze_y WRITE set_gaze_y NOTIFY inputChanged)
     Q_PROPERTY(qreal size READ size WRITE set_size NOTIFY inputChanged)
-    Q_PROPERTY(bool onStage READ on_stage WRITE set_on_stage NOTIFY inputChanged)
+    Q_PROPERTY(bool stage READ on_stage WRITE set_on_stage NOTIFY inputChanged)
     Q_PROPERTY(bool large READ large WRITE set_large NOTIFY inputChanged)
     Q_PROPERTY(double blink READ blink WRITE set_blink NOTIFY inputChanged)
     Q_PROPERTY(double opening READ opening WRITE set_opening NOTIFY inputChanged)

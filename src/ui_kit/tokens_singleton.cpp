@@ -45,26 +45,26 @@ TokensSingleton::TokensSingleton(QObject* parent) : QObject(parent) {
     dark_ = palette_map(tokens.dark(), this);
     stage_ = palette_map(tokens.stage(), this);
     const auto& radii = tokens.radii();
-    radii_ = {{"xs", double(radii.xs)},       {"sm", double(radii.sm)}, {"md", double(radii.md)},
-              {"plate", double(radii.plate)}, {"lg", double(radii.lg)}, {"xl", double(radii.xl)}};
+    radii_ = QVariantMap{{"xs", double(radii.xs)},       {"sm", double(radii.sm)}, {"md", double(radii.md)},
+                         {"plate", double(radii.plate)}, {"lg", double(radii.lg)}, {"xl", double(radii.xl)}};
     const auto& fonts = tokens.fonts();
-    fonts_ = {{"sans", fonts.sans}, {"display", fonts.display}, {"mono", fonts.mono}};
+    fonts_ = QVariantMap{{"sans", fonts.sans}, {"display", fonts.display}, {"mono", fonts.mono}};
     const auto& durations = tokens.durations();
-    durations_ = {{"fast", milliseconds(durations.fast)},
-                  {"base", milliseconds(durations.base)},
-                  {"slow", milliseconds(durations.slow)},
-                  {"blink", milliseconds(durations.blink)},
-                  {"light", milliseconds(durations.light)}};
+    durations_ = QVariantMap{{"fast", milliseconds(durations.fast)},
+                             {"base", milliseconds(durations.base)},
+                             {"slow", milliseconds(durations.slow)},
+                             {"blink", milliseconds(durations.blink)},
+                             {"light", milliseconds(durations.light)}};
     const auto& easings = tokens.easings();
-    easings_ = {{qml_role_name("out-expo"), easings.out_expo.qml_bezier_curve()},
-                {qml_role_name("in-out-quart"), easings.in_out_quart.qml_bezier_curve()},
-                {qml_role_name("snap"), easings.snap.qml_bezier_curve()},
-                {qml_role_name("blink"), easings.blink.qml_bezier_curve()}};
+    easings_ = QVariantMap{{qml_role_name("out-expo"), easings.out_expo.qml_bezier_curve()},
+                           {qml_role_name("in-out-quart"), easings.in_out_quart.qml_bezier_curve()},
+                           {qml_role_name("snap"), easings.snap.qml_bezier_curve()},
+                           {qml_role_name("blink"), easings.blink.qml_bezier_curve()}};
     const auto& shadows = tokens.shadows();
-    shadows_ = {{"sm", elevation(shadows.sm)},
-                {"md", elevation(shadows.md)},
-                {"lg", elevation(shadows.lg)},
-                {"xl", elevation(shadows.xl)}};
+    shadows_ = QVariantMap{{"sm", elevation(shadows.sm)},
+                           {"md", elevation(shadows.md)},
+                           {"lg", elevation(shadows.lg)},
+                           {"xl", elevation(shadows.xl)}};
     tokens_changes_ = framework::observe(tokens, [this] { emit colorsChanged(); });
     kit_changes_ = framework::observe(KitTheme::get(), [this] { emit colorsChanged(); });
 }

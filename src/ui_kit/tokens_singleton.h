@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantMap>
+#include <QVariant>
 
 #include "framework/subscription.h"
 #include "ui_kit/read_only_property_map.h"
@@ -21,11 +21,13 @@ class TokensSingleton final : public QObject {
     Q_PROPERTY(QVariant dark READ dark_map CONSTANT)
     Q_PROPERTY(QVariant stage READ stage_map CONSTANT)
     Q_PROPERTY(bool stageMode READ stage_mode NOTIFY colorsChanged)
-    Q_PROPERTY(QVariantMap radii MEMBER radii_ CONSTANT)
-    Q_PROPERTY(QVariantMap fonts MEMBER fonts_ CONSTANT)
-    Q_PROPERTY(QVariantMap durations MEMBER durations_ CONSTANT)
-    Q_PROPERTY(QVariantMap easings MEMBER easings_ CONSTANT)
-    Q_PROPERTY(QVariantMap shadows MEMBER shadows_ CONSTANT)
+    // Maps by token name, untyped like the palettes: typed as maps, every key read would be an unknown
+    // property to QML tooling.
+    Q_PROPERTY(QVariant radii MEMBER radii_ CONSTANT)
+    Q_PROPERTY(QVariant fonts MEMBER fonts_ CONSTANT)
+    Q_PROPERTY(QVariant durations MEMBER durations_ CONSTANT)
+    Q_PROPERTY(QVariant easings MEMBER easings_ CONSTANT)
+    Q_PROPERTY(QVariant shadows MEMBER shadows_ CONSTANT)
 public:
     // Ends the process when the theme was never installed.
     explicit TokensSingleton(QObject* parent = nullptr);
@@ -45,11 +47,11 @@ private:
     ReadOnlyPropertyMap* light_;
     ReadOnlyPropertyMap* dark_;
     ReadOnlyPropertyMap* stage_;
-    QVariantMap radii_;
-    QVariantMap fonts_;
-    QVariantMap durations_;
-    QVariantMap easings_;
-    QVariantMap shadows_;
+    QVariant radii_;
+    QVariant fonts_;
+    QVariant durations_;
+    QVariant easings_;
+    QVariant shadows_;
     framework::Subscription tokens_changes_;
     framework::Subscription kit_changes_;
 };

@@ -69,7 +69,7 @@ Rectangle {
                 elementId: card.eyesId
                 size: 2.25
                 mode: card.live ? 4 : 0  // live or open
-                onStage: card.live
+                stage: card.live
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -103,7 +103,7 @@ Rectangle {
                 implicitWidth: badge.implicitWidth
                 implicitHeight: badge.implicitHeight
                 Accessible.name: card.liveText
-                LiveBadge { id: badge; label: card.liveText; onStage: true }
+                LiveBadge { id: badge; label: card.liveText; stage: true }
             }
         }
         RowLayout {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavix.Kit
 
@@ -12,7 +13,7 @@ Item {
     property int mode: 0
     property real gazeX: 0
     property real gazeY: 0
-    property bool onStage: false
+    property bool stage: false
     property bool large: false
     property double blink: 0
     property double opening: 0
@@ -25,7 +26,7 @@ Item {
         mode: eyes.mode
         gazeX: eyes.gazeX
         gazeY: eyes.gazeY
-        onStage: eyes.onStage
+        stage: eyes.stage
         large: eyes.large
         blink: eyes.blink
         opening: eyes.opening

@@ -7,15 +7,22 @@ import Tavix.Kit
 Loader {
     id: ring
 
-    property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+    property real radius: (parent as Rectangle)?.radius ?? 0
 
     anchors.fill: parent
     active: visible
-    sourceComponent: Item {
+    // A loaded component sees no id of this file (a bound one no Loader of Qt 6.4 makes): the radius goes in.
+    sourceComponent: Rings {}
+    Binding { target: ring.item; property: "radius"; value: ring.radius; when: ring.item !== null }
+
+    component Rings: Item {
+        id: rings
+        property real radius
+
         Rectangle {
             anchors.fill: parent
             anchors.margins: -3
-            radius: ring.radius + 3
+            radius: rings.radius + 3
             color: "transparent"
             border.width: 2
             border.color: Kit.colors["ring"]
@@ -23,7 +30,7 @@ Loader {
         Rectangle {
             anchors.fill: parent
             anchors.margins: -1
-            radius: ring.radius + 1
+            radius: rings.radius + 1
             color: "transparent"
             border.width: 1
             border.color: Kit.colors["background"]

@@ -22,11 +22,10 @@ Loader {
 
     anchors.fill: parent
     active: shown && !held
-    sourceComponent: KitToolTip {
-        parent: tip
-        visible: true
-        text: tip.text
-    }
+    // A loaded component sees no id of this file (a bound one no Loader of Qt 6.4 makes): the text goes in.
+    // The popup's parent is the Loader, which made it.
+    sourceComponent: KitToolTip { visible: true }
+    Binding { target: tip.item; property: "text"; value: tip.text; when: tip.item !== null }
 
     // Where the pointer was at the press; a position elsewhere over the control lets go.
     HoverHandler {

@@ -68,6 +68,36 @@ Basic.Button {
         event.accepted = event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return
     }
 
+    component Spinner: Item {
+        id: spinning
+        property color ink
+
+        objectName: "kit-button-spinner"
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: Math.max(1.5, width / 8)
+            border.color: spinning.ink
+            opacity: 0.3
+        }
+        Rectangle {
+            width: Math.max(1.5, parent.width / 8) * 1.5
+            height: width
+            radius: width / 2
+            x: (parent.width - width) / 2
+            color: spinning.ink
+        }
+        RotationAnimation on rotation {
+            running: spinning.visible
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+        }
+    }
+
     // The icon (or the spinner) and the text, centred in a button wider than them; in a narrower one the
     // text is cut with an ellipsis.
     contentItem: Item {
@@ -83,38 +113,21 @@ Basic.Button {
             x: Math.max(0, (content.width - width) / 2)
             anchors.verticalCenter: parent.verticalCenter
             spacing: content.gap
-            // Made while busy only: most buttons never are.
+            // Made while busy only: most buttons never are. A loaded component sees no id of this file (a
+            // bound one no Loader of Qt 6.4 makes): the colour goes in, and the loaded spinner takes its size.
             Loader {
+                id: spinner
                 anchors.verticalCenter: parent.verticalCenter
+                width: control.icon.width
+                height: control.icon.height
                 active: control.busy
                 visible: active
-                sourceComponent: Item {
-                    objectName: "kit-button-spinner"
-                    width: control.icon.width
-                    height: control.icon.height
-
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: width / 2
-                        color: "transparent"
-                        border.width: Math.max(1.5, width / 8)
-                        border.color: control.foreground
-                        opacity: 0.3
-                    }
-                    Rectangle {
-                        width: Math.max(1.5, parent.width / 8) * 1.5
-                        height: width
-                        radius: width / 2
-                        x: (parent.width - width) / 2
-                        color: control.foreground
-                    }
-                    RotationAnimation on rotation {
-                        running: control.visible
-                        from: 0
-                        to: 360
-                        duration: 900
-                        loops: Animation.Infinite
-                    }
+                sourceComponent: Spinner {}
+                Binding {
+                    target: spinner.item
+                    property: "ink"
+                    value: control.foreground
+                    when: spinner.item !== null
                 }
             }
             Impl.IconImage {

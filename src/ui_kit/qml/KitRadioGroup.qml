@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
@@ -8,7 +9,7 @@ import QtQuick.Controls.Basic as Basic
 FocusScope {
     id: group
 
-    property var items: []
+    property list<string> items: []
     property int selectedIndex: -1
     signal picked(int index)
 
@@ -41,7 +42,7 @@ FocusScope {
                 id: item
 
                 required property int index
-                required property var modelData
+                required property string modelData
                 readonly property bool selected: index === group.selectedIndex
 
                 objectName: group.objectName + "-" + index

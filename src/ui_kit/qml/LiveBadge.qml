@@ -1,18 +1,18 @@
 import QtQuick
 import Tavix.Kit
 
-// The pill that marks something as live; `onStage` draws it with the stage roles.
+// The pill that marks something as live; `stage` draws it with the stage roles.
 Rectangle {
     id: badge
 
     property string label: ""
-    property bool onStage: false
-    readonly property color ink: onStage ? Tokens.colors.stageLive : Tokens.colors.live
+    property bool stage: false
+    readonly property color ink: stage ? Tokens.colors.stageLive : Tokens.colors.live
 
     implicitWidth: row.implicitWidth + 2 * Kit.rem(0.4375)
     implicitHeight: Kit.rem(1.125)
     radius: height / 2
-    color: onStage ? Tokens.colors.stageLiveSoft : Tokens.colors.liveSoft
+    color: stage ? Tokens.colors.stageLiveSoft : Tokens.colors.liveSoft
 
     Row {
         id: row

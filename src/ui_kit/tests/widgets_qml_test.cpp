@@ -42,7 +42,7 @@ constexpr const char* kGallery = R"(
             Row {
                 spacing: 8
                 LiveBadge { objectName: "live"; label: "ao vivo" }
-                LiveBadge { objectName: "live-stage"; label: "ao vivo"; onStage: true }
+                LiveBadge { objectName: "live-stage"; label: "ao vivo"; stage: true }
                 CountBadge { objectName: "count"; text: "3" }
                 CountBadge { objectName: "count-small"; text: "7"; small: true; tone: CountBadge.Live }
                 CountBadge { objectName: "count-wide"; text: "999"; tone: CountBadge.Destructive }

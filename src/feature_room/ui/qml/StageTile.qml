@@ -90,7 +90,7 @@ Rectangle {
             mode: tile.eyeMode
             gazeX: tile.gazeX
             gazeY: tile.gazeY
-            onStage: true
+            stage: true
             large: false
         }
     }
@@ -180,7 +180,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.badge === "live" || tile.badge === "paused"
             label: tile.badgeText
-            onStage: true
+            stage: true
         }
         Rectangle {
             objectName: "stage-local-" + tile.person
