@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
@@ -42,78 +43,80 @@ PanelFrame {
             y: Kit.rem(0.5)
             width: scroll.width - 2 * Kit.rem(0.5)
 
+            // A section's heading or a member's row, each made by a Repeater of one: a Loader cannot make a
+            // bound component.
             Repeater {
                 model: panel.people.members
-                delegate: Loader {
+                delegate: Item {
+                    id: line
                     required property var modelData
                     width: list.width
-                    sourceComponent: modelData.section ? sectionHead : memberRow
-                    property var line: modelData
-                }
-            }
-        }
-    }
+                    implicitHeight: childrenRect.height
 
-    Component {
-        id: sectionHead
-        Item {
-            objectName: "section-" + parent.line.lineId
-            implicitHeight: Kit.rem(1.75) + Kit.rem(0.375)
-            SectionLabel {
-                x: Kit.rem(0.5)
-                y: Kit.rem(0.375)
-                height: Kit.rem(1.75)
-                verticalAlignment: Text.AlignVCenter
-                label: I18n.t(parent.parent.line.lineId, I18n.revision)
-            }
-        }
-    }
-
-    Component {
-        id: memberRow
-        RowLayout {
-            readonly property var line: parent.line
-            objectName: line.lineId
-            implicitHeight: Kit.rem(2.5)
-            spacing: Kit.rem(0.625)
-            Initials {
-                Layout.leftMargin: Kit.rem(0.5)
-                name: parent.line.name
-                size: 1.75
-                branded: parent.line.own
-            }
-            Text {
-                objectName: "member-label"
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                text: parent.line.label
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.875)
-                color: Tokens.colors.textPrimary
-            }
-            Item {
-                objectName: "live"
-                visible: parent.line.live
-                Layout.rightMargin: Kit.rem(0.5)
-                implicitWidth: badge.implicitWidth
-                implicitHeight: badge.implicitHeight
-                LiveBadge {
-                    id: badge
-                    label: I18n.t("guilds.live", I18n.revision)
+                    Repeater {
+                        model: line.modelData.section ? 1 : 0
+                        Item {
+                            objectName: "section-" + line.modelData.lineId
+                            width: line.width
+                            implicitHeight: Kit.rem(1.75) + Kit.rem(0.375)
+                            SectionLabel {
+                                x: Kit.rem(0.5)
+                                y: Kit.rem(0.375)
+                                height: Kit.rem(1.75)
+                                verticalAlignment: Text.AlignVCenter
+                                label: I18n.t(line.modelData.lineId, I18n.revision)
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: line.modelData.section ? 0 : 1
+                        RowLayout {
+                            objectName: line.modelData.lineId
+                            width: line.width
+                            implicitHeight: Kit.rem(2.5)
+                            spacing: Kit.rem(0.625)
+                            Initials {
+                                Layout.leftMargin: Kit.rem(0.5)
+                                name: line.modelData.name
+                                size: 1.75
+                                branded: line.modelData.own
+                            }
+                            Text {
+                                objectName: "member-label"
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 0
+                                text: line.modelData.label
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.875)
+                                color: Tokens.colors.textPrimary
+                            }
+                            Item {
+                                objectName: "live"
+                                visible: line.modelData.live
+                                Layout.rightMargin: Kit.rem(0.5)
+                                implicitWidth: badge.implicitWidth
+                                implicitHeight: badge.implicitHeight
+                                LiveBadge {
+                                    id: badge
+                                    label: I18n.t("guilds.live", I18n.revision)
+                                }
+                            }
+                            Text {
+                                objectName: "member-room"
+                                visible: line.modelData.room !== ""
+                                Layout.rightMargin: Kit.rem(0.5)
+                                text: line.modelData.room
+                                textFormat: Text.PlainText
+                                font.family: Kit.fontFamily
+                                font.pixelSize: Kit.rem(0.75)
+                                color: Tokens.colors.textSecondary
+                            }
+                        }
+                    }
                 }
-            }
-            Text {
-                objectName: "member-room"
-                visible: parent.line.room !== ""
-                Layout.rightMargin: Kit.rem(0.5)
-                text: parent.line.room
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.75)
-                color: Tokens.colors.textSecondary
             }
         }
     }

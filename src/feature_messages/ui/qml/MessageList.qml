@@ -214,14 +214,16 @@ ListView {
         event.accepted = true
     }
 
-    // The row's roles reach it by name.
+    // The row's roles reach it by name. The delegate reads the list as its attached view, not by id: a bound
+    // file would bind the footer too, which the list cannot make again once its rows are replaced.
     delegate: MessageRow {
         required property int index
+        readonly property MessageList rows: ListView.view as MessageList
         x: Kit.rem(0.75)
-        width: ListView.view.width - 2 * Kit.rem(0.75)
-        view: list.view
+        width: rows.width - 2 * Kit.rem(0.75)
+        view: rows.view
         ownHoverEnabled: false
-        hovered: list.hoveredIndex === index
+        hovered: rows.hoveredIndex === index
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

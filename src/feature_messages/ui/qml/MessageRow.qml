@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavix.Kit
 import Tavix.I18n
@@ -42,13 +43,15 @@ Column {
     // which follows the list as it moves under a resting pointer; elsewhere the row's own handler
     // decides, made only there: a hover handler in every list row had each drawn frame's hover check
     // walk through every row.
-    property bool hovered: ownHover.item !== null && ownHover.item.hovered
+    property bool hovered: ownHovered
     property bool ownHoverEnabled: true
+    // What the row's own handler tells, while it has one.
+    property bool ownHovered: false
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.
     readonly property real rowTop: row.y
     function toolbarContains(point) {
-        const bar = toolbar.item as Item
+        const bar = toolbar.item
         return bar !== null && bar.visible && bar.contains(bar.mapFromItem(entry, point.x, point.y))
     }
 
@@ -75,11 +78,10 @@ Column {
         ReactionMenu {}
     }
 
-    Loader {
-        active: entry.daySeparator
-        visible: active
-        width: entry.width
-        sourceComponent: Item {
+    Repeater {
+        model: entry.daySeparator ? 1 : 0
+        Item {
+            width: entry.width
             implicitHeight: daySeparator.height + 2 * Kit.rem(0.5)
             RowSeparator {
                 id: daySeparator
@@ -91,11 +93,10 @@ Column {
             }
         }
     }
-    Loader {
-        active: entry.stoppedHere
-        visible: active
-        width: entry.width
-        sourceComponent: Item {
+    Repeater {
+        model: entry.stoppedHere ? 1 : 0
+        Item {
+            width: entry.width
             implicitHeight: stoppedHere.height + 2 * Kit.rem(0.5)
             RowSeparator {
                 id: stoppedHere
@@ -129,13 +130,12 @@ Column {
                                 : entry.hovered ? Tokens.colors.surface1 : "transparent"
 
 
-        Loader {
-            id: ownHover
-            active: entry.ownHoverEnabled
-            anchors.fill: parent
-            sourceComponent: Item {
-                readonly property bool hovered: handler.hovered
-                HoverHandler { id: handler }
+        Repeater {
+            model: entry.ownHoverEnabled ? 1 : 0
+            Item {
+                anchors.fill: parent
+                HoverHandler { onHoveredChanged: entry.ownHovered = hovered }
+                Component.onDestruction: entry.ownHovered = false
             }
         }
 
@@ -210,12 +210,11 @@ Column {
                 }
             }
 
-            Loader {
-                active: entry.hasQuote
-                visible: active
-                width: body.width
-                sourceComponent: Item {
+            Repeater {
+                model: entry.hasQuote ? 1 : 0
+                Item {
                     objectName: "quote"
+                    width: body.width
                     implicitHeight: Math.max(quoteName.height, quoteText.height)
                     KitIcon {
                         id: quoteIcon
@@ -268,10 +267,9 @@ Column {
                      : entry.delivery === Delivery.Failed ? Tokens.colors.textSecondary : Tokens.colors.textPrimary
             }
 
-            Loader {
-                active: entry.delivery === Delivery.Sending
-                visible: active
-                sourceComponent: Text {
+            Repeater {
+                model: entry.delivery === Delivery.Sending ? 1 : 0
+                Text {
                     objectName: "sending"
                     text: I18n.t("messages.sending", I18n.revision)
                     textFormat: Text.PlainText
@@ -280,10 +278,9 @@ Column {
                     color: Tokens.colors.textMuted
                 }
             }
-            Loader {
-                active: entry.delivery === Delivery.Failed
-                visible: active
-                sourceComponent: Row {
+            Repeater {
+                model: entry.delivery === Delivery.Failed ? 1 : 0
+                Row {
                     objectName: "failed"
                     spacing: Kit.rem(0.5)
                     KitIcon {
@@ -310,10 +307,9 @@ Column {
                 }
             }
 
-            Loader {
-                active: entry.reactions.length > 0
-                visible: active
-                sourceComponent: Flow {
+            Repeater {
+                model: entry.reactions.length > 0 ? 1 : 0
+                Flow {
                     objectName: "reactions"
                     width: body.width
                     topPadding: Kit.rem(0.25)
@@ -350,10 +346,9 @@ Column {
                 }
             }
 
-            Loader {
-                active: entry.showThreadLink
-                visible: active
-                sourceComponent: Item {
+            Repeater {
+                model: entry.showThreadLink ? 1 : 0
+                Item {
                     implicitWidth: threadLink.width
                     implicitHeight: threadLink.height + Kit.rem(0.25)
                     Rectangle {
@@ -414,20 +409,23 @@ Column {
             }
         }
 
-        Loader {
+        Repeater {
             id: toolbar
             // Made the first time the row is hovered or its toolbar takes the focus, then kept.
             property bool wanted: false
+            property Item item: null
+            onItemAdded: function(index, added) { item = added }
+            onItemRemoved: item = null
             // The toolbar's focus scope holds the focus while one of its buttons has it.
-            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && (item as Item).activeFocus))
+            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && item.activeFocus))
             onShownChanged: if (shown) wanted = true
-            active: entry.sent && wanted
-            visible: shown
-            anchors.right: parent.right
-            anchors.rightMargin: Kit.rem(0.5)
-            y: -Kit.rem(0.75)
-            z: 2
-            sourceComponent: FocusScope {
+            model: entry.sent && wanted ? 1 : 0
+            FocusScope {
+                visible: toolbar.shown
+                anchors.right: parent.right
+                anchors.rightMargin: Kit.rem(0.5)
+                y: -Kit.rem(0.75)
+                z: 2
                 width: frame.width
                 height: frame.height
 

@@ -189,42 +189,19 @@ Item {
                     width: Math.min(parent.width - 2 * Kit.rem(2), implicitWidth)
 
                     // An empty channel is rare: its mascot and texts are made when one shows.
+                    // Its component sees no id of this file: the channel's name goes in.
                     Loader {
+                        id: emptyState
                         objectName: "empty-state"
                         active: page.view.centre === MessagesView.Empty
                         visible: active
                         Layout.fillWidth: true
-                        sourceComponent: ColumnLayout {
-                            spacing: Kit.rem(0.625)
-
-                            Mascot {
-                                objectName: "empty-mascot"
-                                elementId: "empty-mascot"
-                                Layout.alignment: Qt.AlignHCenter
-                                size: 7
-                                state: 2  // asleep
-                            }
-                            Text {
-                                objectName: "empty-title"
-                                Layout.alignment: Qt.AlignHCenter
-                                text: I18n.t("messages.empty.title", I18n.revision)
-                                textFormat: Text.PlainText
-                                font.family: Tokens.fonts.display
-                                font.pixelSize: Kit.rem(1.3125)
-                                font.weight: 700
-                                color: Tokens.colors.textPrimary
-                            }
-                            Text {
-                                objectName: "empty-hint"
-                                Layout.alignment: Qt.AlignHCenter
-                                text: I18n.tArgs("messages.empty.hint", { channel: page.view.channelName }, I18n.revision)
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Text.AlignHCenter
-                                font.family: Kit.fontFamily
-                                font.pixelSize: Kit.fontSize
-                                color: Tokens.colors.textSecondary
-                            }
+                        sourceComponent: EmptyState {}
+                        Binding {
+                            target: emptyState.item
+                            property: "channelName"
+                            value: page.view.channelName
+                            when: emptyState.item !== null
                         }
                     }
                 }
@@ -309,8 +286,10 @@ Item {
             }
         }
 
-        Loader {
+        SidePanelLoader {
             id: wideSide
+            view: page.view
+            people: serverPeople
             active: !page.view.narrow && page.view.shownPanel !== SidePanel.None
             visible: active
             Layout.preferredWidth: Math.min(Kit.rem(21.25), page.width)
@@ -341,23 +320,62 @@ Item {
                                                            Tokens.colors.scrim.b, 0.35) }
             }
         }
-        Loader {
+        SidePanelLoader {
             id: narrowSide
+            view: page.view
+            people: serverPeople
             anchors.fill: parent
             active: page.view.narrow && page.view.shownPanel !== SidePanel.None
             sourceComponent: page.view.shownPanel === SidePanel.Thread ? threadPanel : membersPanel
         }
     }
 
+    // A loaded component sees no id of this file: the panel reads the view and the people from its Loader.
     Component {
         id: threadPanel
-        ThreadPanel { view: page.view }
+        ThreadPanel { view: (parent as SidePanelLoader).view }
     }
     Component {
         id: membersPanel
         MembersPanel {
-            view: page.view
-            people: serverPeople
+            view: (parent as SidePanelLoader).view
+            people: (parent as SidePanelLoader).people
+        }
+    }
+
+    component EmptyState: ColumnLayout {
+        id: emptyBox
+        property string channelName
+        spacing: Kit.rem(0.625)
+
+        Mascot {
+            objectName: "empty-mascot"
+            elementId: "empty-mascot"
+            Layout.alignment: Qt.AlignHCenter
+            size: 7
+            state: 2  // asleep
+        }
+        Text {
+            objectName: "empty-title"
+            Layout.alignment: Qt.AlignHCenter
+            text: I18n.t("messages.empty.title", I18n.revision)
+            textFormat: Text.PlainText
+            font.family: Tokens.fonts.display
+            font.pixelSize: Kit.rem(1.3125)
+            font.weight: 700
+            color: Tokens.colors.textPrimary
+        }
+        Text {
+            objectName: "empty-hint"
+            Layout.alignment: Qt.AlignHCenter
+            text: I18n.tArgs("messages.empty.hint", { channel: emptyBox.channelName }, I18n.revision)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.family: Kit.fontFamily
+            font.pixelSize: Kit.fontSize
+            color: Tokens.colors.textSecondary
         }
     }
 }
+

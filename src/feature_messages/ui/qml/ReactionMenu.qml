@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavix.Kit
 import Tavix.I18n
@@ -7,7 +8,7 @@ import QtQuick.Controls.Basic as Basic
 // The quick reactions for one message, after its reply and open-thread items when `withActions` (the
 // row's context menu). Made on demand and gone once closed.
 KitMenu {
-    id: menu
+    id: reactionMenu
 
     required property MessagesView view
     required property string messageId
@@ -20,32 +21,32 @@ KitMenu {
 
     KitMenuItem {
         objectName: "menu-reply"
-        visible: menu.withActions
+        visible: reactionMenu.withActions
         height: visible ? implicitHeight : 0
         text: I18n.t("messages.reply", I18n.revision)
-        onTriggered: menu.replyChosen()
+        onTriggered: reactionMenu.replyChosen()
     }
     KitMenuItem {
         objectName: "menu-open-thread"
-        visible: menu.withActions
+        visible: reactionMenu.withActions
         height: visible ? implicitHeight : 0
         text: I18n.t("messages.open_thread", I18n.revision)
-        onTriggered: menu.openThreadChosen()
+        onTriggered: reactionMenu.openThreadChosen()
     }
     Basic.MenuSeparator {
-        visible: menu.withActions
+        visible: reactionMenu.withActions
         height: visible ? implicitHeight : 0
     }
 
     Instantiator {
-        model: menu.view.quickReactions
+        model: reactionMenu.view.quickReactions
         delegate: KitMenuItem {
             required property string modelData
             objectName: "quick-reaction-" + modelData
             text: modelData
-            onTriggered: menu.view.toggleReaction(menu.messageId, modelData)
+            onTriggered: reactionMenu.view.toggleReaction(reactionMenu.messageId, modelData)
         }
-        onObjectAdded: function(index, object) { menu.insertItem(index + 3, object) }
-        onObjectRemoved: function(index, object) { menu.removeItem(object) }
+        onObjectAdded: function(index, object) { reactionMenu.insertItem(index + 3, object) }
+        onObjectRemoved: function(index, object) { reactionMenu.removeItem(object) }
     }
 }
