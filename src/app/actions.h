@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include <QtQml/qqml.h>
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantList>
-
-class QQuickItem;
 
 namespace app {
 
@@ -53,9 +53,12 @@ std::string_view context_element(std::string_view context);
 
 // Dispatches actions the way the window's keys and the registry ask: from the focused item
 // up to the root, the first element (by id) with a listener for the action receives it;
-// otherwise the application-wide handler; otherwise nothing happens.
-class Actions final : public QObject {
+// otherwise the application-wide handler; otherwise nothing happens. Not final: QML's registration
+// derives from a type that can be made without arguments.
+class Actions : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the window makes it")
     Q_PROPERTY(QVariantList bindings READ bindings CONSTANT)
 public:
     explicit Actions(QObject* parent = nullptr);

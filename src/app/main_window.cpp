@@ -123,7 +123,14 @@ base::Result<void> MainWindow::open() {
     // The QML loader thread reads the window's documents and the modules they import while this
     // thread asks for the system's settings, registers the catalogs and the fonts and pays the first
     // screen's first-use costs; the load below then waits only for what is left.
+    // The window loads the Shell's root and the start page from their files: they are read early too.
     const QQmlComponent early_read(engine_.get(), state_.window_qml, QQmlComponent::Asynchronous);
+    const QQmlComponent early_root(engine_.get(),
+                                   QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Shell/qml/ShellRoot.qml")),
+                                   QQmlComponent::Asynchronous);
+    const QQmlComponent early_page(engine_.get(),
+                                   QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Messages/qml/MessagesPage.qml")),
+                                   QQmlComponent::Asynchronous);
 
     animations_ = ui_kit::PortalAnimations::follow(QDBusConnection::sessionBus());
     answer_qml_loader();

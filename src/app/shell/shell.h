@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqml.h>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QStringList>
@@ -48,9 +49,6 @@
 
 namespace app::shell {
 
-// Which element holds the keyboard focus the Shell asked for.
-enum class FocusTarget : std::uint8_t { Root = 0, Rail = 1, Column = 2, Navigation = 3 };
-
 // The window narrower than this (logical pixels) lays the column over the centre on request.
 inline constexpr double kNarrowBelow = 900.0;
 
@@ -59,25 +57,29 @@ inline constexpr double kNarrowBelow = 900.0;
 // guild-source calls, sounds and toasts.
 class Shell final : public framework::Entity {
     Q_OBJECT
-    Q_PROPERTY(int center READ center_index NOTIFY changed)
+    QML_ELEMENT
+    QML_UNCREATABLE("the program makes it")
+    QML_EXTENDED_NAMESPACE(app::shell)
+    Q_PROPERTY(app::shell::CenterView center READ center NOTIFY changed)
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(bool navigationOpen READ navigation_open NOTIFY changed)
     Q_PROPERTY(bool updateRequired READ update_required NOTIFY changed)
     Q_PROPERTY(bool showPerformanceHud READ show_performance_hud NOTIFY changed)
     Q_PROPERTY(QString announcement READ announcement_text NOTIFY changed)
-    Q_PROPERTY(int focusTarget READ focus_target_index NOTIFY focusRequested)
-    Q_PROPERTY(QObject* railView READ rail_view_object CONSTANT)
-    Q_PROPERTY(QObject* columnView READ column_view_object CONSTANT)
-    Q_PROPERTY(QObject* homeView READ home_view_object CONSTANT)
-    Q_PROPERTY(QObject* messagesView READ messages_view_object CONSTANT)
-    Q_PROPERTY(QObject* performanceView READ performance_view_object CONSTANT)
-    Q_PROPERTY(QObject* settingsView READ settings_view_object CONSTANT)
+    Q_PROPERTY(app::shell::FocusTarget focusTarget READ focus_target NOTIFY focusRequested)
+    Q_PROPERTY(feature_guilds::RailView* railView READ rail_view_object CONSTANT)
+    Q_PROPERTY(feature_guilds::ColumnView* columnView READ column_view_object CONSTANT)
+    Q_PROPERTY(feature_guilds::HomeView* homeView READ home_view_object CONSTANT)
+    Q_PROPERTY(feature_messages::MessagesView* messagesView READ messages_view_object CONSTANT)
+    Q_PROPERTY(feature_performance::PerformanceView* performanceView READ performance_view_object CONSTANT)
+    Q_PROPERTY(feature_settings::SettingsView* settingsView READ settings_view_object CONSTANT)
+    // No QML module registers the model: the messages page takes it untyped.
     Q_PROPERTY(QObject* guildsModel READ guilds_object CONSTANT)
-    Q_PROPERTY(QObject* roomBarView READ room_bar_view_object CONSTANT)
-    Q_PROPERTY(QObject* stageView READ stage_view_object CONSTANT)
-    Q_PROPERTY(QObject* updateNotice READ update_notice_object CONSTANT)
-    Q_PROPERTY(QObject* updateBlock READ update_block_object CONSTANT)
-    Q_PROPERTY(QAbstractItemModel* toasts READ toasts CONSTANT)
+    Q_PROPERTY(feature_room::RoomBarView* roomBarView READ room_bar_view_object CONSTANT)
+    Q_PROPERTY(feature_room::StageView* stageView READ stage_view_object CONSTANT)
+    Q_PROPERTY(feature_updates::UpdateNotice* updateNotice READ update_notice_object CONSTANT)
+    Q_PROPERTY(feature_updates::UpdateBlock* updateBlock READ update_block_object CONSTANT)
+    Q_PROPERTY(app::shell::ToastList* toasts READ toasts CONSTANT)
 public:
     // The operating system's services the settings page reaches; the real ones when unset.
     struct SystemHooks {
@@ -302,24 +304,22 @@ private:
     void set_launch_at_login(bool enabled);
 
     // Property readers for QML.
-    int center_index() const { return static_cast<int>(center_); }
-    int focus_target_index() const { return static_cast<int>(focus_target_); }
     bool show_performance_hud() const { return settings_.show_performance_hud; }
     QString announcement_text() const {
         return announcement_ ? QString::fromStdString(*announcement_) : QString();
     }
-    QObject* rail_view_object() const { return rail_view_; }
-    QObject* column_view_object() const { return column_view_; }
-    QObject* home_view_object() const { return home_view_; }
-    QObject* performance_view_object() const { return performance_view_; }
-    QObject* messages_view_object() const { return messages_view_; }
-    QObject* settings_view_object() const { return settings_view_; }
+    feature_guilds::RailView* rail_view_object() const { return rail_view_; }
+    feature_guilds::ColumnView* column_view_object() const { return column_view_; }
+    feature_guilds::HomeView* home_view_object() const { return home_view_; }
+    feature_performance::PerformanceView* performance_view_object() const { return performance_view_; }
+    feature_messages::MessagesView* messages_view_object() const { return messages_view_; }
+    feature_settings::SettingsView* settings_view_object() const { return settings_view_; }
     QObject* guilds_object() const { return guilds_; }
-    QObject* room_bar_view_object() const { return room_bar_view_; }
-    QObject* stage_view_object() const { return stage_view_; }
-    QObject* update_notice_object() const { return update_notice_; }
-    QObject* update_block_object() const { return update_block_; }
-    QAbstractItemModel* toasts() const { return toasts_; }
+    feature_room::RoomBarView* room_bar_view_object() const { return room_bar_view_; }
+    feature_room::StageView* stage_view_object() const { return stage_view_; }
+    feature_updates::UpdateNotice* update_notice_object() const { return update_notice_; }
+    feature_updates::UpdateBlock* update_block_object() const { return update_block_; }
+    ToastList* toasts() const { return toasts_; }
 
     // Fields are released in reverse order; the destructor closes the channels and subscriptions first.
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QtQml/qqml.h>
 #include <QAbstractListModel>
 #include <QString>
 
@@ -33,9 +34,12 @@ public:
 };
 
 // The window's toasts, newest last, drawn above its content. Keyed by id: at
-// most one toast per id; rows are only appended and removed.
-class ToastList final : public QAbstractListModel {
+// most one toast per id; rows are only appended and removed. Not final: QML's registration derives
+// from a type that can be made without arguments.
+class ToastList : public QAbstractListModel {
     Q_OBJECT
+    // Known to QML by the Shell's `toasts`; no document names it.
+    QML_ANONYMOUS
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, MessageRole };
 

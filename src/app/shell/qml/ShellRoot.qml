@@ -1,26 +1,28 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
-import Tavix.Messages
 import Tavix.Room
 import Tavix.Updates
+import Tavix.Shell
 
 // The whole window content: title bar, the body row (rail, column, centre,
 // the column over the centre in a narrow window), the room bar, the toasts
 // and the hidden announcement for screen readers. It draws the Shell's state.
 FocusScope {
     id: root
-    required property var shell
+    required property Shell shell
 
-    // Pages that may not be shown at start are loaded from their files, so their documents and the
-    // types they use are read when first shown rather than with this one.
+    // What a Loader makes comes from its file: a Loader cannot make a component of this bound file. A
+    // page not shown at start is so read when first shown rather than with this document.
     function page(module, name) { return "qrc:/qt/qml/Tavix/" + module + "/qml/" + name + ".qml" }
 
     Connections {
         target: root.shell
         function onFocusRequested() {
-            if (root.shell.focusTarget === 3 && overlayLoader.item) overlayLoader.item.forceActiveFocus()
+            const overlay = overlayLoader.item as Item
+            if (root.shell.focusTarget === Shell.Navigation && overlay) overlay.forceActiveFocus()
             else shellBox.forceActiveFocus()
         }
     }
@@ -91,10 +93,7 @@ FocusScope {
                         visible: active
                         Layout.preferredWidth: active ? Kit.rem(15) : 0
                         Layout.fillHeight: true
-                        sourceComponent: LightPane {
-                            objectName: "column-light"
-                            GuildColumn { anchors.fill: parent; column: root.shell.columnView }
-                        }
+                        Component.onCompleted: setSource(root.page("Shell", "ColumnPane"), { column: root.shell.columnView })
                     }
                     Item {
                         objectName: "center"
@@ -102,34 +101,32 @@ FocusScope {
                         Layout.fillHeight: true
 
                         Loader {
-                            active: root.shell.center === 0
+                            active: root.shell.center === Shell.Home
                             anchors.fill: parent
                             Component.onCompleted: setSource(root.page("Guilds", "HomePage"), { home: root.shell.homeView })
                         }
                         Loader {
                             objectName: active ? "page-messages" : ""
-                            active: root.shell.center === 1
+                            active: root.shell.center === Shell.Messages
                             anchors.fill: parent
-                            sourceComponent: MessagesPage {
-                                view: root.shell.messagesView
-                                guilds: root.shell.guildsModel
-                            }
+                            Component.onCompleted: setSource(root.page("Messages", "MessagesPage"),
+                                                             { view: root.shell.messagesView, guilds: root.shell.guildsModel })
                         }
                         Loader {
                             objectName: active ? "page-performance" : ""
-                            active: root.shell.center === 3
+                            active: root.shell.center === Shell.Performance
                             anchors.fill: parent
                             Component.onCompleted: setSource(root.page("Performance", "PerformancePage"),
                                                              { view: root.shell.performanceView })
                         }
                         Loader {
-                            active: root.shell.center === 2
+                            active: root.shell.center === Shell.Room
                             anchors.fill: parent
                             Component.onCompleted: setSource(root.page("Room", "StagePage"), { view: root.shell.stageView })
                         }
                         Loader {
                             objectName: active ? "page-settings" : ""
-                            active: root.shell.center === 4
+                            active: root.shell.center === Shell.Settings
                             anchors.fill: parent
                             Component.onCompleted: setSource(root.page("Settings", "SettingsPage"),
                                                              { view: root.shell.settingsView })
@@ -142,7 +139,7 @@ FocusScope {
                             anchors.right: parent.right
                             anchors.topMargin: Kit.rem(3.5)
                             anchors.rightMargin: Kit.rem(0.5)
-                            sourceComponent: KitFpsOverlay { objectName: "fps-overlay" }
+                            Component.onCompleted: setSource(root.page("Kit", "KitFpsOverlay"), { objectName: "fps-overlay" })
                         }
                     }
                 }
@@ -153,7 +150,7 @@ FocusScope {
                     z: 2
                     enabled: overlayLoader.active
                     onPressed: function(mouse) {
-                        const item = overlayLoader.item
+                        const item = overlayLoader.item as Item
                         if (item) {
                             const p = mapToItem(item, mouse.x, mouse.y)
                             if (p.x < 0 || p.y < 0 || p.x > item.width || p.y > item.height) root.shell.closeNavigation()
@@ -169,28 +166,7 @@ FocusScope {
                     x: Kit.rem(3.5)
                     width: Kit.rem(15)
                     height: parent.height
-                    sourceComponent: FocusScope {
-                        objectName: "navigation"
-                        Keys.onEscapePressed: root.shell.closeNavigation()
-                        // Made after the Shell asked for the focus here, so it takes it once built.
-                        Component.onCompleted: forceActiveFocus()
-
-                        Rectangle {
-                            objectName: "navigation-shadow"
-                            anchors.fill: parent
-                            anchors.margins: -Kit.rem(0.5)
-                            color: Tokens.colors.scrim
-                            opacity: 0.4
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            color: Tokens.colors.background
-                        }
-                        // The pointer stops here: nothing beneath the overlay gets it, nor is hovered
-                        // (a tooltip under it would stay).
-                        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
-                        GuildColumn { anchors.fill: parent; column: root.shell.columnView }
-                    }
+                    Component.onCompleted: setSource(root.page("Shell", "NavigationOverlay"), { shell: root.shell })
                 }
             }
 
@@ -215,11 +191,12 @@ FocusScope {
             // The roles arrive through `model`: a delegate that declared `title` or `message` again
             // would hide the toast's own properties, which are the ones it draws.
             delegate: KitToast {
+                id: toast
                 required property var model
                 width: ListView.view.width
                 title: model.title
                 message: model.message
-                Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(model.toastId) }
+                Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(toast.model.toastId) }
                 onCloseRequested: root.shell.toasts.dismiss(model.toastId)
             }
         }

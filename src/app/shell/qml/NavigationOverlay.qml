@@ -1,0 +1,30 @@
+import QtQuick
+import Tavix.Kit
+import Tavix.Guilds
+import Tavix.Shell
+
+// The column over the centre of a narrow window, made only while open; Escape asks the Shell to close it.
+FocusScope {
+    id: overlay
+    required property Shell shell
+    objectName: "navigation"
+    Keys.onEscapePressed: overlay.shell.closeNavigation()
+    // Made after the Shell asked for the focus here, so it takes it once built.
+    Component.onCompleted: forceActiveFocus()
+
+    Rectangle {
+        objectName: "navigation-shadow"
+        anchors.fill: parent
+        anchors.margins: -Kit.rem(0.5)
+        color: Tokens.colors.scrim
+        opacity: 0.4
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: Tokens.colors.background
+    }
+    // The pointer stops here: nothing beneath the overlay gets it, nor is hovered
+    // (a tooltip under it would stay).
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
+    GuildColumn { anchors.fill: parent; column: overlay.shell.columnView }
+}
