@@ -55,7 +55,7 @@ Item {
                 objectName: "screen-" + index
                 width: eyes.controller.eyeWidth * eyes.unit
                 height: screenHeight
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: parent?.verticalCenter  // null once the Repeater lets the eye go
                 opacity: index === 0 ? eyes.controller.opacity0 : eyes.controller.opacity1
 
                 Rectangle {
