@@ -2,9 +2,9 @@
 # every module of the build on its import path. A file sees its own module's C++ types only when it imports
 # the module, as the kit's files do. It fails on the warnings that hide a fault until run time:
 # an unqualified name, an unknown property, a required property left unset, a type that does not resolve or
-# match, a failing import. The other kinds are shown and do not fail.
-set(TAVIX_QMLLINT_FAILS unqualified property required type import)
-set(TAVIX_QMLLINT_SHOWS alias deferred-property-id deprecated inheritance-cycle plugin signal with)
+# match, a failing import, an alias whose target does not exist. The other kinds are shown and do not fail.
+set(TAVIX_QMLLINT_FAILS unqualified property required type import alias)
+set(TAVIX_QMLLINT_SHOWS deferred-property-id deprecated inheritance-cycle plugin signal with)
 
 function(tavix_qml_lint target)
   if(NOT TAVIX_SANITIZE STREQUAL "")
