@@ -21,7 +21,7 @@ PanelFrame {
     Connections {
         target: panel.view
         // The lint of Qt 6.4 takes Qt.callLater for a property that may not be a method.
-        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) } // qmllint disable
+        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) } // qmllint disable type
     }
 
     CenterHeader {
