@@ -27,12 +27,13 @@ Loader {
     sourceComponent: KitToolTip { visible: true }
     Binding { target: tip.item; property: "text"; value: tip.text; when: tip.item !== null }
 
-    // Where the pointer was at the press; a position elsewhere over the control lets go.
+    // Where the pointer was at the press; a position elsewhere over the control lets go. Always on: one
+    // switched on by the hover that shows the tooltip has not seen the pointer yet, and a press at once
+    // would keep a stale position, so the tooltip came back under a pointer that never moved.
     HoverHandler {
         id: pointer
         property point heldAt
 
-        enabled: tip.shown || tip.held
         onPointChanged: {
             const at = point.scenePosition
             if (tip.held && hovered && (at.x !== heldAt.x || at.y !== heldAt.y)) tip.held = false
