@@ -4,6 +4,8 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include <utility>
+
 namespace test_support {
 
 QmlFixture::QmlFixture() : engine_(std::make_unique<QQmlEngine>()) {
@@ -11,8 +13,10 @@ QmlFixture::QmlFixture() : engine_(std::make_unique<QQmlEngine>()) {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
-QmlFixture::~QmlFixture() {
-    delete root_;
+QmlFixture::~QmlFixture() { unload(); }
+
+void QmlFixture::unload() {
+    delete std::exchange(root_, nullptr);
     window_.reset();
 }
 
@@ -42,6 +46,13 @@ bool QmlFixture::finish(QQmlComponent& component, const QVariantMap& initial, QS
         errors_ = QStringLiteral("the component's root is not an Item");
         delete object;
         return false;
+    }
+    // The drawing goes with the first object it was handed that dies: a view that went first would
+    // leave its bindings reading null, and the errors they print would hide the ones that matter.
+    for (const QVariant& value : initial) {
+        if (QObject* given = value.value<QObject*>()) {
+            QObject::connect(given, &QObject::destroyed, engine_.get(), [this] { unload(); });
+        }
     }
     window_ = std::make_unique<QQuickWindow>();
     window_->resize(size);

@@ -44,6 +44,7 @@ public:
     QImage grab();
 
 private:
+    void unload();
     bool finish(class QQmlComponent& component, const QVariantMap& initial, QSize size, bool settled = true);
 
     std::unique_ptr<QQmlEngine> engine_;
