@@ -1,6 +1,7 @@
 #include "x_display.h"
 
 #include <signal.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QStandardPaths>
@@ -12,15 +13,20 @@ namespace process_tests {
 XDisplay::XDisplay() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) return;
-    server_ = std::make_unique<QProcess>();
-    // -displayfd picks a free display number and writes it to our stdout once it serves.
-    server_->start(program, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
-    if (!server_->waitForStarted()) return;
-    while (!server_->canReadLine()) {
-        if (!server_->waitForReadyRead(30000)) return;
+    // A number of this test's own rather than the lowest free one: a server that a test beside this one
+    // is stopping frees its number before it removes its socket, which would take a new server's socket
+    // on that number with it. A number another server holds makes this one exit: the next is tried.
+    for (int attempt = 0; attempt < 16 && name_.empty(); ++attempt) {
+        const QString number = QString::number(100 + (static_cast<int>(::getpid()) * 16 + attempt) % 30000);
+        server_ = std::make_unique<QProcess>();
+        // -displayfd writes the number to our stdout once the server serves.
+        server_->start(program, {":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        if (!server_->waitForStarted()) return;
+        while (!server_->canReadLine()) {
+            if (!server_->waitForReadyRead(30000)) break;
+        }
+        if (server_->readLine().trimmed() == number.toUtf8()) name_ = ":" + number.toStdString();
     }
-    const QByteArray number = server_->readLine().trimmed();
-    if (!number.isEmpty()) name_ = ":" + number.toStdString();
 }
 
 XDisplay::~XDisplay() {

@@ -13,8 +13,8 @@
 
 namespace process_tests {
 
-// A private X server (Xvfb) on a display number it picks itself; stopped by its
-// process id. available() is false when Xvfb is not installed or did not start.
+// A private X server (Xvfb) on a display number of this test process's own; stopped by
+// its process id. available() is false when Xvfb is not installed or did not start.
 class XDisplay {
 public:
     XDisplay();
