@@ -56,6 +56,13 @@ TEST(LaunchTest, AStaleSocketFileIsTakenOver) {
         crashed.stop();  // killed: the socket file stays behind
     }
     ASSERT_TRUE(fs::exists(profile.socket_path()));
+    // Stale once nothing holds it: a crash monitor that the killed run was just starting can keep the socket
+    // open until it has replaced its image, and a probe in that moment would count it as the new primary.
+    const auto refused = [&] {
+        const auto connection = platform::instance::Connection::connect(profile.socket_path());
+        return !connection && connection.error().failure == platform::instance::ConnectFailure::Refused;
+    };
+    ASSERT_TRUE(eventually(refused));
     Program next(profile, {});
     // Serving again once a connection is accepted rather than refused.
     ASSERT_TRUE(eventually(
