@@ -19,8 +19,11 @@ XDisplay::XDisplay() {
     for (int attempt = 0; attempt < 16 && name_.empty(); ++attempt) {
         const QString number = QString::number(100 + (static_cast<int>(::getpid()) * 16 + attempt) % 30000);
         server_ = std::make_unique<QProcess>();
-        // -displayfd writes the number to our stdout once the server serves.
-        server_->start(program, {":" + number, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        // -displayfd writes the number to our stdout once the server serves. -noreset: otherwise each time
+        // its last client leaves (an xdotool run, say) the server resets and drops a connection still in
+        // its handshake, and the program under test ends with "could not connect to display".
+        server_->start(program, {":" + number, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen",
+                                 "0", "1280x800x24"});
         if (!server_->waitForStarted()) return;
         while (!server_->canReadLine()) {
             if (!server_->waitForReadyRead(30000)) break;
