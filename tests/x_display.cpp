@@ -13,9 +13,9 @@ namespace process_tests {
 XDisplay::XDisplay() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) return;
-    // A number of this test's own rather than the lowest free one: a server that a test beside this one
-    // is stopping frees its number before it removes its socket, which would take a new server's socket
-    // on that number with it. A number another server holds makes this one exit: the next is tried.
+    // A number of this test's own rather than the lowest free one, so that the servers of tests side by side
+    // do not meet on one number as one stops and the next starts. A number another server holds makes this
+    // one exit: the next is tried.
     for (int attempt = 0; attempt < 16 && name_.empty(); ++attempt) {
         const QString number = QString::number(100 + (static_cast<int>(::getpid()) * 16 + attempt) % 30000);
         server_ = std::make_unique<QProcess>();
