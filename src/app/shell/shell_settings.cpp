@@ -57,8 +57,8 @@ void Shell::apply_settings(platform::Settings settings) {
     settings_ = std::move(settings);
     if (auto saved = platform::save_settings(settings_path_, settings_); !saved) {
         platform::log::warn(kShellTarget, "could not save the settings", {{"error", saved.error()}});
-        // Without a word the person would take the change for kept.
-        push_toast_text(QString::fromStdString(saved.error().display()));
+        // Without a word the person would take the change for kept; the system's wording stays in the log.
+        show_key_toast("settings.not_saved");
     }
     notify();
 }

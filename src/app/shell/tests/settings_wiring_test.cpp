@@ -123,9 +123,14 @@ TEST_F(SettingsWiringTest, SaveFailureWarnsToastsAndKeepsTheNewValues) {
     auto settings = shell->settings();
     settings.theme = platform::ThemeSetting::Dark;
     apply(settings);
-    EXPECT_TRUE(log.has(Level::Warn, "tavix::shell", "could not save the settings"));
+    const auto warnings = log.with_message("could not save the settings");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, Level::Warn);
+    EXPECT_EQ(warnings[0].target, "tavix::shell");
+    // The log keeps what the system said; the person reads a sentence of the catalog.
+    EXPECT_NE(warnings[0].field("error").value_or("").find(path.string()), std::string::npos);
     ASSERT_EQ(toast_texts().size(), 1u) << "the person learns the change was not kept";
-    EXPECT_NE(toast_texts()[0].indexOf(QString::fromStdString(path.string())), -1) << toast_texts()[0].toStdString();
+    EXPECT_EQ(toast_texts()[0].toStdString(), ui_kit::i18n::t("settings.not_saved").toStdString());
     EXPECT_EQ(shell->settings().theme, platform::ThemeSetting::Dark);
     EXPECT_EQ(ui_kit::tokens::Tokens::get().appearance(), Appearance::Dark);
     EXPECT_EQ(test_support::read_text(path / "inside"), "kept");

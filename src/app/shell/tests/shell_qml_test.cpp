@@ -7,6 +7,7 @@
 #include "app/shell/tests/shell_fixture.h"
 #include "platform/log_capture.h"
 #include "test_support/item_search.h"
+#include "ui_kit/asset_image_provider.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
@@ -34,6 +35,7 @@ protected:
         }
         settle();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ui_kit::install_asset_images(engine);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tavix/Shell/qml/ShellRoot.qml")));
         QObject* object = component.createWithInitialProperties(
             {{"shell", QVariant::fromValue(static_cast<QObject*>(shell.get()))}});
@@ -72,6 +74,22 @@ protected:
         const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
         settle();
+    }
+
+    // The drawn toast whose message is `message`, or nullptr: what the list shows, not what it holds.
+    QQuickItem* drawn_toast(const QString& message) {
+        auto* list = find("toasts");
+        if (list == nullptr) return nullptr;
+        // The list is as high as its content: each new height lets it make the next delegate.
+        QMetaObject::invokeMethod(list, "forceLayout");
+        settle();
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        if (content == nullptr) return nullptr;
+        for (auto* delegate : content->childItems()) {
+            auto* text = test_support::find_item(delegate, "toast-message");
+            if (text != nullptr && text->property("text").toString() == message) return delegate;
+        }
+        return nullptr;
     }
 
     QQmlEngine engine;
@@ -258,17 +276,41 @@ TEST_F(ShellRootTest, EachSettingsControlRewritesTheFileAtOnce) {
     EXPECT_TRUE(test_support::find_item(root.get(), "performance-hud")->property("checked").toBool());
 }
 
+// The toast says in the person's language that the choice holds but was not kept; the log keeps the
+// system's own words. The language pick is a choice too: its toast is already in the new language.
 TEST_F(ShellRootTest, AFailedSaveWarnsToastsAndThePageKeepsTheValue) {
     load(1200);
     open_settings();
     std::filesystem::create_directories(settings_file());
     test_support::write_text(settings_file() / "inside", "kept");
     platform::log::Capture log;
-    click_element("theme-2");
-    EXPECT_TRUE(log.has(platform::log::Level::Warn, "tavix::shell", "could not save the settings"));
-    EXPECT_EQ(toast_texts().size(), 1u);
-    EXPECT_NE(find("toasts"), nullptr);
-    EXPECT_TRUE(test_support::find_item(root.get(), "theme-2")->property("checked").toBool());
+    const struct {
+        const char* element;
+        const char* sentence;
+    } cases[] = {
+        {"theme-2", "The choice is applied, but it could not be saved on this computer."},
+        {"locale-1", "A escolha já vale, mas não deu para salvá-la neste computador."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        click_element(c.element);
+        EXPECT_TRUE(test_support::find_item(root.get(), c.element)->property("checked").toBool());
+        auto* toast = drawn_toast(QString::fromUtf8(c.sentence));
+        ASSERT_NE(toast, nullptr) << "no toast draws the sentence";
+        auto* message = test_support::find_item(toast, "toast-message");
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_FALSE(message->property("truncated").toBool());
+    }
+    EXPECT_EQ(ui_kit::i18n::language(), core_i18n::Language::PtBr);
+    const auto warnings = log.with_message("could not save the settings");
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const auto& warning : warnings) {
+        EXPECT_EQ(warning.level, platform::log::Level::Warn);
+        EXPECT_EQ(warning.target, "tavix::shell");
+        EXPECT_NE(warning.field("error").value_or("").find(settings_file().string()), std::string::npos)
+            << warning.field("error").value_or("");
+    }
+    EXPECT_EQ(toast_texts().size(), 2u);
     EXPECT_EQ(test_support::read_text(settings_file() / "inside"), "kept");
 }
 
@@ -288,26 +330,12 @@ TEST_F(ShellRootTest, AToastDrawsItsTitleAndItsMessage) {
         in_update([&] { shell->toast_list().push(std::move(toast)); });
         settle();
     }
-    auto* list = find("toasts");
-    ASSERT_NE(list, nullptr);
-    // The list is as high as its content: each new height lets it make the next delegate.
-    QMetaObject::invokeMethod(list, "forceLayout");
-    settle();
-    auto* content = list->property("contentItem").value<QQuickItem*>();
-    ASSERT_NE(content, nullptr);
+    ASSERT_NE(find("toasts"), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        // The delegate whose drawn message is this one.
-        QQuickItem* message = nullptr;
-        QQuickItem* toast = nullptr;
-        for (auto* delegate : content->childItems()) {
-            auto* text = test_support::find_item(delegate, "toast-message");
-            if (text != nullptr && text->property("text").toString() == c.message) {
-                message = text;
-                toast = delegate;
-            }
-        }
-        ASSERT_NE(message, nullptr) << "no toast draws the message";
+        auto* toast = drawn_toast(c.message);
+        ASSERT_NE(toast, nullptr) << "no toast draws the message";
+        auto* message = test_support::find_item(toast, "toast-message");
         EXPECT_TRUE(message->isVisible());
         EXPECT_GT(message->width(), 0);
         auto* title = test_support::find_item(toast, "toast-title");
