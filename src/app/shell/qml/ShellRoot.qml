@@ -171,6 +171,7 @@ FocusScope {
             }
 
             RoomBar {
+                id: roomBar
                 visible: !root.shell.updateRequired
                 Layout.fillWidth: true
                 Layout.preferredHeight: implicitHeight
@@ -183,6 +184,8 @@ FocusScope {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Kit.rem(1)
+            // Above the room bar while in a room: over it a toast would hide its buttons for its seconds.
+            anchors.bottomMargin: Kit.rem(1) + (roomBar.visible ? roomBar.height : 0)
             width: Kit.rem(22)
             height: contentHeight
             spacing: Kit.rem(0.5)

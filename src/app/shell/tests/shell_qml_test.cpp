@@ -345,6 +345,41 @@ TEST_F(ShellRootTest, AToastDrawsItsTitleAndItsMessage) {
     }
 }
 
+// In a room the toasts stand above the room bar: over it they would hide its buttons for their seconds.
+// Outside one they keep the window's corner.
+TEST_F(ShellRootTest, AToastInARoomLeavesTheRoomBarsButtonsFree) {
+    load(1200);
+    const auto scene_rect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const auto show = [&](const QString& message) {
+        in_update([&] { shell->toast_list().push(make_toast(message)); });
+        auto* toast = drawn_toast(message);
+        EXPECT_NE(toast, nullptr) << message.toStdString();
+        return toast;
+    };
+    auto* outside = show(QStringLiteral("Outside a room."));
+    ASSERT_NE(outside, nullptr);
+    EXPECT_NEAR(scene_rect(outside).bottom(), window->height() - 16, 1) << "in the window's corner";
+
+    join();
+    settle();
+    auto* bar = find("room-bar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->height(), 0) << "in the room";
+    auto* toast = show(QStringLiteral("In a room."));
+    ASSERT_NE(toast, nullptr);
+    const QRectF drawn = scene_rect(toast);
+    EXPECT_LE(drawn.bottom(), scene_rect(bar).top());
+    for (const char* name : {"room-microphone", "room-audio", "room-camera", "room-transmit", "room-leave"}) {
+        auto* button = test_support::find_item(bar, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_FALSE(drawn.intersects(scene_rect(button))) << name;
+    }
+    EXPECT_FALSE(scene_rect(outside).intersects(scene_rect(bar))) << "the earlier toast moved up too";
+}
+
 TEST_F(ShellRootTest, ALanguagePickRelabelsThePageAtOnceButNotTheAboutTexts) {
     load(1200);
     open_settings();
