@@ -44,8 +44,10 @@ Basic.Button {
     }
 
     implicitHeight: Kit.controlHeight(size)
+    // Whole pixels: a layout gives the button a whole width, and one just under the text's fractional width
+    // would cut its last letters.
     implicitWidth: iconOnly ? implicitHeight
-                            : Math.max(implicitHeight, implicitContentWidth + leftPadding + rightPadding)
+                            : Math.ceil(Math.max(implicitHeight, implicitContentWidth + leftPadding + rightPadding))
     padding: 0
     leftPadding: iconOnly ? 0 : Kit.paddingX(size)
     rightPadding: leftPadding

@@ -15,7 +15,8 @@ Basic.Menu {
             const entry = itemAt(i)
             if (entry) widest = Math.max(widest, entry.implicitWidth)
         }
-        return widest
+        // Whole pixels, as the button's: a width just under an entry's text would cut it.
+        return Math.ceil(widest)
     }
 
     padding: Kit.rem(0.25)

@@ -293,7 +293,10 @@ FocusScope {
                 Row {
                     objectName: "transmit-hidden"
                     visible: !root.narrow && root.view !== null && root.view.showHidden
+                    // What is left: its text is as wide as the row, so the row's own width would come back
+                    // as what it asks for and squeeze the buttons beside it.
                     Layout.minimumWidth: 0
+                    Layout.preferredWidth: 0
                     Layout.fillWidth: true
                     spacing: Kit.rem(0.375)
                     clip: true

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "feature_room/ui/tests/sheet_fixture.h"
+#include "test_support/run_program.h"
+#include "test_support/temp_dir.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
@@ -215,6 +217,68 @@ TEST_F(NarrowSheetTest, TheSheetFitsTheWindowAndKeepsItsButtonOnScreen) {
     EXPECT_FALSE(item("transmit-hidden")->isVisible()) << "dropped in the narrow layout";
     const auto* card = item("transmit-source-tela-1");
     EXPECT_NEAR(card->width(), sheet->width() - 2 * 16 - 2, 2) << "one display per line";
+}
+
+// Each quality, chosen in turn from the menu, is drawn whole on the button beside the sound switch: the
+// button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
+// languages, at the scale the process starts with (QT_SCALE_FACTOR; the test beside runs it at 2).
+TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
+    const qreal scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    struct Sheet : SheetTest {
+        void TestBody() override {}
+    };
+    for (const auto language : {ui_kit::i18n::Language::PtBr, ui_kit::i18n::Language::EnUs}) {
+        SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
+        Sheet sheet;
+        sheet.set_up(1400, language, false);
+        EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
+        sheet.open();
+        sheet.key(Qt::Key_1);
+        ASSERT_EQ(sheet.transmit->picked(), "tela-1");
+        const auto presets = sheet.transmit->presets();
+        ASSERT_GE(presets.size(), 2u);
+        // The first is chosen at the end too: each pick changes the label.
+        for (std::size_t i = 1; i <= presets.size(); ++i) {
+            const auto& preset = presets[i % presets.size()];
+            SCOPED_TRACE(preset.id);
+            sheet.click("transmit-quality");
+            // The menu's entries, made again by the last pick, are laid out on the next polish.
+            sheet.qml.polish();
+            sheet.settle();
+            sheet.click("transmit-quality-" + QString::fromStdString(preset.id));
+            ASSERT_EQ(sheet.transmit->quality(), preset.id);
+            // The sheet's row takes the button's new width on the next polish too.
+            sheet.qml.polish();
+            sheet.settle();
+            auto* button = sheet.item("transmit-quality");
+            auto* label = find_item(button, "kit-button-text");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->property("text").toString(), ui_kit::i18n::t("room.quality." + preset.id));
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << label->property("text").toString().toStdString() << ": " << label->width() << " of "
+                << label->implicitWidth() << " px on a button " << button->width() << " px wide";
+        }
+        sheet.TearDown();
+    }
+}
+
+TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButtonAtScaleTwo) {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) GTEST_SKIP() << "this is the run at a scale";
+    test_support::TempDir temp;
+    const auto log = temp / "scale-2.log";
+    // The scale is read once, as the application starts: the test runs again in a process of its own.
+    qputenv("QT_SCALE_FACTOR", "2");
+    try {
+        test_support::run_program({QCoreApplication::applicationFilePath().toStdString(),
+                                   "--gtest_filter=SheetQuality.EachLabelChosenIsDrawnWholeOnTheButton"},
+                                  log);
+        EXPECT_NE(test_support::read_text(log).find("[  PASSED  ] 1 test."), std::string::npos)
+            << test_support::read_text(log);
+    } catch (const std::exception& failed) {
+        ADD_FAILURE() << failed.what();
+    }
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 // Saves the sheet as drawn, wide and narrow, in both languages and themes, into the folder named by
