@@ -214,6 +214,56 @@ constexpr const char* kWindow = R"(
     }
 )";
 
+// The room the person is in keeps its whole name beside the longer summary ("você está aqui, 3 ao vivo"),
+// which gives way first, in a window of 1280 px as the program opens it.
+TEST_F(ViewsQmlTest, TheJoinedRoomsNameIsDrawnWholeBesideItsSummary) {
+    auto example = core_guilds::build_example_data();
+    auto snapshot = example->snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    auto& server = snapshot->servers.front();
+    ASSERT_FALSE(server.rooms.empty());
+    auto& joined = server.rooms.front();
+    joined.people.push_back({*snapshot->me, true, false});
+    const std::string block = "column-room-" + joined.id.text();
+    const QString room_name = QString::fromStdString(joined.name);
+    const auto server_id = server.id;
+    const auto room_id = joined.id;
+    show(std::move(*snapshot));
+    auto background = std::make_shared<HeldExecutor>();
+    RailView rail(guilds.get(), nullptr);
+    ColumnView column(guilds.get(), nullptr);
+    HomeView home(guilds.get(), example, background, nullptr);
+    in_update([&] {
+        guilds->set_room(core_guilds::JoinedRoom{server_id, room_id});
+        column.set_selection(server_id, std::nullopt);
+    });
+    const QVariantMap views{{"rail", QVariant::fromValue<QObject*>(&rail)},
+                            {"column", QVariant::fromValue<QObject*>(&column)},
+                            {"home", QVariant::fromValue<QObject*>(&home)}};
+    ASSERT_TRUE(qml.load_source(QString::fromLatin1(kWindow), views, {1280, 760}))
+        << qml.errors().toStdString();
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
+        speak(language);
+        qml.polish();
+        qml.settle();
+        auto* name = find((block + "-name").c_str());
+        auto* summary = find((block + "-summary").c_str());
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(name->property("text").toString(), room_name);
+        EXPECT_FALSE(name->property("truncated").toBool())
+            << "drawn " << name->width() << " of " << name->implicitWidth() << " px";
+        EXPECT_TRUE(summary->property("text").toString().startsWith(ui_kit::i18n::t("guilds.you_are_here")));
+        EXPECT_GT(summary->width(), 0) << "the summary still shows beside it";
+        const qreal name_right = name->mapToScene(QPointF(name->width(), 0)).x();
+        EXPECT_LE(name_right, summary->mapToScene(QPointF(0, 0)).x());
+        const auto* header = find(block.c_str());
+        EXPECT_LE(summary->mapToScene(QPointF(summary->width(), 0)).x(),
+                  header->mapToScene(QPointF(header->width(), 0)).x());
+    }
+}
+
 TEST_F(ViewsQmlTest, TheExampleCommunityInBothLanguagesAndBothThemes) {
     auto example = core_guilds::build_example_data();
     auto snapshot = example->snapshot();
