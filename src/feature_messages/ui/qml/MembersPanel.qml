@@ -76,6 +76,7 @@ PanelFrame {
                             implicitHeight: Kit.rem(2.5)
                             spacing: Kit.rem(0.625)
                             Initials {
+                                objectName: "member-avatar"
                                 Layout.leftMargin: Kit.rem(0.5)
                                 name: line.modelData.name
                                 size: 1.75
@@ -87,6 +88,9 @@ PanelFrame {
                                 Layout.minimumWidth: 0
                                 text: line.modelData.label
                                 textFormat: Text.PlainText
+                                // Beside the avatar, as the interface reads: a right-to-left name would
+                                // otherwise stand at the far edge.
+                                horizontalAlignment: Text.AlignLeft
                                 maximumLineCount: 1
                                 elide: Text.ElideRight
                                 font.family: Kit.fontFamily

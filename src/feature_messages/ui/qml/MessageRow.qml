@@ -191,6 +191,8 @@ Column {
                     width: Math.min(implicitWidth, header.width - timeLabel.implicitWidth - Kit.rem(0.5))
                     text: entry.authorName
                     textFormat: Text.PlainText
+                    // Names and texts start beside the avatar, as the interface reads, in either direction.
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.875)
@@ -243,6 +245,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.quoteText
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         maximumLineCount: 1
                         elide: Text.ElideRight
                         font.family: Kit.fontFamily
@@ -258,6 +261,7 @@ Column {
                 // Rich text only where highlights need it; its markup escapes every character.
                 text: entry.richText !== "" ? entry.richText : entry.text
                 textFormat: entry.richText !== "" ? Text.RichText : Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 font.family: Kit.fontFamily
                 font.pixelSize: Kit.rem(0.9375)

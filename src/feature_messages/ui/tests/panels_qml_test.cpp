@@ -71,6 +71,79 @@ TEST_F(PageTest, MembersPanelListsRoomsThenMembers) {
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::None);
 }
 
+// Where a text's letters are drawn, in scene pixels: the columns that change when it is hidden. Its
+// opacity, not its visibility, so the layout around it stays.
+class DirectionTest : public PageTest {
+protected:
+    std::pair<int, int> inked_columns(QQuickItem* text) {
+        settle();
+        const QImage shown = fixture_.grab();
+        const qreal before = text->opacity();
+        text->setOpacity(0);
+        settle();
+        const QImage hidden = fixture_.grab();
+        text->setOpacity(before);
+        settle();
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect box = (text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect() &
+                           QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
+        int left = -1;
+        int right = -1;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const QPoint at(qRound(x * ratio), qRound(y * ratio));
+                if (shown.pixel(at) != hidden.pixel(at)) {
+                    if (left < 0) left = x;
+                    right = x;
+                    break;
+                }
+            }
+        }
+        return {left, right};
+    }
+};
+
+// A name or a text in Arabic starts beside its avatar, as the interface reads (left to right here),
+// not at the far edge its own direction would align it to.
+TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
+    auto snapshot = fixture_snapshot();
+    snapshot.people.emplace_back("layla", "ليلى حسن");
+    core_guilds::Server& server = snapshot.servers.front();
+    server = std::move(server).with_members({"me", "ana", "bruno", "carla", "ghost", "layla"});
+    act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
+    auto rows = fixture_rows();
+    rows.emplace_back("m4", "layla", "10:06", "مرحبا بالجميع، أراكم الليلة");
+    open_loaded("geral", rows);
+    load();
+    press(item("open-members"));
+    settle();
+    const struct {
+        const char* what;
+        QQuickItem* text;
+        QQuickItem* avatar;
+        qreal gap;
+    } cases[] = {
+        {"members panel", inside("members-layla", "member-label"), inside("members-layla", "member-avatar"),
+         10},
+        {"message author", inside("m4", "author"), inside("m4", "avatar"), 12},
+        {"message text", inside("m4", "message-text"), inside("m4", "avatar"), 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.text, nullptr);
+        ASSERT_NE(c.avatar, nullptr);
+        EXPECT_EQ(c.text->property("effectiveHorizontalAlignment").toInt(), Qt::AlignLeft);
+        const auto [left, right] = inked_columns(c.text);
+        ASSERT_GE(left, 0) << "nothing drawn";
+        const qreal avatar_right = c.avatar->mapToScene(QPointF(c.avatar->width(), 0)).x();
+        // The layout's gap, then at most a pixel or two of the first letter's side bearing.
+        EXPECT_LE(left - avatar_right, c.gap + 3)
+            << "drawn from " << left << " to " << right << ", the avatar ends at " << avatar_right;
+        EXPECT_GE(left - avatar_right, c.gap - 1);
+        EXPECT_LE(right - left, c.text->implicitWidth() + 1) << "one short line";
+    }
+}
+
 // A switch of language redraws the page in place.
 TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     open_fixture();
