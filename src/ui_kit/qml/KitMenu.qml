@@ -15,8 +15,7 @@ Basic.Menu {
             const entry = itemAt(i)
             if (entry) widest = Math.max(widest, entry.implicitWidth)
         }
-        // Whole pixels, as the button's: a width just under an entry's text would cut it.
-        return Math.ceil(widest)
+        return widest
     }
 
     padding: Kit.rem(0.25)
