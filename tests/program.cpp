@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <sstream>
 #include <thread>
 
 #include "platform/instance.h"
+#include "test_support/qt_messages.h"
 
 namespace process_tests {
 
@@ -61,6 +63,10 @@ Program::Program(const Profile& profile, QStringList args, const QProcessEnviron
 
 Program::~Program() {
     stop();
+    std::istringstream lines(standard_error());
+    for (std::string line; std::getline(lines, line);) {
+        if (test_support::is_qml_warning(line)) test_support::QmlWarningGuard::note(line);
+    }
 }
 
 int Program::wait_for_exit(std::chrono::milliseconds limit) {
@@ -84,7 +90,8 @@ bool Program::running() const {
 }
 
 std::string Program::standard_error() const {
-    return process_->readAllStandardError().toStdString();
+    standard_error_ += process_->readAllStandardError().toStdString();
+    return standard_error_;
 }
 
 void Program::stop() {

@@ -31,7 +31,8 @@ private:
     std::filesystem::path root_;
 };
 
-// One run of the program. Ended by its process id when the test is done with it.
+// One run of the program. Ended by its process id when the test is done with it; each QML warning it
+// printed then fails the test (test_support::expect_qml_warning names one a test means to cause).
 class Program {
 public:
     // `environment` entries replace the profile's (e.g. another display platform).
@@ -47,11 +48,13 @@ public:
     [[nodiscard]] std::optional<int> exit_signal() const;
     [[nodiscard]] bool running() const;
     [[nodiscard]] qint64 pid() const { return process_->processId(); }
+    // Everything it printed on standard error so far.
     [[nodiscard]] std::string standard_error() const;
     void stop();
 
 private:
     std::unique_ptr<QProcess> process_;
+    mutable std::string standard_error_;
 };
 
 // Checks `condition` every 20 ms until it holds or `limit` passes.
