@@ -53,8 +53,8 @@ Rectangle {
             clip: true
             model: root.view ? root.view.rows : null
             currentIndex: 0
-            highlightMoveDuration: 0
-            highlight: Rectangle { radius: Kit.rem(0.375); color: Tokens.colors.surface3 }
+            // The current row draws its own mark: a ListView of Qt 6.4 never makes the `highlight:` component
+            // of a file with bound components.
             delegate: Item {
                 id: row
                 required property int index
@@ -67,6 +67,13 @@ Rectangle {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: label
 
+                Rectangle {
+                    objectName: "palette-current"
+                    anchors.fill: parent
+                    visible: row.ListView.isCurrentItem
+                    radius: Kit.rem(0.375)
+                    color: Tokens.colors.surface3
+                }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: Kit.rem(0.625)

@@ -122,5 +122,51 @@ TEST_F(OpenPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRow
     framework::clear_global<ui_kit::KitTheme>();
 }
 
+// Down, Down: the mark is drawn over the third row, and Enter opens that row.
+TEST_F(OpenPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
+    ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
+    ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+    set_snapshot(one_server(2));
+    test_support::QmlFixture qml;
+    ui_kit::install_asset_images(qml.engine());
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            DialogHost { stack: parent.stack }
+        })",
+                                {}, {900, 700}))
+        << qml.errors().toStdString();
+    auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
+    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+    Palette::open(*qml.window(), guilds, transmit, false,
+                  [this](const PalettePick& pick) { picks.push_back(pick); });
+    qml.settle();
+    QQuickItem* content = qml.window()->contentItem();
+    auto* third = find_item(content, "palette-row-2");
+    ASSERT_NE(third, nullptr) << "at least three rows";
+    const QString third_label = third->property("label").toString();
+    // A point inside the row, left of its icon: only the mark is drawn there.
+    const auto inside = [&](QQuickItem* row) { return row->mapToScene(QPointF(3, row->height() / 2)).toPoint(); };
+    const QColor unmarked = qml.grab().pixelColor(inside(third));
+
+    QTest::keyClick(qml.window(), Qt::Key_Down);
+    QTest::keyClick(qml.window(), Qt::Key_Down);
+    const QImage shot = qml.grab();
+    EXPECT_NE(shot.pixelColor(inside(third)), unmarked) << "the mark is drawn over the third row";
+    EXPECT_EQ(shot.pixelColor(inside(find_item(content, "palette-row-0"))), unmarked) << "and left the first";
+
+    QTest::keyClick(qml.window(), Qt::Key_Return);
+    qml.settle();
+    ASSERT_EQ(picks.size(), 1u);
+    const auto rows = build_palette_items(guilds, transmit, false);
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[2].label, third_label);
+    EXPECT_EQ(picks[0].value.index(), rows[2].pick.value.index());
+    framework::clear_global<ui_kit::tokens::Tokens>();
+    framework::clear_global<ui_kit::KitTheme>();
+}
+
 }  // namespace
 }  // namespace app::palette::testing
