@@ -145,7 +145,7 @@ Rectangle {
                     radius: Tokens.radii.sm
                     color: card.isHere ? (stageJoin.hovered ? Tokens.colors.stageControlActive : Tokens.colors.stageControl)
                                        : Tokens.colors.stageMark
-                    FocusRings { visible: stageJoin.visualFocus; radius: parent.radius }
+                    FocusRings { visible: stageJoin.visualFocus; radius: parent.radius; surface: card.color }
                 }
                 contentItem: Text {
                     id: stageLabel

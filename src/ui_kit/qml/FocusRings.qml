@@ -1,23 +1,28 @@
 import QtQuick
 import Tavix.Kit
 
-// The one keyboard-focus mark of clickable elements: a 1 px and a 3 px ring around its parent, without
-// offset or blur, in the kit theme's ring and background colours. `radius` follows the parent's. The
-// rings are made only while shown: most elements never have the keyboard's focus.
+// The one keyboard-focus mark of clickable elements: a 2 px ring around its parent, 1 px away from it,
+// without blur. `surface` is what the rings are drawn on (the page, a card): the ring takes a colour that
+// stands out from it (Kit.ringOn) and the gap between ring and element is the surface's own, so a ring
+// round an element as dark as the ring still shows. `radius` follows the parent's. The rings are made
+// only while shown: most elements never have the keyboard's focus.
 Loader {
     id: ring
 
     property real radius: (parent as Rectangle)?.radius ?? 0
+    property color surface: Kit.colors["background"]
 
     anchors.fill: parent
     active: visible
     // A loaded component sees no id of this file (a bound one no Loader of Qt 6.4 makes): the radius goes in.
     sourceComponent: Rings {}
     Binding { target: ring.item; property: "radius"; value: ring.radius; when: ring.item !== null }
+    Binding { target: ring.item; property: "surface"; value: ring.surface; when: ring.item !== null }
 
     component Rings: Item {
         id: rings
         property real radius
+        property color surface
 
         Rectangle {
             anchors.fill: parent
@@ -25,7 +30,7 @@ Loader {
             radius: rings.radius + 3
             color: "transparent"
             border.width: 2
-            border.color: Kit.colors["ring"]
+            border.color: Kit.ringOn(rings.surface)
         }
         Rectangle {
             anchors.fill: parent
@@ -33,7 +38,7 @@ Loader {
             radius: rings.radius + 1
             color: "transparent"
             border.width: 1
-            border.color: Kit.colors["background"]
+            border.color: rings.surface
         }
     }
 }

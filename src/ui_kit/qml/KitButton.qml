@@ -162,15 +162,7 @@ Basic.Button {
         border.width: control.style === KitButton.Outline ? 1 : 0
         border.color: Kit.colors["input.border"]
 
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -2
-            radius: parent.radius + 2
-            visible: control.visualFocus
-            color: "transparent"
-            border.width: 2
-            border.color: Kit.colors["ring"]
-        }
+        FocusRings { visible: control.visualFocus }
     }
 
     // Presses land here while busy, so the button neither looks pressed nor clicks.

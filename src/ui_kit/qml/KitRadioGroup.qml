@@ -11,9 +11,14 @@ FocusScope {
 
     property list<string> items: []
     property int selectedIndex: -1
+    // The item the ring marks while the group has the keys: the selected one, else the first.
+    readonly property int currentIndex: selectedIndex >= 0 && selectedIndex < items.length ? selectedIndex : 0
+    // Set by a click, so that a pointer's focus draws no ring; a key brings it back.
+    property bool pointerFocus: false
     signal picked(int index)
 
     function pickStep(step) {
+        group.pointerFocus = false
         const count = group.items.length
         if (count === 0) return
         const from = group.selectedIndex >= 0 && group.selectedIndex < count ? group.selectedIndex : (step > 0 ? -1 : 0)
@@ -26,6 +31,8 @@ FocusScope {
     opacity: enabled ? 1 : 0.5
     Accessible.role: Accessible.Grouping
 
+    onActiveFocusChanged: if (!activeFocus) pointerFocus = false
+    Keys.onPressed: function(event) { group.pointerFocus = false; event.accepted = false }
     Keys.onUpPressed: pickStep(-1)
     Keys.onLeftPressed: pickStep(-1)
     Keys.onDownPressed: pickStep(1)
@@ -60,6 +67,7 @@ FocusScope {
                 Accessible.checkable: true
                 Accessible.checked: selected
                 onClicked: {
+                    group.pointerFocus = true
                     group.forceActiveFocus(Qt.MouseFocusReason)
                     group.picked(index)
                 }
@@ -71,11 +79,10 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     radius: width / 2
                     color: Kit.colors["background"]
-                    border.width: group.activeFocus && (item.selected || (group.selectedIndex < 0 && item.index === 0)) ? 2 : 1
+                    border.width: 1
                     // Not the input border: on the page's background it is all but invisible (1.2:1 in the
                     // light theme), and the outline is all an unselected item shows.
-                    border.color: border.width === 2 ? Kit.colors["ring"]
-                                                     : item.selected ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
+                    border.color: item.selected ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
 
                     Rectangle {
                         anchors.centerIn: parent
@@ -85,6 +92,12 @@ FocusScope {
                         visible: item.selected
                         color: Kit.colors["primary.background"]
                     }
+                }
+
+                FocusRings {
+                    objectName: item.objectName + "-ring"
+                    visible: group.activeFocus && !group.pointerFocus && item.index === group.currentIndex
+                    radius: Kit.radius / 2
                 }
 
                 contentItem: Text {
