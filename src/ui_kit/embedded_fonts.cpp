@@ -30,6 +30,8 @@ const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 }  // namespace
 
+QString emoji_font_family() { return kEmojiFamily; }
+
 base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
     std::vector<EmbeddedFont> fonts;
     for (const auto& font : kFonts) {

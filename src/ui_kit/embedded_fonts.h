@@ -18,4 +18,7 @@ struct EmbeddedFont {
 // so `Tokens.fonts` and `Kit.fontFamily` reach the embedded files. Fails when a file does not load.
 base::Result<std::vector<EmbeddedFont>> register_embedded_fonts();
 
+// The colour emoji font's family (a system font), first for texts of emoji only.
+QString emoji_font_family();
+
 }  // namespace ui_kit

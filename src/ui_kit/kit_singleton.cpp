@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "ui_kit/contrast.h"
+#include "ui_kit/embedded_fonts.h"
+#include "ui_kit/emoji_text.h"
+#include "ui_kit/enter_clicks.h"
 #include "ui_kit/kit_theme.h"
 
 namespace ui_kit {
@@ -37,6 +41,8 @@ KitSingleton::KitSingleton(QObject* parent)
     : QObject(parent),
       colors_(new ReadOnlyPropertyMap(this)),
       kit_changes_(framework::observe(KitTheme::get(), [this] { refresh(); })) {
+    // Wherever the kit's buttons are drawn, Enter clicks them.
+    EnterClicks::install();
     refresh();
 }
 
@@ -77,6 +83,20 @@ QString KitSingleton::theme_name() const {
 qreal KitSingleton::font_size() const {
     return applied().font_size;
 }
+QString KitSingleton::fontFor(const QString& text) const {
+    return is_emoji_text(text) ? emoji_font_family() : font_family();
+}
+
+QColor KitSingleton::ringOn(const QColor& surface) const {
+    const auto& colors = applied().colors;
+    const auto color = [&](const char* key) {
+        const auto found = colors.find(key);
+        return found != colors.end() ? found->second : QColor();
+    };
+    return ring_on(surface, color("ring"), color(dark() ? "foreground" : "background"),
+                   color(dark() ? "background" : "foreground"));
+}
+
 QString KitSingleton::font_family() const {
     return QString::fromStdString(applied().font_family);
 }

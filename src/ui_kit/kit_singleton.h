@@ -41,6 +41,11 @@ public:
     Q_INVOKABLE qreal textSize(int size) const;
     Q_INVOKABLE qreal paddingX(int size) const;
     Q_INVOKABLE qreal iconSize(int size) const;
+    // The family to draw `text` in: the colour emoji font's for a text of emoji only, else fontFamily.
+    Q_INVOKABLE QString fontFor(const QString& text) const;
+    // The focus ring's colour on `surface` (what the ring is drawn on): the theme's ring colour, or the
+    // foreground or background where that would not stand out from it.
+    Q_INVOKABLE QColor ringOn(const QColor& surface) const;
 
     [[nodiscard]] bool dark() const;
     [[nodiscard]] QString theme_name() const;

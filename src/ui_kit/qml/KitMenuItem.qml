@@ -28,7 +28,8 @@ Basic.MenuItem {
         verticalAlignment: Text.AlignVCenter
         text: control.text
         textFormat: Text.PlainText
-        font: control.font
+        font.family: Kit.fontFor(control.text)
+        font.pixelSize: control.font.pixelSize
         color: control.highlighted ? Kit.colors["accent.foreground"] : Kit.colors["popover.foreground"]
         opacity: control.enabled ? 1 : 0.5
         elide: Text.ElideRight
@@ -36,6 +37,7 @@ Basic.MenuItem {
 
     background: Rectangle {
         radius: Kit.radius / 2
-        color: control.highlighted || control.hovered ? Kit.colors["accent.background"] : "transparent"
+        // Not the accent: the token table makes it the menu's own background.
+        color: control.highlighted || control.hovered ? Kit.colors["secondary.hover.background"] : "transparent"
     }
 }

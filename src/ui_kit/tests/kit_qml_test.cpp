@@ -10,6 +10,8 @@
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
+#include "ui_kit/contrast.h"
+#include "ui_kit/embedded_fonts.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/theme.h"
 
@@ -168,17 +170,6 @@ TEST_F(KitQmlTest, ControlsDrawFromTheKitInBothModes) {
     }
 }
 
-// The contrast ratio of two opaque colours, as the accessibility guidelines define it (1 to 21).
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // An unselected radio item or an unticked box shows nothing but its outline: it must stand out from the
 // background by 3:1 at least, in both modes.
 TEST_F(KitQmlTest, UnselectedRadioAndCheckBoxOutlinesStandOutInBothModes) {
@@ -207,7 +198,7 @@ TEST_F(KitQmlTest, UnselectedRadioAndCheckBoxOutlinesStandOutInBothModes) {
         for (const char* name : {"group-1", "box"}) {
             const QColor drawn = outline(name);
             ASSERT_TRUE(drawn.isValid()) << name;
-            EXPECT_GE(contrast(drawn, background), 3.0)
+            EXPECT_GE(contrast_ratio(drawn, background), 3.0)
                 << name << (appearance == Appearance::Light ? " light: " : " dark: ") << drawn.name().toStdString()
                 << " on " << background.name().toStdString();
         }
@@ -313,6 +304,188 @@ TEST_F(KitQmlTest, APressHidesTheTooltipUntilThePointerMovesAgain) {
 
     QTest::mouseMove(fixture_.window(), over + QPoint(3, 0));
     EXPECT_TRUE(tooltip_made()) << "the pointer moved over the button";
+}
+
+// Enter and Return click a focused button as Space does: the kit's and any other.
+TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic as Basic
+        import Tavix.Kit
+        Column {
+            property int kit: 0
+            property int plain: 0
+            KitButton { objectName: "kit"; text: "Kit"; onClicked: parent.kit++ }
+            Basic.AbstractButton { objectName: "plain"; width: 40; height: 20; onClicked: parent.plain++ }
+        }
+    )")) << fixture_.errors().toStdString();
+    for (const char* name : {"kit", "plain"}) {
+        fixture_.find(QString::fromLatin1(name))->forceActiveFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(fixture_.window(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        fixture_.settle();
+        EXPECT_EQ(fixture_.root()->property(name).toInt(), 3) << name;
+    }
+    // Not with a modifier: Ctrl+Return belongs to the window's shortcuts.
+    QTest::keyClick(fixture_.window(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(fixture_.root()->property("plain").toInt(), 3);
+}
+
+// The keyboard's ring round a button as dark as the ring (the primary button in the light theme) still
+// shows: its 2 px band stands out from the page, and the band or the 1 px gap inside it from the button,
+// by 3:1 at least, in both themes.
+TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            KitButton { objectName: "primary"; x: 20; y: 20; text: "Primary"; style: KitButton.Primary }
+            KitButton { objectName: "default"; x: 20; y: 80; text: "Default" }
+        }
+    )")) << fixture_.errors().toStdString();
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        theme::set_appearance(appearance);
+        for (const char* name : {"primary", "default"}) {
+            auto* button = fixture_.find(QString::fromLatin1(name));
+            button->forceActiveFocus(Qt::TabFocusReason);
+            const QImage shot = fixture_.grab();
+            const int middle = static_cast<int>(button->y() + button->height() / 2);
+            const QColor page = shot.pixelColor(4, middle);
+            const QColor band = shot.pixelColor(18, middle);  // the ring: 3 to 1 px outside the button
+            const QColor gap = shot.pixelColor(19, middle);
+            const QColor fill = shot.pixelColor(24, middle);
+            const std::string where = std::string(name) + (appearance == Appearance::Light ? " light" : " dark");
+            EXPECT_GE(contrast_ratio(band, page), kRingContrast) << where << ": " << band.name().toStdString()
+                                                                 << " on " << page.name().toStdString();
+            // Against the button: the ring itself, or the gap that parts it from a button of its colour.
+            const double apart = std::max(contrast_ratio(band, fill), contrast_ratio(gap, fill));
+            EXPECT_GE(apart, kRingContrast) << where << ": " << band.name().toStdString() << " and "
+                                            << gap.name().toStdString() << " by " << fill.name().toStdString();
+            RecordProperty(where + " ring/page", std::to_string(contrast_ratio(band, page)));
+            RecordProperty(where + " ring/button", std::to_string(apart));
+        }
+    }
+}
+
+// A ring drawn on a surface as dark as the ring (the live card's) takes a colour that stands out from it.
+TEST_F(KitQmlTest, TheRingTakesAColourThatStandsOutFromItsSurface) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: "#16140e"
+            Rectangle {
+                x: 20; y: 20; width: 40; height: 20
+                color: "#333029"
+                FocusRings { surface: "#16140e" }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        theme::set_appearance(appearance);
+        const QImage shot = fixture_.grab();
+        EXPECT_GE(contrast_ratio(shot.pixelColor(18, 30), QColor("#16140e")), kRingContrast)
+            << shot.pixelColor(18, 30).name().toStdString();
+    }
+}
+
+// A focused radio group draws a ring round its selected item when the keys brought the focus, none
+// after a click.
+TEST_F(KitQmlTest, AFocusedRadioGroupRingsItsSelectedItem) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            KitRadioGroup {
+                objectName: "group"; x: 20; y: 20
+                items: ["One", "Two", "Three"]
+                selectedIndex: 1
+                onPicked: function(index) { selectedIndex = index }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    const auto ring = [&](int index) {
+        auto* found = test_support::find_item(fixture_.root(), QStringLiteral("group-%1-ring").arg(index));
+        return found != nullptr && found->isVisible();
+    };
+    auto* group = fixture_.find("group");
+    const QImage before = fixture_.grab();
+    group->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ring(1));
+    EXPECT_FALSE(ring(0) || ring(2));
+    EXPECT_NE(fixture_.grab(), before) << "the ring is drawn";
+    QTest::keyClick(fixture_.window(), Qt::Key_Down);
+    EXPECT_TRUE(ring(2));
+
+    group->setFocus(false);
+    fixture_.window()->contentItem()->forceActiveFocus();
+    auto* first = test_support::find_item(fixture_.root(), QStringLiteral("group-0"));
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, Qt::NoModifier,
+                      first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+    fixture_.settle();
+    EXPECT_TRUE(group->hasActiveFocus());
+    EXPECT_FALSE(ring(0) || ring(1) || ring(2)) << "a click draws no ring";
+}
+
+// The entry under the keys or the pointer is drawn in a colour other than the menu's, in both themes.
+TEST_F(KitQmlTest, TheMenusCurrentEntryIsDrawnInAnotherColour) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            KitMenu {
+                objectName: "menu"; visible: true; x: 20; y: 20
+                KitMenuItem { objectName: "first"; text: "First" }
+                KitMenuItem { objectName: "second"; text: "Second" }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    QQuickItem* menu_item = test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("second"));
+    ASSERT_NE(menu_item, nullptr);
+    menu_item->setProperty("highlighted", true);
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        theme::set_appearance(appearance);
+        const QImage shot = fixture_.grab();
+        const QPoint inside = menu_item->mapToScene(QPointF(menu_item->width() - 6, 4)).toPoint();
+        const QPoint above = inside - QPoint(0, static_cast<int>(menu_item->height()));
+        EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(above)) << (appearance == Appearance::Light ? "light" : "dark");
+        EXPECT_NE(shot.pixelColor(inside).rgb(), KitTheme::get().applied().color("popover.background").rgb());
+    }
+}
+
+// An emoji with a flat glyph in the interface font (the heart) is drawn from the colour font: some of its
+// pixels are coloured, not grey.
+TEST_F(KitQmlTest, EmojiAreDrawnInColour) {
+    static const bool fonts = register_embedded_fonts().has_value();
+    ASSERT_TRUE(fonts);
+    ASSERT_TRUE(fixture_.load_source(QString::fromUtf8(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            KitMenu {
+                visible: true; x: 20; y: 20
+                KitMenuItem { objectName: "heart"; text: "❤️" }
+            }
+        }
+    )"))) << fixture_.errors().toStdString();
+    QQuickItem* heart = test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("heart"));
+    ASSERT_NE(heart, nullptr);
+    const QImage shot = fixture_.grab();
+    const QRect box = heart->mapRectToScene(QRectF(0, 0, heart->width(), heart->height())).toRect();
+    int coloured = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+        }
+    }
+    EXPECT_GT(coloured, 10);
 }
 
 }  // namespace

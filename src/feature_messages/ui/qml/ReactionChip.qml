@@ -25,7 +25,7 @@ Basic.AbstractButton {
                 objectName: "reaction-key"
                 text: chip.reaction.key
                 textFormat: Text.PlainText
-                font.family: Kit.fontFamily
+                font.family: Kit.fontFor(chip.reaction.key)
                 font.pixelSize: Kit.rem(0.75)
                 font.weight: chip.reaction.wordKey ? 600 : 400
                 color: chip.checked ? Tokens.colors.brandBright
