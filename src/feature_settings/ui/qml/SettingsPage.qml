@@ -1,34 +1,26 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Settings
 
 // The settings page: the header above one form field per section, in the order of `view.sections`,
 // in a column at most 40 rem wide. The scroll position lives in the view, so a page drawn anew (back
-// on the page, or after a language switch) opens where it was left.
-Flickable {
+// on the page, or after a language switch) opens where it was left. The focused field is kept in view.
+KitScrollPage {
     id: root
 
     required property SettingsView view
     property bool restored: false
 
     objectName: "settings"
-    clip: true
-    contentWidth: width
     contentHeight: column.implicitHeight
-    boundsBehavior: Flickable.StopAtBounds
-    flickableDirection: Flickable.VerticalFlick
-    activeFocusOnTab: false
 
     Component.onCompleted: {
         contentY = view.scrollY
         restored = true
     }
     onContentYChanged: if (restored) view.scrollY = contentY
-
-    Basic.ScrollBar.vertical: Basic.ScrollBar { objectName: "settings-scroll-bar" }
 
     // Behind the scrolled content, so the page reads in either theme wherever it is placed.
     Rectangle {

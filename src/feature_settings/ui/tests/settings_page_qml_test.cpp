@@ -298,6 +298,66 @@ TEST_F(SettingsPageTest, TheScrollPositionOutlivesThePageDrawing) {
     EXPECT_DOUBLE_EQ(qml->root()->property("contentY").toDouble(), 400.0);
 }
 
+// Tab walks every control of a page taller than the window; each one is on screen once it has the keys,
+// down to the last, which Space then changes.
+TEST_F(SettingsPageTest, TheFocusedControlIsAlwaysOnScreen) {
+    load({}, shell_sections(), {900, 500});
+    auto* page = qml->root();
+    find("theme")->forceActiveFocus(Qt::TabFocusReason);
+    std::vector<QQuickItem*> seen;
+    for (int i = 0; i < 60; ++i) {
+        QQuickItem* focused = qml->window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (!seen.empty() && focused == seen.front()) break;
+        seen.push_back(focused);
+        const QRectF box = focused->mapRectToItem(page, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(box.top(), 0.0) << focused->objectName().toStdString();
+        EXPECT_LE(box.bottom(), page->height()) << focused->objectName().toStdString();
+        QTest::keyClick(qml->window(), Qt::Key_Tab);
+        qml->settle();
+    }
+    ASSERT_GT(seen.size(), 10u);
+    EXPECT_GT(page->property("contentY").toDouble(), 0.0) << "the page scrolled on the way";
+    // Back to the last control, which sits at the page's end.
+    QTest::keyClick(qml->window(), Qt::Key_Tab, Qt::ShiftModifier);
+    qml->settle();
+    QQuickItem* last = qml->window()->activeFocusItem();
+    ASSERT_EQ(last, seen.back());
+    const QRectF box = last->mapRectToItem(page, QRectF(0, 0, last->width(), last->height()));
+    EXPECT_GE(box.top(), 0.0);
+    EXPECT_LE(box.bottom(), page->height());
+    const std::size_t before = events.size();
+    QTest::keyClick(qml->window(), Qt::Key_Space);
+    qml->settle();
+    EXPECT_GT(events.size(), before) << "the last control took the key: " << last->objectName().toStdString();
+}
+
+// While the page or a control on it holds the keys, Page Up/Down, Home and End scroll it; Down scrolls a
+// line only while the page itself holds them.
+TEST_F(SettingsPageTest, ThePageAnswersTheScrollingKeys) {
+    load({}, shell_sections(), {900, 500});
+    auto* page = qml->root();
+    const auto y = [&] { return page->property("contentY").toDouble(); };
+    const double last = page->property("lastY").toDouble();
+    ASSERT_GT(last, 500.0);
+    page->forceActiveFocus(Qt::MouseFocusReason);
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(qml->window(), key);
+        qml->settle();
+        return y();
+    };
+    EXPECT_GT(press(Qt::Key_Down), 0.0);
+    const double down = y();
+    EXPECT_GT(press(Qt::Key_PageDown), down + 200.0);
+    EXPECT_DOUBLE_EQ(press(Qt::Key_End), last);
+    EXPECT_LT(press(Qt::Key_PageUp), last - 200.0);
+    EXPECT_DOUBLE_EQ(press(Qt::Key_Home), 0.0);
+
+    // The theme's radio group holds the keys: Page Down still scrolls the page.
+    find("theme")->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_GT(press(Qt::Key_PageDown), 200.0);
+}
+
 TEST_F(SettingsPageTest, NarrowAndDark) {
     platform::Settings settings;
     settings.theme = platform::ThemeSetting::Dark;

@@ -7,7 +7,8 @@ import Tavix.Dialogs
 // Draws a window's dialog stack over everything else: each entry dims what lies below it and
 // shows its component, handed the entry's view-model as `view`. A press on the dimming or
 // escape inside the dialog cancels the topmost entry (its cancel action, else it closes); enter
-// runs its confirm action when it has one.
+// runs its confirm action when it has one. The topmost entry holds the keys: Tab goes round its own
+// controls, and the window behind gets none.
 Item {
     id: host
     required property DialogStack stack
@@ -31,6 +32,11 @@ Item {
             Keys.onEnterPressed: function(event) { event.accepted = host.stack.confirm_top() }
             // The newest entry takes the keyboard focus from whatever held it.
             Component.onCompleted: if (focus) forceActiveFocus()
+
+            FocusTrap {
+                scope: entry
+                active: entry.index >= 0 && entry.index === host.stack.count - 1
+            }
 
             Rectangle {
                 anchors.fill: parent

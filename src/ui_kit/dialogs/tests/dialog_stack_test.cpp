@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "test_support/qml_fixture.h"
+#include "test_support/temp_dir.h"
 #include "ui_kit/dialogs/dialog_stack.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
@@ -146,6 +147,64 @@ TEST(DialogStackTest, AnEntryWithActionsIsCancelledAndConfirmedInsteadOfClosed) 
     EXPECT_TRUE(stack.contains(plain));
     stack.cancel_top();
     EXPECT_EQ(stack.count(), 0) << "without a cancel action the entry closes";
+}
+
+// The top dialog holds the keys: Tab and Shift+Tab go round its two buttons only, a key pressed while the
+// focus was put behind it brings the focus back in, and Escape still closes it.
+TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
+    test_support::TempDir folder;
+    const auto file = folder.path() / "TwoButtons.qml";
+    test_support::write_text(file, R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        Row {
+            property QtObject view
+            Button { objectName: "first"; text: "First"; focus: true }
+            Button { objectName: "second"; text: "Second" }
+        })");
+    test_support::QmlFixture qml;
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            property int behind: 0
+            Column {
+                Button { objectName: "behind-1"; text: "Behind"; onClicked: parent.parent.behind++ }
+                Button { objectName: "behind-2"; text: "Behind too"; onClicked: parent.parent.behind++ }
+            }
+            DialogHost { objectName: "host"; stack: parent.stack }
+        })"))
+        << qml.errors().toStdString();
+    auto* window = qml.window();
+    auto& stack = hand_stack_to_root(qml);
+    qml.find("behind-1")->forceActiveFocus(Qt::TabFocusReason);
+    stack.open(new QObject, QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    qml.settle();
+    const auto focused = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item != nullptr ? item->objectName().toStdString() : std::string();
+    };
+    ASSERT_EQ(focused(), "first");
+
+    std::vector<std::string> walked;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        walked.push_back(focused());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"second", "first", "second", "first"}));
+    QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "second");
+
+    qml.find("behind-2")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    qml.settle();
+    EXPECT_EQ(qml.root()->property("behind").toInt(), 0) << "the window behind got a key";
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    qml.settle();
+    EXPECT_EQ(stack.count(), 0);
 }
 
 }  // namespace

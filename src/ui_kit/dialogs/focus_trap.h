@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace ui_kit::dialogs {
+
+// Keeps the keys inside `scope` while `active`: Tab and Shift+Tab go round the scope's own Tab stops, and
+// a key pressed while the focus is outside it (on the window behind a dialog) brings the focus back in
+// first. QML's focus scopes only remember their focus; they let Tab walk the whole window.
+class FocusTrap : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* scope READ scope WRITE set_scope NOTIFY scopeChanged)
+    Q_PROPERTY(bool active READ active WRITE set_active NOTIFY activeChanged)
+public:
+    explicit FocusTrap(QObject* parent = nullptr);
+
+    [[nodiscard]] QQuickItem* scope() const { return scope_; }
+    void set_scope(QQuickItem* scope);
+    [[nodiscard]] bool active() const { return active_; }
+    void set_active(bool active);
+
+signals:
+    void scopeChanged();
+    void activeChanged();
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override;
+
+private:
+    [[nodiscard]] bool inside(const QQuickItem* item) const;
+    // The next Tab stop of the scope after `from` in that direction, round its end; nullptr when it has none.
+    QQuickItem* next_stop(QQuickItem* from, bool forward) const;
+
+    QPointer<QQuickItem> scope_;
+    bool active_ = true;
+};
+
+}  // namespace ui_kit::dialogs
