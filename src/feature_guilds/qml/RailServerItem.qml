@@ -93,6 +93,8 @@ Item {
     // directly, since a Loader may not make this file's bound components.
     property Basic.Popup peek: null
     readonly property bool peekOpened: peek !== null && peek.opened
+    // Read by the card's rows by value: a row whose server leaves the rail is let go after its parent.
+    readonly property real peekWidth: Kit.rem(13)
     HoverHandler { id: hover }
     Timer {
         interval: 300
@@ -103,6 +105,11 @@ Item {
         }
     }
     Timer { interval: 300; running: !hover.hovered && server.peekOpened; onTriggered: server.peek.close() }
+    Shortcut {
+        sequence: "Escape"
+        enabled: server.peekOpened
+        onActivated: server.peek.close()
+    }
     Component {
         id: peekCard
         Basic.Popup {
@@ -111,14 +118,16 @@ Item {
             y: button.y
             margins: Kit.rem(0.5)
             padding: Kit.rem(0.75)
-            closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+            // Not CloseOnEscape: Qt Quick then blocks every window shortcut (Ctrl+Q, Ctrl+K) while the card
+            // shows, and the card, which never has the keys, would not see the Escape anyway.
+            closePolicy: Basic.Popup.CloseOnPressOutside
             background: KitSurface {}
             contentItem: Column {
                 objectName: server.peekId
-                width: Kit.rem(13)
+                width: server.peekWidth
                 spacing: Kit.rem(0.25)
                 Text {
-                    width: parent.width
+                    width: server.peekWidth
                     text: server.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -131,7 +140,7 @@ Item {
                     model: server.summary
                     Text {
                         required property var modelData
-                        width: parent.width
+                        width: server.peekWidth
                         text: modelData.text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
