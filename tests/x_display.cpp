@@ -174,4 +174,29 @@ QImage grab_screen(const std::string& display) {
     return image;
 }
 
+QImage wait_for_still_area(const std::string& display, const QRect& area, std::chrono::milliseconds still,
+                           const QImage& before) {
+    const QImage earlier = before.isNull() ? QImage() : before.copy(area);
+    bool changed = before.isNull();
+    QImage last;
+    QImage screen;
+    auto still_since = std::chrono::steady_clock::now();
+    const bool seen = eventually(
+        [&] {
+            const QImage now = grab_screen(display);
+            if (now.isNull()) return false;
+            const QImage part = now.copy(area);
+            changed = changed || part != earlier;
+            if (!changed || part != last) {
+                last = part;
+                still_since = std::chrono::steady_clock::now();
+                return false;
+            }
+            screen = now;
+            return std::chrono::steady_clock::now() - still_since >= still;
+        },
+        std::chrono::seconds(30));
+    return seen ? screen : QImage();
+}
+
 }  // namespace process_tests

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,5 +64,10 @@ QRect window_geometry(const std::string& display, unsigned long window);
 
 // The whole screen as the X server holds it; a null image when that failed.
 QImage grab_screen(const std::string& display);
+
+// The whole screen once `area` of it has stayed the same for `still` (scrolling and drawing there have
+// ended), after it first differed from `before` when that is given; a null image when that never came.
+QImage wait_for_still_area(const std::string& display, const QRect& area, std::chrono::milliseconds still,
+                           const QImage& before = {});
 
 }  // namespace process_tests

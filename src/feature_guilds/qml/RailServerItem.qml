@@ -95,10 +95,20 @@ Item {
     readonly property bool peekOpened: peek !== null && peek.opened
     // Read by the card's rows by value: a row whose server leaves the rail is let go after its parent.
     readonly property real peekWidth: Kit.rem(13)
-    HoverHandler { id: hover }
+    // Set by Escape: the card stays closed until the pointer leaves and comes back.
+    property bool peekDismissed: false
+    // A dialog taking the keys (the palette opened over the card) dismisses it too, so that Escape then
+    // goes to the dialog.
+    readonly property Item keysHolder: Window.activeFocusItem
+    onKeysHolderChanged: if (peekOpened) dismissPeek()
+    function dismissPeek() {
+        peekDismissed = true
+        peek.close()
+    }
+    HoverHandler { id: hover; onHoveredChanged: if (!hovered) server.peekDismissed = false }
     Timer {
         interval: 300
-        running: hover.hovered && !server.peekOpened
+        running: hover.hovered && !server.peekOpened && !server.peekDismissed
         onTriggered: {
             if (server.peek === null) server.peek = peekCard.createObject(server)
             server.peek.open()
@@ -108,7 +118,7 @@ Item {
     Shortcut {
         sequence: "Escape"
         enabled: server.peekOpened
-        onActivated: server.peek.close()
+        onActivated: server.dismissPeek()
     }
     Component {
         id: peekCard
