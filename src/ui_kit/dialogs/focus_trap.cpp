@@ -26,6 +26,19 @@ bool FocusTrap::inside(const QQuickItem* item) const {
     return item != nullptr && (item == scope_ || scope_->isAncestorOf(item));
 }
 
+namespace {
+
+// Menus and other popups are drawn in the window's overlay, outside any dialog: one a dialog opened
+// keeps the keys it took.
+bool in_popup(const QQuickItem* item) {
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item->inherits("QQuickOverlay")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QQuickItem* FocusTrap::next_stop(QQuickItem* from, bool forward) const {
     // The chain runs through the whole window and comes back round: a bounded walk finds the scope's
     // next stop or shows that it has none.
@@ -46,6 +59,7 @@ bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
     }
     auto* window = scope_->window();
     QQuickItem* focused = window->activeFocusItem();
+    if (in_popup(focused)) return false;
     if (!inside(focused)) scope_->forceActiveFocus(Qt::OtherFocusReason);
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return false;

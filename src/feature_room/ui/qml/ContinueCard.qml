@@ -18,6 +18,9 @@ Basic.AbstractButton {
     required property int previewStyle
     required property string accessibleName
     property bool narrow: false
+    // The width the sheet gives the card, known before the layout runs: the picture's size (and so the
+    // card's height) follows it, not the width the layout sets, which would lay the sheet out again.
+    property real givenWidth: width
 
     objectName: "transmit-continue"
     hoverEnabled: true
@@ -46,7 +49,7 @@ Basic.AbstractButton {
         spacing: Kit.rem(0.875)
         Rectangle {
             id: box
-            Layout.preferredWidth: card.narrow ? Kit.rem(8) : (card.availableWidth - Kit.rem(0.875)) / 2
+            Layout.preferredWidth: card.narrow ? Kit.rem(8) : (card.givenWidth - 2 * card.padding - Kit.rem(0.875)) / 2
             Layout.preferredHeight: card.narrow ? Kit.rem(4.5) : Layout.preferredWidth * 9 / 16
             height: Layout.preferredHeight
             radius: Tokens.radii.sm

@@ -136,10 +136,12 @@ FocusScope {
                     rowSpacing: gap
 
                     ColumnLayout {
+                        id: continueSection
                         objectName: "transmit-continue-section"
+                        readonly property real sectionWidth: root.narrow ? root.bodyWidth : (root.bodyWidth - topRow.gap) * 0.55
                         visible: topRow.withContinue
                         Layout.alignment: Qt.AlignTop
-                        Layout.preferredWidth: root.narrow ? root.bodyWidth : (root.bodyWidth - topRow.gap) * 0.55
+                        Layout.preferredWidth: sectionWidth
                         spacing: Kit.rem(0.5)
                         SectionLabel { label: I18n.t("room.transmit.continue", I18n.revision) }
                         Repeater {
@@ -147,6 +149,7 @@ FocusScope {
                             model: root.view ? root.view.continueCard : null
                             delegate: ContinueCard {
                                 Layout.fillWidth: true
+                                givenWidth: continueSection.sectionWidth
                                 narrow: root.narrow
                                 onClicked: root.view.select_continue()
                             }
