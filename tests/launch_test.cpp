@@ -6,6 +6,7 @@
 #include "platform/local_socket.h"
 #include "platform/settings.h"
 #include "program.h"
+#include "test_support/qt_messages.h"
 
 namespace process_tests {
 namespace {
@@ -116,6 +117,8 @@ TEST(LaunchTest, ShortRunsEndWithTheirExitCodeAndMessage) {
 }
 
 TEST(LaunchTest, AWindowThatCannotOpenEndsTheRunWithCodeOneAndSaysWhy) {
+    // The seam build's window document is missing on purpose.
+    test_support::expect_qml_warning("Missing.qml: No such file or directory");
     Profile profile;
     Program run(profile, {}, {}, TAVIX_WITHOUT_WINDOW_BINARY);
     EXPECT_EQ(run.wait_for_exit(), 1);

@@ -9,6 +9,7 @@
 #include "feature_updates/updates_section.h"
 #include "framework/globals.h"
 #include "test_support/qml_fixture.h"
+#include "ui_kit/asset_image_provider.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
 #include "ui_kit/kit_theme.h"
@@ -58,6 +59,7 @@ protected:
             return true;
         }, nullptr);
         qml = std::make_unique<test_support::QmlFixture>();
+        ui_kit::install_asset_images(qml->engine());
         ASSERT_TRUE(qml->load_url(QUrl(QString("qrc:/qt/qml/Tavix/Updates/qml/") + document),
                                   {{"view", QVariant::fromValue<QObject*>(view.get())}}, size))
             << qml->errors().toStdString();
