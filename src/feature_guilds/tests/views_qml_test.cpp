@@ -122,6 +122,35 @@ TEST_F(ViewsQmlTest, RailTooltipsShowTheirLabelAndSearchItsKeyBinding) {
     }
 }
 
+// A resting pointer shows a server's peek card; Escape closes it and it stays closed while the pointer
+// stays; a server whose card was shown can leave the rail without a QML error.
+TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
+    show(games());
+    RailView rail(guilds.get(), nullptr);
+    load("GuildRail", "rail", &rail, {56, 600});
+    auto* server = find("rail-server-g");
+    ASSERT_NE(server, nullptr);
+    const auto opened = [&] {
+        auto* card = test_support::find_item(qml.window()->contentItem(), QStringLiteral("rail-peek-g"));
+        return card != nullptr && card->isVisible();
+    };
+    const auto wait_for = [&](bool shown) {
+        return QTest::qWaitFor([&] { return opened() == shown; }, 5000);
+    };
+    QTest::mouseMove(qml.window(), server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
+    ASSERT_TRUE(wait_for(true)) << "no card under a resting pointer";
+    QTest::keyClick(qml.window(), Qt::Key_Escape);
+    EXPECT_TRUE(wait_for(false)) << "Escape did not close the card";
+    QTest::qWait(600);
+    EXPECT_FALSE(opened()) << "the card came back under the same pointer";
+
+    Snapshot without = games();
+    std::erase_if(without.servers, [](const core_guilds::Server& s) { return s.id == core_guilds::ServerId("g"); });
+    show(std::move(without));
+    qml.settle();
+    EXPECT_EQ(find("rail-server-g"), nullptr);
+}
+
 TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     show(games());
     ColumnView column(guilds.get(), nullptr);
