@@ -123,7 +123,7 @@ TEST_F(ViewsQmlTest, RailTooltipsShowTheirLabelAndSearchItsKeyBinding) {
 }
 
 // A resting pointer shows a server's peek card; Escape closes it and it stays closed while the pointer
-// stays; a server whose card was shown can leave the rail without a QML error.
+// stays; a server whose card is shown can leave the rail without a QML error.
 TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
     show(games());
     RailView rail(guilds.get(), nullptr);
@@ -144,9 +144,17 @@ TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
     QTest::qWait(600);
     EXPECT_FALSE(opened()) << "the card came back under the same pointer";
 
+    // Shown again, then its server leaves: the card's rows outlive the server's item for a moment.
+    QTest::mouseMove(qml.window(), QPoint(28, 590));
+    ASSERT_TRUE(wait_for(false));
+    QTest::mouseMove(qml.window(), server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
+    ASSERT_TRUE(wait_for(true));
+
     Snapshot without = games();
     std::erase_if(without.servers, [](const core_guilds::Server& s) { return s.id == core_guilds::ServerId("g"); });
     show(std::move(without));
+    qml.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qml.settle();
     EXPECT_EQ(find("rail-server-g"), nullptr);
 }
