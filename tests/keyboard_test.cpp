@@ -161,5 +161,50 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
     EXPECT_EQ(program_->wait_for_exit(std::chrono::seconds(5)), 0) << "Ctrl+Q did not end the program";
 }
 
+// How many pixels of `area` differ between two screens.
+int differing(const QImage& a, const QImage& b, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+// The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
+// end and Home its top. Its last control, reached from the rail's first button with Shift+Tab, is scrolled
+// into view, and Enter on it (the performance button) opens the performance page.
+TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
+    start({"tavix://settings"});
+    ASSERT_TRUE(eventually([&] {
+        return profile_.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
+    })) << profile_.log_text();
+    // Right of the page's column (40 rem at most): the page's own background.
+    const QPoint empty(frame_.right() - 60, frame_.center().y());
+    ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) && run({"click", "1"}));
+    screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+    ASSERT_FALSE(screen_.isNull());
+    // The page: right of the rail (3.5 rem) and the column (15 rem), under the title bar.
+    const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
+    const QImage top = screen_;
+    ASSERT_TRUE(key("End")) << "End did not scroll the page";
+    save("settings-end");
+    const QImage end = screen_;
+    ASSERT_TRUE(key("Home")) << "Home did not scroll the page back";
+    EXPECT_EQ(differing(screen_, top, page), 0) << "Home did not bring the top back";
+
+    ASSERT_TRUE(key("Tab"));  // the rail's first button, the window's first Tab stop
+    ASSERT_TRUE(key("shift+Tab"));
+    save("settings-last-control");
+    const int area = page.width() * page.height();
+    // It lies far below the top's fold: the page scrolled down to it, and not to its very end (the texts
+    // after it stay out of view), since it scrolls the least that shows the control.
+    EXPECT_GT(differing(screen_, top, page), area / 20) << "the page did not scroll to the last control";
+    EXPECT_GT(differing(screen_, end, page), 0);
+    const QImage last = screen_;
+    ASSERT_TRUE(key("Return"));
+    save("settings-last-control-entered");
+    EXPECT_GT(differing(screen_, last, page), area / 10) << "Enter on the last control opened nothing";
+}
+
 }  // namespace
 }  // namespace process_tests
