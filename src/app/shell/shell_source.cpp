@@ -29,6 +29,11 @@ bool needs_reading(const core_guilds::Channel& channel) {
     return channel.unread != 0 || channel.mentions != 0;
 }
 
+core_guilds::RoomSignalsState without_voice_hint(core_guilds::RoomSignalsState state) {
+    state.voice_while_muted = false;
+    return state;
+}
+
 }  // namespace
 
 void Shell::listen_to_source() {
@@ -112,9 +117,7 @@ void Shell::on_voice_while_muted() {
     const QPointer<Shell> self(this);
     voice_while_muted_timer_ = timers_->start(kVoiceWhileMutedHint, [self] {
         if (!self) return;
-        auto without_hint = self->room_signals_->state();
-        without_hint.voice_while_muted = false;
-        self->room_signals_->set(std::move(without_hint));
+        self->room_signals_->set(without_voice_hint(self->room_signals_->state()));
     });
 }
 

@@ -65,6 +65,8 @@ struct ShellStart {
     // The UI clock and its timers; the machine's when unset.
     framework::Clock* clock = nullptr;
     framework::Timers* timers = nullptr;
+    // The timers of the wait after which the carets stop blinking; the machine's when unset.
+    framework::Timers* caret_timers = nullptr;
     // Reads the launch-at-login entry; the XDG autostart entry when unset.
     std::function<base::Result<bool>()> read_login_item;
     // Adds or removes that entry; the XDG autostart entry when unset.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
+import Tavix.Messages
 import Tavix.Room
 import Tavix.Updates
 import Tavix.Shell
@@ -25,6 +26,29 @@ FocusScope {
             if (root.shell.focusTarget === Shell.Navigation && overlay) overlay.forceActiveFocus()
             else shellBox.forceActiveFocus()
         }
+    }
+
+    // When what held the keys goes away with its page (a Home item opened, a room left), they fall to
+    // the page's loader or to this scope: they go on to the conversation's composer, or to the window's
+    // body where no conversation shows.
+    function placeKeys() {
+        const holder = root.Window.activeFocusItem
+        if (holder === null) return  // the window is not active
+        if (holder !== root && !(holder instanceof Loader) && holder.visible) return
+        const conversation = messagesPage.item as MessagesPage
+        if (conversation !== null) conversation.composer.focusInput()
+        else shellBox.forceActiveFocus()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const holder = root.Window.activeFocusItem
+            if (holder === root || holder instanceof Loader) Qt.callLater(root.placeKeys)
+        }
+    }
+    Connections {
+        target: root.shell
+        function onChanged() { Qt.callLater(root.placeKeys) }
     }
 
     Rectangle {
@@ -106,6 +130,7 @@ FocusScope {
                             Component.onCompleted: setSource(root.page("Guilds", "HomePage"), { home: root.shell.homeView })
                         }
                         Loader {
+                            id: messagesPage
                             objectName: active ? "page-messages" : ""
                             active: root.shell.center === Shell.Messages
                             anchors.fill: parent

@@ -265,6 +265,7 @@ protected:
         s.lane = lane;
         s.clock = &time;
         s.timers = &time;
+        s.caret_timers = &caret_time;
         s.read_login_item = [] { return base::Result<bool>(false); };
         s.example_override = source;
         s.release_checker = release_checker;
@@ -393,6 +394,8 @@ protected:
 
     test_support::TempDir temp;
     test_support::FakeTime time;
+    // The wait after which the carets stop blinking, apart from the UI clock.
+    test_support::FakeTime caret_time;
     std::shared_ptr<FakeSource> source;
     std::shared_ptr<SentSounds> sounds = std::make_shared<SentSounds>();
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();

@@ -4,7 +4,10 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 
+#include "app/shell/caret_rest.h"
 #include "app/shell/tests/shell_fixture.h"
+#include "perf/frame_journal.h"
+#include "perf/quick/frame_feed.h"
 #include "platform/log_capture.h"
 #include "test_support/item_search.h"
 #include "ui_kit/asset_image_provider.h"
@@ -206,6 +209,50 @@ TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDra
     settle();
     EXPECT_TRUE(source->reactions.empty());
     EXPECT_EQ(view.channel_draft().toStdString(), "+1");
+}
+
+// A window left with the composer focused is at rest once the caret has rested: its blink draws frames
+// before the wait runs out and none in the two seconds after, with the caret still drawn.
+TEST_F(ShellRootTest, AWindowLeftWithTheComposerFocusedDrawsNoFrameOnceTheCaretRests) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    auto* composer = find("composer");
+    ASSERT_NE(composer, nullptr);
+    perf::quick::FrameFeed::of(*window);
+    perf::FrameCollector frames(perf::quick::window_id(*window));
+    window->requestActivate();
+    composer->forceActiveFocus();
+    settle();
+    ASSERT_TRUE(composer->hasActiveFocus());
+    const auto drawn_within = [&](std::chrono::milliseconds span) {
+        frames.collect();
+        frames.clear();
+        QTest::qWait(static_cast<int>(span.count()));
+        frames.collect();
+        return frames.frames().size();
+    };
+    const auto caret = [&] {
+        const QImage shot = window->grabWindow();
+        const QRectF at = composer->mapRectToScene(composer->property("cursorRectangle").toRectF());
+        const QRgb background = shot.pixel(at.toRect().topLeft() + QPoint(-4, 0));
+        for (int y = static_cast<int>(at.top()); y < static_cast<int>(at.bottom()); ++y) {
+            for (int x = static_cast<int>(at.left()) - 1; x <= static_cast<int>(at.right()) + 1; ++x) {
+                if (shot.pixel(x, y) != background) return true;
+            }
+        }
+        return false;
+    };
+    // Blinking: it draws twice a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn_within(std::chrono::milliseconds(600)) > 0; }, 10000));
+
+    caret_time.advance(CaretRest::kIdle);
+    settle();
+    EXPECT_EQ(drawn_within(std::chrono::milliseconds(2000)), 0u) << "the caret still blinks";
+    EXPECT_TRUE(caret()) << "the resting caret is not drawn";
+
+    QTest::keyClick(window.get(), Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn_within(std::chrono::milliseconds(600)) > 0; }, 10000))
+        << "a key did not bring the blink back";
 }
 
 TEST_F(ShellRootTest, ThePerformancePageSamplesWhileShownAndItsButtonStartsTheScrollTest) {

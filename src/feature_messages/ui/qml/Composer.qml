@@ -37,6 +37,13 @@ Rectangle {
     border.width: 1
     border.color: Tokens.colors.border
 
+    // Reached by Tab, the box draws the keyboard's ring: its input draws no frame of its own.
+    FocusRings {
+        objectName: composer.inputId + "-focus"
+        visible: input.activeFocus
+                 && (input.focusReason === Qt.TabFocusReason || input.focusReason === Qt.BacktabFocusReason)
+    }
+
     // A press in the box beside the text (its padding, the space left of the button) gives the input
     // the keys too.
     MouseArea {

@@ -167,11 +167,17 @@ ListView {
         }
     }
     property bool focusedByPointer: false
-    readonly property bool keyboardFocus: activeFocus && !focusedByPointer
+    // The ring is the list's only while the list itself holds the keys: a row or a button in it that
+    // has them draws its own.
+    readonly property bool keyboardFocus: Window.activeFocusItem === list && !focusedByPointer
     onActiveFocusChanged: if (!activeFocus) focusedByPointer = false
 
-    // What Tab reaches inside a row (a chip, the thread link, a toolbar button) comes into view: rows
-    // above and below the viewport are built too, and are in the Tab chain.
+    // The row the keys were last in, and whether they were last outside the list.
+    property int keysRow: -1
+    property bool keysOutside: true
+    property Item keysBefore: null
+
+    // What Tab reaches inside a row comes into view.
     function bringIntoView(item) {
         const top = item.mapToItem(list, 0, 0).y
         const bottom = top + item.height
@@ -186,17 +192,79 @@ ListView {
         contentY = Math.max(first, Math.min(last, contentY + shift))
         movedByPerson()
     }
+    // The row at index `row`, built and brought into sight if the list does not hold it now.
+    function rowAt(row) {
+        let item = itemAtIndex(row) as MessageRow
+        if (item === null) {
+            leaveEnd()
+            positionViewAtIndex(row, ListView.Contain)
+            movedByPerson()
+            item = itemAtIndex(row) as MessageRow
+        }
+        return item
+    }
+    // The first row whose top is in sight, or the last whose bottom is.
+    function rowInSight(first) {
+        const x = contentX + width / 2
+        let row = first ? indexAt(x, contentY + topMargin) : indexAt(x, contentY + height - 1)
+        if (row < 0) row = first ? 0 : count - 1
+        const item = itemAtIndex(row) as MessageRow
+        if (item !== null && first && item.y + item.rowTop < contentY - 1 && row + 1 < count) ++row
+        if (item !== null && !first && item.y + item.height > contentY + height + 1 && row > 0) --row
+        return row
+    }
+    // Tab reads the rows top to bottom: past a row's last stop to the next row, past the last row out of
+    // the list, as Shift+Tab goes the other way.
+    function tabPast(row, forward) {
+        const next = row + (forward ? 1 : -1)
+        if (next >= 0 && next < count) {
+            const item = rowAt(next)
+            if (item !== null) {
+                if (forward) item.focusFirst()
+                else item.focusLast()
+                return
+            }
+        }
+        const beyond = nextItemInFocusChain(forward)
+        if (beyond !== null) beyond.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    // The keys reach the list itself by Tab from above or below it, or when what held them in a row
+    // went away: they go on to the first row in sight (from above), the last (from below), or the row
+    // they were in.
+    function placeKeys() {
+        if (count === 0) return
+        let row = -1
+        if (!keysOutside) {
+            row = Math.min(keysRow, count - 1)
+        } else {
+            const from = keysBefore
+            const fromAbove = from === null || from.mapToItem(list, 0, 0).y < height / 2
+            row = rowInSight(fromAbove)
+        }
+        const item = row >= 0 ? rowAt(row) : null
+        if (item !== null) item.focusFirst()
+    }
     Connections {
         target: list.Window.window
         function onActiveFocusItemChanged() {
             const item = list.Window.activeFocusItem
-            if (item === null || item === list) return
-            for (let up = item.parent; up !== null; up = up.parent) {
-                if (up === list.contentItem) {
+            if (item === null) return
+            if (item === list) {
+                if (!list.focusedByPointer) list.placeKeys()
+                return
+            }
+            for (let up = item; up.parent !== null; up = up.parent) {
+                if (up.parent === list.contentItem) {
+                    // The row's bottom: its toolbar stands out above it, into the row before.
+                    const row = list.indexAt(list.contentX + list.width / 2, up.y + up.height - 1)
+                    if (row >= 0) list.keysRow = row
+                    list.keysOutside = false
                     list.bringIntoView(item)
                     return
                 }
             }
+            list.keysOutside = true
+            list.keysBefore = item
         }
     }
     Keys.onPressed: function(event) {
@@ -224,6 +292,8 @@ ListView {
         view: rows.view
         ownHoverEnabled: false
         hovered: rows.hoveredIndex === index
+        leavesByList: true
+        onTabbedOut: function(forward) { rows.tabPast(index, forward) }
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

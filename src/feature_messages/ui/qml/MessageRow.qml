@@ -50,6 +50,49 @@ Column {
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.
     readonly property real rowTop: row.y
+    // Set by a list that walks its rows itself: Tab past the row's last stop (or Shift+Tab before its
+    // first) then goes to the list as `tabbedOut`. Elsewhere the rows stand in the window's own chain.
+    property bool leavesByList: false
+    signal tabbedOut(bool forward)
+    // Whether the keys are on the row or on one of its buttons: a focused row offers what a hovered
+    // one does.
+    readonly property bool keysInside: holds(Window.activeFocusItem)
+    function holds(item) {
+        for (let up = item; up !== null; up = up.parent) {
+            if (up === entry) return true
+        }
+        return false
+    }
+    // The row's Tab stops in reading order: the row, its toolbar, then what its body offers.
+    function stops() {
+        const found = [row]
+        const walk = function(item) {
+            if (item === null || !item.visible) return
+            if (item.rowStop === true && item.enabled) found.push(item)
+            for (let i = 0; i < item.children.length; ++i) walk(item.children[i])
+        }
+        walk(toolbar.item)
+        walk(body)
+        return found
+    }
+    function focusFirst() { row.forceActiveFocus(Qt.TabFocusReason) }
+    function focusLast() {
+        const all = stops()
+        all[all.length - 1].forceActiveFocus(Qt.BacktabFocusReason)
+    }
+    // Tab and Shift+Tab from whichever stop of the row holds the keys.
+    function tab(forward) {
+        const all = stops()
+        const next = Math.max(0, all.indexOf(Window.activeFocusItem)) + (forward ? 1 : -1)
+        if (next >= 0 && next < all.length) {
+            all[next].forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        } else if (leavesByList) {
+            tabbedOut(forward)
+        } else {
+            const beyond = row.nextItemInFocusChain(forward)
+            if (beyond !== null) beyond.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        }
+    }
     function toolbarContains(point) {
         const bar = toolbar.item
         return bar !== null && bar.visible && bar.contains(bar.mapFromItem(entry, point.x, point.y))
@@ -72,6 +115,33 @@ Column {
         else menu.popup(anchor, 0, anchor.height)
         return menu
     }
+
+    // The chips by key, changed in place: a chip whose count moves stays the same item, and keeps the
+    // keys a person gave it.
+    ListModel { id: chips }
+    function syncChips() {
+        const fresh = entry.reactions
+        let i = 0
+        for (; i < fresh.length; ++i) {
+            const reaction = fresh[i]
+            let held = -1
+            for (let j = i; j < chips.count; ++j) {
+                if (chips.get(j).key === reaction.key) {
+                    held = j
+                    break
+                }
+            }
+            if (held < 0) {
+                chips.insert(i, reaction)
+                continue
+            }
+            if (held > i) chips.remove(i, held - i)
+            chips.set(i, reaction)
+        }
+        if (chips.count > i) chips.remove(i, chips.count - i)
+    }
+    onReactionsChanged: syncChips()
+    Component.onCompleted: syncChips()
 
     Component {
         id: reactionMenu
@@ -127,8 +197,18 @@ Column {
         radius: Tokens.radii.sm
         color: entry.mentionsMe ? Qt.rgba(Tokens.colors.brandSoft.r, Tokens.colors.brandSoft.g,
                                           Tokens.colors.brandSoft.b, Tokens.colors.brandSoft.a * 0.55)
-                                : entry.hovered ? Tokens.colors.surface1 : "transparent"
-
+                                : entry.hovered || entry.keysInside ? Tokens.colors.surface1 : "transparent"
+        // The row is a Tab stop; its buttons are reached from it (see `tab`), in order.
+        activeFocusOnTab: !entry.leavesByList
+        Keys.onTabPressed: function(event) {
+            event.accepted = true
+            entry.tab(true)
+        }
+        Keys.onBacktabPressed: function(event) {
+            event.accepted = true
+            entry.tab(false)
+        }
+        FocusRings { visible: row.activeFocus }
 
         Repeater {
             model: entry.ownHoverEnabled ? 1 : 0
@@ -303,6 +383,8 @@ Column {
                     }
                     KitButton {
                         objectName: "retry"
+                        property bool rowStop: true
+                        focusPolicy: Qt.ClickFocus
                         anchors.verticalCenter: parent.verticalCenter
                         size: Kit.XSmall
                         text: I18n.t("messages.retry", I18n.revision)
@@ -319,16 +401,26 @@ Column {
                     topPadding: Kit.rem(0.25)
                     spacing: Kit.rem(0.25)
                     Repeater {
-                        model: entry.reactions
+                        model: chips
                         ReactionChip {
-                            required property var modelData
-                            reaction: modelData
-                            onClicked: entry.view.toggleReaction(entry.messageId, modelData.key)
+                            id: chip
+                            required property string key
+                            required property int count
+                            required property bool me
+                            required property bool wordKey
+                            required property string label
+                            property bool rowStop: true
+                            focusPolicy: Qt.ClickFocus
+                            reaction: ({ key: chip.key, count: chip.count, me: chip.me, wordKey: chip.wordKey,
+                                         label: chip.label })
+                            onClicked: entry.view.toggleReaction(entry.messageId, chip.key)
                         }
                     }
                     KitButton {
                         id: addReaction
                         objectName: "add-reaction"
+                        property bool rowStop: true
+                        focusPolicy: Qt.ClickFocus
                         width: Kit.rem(1.75)
                         height: Kit.rem(1.5)
                         size: Kit.XSmall
@@ -363,7 +455,7 @@ Column {
                         height: Kit.rem(1.75)
                         radius: height / 2
                         color: linkArea.containsMouse ? Tokens.colors.surface3 : "transparent"
-                        activeFocusOnTab: true
+                        property bool rowStop: true
                         Accessible.role: Accessible.Button
                         Accessible.name: entry.repliesText
                         Keys.onSpacePressed: entry.openThread()
@@ -420,11 +512,10 @@ Column {
             property Item item: null
             onItemAdded: function(index, added) { item = added }
             onItemRemoved: item = null
-            // The toolbar's focus scope holds the focus while one of its buttons has it.
-            readonly property bool shown: entry.sent && (entry.hovered || (item !== null && item.activeFocus))
+            readonly property bool shown: entry.sent && (entry.hovered || entry.keysInside)
             onShownChanged: if (shown) wanted = true
             model: entry.sent && wanted ? 1 : 0
-            FocusScope {
+            Item {
                 visible: toolbar.shown
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.rem(0.5)
@@ -449,6 +540,8 @@ Column {
                         KitButton {
                             id: reactButton
                             objectName: "react"
+                            property bool rowStop: true
+                            focusPolicy: Qt.ClickFocus
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/sticker.svg"
@@ -457,6 +550,8 @@ Column {
                         }
                         KitButton {
                             objectName: "reply"
+                            property bool rowStop: true
+                            focusPolicy: Qt.ClickFocus
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/reply.svg"
@@ -465,6 +560,8 @@ Column {
                         }
                         KitButton {
                             objectName: "open-thread"
+                            property bool rowStop: true
+                            focusPolicy: Qt.ClickFocus
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/message-square.svg"

@@ -179,7 +179,11 @@ Item {
                     size: Kit.Small
                     icon.source: "image://tavix/icons/arrow-down.svg"
                     text: I18n.t("messages.jump_to_latest", I18n.revision)
-                    onClicked: messageList.scrollToEnd()
+                    // The button hides itself as the list reaches the end: the keys go on to the composer.
+                    onClicked: {
+                        messageList.scrollToEnd()
+                        channelComposer.focusInput()
+                    }
                 }
 
                 ColumnLayout {
