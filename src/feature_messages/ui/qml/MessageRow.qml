@@ -66,17 +66,20 @@ Column {
     // The row's Tab stops in reading order: the row, its toolbar, then what its body offers.
     function stops() {
         const found = [row]
-        const walk = function(item) {
-            if (item === null || !item.visible) return
+        // The toolbar shows once the keys are in the row: its buttons count while it is hidden.
+        const walk = function(item, hidden) {
+            if (!hidden && !item.visible) return
             if (item.rowStop === true && item.enabled) found.push(item)
-            for (let i = 0; i < item.children.length; ++i) walk(item.children[i])
+            for (let i = 0; i < item.children.length; ++i) walk(item.children[i], hidden)
         }
-        walk(toolbar.item)
-        walk(body)
+        if (toolbar.item !== null) walk(toolbar.item, true)
+        walk(body, false)
         return found
     }
     function focusFirst() { row.forceActiveFocus(Qt.TabFocusReason) }
     function focusLast() {
+        // Its toolbar is made now, so that Shift+Tab lands on its last button.
+        if (entry.sent) toolbar.wanted = true
         const all = stops()
         all[all.length - 1].forceActiveFocus(Qt.BacktabFocusReason)
     }

@@ -21,7 +21,9 @@ KitMenu {
 
     KitMenuItem {
         objectName: "menu-reply"
+        // Hidden, an item is still one the arrow keys reach: disabled, they pass it.
         visible: reactionMenu.withActions
+        enabled: reactionMenu.withActions
         height: visible ? implicitHeight : 0
         text: I18n.t("messages.reply", I18n.revision)
         onTriggered: reactionMenu.replyChosen()
@@ -29,6 +31,7 @@ KitMenu {
     KitMenuItem {
         objectName: "menu-open-thread"
         visible: reactionMenu.withActions
+        enabled: reactionMenu.withActions
         height: visible ? implicitHeight : 0
         text: I18n.t("messages.open_thread", I18n.revision)
         onTriggered: reactionMenu.openThreadChosen()
