@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,17 @@ bool shows_bars(const QImage& image, int count) {
     return false;
 }
 
+// Where the keyboard's ring is drawn.
+struct Rings {
+    bool list = false;
+    bool row = false;
+    bool composer = false;
+    bool operator==(const Rings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rings& rings) {
+    return out << "{list " << rings.list << ", row " << rings.row << ", composer " << rings.composer << "}";
+}
+
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,8 +66,7 @@ protected:
         x11.insert("QT_QPA_PLATFORM", "xcb");
         x11.insert("DISPLAY", QString::fromStdString(display_.name()));
         x11.insert("QT_QUICK_BACKEND", "software");
-        // More rows than fit in the first channel of the first server.
-        program_ = std::make_unique<Program>(profile_, QStringList{"--items", "400"}, x11);
+        program_ = std::make_unique<Program>(profile_, arguments(), x11);
         std::vector<unsigned long> windows;
         ASSERT_TRUE(eventually([&] {
             windows = windows_of(display_.name(), program_->pid());
@@ -70,7 +81,46 @@ protected:
         ASSERT_TRUE(settled(frame_, kKeysStill));
     }
 
+    // More rows than fit in the first channel of the first server.
+    [[nodiscard]] virtual QStringList arguments() const { return {"--items", "400"}; }
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    bool keys(const QStringList& names) {
+        QStringList args{"key", "--delay", "120"};
+        args += names;
+        return run(args) && typed();
+    }
+    // The keyboard's ring, in either theme, down `x` for a stretch of `rows`: the list's own inside its left
+    // edge, a row's just left of the rows, the composer's left of its box.
+    [[nodiscard]] bool ring_down(int x, int top, int bottom) const {
+        int run = 0;
+        for (int y = top; y < bottom; ++y) {
+            const QRgb pixel = screen_.pixel(x, y) & 0xffffff;
+            run = pixel == 0x16140e || pixel == 0xffd700 ? run + 1 : 0;
+            if (run >= 12) return true;
+        }
+        return false;
+    }
+    [[nodiscard]] Rings rings() const {
+        const int left = conversation_left();
+        const int list_top = frame_.y() + 100;
+        const int list_bottom = frame_.bottom() - 90;
+        return {ring_down(left, list_top, list_bottom) || ring_down(left + 1, list_top, list_bottom),
+                ring_down(left + 9, list_top, list_bottom) || ring_down(left + 10, list_top, list_bottom),
+                ring_down(left + 17, frame_.bottom() - 64, frame_.bottom() - 16) ||
+                    ring_down(left + 18, frame_.bottom() - 64, frame_.bottom() - 16)};
+    }
+    // Right of the rail (3.5 rem) and the column (15 rem).
+    [[nodiscard]] int conversation_left() const { return frame_.x() + 56 + 240; }
+    // The strip right above the composer, where the reply bar shows.
+    [[nodiscard]] QRect above_composer() const {
+        return {conversation_left() + 20, frame_.bottom() - 100, 300, 30};
+    }
+    // The newest rows, right above the composer.
+    [[nodiscard]] QRect bottom_rows() const {
+        return {conversation_left() + 20, frame_.bottom() - 230, frame_.right() - conversation_left() - 40, 160};
+    }
+    // The right end of the header, where the thread panel's title stands while it is open.
+    [[nodiscard]] QRect header_end() const { return {frame_.right() - 320, frame_.y() + 44, 300, 40}; }
     // The message list's part of the window: right of the rail and the column, above the composer.
     [[nodiscard]] QRect list_area() const {
         return {frame_.x() + frame_.width() * 2 / 5, frame_.y() + frame_.height() / 5, frame_.width() / 2,
@@ -286,6 +336,115 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
     ASSERT_TRUE(click_at(list_area().center()));
     ASSERT_TRUE(settled(frame_, kKeysStill));
     EXPECT_EQ(screen_.copy(composer_area()), draft) << "the draft or its cursor changed";
+}
+
+
+// One click, then the keys alone, as a keyboard user meets the conversation: the newest row, which has no
+// reactions, is reacted to, its thread opened and closed, and replied to, each step read from the screen.
+// A mouse press draws no ring; each Tab draws one, and only one.
+TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithoutReactions) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(click_at(composer_area().center()));
+    ASSERT_TRUE(settled(frame_, kKeysStill));
+    EXPECT_EQ(rings(), Rings{}) << "a mouse press drew a ring";
+    const QImage start = screen_;
+
+    // Shift+Tab from the composer: the newest row, ringed, with its toolbar (react, reply, open thread).
+    ASSERT_TRUE(keys({"shift+Tab"}));
+    save("keys-row.png");
+    EXPECT_EQ(rings(), (Rings{.row = true}));
+
+    // React: the toolbar's first button, its menu, the first reaction, drawn under the row.
+    ASSERT_TRUE(keys({"Tab", "space"}));
+    save("keys-react-menu.png");
+    ASSERT_TRUE(keys({"Down", "Return"}));
+    save("keys-reacted.png");
+    EXPECT_NE(screen_.copy(bottom_rows()), start.copy(bottom_rows())) << "no reaction drawn";
+
+    // The react button kept the keys: two Tabs on, the thread opens at the right.
+    ASSERT_TRUE(keys({"Tab", "Tab", "space"}));
+    save("keys-thread.png");
+    EXPECT_NE(screen_.copy(header_end()), start.copy(header_end())) << "the thread panel did not open";
+    // From its composer back to its close button: the also-send switch, the thread's row, close. The
+    // keys go back to the channel's composer.
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
+    save("keys-thread-closed.png");
+    EXPECT_EQ(screen_.copy(header_end()), start.copy(header_end())) << "the thread panel did not close";
+
+    // Reply: back to the row, its second button; the bar shows above the composer, which takes the keys.
+    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "space"}));
+    save("keys-replying.png");
+    EXPECT_NE(screen_.copy(above_composer()), start.copy(above_composer())) << "no reply bar";
+    ASSERT_TRUE(run({"type", "--delay", "50", "ok"}));
+    const QImage replying = screen_;
+    ASSERT_TRUE(keys({"Return"}));
+    save("keys-replied.png");
+    EXPECT_NE(screen_.copy(bottom_rows()), replying.copy(bottom_rows())) << "the reply is not on screen";
+
+}
+
+// "Jump to latest" hides itself as it takes the list to the end: the keys go on to the composer, where a
+// typed letter lands.
+TEST_F(ConversationTest, AfterJumpToLatestATypedLetterLandsInTheComposer) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(click_at(composer_area().center()));
+    ASSERT_TRUE(run({"key", "Prior"}));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    ASSERT_TRUE(click_at(jump_to_latest()));
+    ASSERT_TRUE(settled(list_area(), kListStill));
+    ASSERT_TRUE(run({"mousemove", QString::number(frame_.x() + 20), QString::number(frame_.y() + 20)}));
+    ASSERT_TRUE(settled(frame_, kKeysStill));
+    const QImage before = screen_.copy(composer_area());
+    ASSERT_TRUE(run({"type", "--delay", "50", "xyz"}));
+    ASSERT_TRUE(typed());
+    EXPECT_NE(screen_.copy(composer_area()), before) << "the letters went nowhere";
+}
+
+// A press on the composer's padding gives the input the keys: left of the text, under it, beside the send
+// button. The list holds the keys before each press.
+TEST_F(ConversationTest, APressOnTheComposersPaddingGivesTheInputTheKeys) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    const int left = conversation_left();
+    const QRect box(left + 20, frame_.bottom() - 16 - 48, frame_.right() - 20 - (left + 20), 48);
+    const std::vector<std::pair<const char*, QPoint>> presses = {
+        {"left of the text", {box.left() + 3, box.center().y()}},
+        {"under the text", {box.left() + box.width() / 3, box.bottom() - 2}},
+        {"beside the send button", {box.right() - 48, box.center().y()}},
+    };
+    for (const auto& [where, at] : presses) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(click_at(list_area().center()));
+        ASSERT_TRUE(settled(frame_, kKeysStill));
+        const QImage before = screen_.copy(box);
+        ASSERT_TRUE(click_at(at));
+        ASSERT_TRUE(run({"type", "--delay", "50", "abc"}));
+        ASSERT_TRUE(typed());
+        EXPECT_NE(screen_.copy(box), before) << "the letters went nowhere";
+        ASSERT_TRUE(run({"key", "ctrl+a", "BackSpace"}));
+        ASSERT_TRUE(typed());
+    }
+}
+
+// The example channel as it ships, whose newest row has a reaction of someone else's.
+class ShippedConversationTest : public ConversationTest {
+protected:
+    [[nodiscard]] QStringList arguments() const override { return {}; }
+};
+
+// Space on a chip changes its count and leaves the chip the keys: a second Space takes it back.
+TEST_F(ShippedConversationTest, SpaceOnAChipKeepsItTheKeys) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(click_at(composer_area().center()));
+    ASSERT_TRUE(settled(frame_, kKeysStill));
+    // The newest row, then its toolbar's three buttons, then its chip.
+    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "Tab", "Tab"}));
+    save("chip-focused.png");
+    const QImage chip = screen_.copy(bottom_rows());
+    ASSERT_TRUE(keys({"space"}));
+    save("chip-toggled.png");
+    ASSERT_NE(screen_.copy(bottom_rows()), chip) << "Space did not react";
+    ASSERT_TRUE(keys({"space"}));
+    EXPECT_EQ(screen_.copy(bottom_rows()), chip) << "the chip lost the keys";
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ ListView {
     property int keysRow: -1
     property bool keysOutside: true
     property Item keysBefore: null
+    property Item keysLast: null
 
     // What Tab reaches inside a row comes into view.
     function bringIntoView(item) {
@@ -259,12 +260,17 @@ ListView {
                     const row = list.indexAt(list.contentX + list.width / 2, up.y + up.height - 1)
                     if (row >= 0) list.keysRow = row
                     list.keysOutside = false
+                    list.keysLast = item
                     list.bringIntoView(item)
                     return
                 }
             }
             list.keysOutside = true
             list.keysBefore = item
+            // The list, a focus scope, would hand the keys back to what last held them in it the next
+            // time Tab reaches it, far from the rows in sight: it forgets it.
+            if (list.keysLast !== null) list.keysLast.focus = false
+            list.keysLast = null
         }
     }
     Keys.onPressed: function(event) {

@@ -114,6 +114,12 @@ Column {
                                                          objectName: "dropdown-menu:" + anchor.objectName })
         menu.replyChosen.connect(function() { entry.view.replyTo(entry.messageId) })
         menu.openThreadChosen.connect(entry.openThread)
+        // Opened from the keys, the menu hands them back to its button once it closes.
+        if (anchor.activeFocus) {
+            menu.closed.connect(function() {
+                if (anchor.visible) anchor.forceActiveFocus(Qt.TabFocusReason)
+            })
+        }
         if (withActions) menu.popup()
         else menu.popup(anchor, 0, anchor.height)
         return menu
@@ -388,6 +394,7 @@ Column {
                         objectName: "retry"
                         property bool rowStop: true
                         focusPolicy: Qt.ClickFocus
+                        activeFocusOnTab: false
                         anchors.verticalCenter: parent.verticalCenter
                         size: Kit.XSmall
                         text: I18n.t("messages.retry", I18n.revision)
@@ -414,6 +421,7 @@ Column {
                             required property string label
                             property bool rowStop: true
                             focusPolicy: Qt.ClickFocus
+                            activeFocusOnTab: false
                             reaction: ({ key: chip.key, count: chip.count, me: chip.me, wordKey: chip.wordKey,
                                          label: chip.label })
                             onClicked: entry.view.toggleReaction(entry.messageId, chip.key)
@@ -424,6 +432,7 @@ Column {
                         objectName: "add-reaction"
                         property bool rowStop: true
                         focusPolicy: Qt.ClickFocus
+                        activeFocusOnTab: false
                         width: Kit.rem(1.75)
                         height: Kit.rem(1.5)
                         size: Kit.XSmall
@@ -545,6 +554,7 @@ Column {
                             objectName: "react"
                             property bool rowStop: true
                             focusPolicy: Qt.ClickFocus
+                            activeFocusOnTab: false
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/sticker.svg"
@@ -555,6 +565,7 @@ Column {
                             objectName: "reply"
                             property bool rowStop: true
                             focusPolicy: Qt.ClickFocus
+                            activeFocusOnTab: false
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/reply.svg"
@@ -565,6 +576,7 @@ Column {
                             objectName: "open-thread"
                             property bool rowStop: true
                             focusPolicy: Qt.ClickFocus
+                            activeFocusOnTab: false
                             size: Kit.XSmall
                             style: KitButton.Quiet
                             icon.source: "image://tavix/icons/message-square.svg"
