@@ -247,6 +247,8 @@ TEST_F(ShellRootTest, AWindowLeftWithTheComposerFocusedDrawsNoFrameOnceTheCaretR
 
     caret_time.advance(CaretRest::kIdle);
     settle();
+    // The frame that draws the caret steady, shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn_within(std::chrono::milliseconds(200)) == 0; }, 5000));
     EXPECT_EQ(drawn_within(std::chrono::milliseconds(2000)), 0u) << "the caret still blinks";
     EXPECT_TRUE(caret()) << "the resting caret is not drawn";
 

@@ -112,6 +112,7 @@ Column {
         const menu = reactionMenu.createObject(anchor, { view: entry.view, messageId: entry.messageId,
                                                          withActions: withActions,
                                                          objectName: "dropdown-menu:" + anchor.objectName })
+                     as ReactionMenu
         menu.replyChosen.connect(function() { entry.view.replyTo(entry.messageId) })
         menu.openThreadChosen.connect(entry.openThread)
         // Opened from the keys, the menu hands them back to its button once it closes.

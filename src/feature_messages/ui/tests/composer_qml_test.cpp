@@ -282,12 +282,18 @@ TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
     ASSERT_TRUE(send->hasActiveFocus()) << "Tab from the composer reaches the send button";
     EXPECT_TRUE(ring_shown(send));
 
-    // The list: a ring when the keyboard brings the focus, none for a click.
+    // The list: the keyboard's way in hands the keys on to the row in sight, which draws the one ring;
+    // a click draws none.
     QQuickItem* list = item("message-list");
     QQuickItem* list_ring = item("message-list-focus");
     list->forceActiveFocus(Qt::TabFocusReason);
     settle();
-    EXPECT_TRUE(list_ring->isVisible());
+    QQuickItem* row = fixture_.window()->activeFocusItem();
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row, list);
+    EXPECT_TRUE(list->isAncestorOf(row)) << "the keys left the list";
+    EXPECT_TRUE(ring_shown(row));
+    EXPECT_FALSE(list_ring->isVisible()) << "two rings";
     input->forceActiveFocus();
     settle();
     EXPECT_FALSE(list_ring->isVisible());
