@@ -211,6 +211,29 @@ TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDra
     EXPECT_EQ(view.channel_draft().toStdString(), "+1");
 }
 
+// The keys held on a page that goes away go to the conversation's composer when the conversation shows,
+// rather than to nothing.
+TEST_F(ShellRootTest, KeysHeldOnAPageThatGoesGoToTheComposer) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    window->requestActivate();
+    in_update([&] { shell->navigate(CenterView::Home); });
+    settle();
+    auto* transmit = find("home-transmit");
+    ASSERT_NE(transmit, nullptr);
+    transmit->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(transmit->hasActiveFocus());
+    in_update([&] { shell->navigate(CenterView::Messages); });
+    settle();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* holder = window->activeFocusItem();
+            return holder != nullptr && holder->objectName() == QStringLiteral("composer");
+        },
+        5000))
+        << "the keys went nowhere";
+}
+
 // A window left with the composer focused is at rest once the caret has rested: its blink draws frames
 // before the wait runs out and none in the two seconds after, with the caret still drawn.
 TEST_F(ShellRootTest, AWindowLeftWithTheComposerFocusedDrawsNoFrameOnceTheCaretRests) {
