@@ -39,16 +39,22 @@ FocusScope {
         if (conversation !== null) conversation.composer.focusInput()
         else shellBox.forceActiveFocus()
     }
+    // Once the page that goes has gone and the one that comes is made.
+    Timer {
+        id: keysCheck
+        interval: 0
+        onTriggered: root.placeKeys()
+    }
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const holder = root.Window.activeFocusItem
-            if (holder === root || holder instanceof Loader) Qt.callLater(root.placeKeys)
+            if (holder === root || holder instanceof Loader) keysCheck.start()
         }
     }
     Connections {
         target: root.shell
-        function onChanged() { Qt.callLater(root.placeKeys) }
+        function onChanged() { keysCheck.start() }
     }
 
     Rectangle {
