@@ -1,11 +1,15 @@
 // The real program signed in to the storefront world on loopback: its login restored from a private
 // keyring (run under tools/test-env/with-keyring), the world found through the environment.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QRect>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -319,6 +323,61 @@ TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore)
     EXPECT_EQ(world.storefront_requests(), after);
     EXPECT_TRUE(program.running());
     program.stop();
+}
+
+// Ctrl+Q takes the window off the screen at once; the quit's wait for the held renewal happens out of sight.
+TEST_F(ApiWorldTest, CtrlQHidesTheWindowAtOnceWhileTheQuitWaitsForAHeldRenewal) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    world.fault("POST", "/oauth/token", {.body = "{}", .head_delay = 60s});
+    Profile profile;
+    Program program(profile, {}, world_environment_on(display));
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_EQ(windows.size(), 1u) << program.standard_error();
+    ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") >= 1; })) << profile.log_text();
+
+    const QString id = QString::number(windows.front());
+    ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", id}));
+    ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
+    const auto pressed = Clock::now();
+    ASSERT_TRUE(eventually([&] { return windows_of(display.name(), program.pid()).empty(); }, 10s));
+    const auto unmapped = Clock::now();
+    // Gone while the quit still waits its 3 s for the renewal.
+    EXPECT_TRUE(program.running());
+    std::printf("the window was unmapped %lld ms after Ctrl+Q\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(unmapped - pressed).count()));
+    EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
+    EXPECT_GE(Clock::now() - unmapped, 1s) << "the quit did not wait for the renewal out of sight";
+    EXPECT_EQ(program.standard_error(), "");
+}
+
+// A signal that asks the program to end quits it as Ctrl+Q does: the renewal that answers within the
+// quit's wait is stored, the socket file goes, the exit status is 0.
+TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersMeanwhile) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = ::sigabbrev_np(signal);
+        store_login(std::string(loopback_world::World::kRefreshToken));
+        const std::string rotated = "rt-late-" + name;
+        world.fault("POST", "/oauth/token",
+                    {.body = R"({"access_token": "at-late", "refresh_token": ")" + rotated +
+                             R"(", "expires_in": 3600, "token_type": "Bearer"})",
+                     .head_delay = 2s},
+                    1);
+        const auto asked = world.arrived("/oauth/token");
+        Profile profile;
+        Program program(profile, {}, world_environment());
+        ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") > asked; })) << name << profile.log_text();
+        // The renewal comes after the program set up its quit on signals.
+        ::kill(static_cast<pid_t>(program.pid()), signal);
+        const auto sent = Clock::now();
+        EXPECT_EQ(program.wait_for_exit_until(sent + 5s), 0) << name << profile.log_text();
+        EXPECT_NE(profile.log_text().find("quitting on a signal signal=" + name), std::string::npos)
+            << name << profile.log_text();
+        EXPECT_EQ(stored_login(), rotated) << name;
+        EXPECT_FALSE(std::filesystem::exists(profile.socket_path())) << name;
+        EXPECT_EQ(program.standard_error(), "") << name;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
+#include <signal.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <vector>
 
 #include "platform/folders.h"
 #include "platform/local_socket.h"
+#include "platform/log_daily_file.h"
 #include "platform/settings.h"
 #include "program.h"
 #include "test_support/qt_messages.h"
@@ -54,7 +59,9 @@ TEST(LaunchTest, AStaleSocketFileIsTakenOver) {
     {
         Program crashed(profile, {});
         ASSERT_TRUE(eventually([&] { return fs::exists(profile.socket_path()); }));
-        crashed.stop();  // killed: the socket file stays behind
+        // Killed: the socket file stays behind (a SIGTERM would quit it properly).
+        ::kill(static_cast<pid_t>(crashed.pid()), SIGKILL);
+        crashed.wait_for_exit();
     }
     ASSERT_TRUE(fs::exists(profile.socket_path()));
     // Stale once nothing holds it: a crash monitor that the killed run was just starting can keep the socket
@@ -184,6 +191,19 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
     EXPECT_NE(reports[0].find(R"json("kind": "panic")json"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"), std::string::npos)
         << reports[0];
+}
+
+TEST(LaunchTest, ASimulatedCrashLeavesBothOfItsErrorLinesInTheDaysLogFile) {
+    Profile profile;
+    Program run(profile, {"--simulate-crash"});
+    ASSERT_EQ(run.wait_for_exit(), 101) << run.standard_error();
+    const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const fs::path file = profile.home() / "logs" / platform::log::log_file_name(today);
+    ASSERT_TRUE(fs::exists(file)) << profile.log_text();
+    const std::string log = test_support::read_text(file);
+    EXPECT_NE(log.find(" ERROR platform::crash::hook: panicked"), std::string::npos) << log;
+    EXPECT_NE(log.find("simulated crash (--simulate-crash)"), std::string::npos) << log;
+    EXPECT_NE(log.find(" ERROR platform::crash::hook: saved a crash report report="), std::string::npos) << log;
 }
 
 TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,53 @@ TEST(NativeCrashTest, TheNextStartTurnsTheMinidumpIntoANativeReport) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("\"kind\": \"native\""), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("\"message\": \"SIGSEGV"), std::string::npos) << reports[0];
+}
+
+// What each open descriptor of process `pid` is ("socket:[123]", "pipe:[45]", a path), by number.
+std::map<int, std::string> descriptors_of(pid_t pid) {
+    std::map<int, std::string> open;
+    std::error_code ec;
+    const fs::path folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const auto target = fs::read_symlink(entry.path(), ec);
+        if (!ec) open[std::stoi(entry.path().filename().string())] = target.string();
+    }
+    return open;
+}
+
+// The crash monitor that `parent` started, found by its command line.
+std::optional<pid_t> monitor_of(pid_t parent) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = test_support::read_text(entry.path() / "stat");
+        // "pid (comm) state ppid …": the parent's number follows the state after the last ')'.
+        const auto closing = stat.rfind(')');
+        if (closing == std::string::npos || std::stol(stat.substr(closing + 4)) != parent) continue;
+        if (test_support::read_text(entry.path() / "cmdline").find("--crash-monitor") != std::string::npos)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return std::nullopt;
+}
+
+TEST(NativeCrashTest, TheCrashMonitorHoldsNoneOfTheProgramsDescriptors) {
+    Profile profile;
+    Program program(profile, {});
+    ASSERT_TRUE(eventually([&] { return monitor_attached(profile); })) << program.standard_error();
+    const auto monitor = monitor_of(static_cast<pid_t>(program.pid()));
+    ASSERT_TRUE(monitor);
+    const auto program_open = descriptors_of(static_cast<pid_t>(program.pid()));
+    const auto monitor_open = descriptors_of(*monitor);
+    ASSERT_FALSE(monitor_open.empty());
+    // Its standard streams, then only what it opened itself: its own socket and the program's connection.
+    for (const int standard : {0, 1, 2}) EXPECT_EQ(monitor_open.at(standard), "/dev/null") << standard;
+    for (const auto& [number, target] : monitor_open) {
+        if (number <= 2) continue;
+        EXPECT_TRUE(target.starts_with("socket:")) << number << " " << target;
+        for (const auto& [theirs, what] : program_open)
+            EXPECT_NE(target, what) << "the monitor's " << number << " is the program's " << theirs;
+    }
 }
 
 TEST(NativeCrashTest, ASimulatedNativeCrashWritesOneMinidumpAndExitsWithSeven) {

@@ -1,6 +1,9 @@
 #include "app/close_request.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace app {
 
@@ -11,6 +14,13 @@ bool should_close_main_window(bool tray_available, const std::function<std::opti
     if (!hide || !*hide) return true;
     operations.hide_main_window();
     return false;
+}
+
+void quit_application() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible()) window->hide();
+    }
+    QCoreApplication::quit();
 }
 
 CloseRequest::CloseRequest(bool tray_available, std::function<std::optional<bool>()> close_to_tray,

@@ -16,6 +16,10 @@ namespace app {
 bool should_close_main_window(bool tray_available, const std::function<std::optional<bool>()>& close_to_tray,
                               platform::tray::WindowOperations& operations);
 
+// Quits as the Quit command does: every window leaves the screen at once, so the waits of the quit
+// (a renewal answering, calls ending) happen out of sight; then the application quits.
+void quit_application();
+
 // Answers the window's close requests with `should_close_main_window`. Install on the window.
 class CloseRequest final : public QObject {
     Q_OBJECT

@@ -166,7 +166,7 @@ base::Result<void> MainWindow::open() {
         auto tray = platform::tray::TrayHandle::create(
             platform::tray::system_tray_facility(), labels, [self](platform::tray::TrayEvent event) {
                 if (event == platform::tray::TrayEvent::Quit) {
-                    QCoreApplication::quit();
+                    quit_application();
                 } else if (self && self->window_) {
                     platform::tray::window_operations(self->window_)->show_main_window();
                 }
@@ -178,8 +178,6 @@ base::Result<void> MainWindow::open() {
             platform::log::warn("tavix::tray", "no tray icon: " + tray.error().display());
         }
     }
-    // With a tray the program keeps running while the window is hidden; closing it quits.
-    QGuiApplication::setQuitOnLastWindowClosed(!tray_available);
 
     // The Shell owns every model and view; the window only hosts its root.
     app::shell::ShellStart start{.options = state_.options,
@@ -223,7 +221,7 @@ base::Result<void> MainWindow::open() {
         operations, window_));
 
     auto* actions = new Actions(window_);
-    actions->set_handler("tavix::Quit", [] { QCoreApplication::quit(); });
+    actions->set_handler("tavix::Quit", [] { quit_application(); });
     const auto open_settings = [weak_shell, operations] {
         operations->show_main_window();
         if (weak_shell) weak_shell->navigate(app::shell::CenterView::Settings);

@@ -8,6 +8,7 @@
 #include "app/bench/frame_window.h"
 #include "app/launch_state.h"
 #include "app/main_window.h"
+#include "app/quit_on_signal.h"
 #include "base/utf8.h"
 #include "framework/update.h"
 #include "platform/app_info.h"
@@ -78,6 +79,7 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
             return {};
         } else {
             listener = std::get<platform::instance::Primary>(*instance).listener;
+            platform::instance::stop_at_crash(listener);
         }
         if (const std::size_t read = platform::native_crash::native_report_from_minidump(folders.crashes, app_info);
             read > 0) {
@@ -111,6 +113,8 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
         // and opens its own window instead of handing over to this dying one.
         QObject::connect(&application, &QCoreApplication::aboutToQuit, [listener] { listener->stop(); });
     }
+
+    quit_on_signals(&application);
 
     std::unique_ptr<MainWindow> window;
     std::optional<base::Error> window_error;

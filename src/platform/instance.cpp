@@ -17,6 +17,9 @@ namespace platform::instance {
 namespace {
 
 constexpr std::string_view kTarget = "platform::instance";
+// How long a launch waits for the primary to close its connection; a primary that never does is taken
+// to have read the line, as before there was this wait.
+constexpr std::chrono::seconds kCloseWait{5};
 
 void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework::Sender<LaunchLinks> sender,
                     Connection connection, ReaderLimits limits) {
@@ -110,6 +113,9 @@ base::Result<Instance> ensure_single_instance(const std::filesystem::path& confi
             // A failed write means the running instance did not get the links
             // (it may be on its way out): try again, as for a busy socket.
             auto written = connection->write_all(render_activation_line(activation));
+            // Nothing comes back, but the primary's close tells a read line from one dropped unread (a
+            // primary that crashed with this launch still in its backlog): only the first counts.
+            if (written) written = connection->wait_for_close(std::chrono::steady_clock::now() + kCloseWait);
             if (written) return HandedOver{};
             last_error = written.error().context("handing the launch over");
         } else {

@@ -130,6 +130,20 @@ base::Result<std::size_t> Connection::read_some(char* buffer, std::size_t size,
     }
 }
 
+base::Result<void> Connection::wait_for_close(std::chrono::steady_clock::time_point deadline) {
+    ::shutdown(fd_, SHUT_WR);
+    char ignored[256];
+    for (;;) {
+        if (std::chrono::steady_clock::now() >= deadline) return {};
+        auto n = read_some(ignored, sizeof ignored, deadline);
+        if (!n) {
+            if (std::chrono::steady_clock::now() >= deadline) return {};
+            return std::unexpected(n.error());
+        }
+        if (*n == 0) return {};
+    }
+}
+
 namespace {
 
 std::optional<ucred> peer_credentials(int fd) {
@@ -240,6 +254,31 @@ void Listener::stop() {
     }
     // Ends an accept in progress; the descriptor itself stays open until the listener is dropped.
     ::shutdown(fd_, SHUT_RDWR);
+}
+
+void Listener::stop_at_crash() noexcept {
+    if (fd_ < 0 || stopped_.exchange(true)) return;
+    // No lock here: while this socket still listens nobody else may bind the path, so the file seen is
+    // this one. It goes first, then the socket refuses every connection, a child's inherited copy too.
+    struct stat now {};
+    if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) {
+        ::unlink(path_.c_str());
+    }
+    ::shutdown(fd_, SHUT_RDWR);
+}
+
+namespace {
+std::atomic<Listener*> g_crash_listener{nullptr};
+}  // namespace
+
+void stop_at_crash(std::shared_ptr<Listener> listener) {
+    // Never released: a crash may come at any moment until the process is gone.
+    auto* kept = new std::shared_ptr<Listener>(std::move(listener));
+    g_crash_listener.store(kept->get());
+}
+
+void stop_listener_at_crash() noexcept {
+    if (Listener* listener = g_crash_listener.load()) listener->stop_at_crash();
 }
 
 }  // namespace platform::instance

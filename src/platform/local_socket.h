@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ public:
     // Reads what is there, waiting at most until `deadline`; 0 bytes means the peer closed.
     base::Result<std::size_t> read_some(char* buffer, std::size_t size,
                                         std::chrono::steady_clock::time_point deadline);
+    // Ends this side's writing, then waits until the peer closes, at most until `deadline` (which is no
+    // error). An error when the peer closed with bytes of ours left unread, or on any other failure.
+    base::Result<void> wait_for_close(std::chrono::steady_clock::time_point deadline);
     // The user id of the process on the other end.
     [[nodiscard]] std::optional<uid_t> peer_uid() const;
     // The process id of the other end, as it was when it connected.
@@ -81,6 +85,8 @@ public:
     // Serves no more, from any thread: the socket file goes (unless another primary has the path by
     // now), so a later launch finds nobody and becomes the primary itself.
     void stop();
+    // The same from a crash, inside a signal handler too: async-signal-safe calls only, no lock.
+    void stop_at_crash() noexcept;
     [[nodiscard]] bool stopped() const { return stopped_.load(); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     [[nodiscard]] int native_handle() const { return fd_; }
@@ -93,5 +99,11 @@ private:
     ino_t inode_ = 0;
     std::atomic<bool> stopped_ = false;
 };
+
+// The listener that a crash stops first of all, so no launch hands its links to a dying process.
+// Kept until the process ends.
+void stop_at_crash(std::shared_ptr<Listener> listener);
+// Stops that listener, if one was given; safe inside a signal handler.
+void stop_listener_at_crash() noexcept;
 
 }  // namespace platform::instance

@@ -7,6 +7,7 @@
 
 #include "platform/internal/log_receiver.h"
 #include "platform/log_line.h"
+#include "platform/logging.h"
 
 namespace platform::log {
 namespace {
@@ -103,6 +104,10 @@ void event(Level level, std::string_view target, std::string_view message,
         std::lock_guard lock(d.mutex);
         for (internal::Capturing* capture : d.captures) capture->receive(built);
     }
+}
+
+void flush(std::chrono::milliseconds limit) {
+    if (const auto receiver = current_receiver(); receiver && receiver->writer) receiver->writer->flush(limit);
 }
 
 namespace internal {

@@ -24,6 +24,7 @@ struct LogWriter::Shared {
     std::deque<Line> queue;
     bool stopping = false;
     bool finished = false;
+    bool writing = false;  // a batch taken from the queue is being written
 };
 
 LogWriter::LogWriter(std::unique_ptr<LineSink> sink, std::size_t capacity)
@@ -41,6 +42,13 @@ bool LogWriter::post(std::chrono::system_clock::time_point time, std::string lin
     }
     shared_->changed.notify_all();
     return true;
+}
+
+void LogWriter::flush(std::chrono::milliseconds limit) {
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait_for(lock, limit,
+                              [&] { return shared_->finished || (shared_->queue.empty() && !shared_->writing); });
 }
 
 void LogWriter::stop(std::chrono::milliseconds limit) {
@@ -69,9 +77,12 @@ void LogWriter::run(std::shared_ptr<Shared> shared) {
         // Take everything queued at once and write it without the lock.
         std::deque<Shared::Line> batch;
         batch.swap(shared->queue);
+        shared->writing = true;
         lock.unlock();
         for (const Shared::Line& line : batch) shared->sink->write(line.time, line.text);
         lock.lock();
+        shared->writing = false;
+        shared->changed.notify_all();
     }
     shared->finished = true;
     shared->changed.notify_all();

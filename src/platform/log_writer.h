@@ -32,6 +32,9 @@ public:
     // Queues one finished line; false when it was dropped (queue full, or stopped).
     bool post(std::chrono::system_clock::time_point time, std::string line);
 
+    // Waits at most `limit` until every line posted so far is written.
+    void flush(std::chrono::milliseconds limit);
+
     // Stops taking lines and writes the queued ones, waiting at most `limit`
     // for the disk; after that the thread is left to finish on its own.
     void stop(std::chrono::milliseconds limit);

@@ -13,6 +13,12 @@ namespace log::internal {
 struct Receiver;
 }
 
+namespace log {
+// Waits at most `limit` until every line emitted so far is in the log file: for a path that ends
+// the process next. Returns at once without a file.
+void flush(std::chrono::milliseconds limit);
+}  // namespace log
+
 // Keeps the process's log running: releasing it writes every queued line and
 // stops the writer thread; later events reach no file.
 class LogGuard {

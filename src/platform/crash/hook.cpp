@@ -12,12 +12,17 @@
 #include "base/fatal.h"
 #include "platform/crash/stack_trace.h"
 #include "platform/crash/store.h"
+#include "platform/local_socket.h"
+#include "platform/log.h"
 #include "platform/log_line.h"
+#include "platform/logging.h"
 
 namespace platform::crash {
 namespace {
 
 constexpr std::string_view kHookTarget = "platform::crash::hook";
+// How long the end of the process waits for the crash's lines to reach the log file.
+constexpr std::chrono::seconds kLogFlushWait{2};
 constexpr std::string_view kNonTextPayload = "panic with a non-text payload";
 // Panics that only follow an earlier one; a saved report already tells the story.
 constexpr std::string_view kFollowUpPanics[] = {"panic in a destructor during cleanup",
@@ -44,12 +49,14 @@ void write_to_stderr(std::string_view text) {
     }
 }
 
+// To standard error at once, and to the log file, which the hook waits for before the process ends.
 void log_error(std::string_view message, std::initializer_list<log::Field> fields = {}) {
     write_to_stderr(log::format_line(log::Event{.time = std::chrono::system_clock::now(),
                                                 .level = log::Level::Error,
                                                 .target = std::string(kHookTarget),
                                                 .message = std::string(message),
                                                 .fields = fields}));
+    log::error(kHookTarget, message, fields);
 }
 
 std::string location_text(const PanicLocation& location) {
@@ -146,6 +153,8 @@ void install_panic_hook(std::filesystem::path crashes_folder, AppInfo app) {
 }
 
 void crash_panic_hook(const PanicInfo& panic) {
+    // First of all, before the report is written: a launch from now on becomes the primary itself.
+    instance::stop_listener_at_crash();
     const HookState* state = g_state.load();
     const std::string_view message = panic.payload.value_or(kNonTextPayload);
     // Nothing may stop the handover to the previous handler, nor let an exception
@@ -159,6 +168,7 @@ void crash_panic_hook(const PanicInfo& panic) {
     } catch (...) {
         write_to_stderr("the crash report failed\n");
     }
+    log::flush(kLogFlushWait);
     try {
         if (state != nullptr && state->previous != nullptr) state->previous(message);
     } catch (...) {

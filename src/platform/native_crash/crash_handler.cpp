@@ -90,6 +90,8 @@ bool report(int fd, const siginfo_t* info, const ucontext_t* context) {
 }
 
 void on_crash_signal(int signal, siginfo_t* info, void* context) {
+    // First of all, before the long wait for the dump: a launch from now on becomes the primary itself.
+    instance::stop_listener_at_crash();
     const int fd = g_client_fd.load();
     if (fd >= 0) {
         if (!g_reporting.exchange(true)) {

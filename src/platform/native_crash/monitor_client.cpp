@@ -45,6 +45,9 @@ base::Result<pid_t> spawn_monitor(const std::filesystem::path& executable, const
     for (const int fd : {0, 1, 2}) {
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     }
+    // Nothing else of ours goes along, whatever a library opened without close-on-exec: a monitor
+    // holding the instance's socket would keep it answering after a crash.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
     const int code = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

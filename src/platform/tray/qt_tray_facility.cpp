@@ -1,11 +1,37 @@
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+
+#include <cstring>
 
 #include "platform/tray/tray.h"
 
 namespace platform::tray {
 namespace {
+
+// Qt's icon in an XEmbed tray takes the left button's press as the click; a click is a release.
+// This filter keeps the press from the icon and reports the release instead.
+class LeftClickOnRelease final : public QObject {
+public:
+    LeftClickOnRelease(std::function<void(IconClick)> on_icon, QObject* parent)
+        : QObject(parent), on_icon_(std::move(on_icon)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        if (std::strcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        if (type == QEvent::MouseButtonRelease) on_icon_(IconClick::LeftRelease);
+        return type != QEvent::MouseButtonDblClick;
+    }
+
+private:
+    std::function<void(IconClick)> on_icon_;
+};
 
 class QtTrayFacility final : public TrayFacility {
 public:
@@ -41,6 +67,10 @@ public:
                                      break;
                              }
                          });
+        // Before the icon exists on screen: its first press already goes through the filter.
+        if (auto* application = QCoreApplication::instance()) {
+            application->installEventFilter(new LeftClickOnRelease(on_icon, menu_.get()));
+        }
         icon_->show();
         return {};
     }
