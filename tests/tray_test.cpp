@@ -142,7 +142,7 @@ TEST_F(TrayTest, WithoutCloseToTrayClosingTheWindowQuits) {
     EXPECT_EQ(program.standard_error(), "");
 }
 
-TEST_F(TrayTest, WithCloseToTrayTheWindowHidesComesBackOnItsPageAndTheTraysQuitEndsTheProgram) {
+TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsPageAndQuitEndsTheProgram) {
     Profile profile;
     save_close_to_tray(profile, true);
     Program program(profile, {"tavix://settings"}, environment());
@@ -160,9 +160,22 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesComesBackOnItsPageAndTheTraysQuitE
         return settled;
     }));
 
-    ASSERT_TRUE(send_close_request(display.name(), *windows.main));
-    ASSERT_TRUE(eventually([&] { return !program_windows(display.name(), program).main; }, 10s));
+    const auto hide = [&] {
+        const auto main = program_windows(display.name(), program).main;
+        return main && send_close_request(display.name(), *main) &&
+               eventually([&] { return !program_windows(display.name(), program).main; }, 10s);
+    };
+    ASSERT_TRUE(hide());
     EXPECT_TRUE(program.running());
+
+    // A left click on the icon brings the window back when the button is released, not on its press.
+    const QString icon = QString::number(*windows.icon);
+    ASSERT_TRUE(xdotool(display.name(), {"mousemove", "--window", icon, "8", "8", "mousedown", "1"}));
+    EXPECT_FALSE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 1s))
+        << "shown on the press";
+    ASSERT_TRUE(xdotool(display.name(), {"mouseup", "1"}));
+    ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
+    ASSERT_TRUE(hide());
 
     ASSERT_TRUE(choose_from_menu(*windows.icon, "Down"));
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
