@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,17 +73,23 @@ std::map<int, std::string> descriptors_of(pid_t pid) {
     return open;
 }
 
+// A file of /proc, empty when its process is gone meanwhile.
+std::string proc_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The crash monitor that `parent` started, found by its command line.
 std::optional<pid_t> monitor_of(pid_t parent) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = test_support::read_text(entry.path() / "stat");
+        const std::string stat = proc_text(entry.path() / "stat");
         // "pid (comm) state ppid …": the parent's number follows the state after the last ')'.
         const auto closing = stat.rfind(')');
         if (closing == std::string::npos || std::stol(stat.substr(closing + 4)) != parent) continue;
-        if (test_support::read_text(entry.path() / "cmdline").find("--crash-monitor") != std::string::npos)
+        if (proc_text(entry.path() / "cmdline").find("--crash-monitor") != std::string::npos)
             return static_cast<pid_t>(std::stol(name));
     }
     return std::nullopt;
@@ -97,7 +105,10 @@ TEST(NativeCrashTest, TheCrashMonitorHoldsNoneOfTheProgramsDescriptors) {
     const auto monitor_open = descriptors_of(*monitor);
     ASSERT_FALSE(monitor_open.empty());
     // Its standard streams, then only what it opened itself: its own socket and the program's connection.
-    for (const int standard : {0, 1, 2}) EXPECT_EQ(monitor_open.at(standard), "/dev/null") << standard;
+    for (const int standard : {0, 1, 2}) {
+        const auto open = monitor_open.find(standard);
+        EXPECT_EQ(open == monitor_open.end() ? "" : open->second, "/dev/null") << standard;
+    }
     for (const auto& [number, target] : monitor_open) {
         if (number <= 2) continue;
         EXPECT_TRUE(target.starts_with("socket:")) << number << " " << target;
