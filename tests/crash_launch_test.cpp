@@ -74,6 +74,10 @@ void trial(const XDisplay& display, Crash crash, std::chrono::microseconds delay
         ++counts.handed;
     } else {
         ++counts.no_window;
+        // What the launch was doing, for the count's reader.
+        std::printf("a launch %lld us after the crash showed no window in time: %s\n%s\n",
+                    static_cast<long long>(delay.count()), launch.running() ? "still running" : "ended",
+                    profile.log_text().c_str());
     }
     primary.wait_for_exit();
 }

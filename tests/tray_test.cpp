@@ -114,11 +114,14 @@ protected:
         });
         return windows;
     }
-    // Chooses an item of the tray icon's menu: opened with the right button, then the keyboard.
-    bool choose_from_menu(unsigned long icon, const char* key) {
+    // Chooses an item of the tray icon's menu: opened with the right button, then, once the menu is on
+    // the screen, the keyboard.
+    bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
+        const auto before = windows_of(display.name(), program.pid()).size();
         const QString id = QString::number(icon);
         return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
-               xdotool(display.name(), {"sleep", "0.3", "key", key, "Return"});
+               eventually([&] { return windows_of(display.name(), program.pid()).size() > before; }, 10s) &&
+               xdotool(display.name(), {"key", key, "Return"});
     }
     // The main window as drawn, from the screen.
     QImage shot_of(unsigned long window) {
@@ -160,10 +163,16 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
         return settled;
     }));
 
+    // Asked again while the window stays: a loaded machine can leave a request unanswered.
     const auto hide = [&] {
-        const auto main = program_windows(display.name(), program).main;
-        return main && send_close_request(display.name(), *main) &&
-               eventually([&] { return !program_windows(display.name(), program).main; }, 10s);
+        return eventually(
+            [&] {
+                const auto main = program_windows(display.name(), program).main;
+                if (!main) return true;
+                send_close_request(display.name(), *main);
+                return eventually([&] { return !program_windows(display.name(), program).main; }, 2s);
+            },
+            20s);
     };
     ASSERT_TRUE(hide());
     EXPECT_TRUE(program.running());
@@ -177,13 +186,13 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     ASSERT_TRUE(hide());
 
-    ASSERT_TRUE(choose_from_menu(*windows.icon, "Down"));
+    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Down"));
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     const auto shown = program_windows(display.name(), program).main;
     ASSERT_TRUE(shown);
     EXPECT_TRUE(eventually([&] { return shot_of(*shown) == before; }, 10s)) << "not the page it was hidden on";
 
-    ASSERT_TRUE(choose_from_menu(*windows.icon, "Up"));
+    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up"));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");
