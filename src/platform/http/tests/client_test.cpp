@@ -367,28 +367,30 @@ TEST(ClientTest, PutAndDeleteCarryTheirMethodAndBody) {
 }
 
 TEST(ClientTest, TheHeadAndTheBodyEachHaveTheirOwnTimeLimit) {
+    using namespace std::chrono_literals;
     loopback_server::Server server;
     const std::string body(1000, 'x');
-    server.on("GET", "/late-head", {.body = "{}", .head_delay = std::chrono::milliseconds(2000)});
-    server.on("GET", "/stalled", {.body = body, .body_fault = loopback_server::Answer::Body::Stalled,
-                                  .stall = std::chrono::milliseconds(2000)});
+    // Each fault lasts until the server stops, so only the short limit can end its request; the long
+    // one is there to be not met: what arrives in time must never hit it, however busy the machine.
+    server.on("GET", "/late-head", {.body = "{}", .head_delay = 600s});
+    server.on("GET", "/stalled", {.body = body, .body_fault = loopback_server::Answer::Body::Stalled, .stall = 600s});
     server.on("GET", "/cut", {.body = body, .body_fault = loopback_server::Answer::Body::CutShort});
-    const Client client = make_client({.user_agent = "t",
-                                       .timeout = std::nullopt,
-                                       .head_timeout = std::chrono::milliseconds(300),
-                                       .body_timeout = std::chrono::milliseconds(300)});
-    const auto late = client.send(Request{Method::Get, server.url("/late-head")});
+    const Client short_head =
+        make_client({.user_agent = "t", .timeout = std::nullopt, .head_timeout = 1s, .body_timeout = 60s});
+    const Client short_body =
+        make_client({.user_agent = "t", .timeout = std::nullopt, .head_timeout = 60s, .body_timeout = 1s});
+    const auto late = short_head.send(Request{Method::Get, server.url("/late-head")});
     ASSERT_FALSE(late);
     EXPECT_EQ(late.error().stage, FailureStage::Transport);
     EXPECT_EQ(late.error().text, "timeout was reached");
 
-    const auto stalled = client.send(Request{Method::Get, server.url("/stalled")});
+    const auto stalled = short_body.send(Request{Method::Get, server.url("/stalled")});
     ASSERT_FALSE(stalled);
     EXPECT_EQ(stalled.error().stage, FailureStage::Body);
     EXPECT_EQ(stalled.error().status, 200);
     EXPECT_EQ(stalled.error().text, "timeout was reached");
 
-    const auto cut = client.send(Request{Method::Get, server.url("/cut")});
+    const auto cut = short_body.send(Request{Method::Get, server.url("/cut")});
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.error().stage, FailureStage::Body);
     EXPECT_EQ(cut.error().status, 200);

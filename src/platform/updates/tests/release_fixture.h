@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ private:
     test_support::TempDir folder_;
 };
 
+// The limit of an exchange that must succeed: a TLS handshake on a loaded machine under the thread
+// sanitizer can take seconds.
+inline constexpr std::chrono::milliseconds kAmpleTime{30000};
+
 // An HTTPS server on 127.0.0.1 with a certificate of the test's own authority.
 class HttpsPeer {
 public:
@@ -39,8 +44,9 @@ public:
 
     loopback_server::Server& server() { return *server_; }
     [[nodiscard]] const std::filesystem::path& authority() const { return certificates_.authority; }
-    // Options that trust the test authority, with a short time-out.
-    [[nodiscard]] CheckOptions options(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
+    // Options that trust the test authority; the default limit is one a working exchange never meets,
+    // however busy the machine.
+    [[nodiscard]] CheckOptions options(std::chrono::milliseconds timeout = kAmpleTime) const;
 
 private:
     test_support::TempDir folder_;

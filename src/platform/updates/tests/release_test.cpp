@@ -38,7 +38,7 @@ class DownloadTest : public ::testing::Test {
 protected:
     // A release whose package lies at `path` on the peer, signed as `signature` says.
     std::unique_ptr<UpdateRelease> release(std::string_view path, std::string signature,
-                                           milliseconds timeout = milliseconds(2000)) {
+                                           milliseconds timeout = testing::kAmpleTime) {
         ReleaseInfo info{"0.3.0", std::nullopt, std::nullopt,
                          Package{peer_.server().url(path), to_base64(signature), PackageFormat::Nsis}};
         RequestSettings settings{{{"X-Tavix-Install-Id", "id-1"}}, timeout, signer_.public_key(), peer_.authority()};
@@ -138,18 +138,20 @@ TEST_F(DownloadTest, FailedTransfersAreDownloadFailures) {
                                       });
     });
     const std::string signature = to_base64(signer_.sign("x"));
+    // Only the dribble is given a limit it can meet.
     const struct {
         const char* path;
+        milliseconds limit;
         std::string_view text;
     } cases[] = {
-        {"/short", "downloading the update: transferred a partial file"},
-        {"/dribble", "downloading the update: timeout was reached"},
-        {"/huge", "downloading the update: the answer is larger than 1073741824 bytes"},
-        {"/missing", "downloading the update: `Download request failed with status: 404 Not Found`"},
+        {"/short", testing::kAmpleTime, "downloading the update: transferred a partial file"},
+        {"/dribble", milliseconds(1000), "downloading the update: timeout was reached"},
+        {"/huge", testing::kAmpleTime, "downloading the update: the answer is larger than 1073741824 bytes"},
+        {"/missing", testing::kAmpleTime, "downloading the update: `Download request failed with status: 404 Not Found`"},
     };
     for (const auto& c : cases) {
         const auto failed = download_package(peer_.server().url(c.path), signature,
-                                             {{}, milliseconds(1000), signer_.public_key(), peer_.authority()}, {});
+                                             {{}, c.limit, signer_.public_key(), peer_.authority()}, {});
         ASSERT_FALSE(failed) << c.path;
         EXPECT_EQ(failed.error().phase, UpdatePhase::Download) << c.path;
         EXPECT_EQ(failed.error().error.display(), c.text) << c.path;
@@ -158,7 +160,7 @@ TEST_F(DownloadTest, FailedTransfersAreDownloadFailures) {
     for (const auto& [url, text] : {std::pair{"file:///etc/passwd", "the address is neither http nor https"},
                                     std::pair{"http://example.com/p", "plain http is allowed only to this computer"}}) {
         const auto failed =
-            download_package(url, signature, {{}, milliseconds(1000), signer_.public_key(), peer_.authority()}, {});
+            download_package(url, signature, {{}, testing::kAmpleTime, signer_.public_key(), peer_.authority()}, {});
         ASSERT_FALSE(failed) << url;
         EXPECT_EQ(failed.error().phase, UpdatePhase::Download);
         EXPECT_EQ(failed.error().error.display(), std::string("downloading the update: ") + text);
@@ -220,7 +222,7 @@ TEST_F(DownloadTest, KeyAndSignatureProblemsAreSignatureFailuresAfterTheWholeTra
     };
     for (const auto& c : cases) {
         const auto failed =
-            download_package(peer_.server().url("/pkg"), c.signature, {{}, milliseconds(2000), c.key, peer_.authority()}, {});
+            download_package(peer_.server().url("/pkg"), c.signature, {{}, testing::kAmpleTime, c.key, peer_.authority()}, {});
         ASSERT_FALSE(failed) << c.name;
         EXPECT_EQ(failed.error().phase, UpdatePhase::Signature) << c.name;
         EXPECT_EQ(failed.error().error.text, "downloading the update") << c.name;
@@ -274,7 +276,7 @@ TEST_F(DownloadTest, ACopyThatCannotUpdateItselfNeitherWritesNorStarts) {
     serve("/script", script);
     ReleaseInfo info{"0.3.0", std::nullopt, std::nullopt,
                      Package{peer_.server().url("/script"), to_base64(signer_.sign(script)), PackageFormat::Nsis}};
-    RequestSettings settings{{}, milliseconds(2000), signer_.public_key(), peer_.authority()};
+    RequestSettings settings{{}, testing::kAmpleTime, signer_.public_key(), peer_.authority()};
     UpdateRelease manual(std::move(info), std::move(settings), InstallMode::manual(NoSelfUpdate::NotInstalled),
                          installers_.path());
     ASSERT_TRUE(manual.download({}));
