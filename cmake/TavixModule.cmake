@@ -36,6 +36,15 @@ endfunction()
 # Seconds one unit test may run (each case is a process of its own); process tests set longer ones.
 set(TAVIX_UNIT_TEST_TIMEOUT 40)
 
+# tavix_time_limit(TEST SECONDS): a test added with add_test fails by its own limit, not by whatever
+# its runner passes (a plain ctest gives none); the sanitized tree runs several times slower.
+function(tavix_time_limit test seconds)
+  if(NOT TAVIX_SANITIZE STREQUAL "")
+    math(EXPR seconds "${seconds} * 4")
+  endif()
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+endfunction()
+
 # tavix_tests(MODULE [PROGRAM NAME] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
 #   Builds src/<module>/tests into "<module>_tests" (or "<NAME>_tests") and registers each case with
 #   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…").

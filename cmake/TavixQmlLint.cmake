@@ -26,4 +26,5 @@ function(tavix_qml_lint target)
     COMMAND ${CMAKE_COMMAND} -DQMLLINT=$<TARGET_FILE:Qt6::qmllint> -DARGUMENTS=${arguments}
       -P ${CMAKE_SOURCE_DIR}/cmake/run_qmllint.cmake
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  tavix_time_limit(${target}.QmlLint 120)
 endfunction()
