@@ -134,6 +134,35 @@ TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
     EXPECT_FALSE(shell->navigation_open());
 }
 
+// What the pointer hovers over the narrow overlay: the overlay alone, never what it covers, or a
+// tooltip or a highlight beneath it would stay. Beneath it lies a probe that takes hover wherever it
+// is not covered.
+TEST_F(ShellRootTest, TheNarrowOverlayTakesTheHoverFromWhatLiesBeneathIt) {
+    load(800);
+    in_update([&] { shell->open_navigation(); });
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr);
+    QQuickItem* holder = overlay->parentItem()->parentItem();
+    // Low in the overlay, below the column's own rows.
+    const QPoint inside = overlay->mapToScene(QPointF(overlay->width() / 2, overlay->height() - 8)).toPoint();
+    QQmlComponent probe_component(&engine);
+    probe_component.setData("import QtQuick\nMouseArea { anchors.fill: parent; hoverEnabled: true }", QUrl());
+    std::unique_ptr<QQuickItem> probe(qobject_cast<QQuickItem*>(probe_component.create()));
+    ASSERT_NE(probe, nullptr) << probe_component.errorString().toStdString();
+    probe->setParentItem(holder);
+    probe->setZ(overlay->parentItem()->z() - 0.5);
+
+    in_update([&] { shell->close_navigation(); });
+    QTest::mouseMove(window.get(), inside);
+    settle();
+    ASSERT_TRUE(probe->property("containsMouse").toBool()) << "uncovered, the probe is hovered";
+
+    in_update([&] { shell->open_navigation(); });
+    QTest::mouseMove(window.get(), inside + QPoint(1, 0));
+    settle();
+    EXPECT_FALSE(probe->property("containsMouse").toBool()) << "the overlay took the hover";
+}
+
 // A window narrowed by hand while the stage shows: the header is laid out again for its narrow
 // parts, the navigation button before the speaker icon and not over it.
 TEST_F(ShellRootTest, NarrowingTheWindowOnTheStageLaysItsHeaderOutAgain) {

@@ -254,6 +254,12 @@ TEST(ReleaseCheckTest, ClosingTheCheckerEndsItsHeldCheckAndItsReleasesDownload) 
     EXPECT_EQ(text_of(downloading.check("0.2.0", "id")), "checking for updates: the client was closed");
     EXPECT_EQ(download(), "downloading the update: the client was closed");
     EXPECT_EQ(server.arrived(), arrived);
+
+    // Closed before its first check, when it holds no clients yet: the ones it makes are closed too.
+    ConfiguredReleaseChecker unused({server.url("/check/{{current_version}}"), "key"}, peer.options(30s));
+    unused.close();
+    EXPECT_EQ(text_of(unused.check("0.2.0", "id")), "checking for updates: the client was closed");
+    EXPECT_EQ(server.arrived(), arrived);
 }
 
 TEST(ReleaseCheckTest, TheUrlTemplateIsFilledInEitherSpelling) {
