@@ -28,6 +28,8 @@ constexpr std::string_view kGuilds = "/v1/storefront/guilds";
 // The pace of the quick world's readings, and how many of them pass while a test watches for none.
 constexpr std::chrono::milliseconds kQuickPace{300};
 constexpr int kQuickPaces = 10;
+// A pace no test waits out: the refresh thread reads nothing while the test runs.
+constexpr std::chrono::milliseconds kSlowPace{600'000};
 
 class ApiWorldTest : public ::testing::Test {
 protected:
@@ -75,11 +77,12 @@ protected:
         env.insert("TAVIX_API_POLL_MS", QString::number(kQuickPace.count()));
         return env;
     }
-    // Whether the program took the quick pace: else the waits for none would be shorter than an interval.
-    static ::testing::AssertionResult reads_quickly(const Profile& profile) {
+    // Whether the program took the test's pace: else a wait for none would be shorter than an interval,
+    // or a slow pace would not keep the refresh thread's readings out.
+    static ::testing::AssertionResult takes_the_test_pace(const Profile& profile) {
         if (profile.log_text().find("reading the API on this computer at a test pace") != std::string::npos)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the quick pace was not taken\n" << profile.log_text();
+        return ::testing::AssertionFailure() << "the test's pace was not taken\n" << profile.log_text();
     }
     // Saved for a look when TAVIX_PROCESS_SCREENSHOTS names a folder.
     static void keep(const QImage& shot, const std::string& name) {
@@ -161,7 +164,8 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
 
 // A first reading of the person's servers that fails, alone or with every reading until the refresh
 // thread's: the servers reach the rail within one refresh interval of the failure, Home stops saying
-// they could not be loaded, and a click on the first of them opens it.
+// they could not be loaded, and a click on the first of them opens it. A failure alone is made good by
+// Home's own reading of the servers, so there the refresh thread reads too seldom to do it instead.
 TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
     if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
@@ -170,11 +174,12 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         const char* what;
         loopback_server::Answer answer;
         std::optional<int> times;  // none: until Home has shown the failure
+        bool refresh_reads;        // false: no reading of the refresh thread's within the test
     } cases[] = {
         // First, for the pictures of the empty rail and of Home's notice that both cases are compared with.
         {"moved", {.status = 302, .content_type = "text/plain", .headers = {{"Location", "/elsewhere"}}},
-         std::nullopt},
-        {"cut off", {.body = R"({"items":[{"id":"X")"}, 1},
+         std::nullopt, true},
+        {"cut off", {.body = R"({"items":[{"id":"X")"}, 1, false},
     };
     // Parts of the window: the rail below the home button, Home's rooms section (where the notice is),
     // and the column beside the rail, empty until a server is open.
@@ -188,10 +193,15 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         store_login(std::string(loopback_world::World::kRefreshToken));
         world.fault("GET", std::string(kGuilds), c.answer, c.times);
         Profile profile;
-        Program program(profile, {}, world_environment_on(display));
+        auto env = world_environment_on(display);
+        if (!c.refresh_reads) env.insert("TAVIX_API_POLL_MS", QString::number(kSlowPace.count()));
+        Program program(profile, {}, env);
         const auto windows = wait_for_windows(display.name(), program, profile);
         ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
         const QRect frame = window_geometry(display.name(), windows.front());
+        if (!c.refresh_reads) {
+            ASSERT_TRUE(takes_the_test_pace(profile));
+        }
         ASSERT_TRUE(eventually([&] {
             return profile.log_text().find("could not read the servers") != std::string::npos;
         })) << profile.log_text();
@@ -287,7 +297,7 @@ TEST_F(ApiWorldTest, ASignOutTheApiBringsWhileAChannelShowsLeavesStandardErrorEm
     Program program(profile, {}, env);
     const auto windows = wait_for_windows(display.name(), program, profile);
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(reads_quickly(profile));
+    ASSERT_TRUE(takes_the_test_pace(profile));
     ASSERT_TRUE(eventually([&] { return world.arrived(conversation) >= 2; })) << profile.log_text();
     const QRect frame = window_geometry(display.name(), windows.front());
     // Over the newest rows, as a person reading them leaves the pointer.
@@ -312,7 +322,7 @@ TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore)
     Profile profile;
     Program program(profile, {}, quick_world_environment());
     ASSERT_TRUE(eventually([&] { return server_readings() >= 1; })) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(reads_quickly(profile));
+    ASSERT_TRUE(takes_the_test_pace(profile));
     world.end_access_tokens();
     ASSERT_TRUE(eventually([&] {
         return profile.log_text().find("the API refused the login; signing out") != std::string::npos;
