@@ -45,13 +45,14 @@ function(tavix_time_limit test seconds)
   set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
 endfunction()
 
-# tavix_tests(MODULE [PROGRAM NAME] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
+# tavix_tests(MODULE [PROGRAM NAME] [LIMIT SECONDS] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
 #   Builds src/<module>/tests into "<module>_tests" (or "<NAME>_tests") and registers each case with
-#   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…").
+#   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…"). LIMIT: each case's seconds, for a program
+#   whose cases are long by nature (TAVIX_UNIT_TEST_TIMEOUT otherwise).
 #   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
 #   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_tests module)
-  cmake_parse_arguments(ARG "GUI" "PROGRAM" "SOURCES;ALONE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "PROGRAM;LIMIT" "SOURCES;ALONE;LIBS" ${ARGN})
   set(program ${module})
   if(ARG_PROGRAM)
     set(program ${ARG_PROGRAM})
@@ -75,10 +76,12 @@ function(tavix_tests module)
   # stalling the run; the sanitized tree runs several times slower. One variable only: the discovery
   # splits a list into separate arguments, which took the limit with it (the GUI main picks the
   # software renderer itself).
-  if(TAVIX_SANITIZE STREQUAL "")
-    set(limit ${TAVIX_UNIT_TEST_TIMEOUT})
-  else()
-    math(EXPR limit "${TAVIX_UNIT_TEST_TIMEOUT} * 4")
+  set(limit ${TAVIX_UNIT_TEST_TIMEOUT})
+  if(ARG_LIMIT)
+    set(limit ${ARG_LIMIT})
+  endif()
+  if(NOT TAVIX_SANITIZE STREQUAL "")
+    math(EXPR limit "${limit} * 4")
   endif()
   gtest_discover_tests(${target} TEST_PREFIX "${program}." DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${limit} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
