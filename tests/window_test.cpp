@@ -40,8 +40,9 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
 
     for (const unsigned long window : windows) ASSERT_TRUE(send_close_request(display.name(), window));
-    // On a loaded machine a request sent while the window is still being set up can go unanswered;
-    // ask again, as a person would, while the window stays on screen.
+    // On a loaded machine a request sent while the window is still being set up can go unanswered, and
+    // on two busy cores the setup alone can outlast 20 s; ask again, as a person would, while the window
+    // stays on screen.
     eventually(
         [&] {
             if (!program.running()) return true;
@@ -49,7 +50,7 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
                 send_close_request(display.name(), window);
             return eventually([&] { return !program.running(); }, std::chrono::seconds(2));
         },
-        std::chrono::seconds(20));
+        std::chrono::seconds(60));
     EXPECT_EQ(program.wait_for_exit(), 0) << program.standard_error() << profile.log_text();
 }
 
