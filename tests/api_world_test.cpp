@@ -143,17 +143,21 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     world.fault("GET", conversation, {.head_delay = 120s});
     ASSERT_TRUE(next_reading());
     ASSERT_TRUE(eventually([&] { return world.arrived(conversation) > conversation_reads; }, 20s));
-    const auto closing = Clock::now();
-    // On a loaded machine a close request can go unanswered; ask again, as a person would.
+    // The quit's first step removes the instance socket: from then on it is timed. On a loaded machine a
+    // close request can go unanswered for many seconds; ask again, as a person would, until it begins.
+    ASSERT_TRUE(std::filesystem::exists(profile.socket_path()));
+    const auto quitting = [&] { return !program.running() || !std::filesystem::exists(profile.socket_path()); };
     eventually(
         [&] {
             for (const unsigned long window : windows_of(display.name(), program.pid()))
                 send_close_request(display.name(), window);
-            return eventually([&] { return !program.running(); }, 2s);
+            return eventually(quitting, 2s);
         },
-        20s);
-    EXPECT_EQ(program.wait_for_exit(1s), 0) << program.standard_error() << profile.log_text();
-    EXPECT_LT(Clock::now() - closing, 10s) << "the hung requests end with the quit";
+        60s);
+    ASSERT_TRUE(quitting()) << "no close request was answered" << profile.log_text();
+    const auto quit_began = Clock::now();
+    EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();
+    EXPECT_LT(Clock::now() - quit_began, 10s) << "the hung requests end with the quit";
 
     const auto log = profile.log_text();
     EXPECT_NE(log.find("could not read the servers again"), std::string::npos) << log;
