@@ -65,7 +65,6 @@ public:
 
     [[nodiscard]] bool sampling() const { return sampler_.armed(); }
     [[nodiscard]] bool scroll_test_running() const { return scroll_test_running_; }
-    [[nodiscard]] std::uint32_t scroll_test_seconds() const { return scroll_test_seconds_; }
     [[nodiscard]] std::optional<double> last_cpu_percent() const { return last_cpu_percent_; }
     [[nodiscard]] const std::optional<perf::MemorySample>& last_memory() const { return last_memory_; }
     [[nodiscard]] const std::optional<CpuReading>& last_reading() const { return last_reading_; }

@@ -135,7 +135,6 @@ public:
     [[nodiscard]] const std::optional<std::string>& quality() const { return quality_; }
     [[nodiscard]] bool share_sound() const { return share_sound_; }
     [[nodiscard]] bool show_in_stream() const { return show_in_stream_; }
-    [[nodiscard]] bool resume_pending() const { return resume_pending_; }
     [[nodiscard]] const std::optional<TransmitFailure>& failure() const { return failure_; }
     [[nodiscard]] const QString& query() const { return query_; }
     [[nodiscard]] TransmitBackend& backend() const { return *backend_; }

@@ -19,7 +19,6 @@ public:
 
     [[nodiscard]] framework::Instant now() const override { return now_; }
     [[nodiscard]] framework::UtcTime utc_now() const override { return utc_; }
-    void set_utc(framework::UtcTime utc) { utc_ = utc; }
 
     framework::Timer start(std::chrono::nanoseconds delay, framework::Job on_fire) override;
 

@@ -185,10 +185,6 @@ std::string_view mode_text(KitMode mode) {
     return mode == KitMode::Light ? "light" : "dark";
 }
 
-std::span<const std::string_view> kit_color_keys() {
-    return kKeys;
-}
-
 QColor KitThemeConfig::color(std::string_view key) const {
     const auto found = colors.find(key);
     if (found == colors.end()) base::fatal(fmt::format("`{}` is a colour key of the kit", key));

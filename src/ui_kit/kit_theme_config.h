@@ -5,7 +5,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,8 +41,5 @@ struct KitThemeConfig {
     static KitThemeConfig defaults(KitMode mode);
     static base::Result<KitThemeConfig> from_json(const nlohmann::ordered_json& object);
 };
-
-// Every colour key the kit knows, in a stable order.
-std::span<const std::string_view> kit_color_keys();
 
 }  // namespace ui_kit

@@ -94,6 +94,4 @@ std::filesystem::path temporary_folder() {
     return error ? std::filesystem::path("/tmp") : folder;
 }
 
-base::Result<void> launch_installer(std::string_view bytes) { return launch_installer_in(temporary_folder(), bytes); }
-
 }  // namespace platform::updates

@@ -37,8 +37,7 @@ base::Result<void> write_new_installer(const std::filesystem::path& path, std::s
 // exclusively, mode 0700, flushed to disk) after the clean-up, and starts exactly that file with
 // "/P", "/R", "/NS" in a session of its own, without waiting for it.
 base::Result<void> launch_installer_in(const std::filesystem::path& folder, std::string_view bytes);
-// The same in the temporary folder ($TMPDIR, else /tmp).
-base::Result<void> launch_installer(std::string_view bytes);
+// Where installers go when no folder is given: $TMPDIR, else /tmp.
 std::filesystem::path temporary_folder();
 
 }  // namespace platform::updates

@@ -57,7 +57,6 @@ public:
     static StorefrontClient create(std::string base_url, std::string user_agent, ClientLimits limits = {});
 
     [[nodiscard]] const std::string& base_url() const { return base_url_; }
-    [[nodiscard]] const std::optional<DesktopIdentity>& desktop_identity() const { return identity_; }
     void set_desktop_identity(DesktopIdentity identity) { identity_ = std::move(identity); }
     [[nodiscard]] bool has_token() const { return token_.has_value(); }
 
