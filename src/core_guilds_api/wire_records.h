@@ -12,6 +12,7 @@
 
 #include "core_guilds/storefront/field.h"
 #include "core_guilds/storefront/type_name.h"
+#include "core_guilds/storefront/voice.h"
 
 namespace core_guilds_api {
 
@@ -89,16 +90,7 @@ struct Guild {
     friend bool operator==(const Guild&, const Guild&) = default;
 };
 
-struct VoiceMember {
-    static constexpr TypeName kTypeName{"VoiceMember"};
-    std::string member_id;
-    bool is_live = false;
-
-    static constexpr auto fields() {
-        return std::tuple{Field{"memberId", &VoiceMember::member_id}, Field{"isLive", &VoiceMember::is_live}};
-    }
-    friend bool operator==(const VoiceMember&, const VoiceMember&) = default;
-};
+using VoiceMember = core_guilds::storefront::VoiceMember<"VoiceMember">;
 
 struct VoiceChannel {
     static constexpr TypeName kTypeName{"VoiceChannel"};
@@ -126,18 +118,8 @@ struct VoiceStates {
     friend bool operator==(const VoiceStates&, const VoiceStates&) = default;
 };
 
-struct VoiceToken {
-    static constexpr TypeName kTypeName{"VoiceToken"};
-    std::string token;  // secret: never logged or shown
-    std::string url;
-    std::string identity;
-
-    static constexpr auto fields() {
-        return std::tuple{Field{"token", &VoiceToken::token}, Field{"url", &VoiceToken::url},
-                          Field{"identity", &VoiceToken::identity}};
-    }
-    friend bool operator==(const VoiceToken&, const VoiceToken&) = default;
-};
+// `token` is a credential: nothing logs it or shows it.
+using VoiceToken = core_guilds::storefront::VoiceToken<"VoiceToken">;
 
 struct Author {
     static constexpr TypeName kTypeName{"Author"};
