@@ -6,7 +6,9 @@ Each module declares its dependencies in its CMakeLists.txt
 them transitively, and checks every #include "x/y.h" under the module's folder
 against them. It also refuses dependency cycles, and a dependency on a module
 that does not stand above in the module table of docs/architecture.md (the
-layer order), or a module that has no row there.
+layer order), or a module that has no row there. Test code (a file under a
+module's tests/, testing/ or bench/ folder) may include test_support; product code may include
+neither a test fake (a header under a testing/ folder) nor a test tool of tools/.
 
 Usage: check_module_deps.py [SRC [ARCHITECTURE_MD]]
 """
@@ -17,6 +19,8 @@ from pathlib import Path
 MODULE_RE = re.compile(r"tavix_module\(\s*(\w+)(.*?)\)", re.S)
 KEYWORDS = {"SOURCES", "DEPS", "LIBS"}
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A module's folders of test code: its tests, its test fakes, its benchmark programs.
+TEST_FOLDERS = {"tests", "testing", "bench"}
 
 
 def parse_modules(src: Path):
@@ -97,6 +101,7 @@ def main():
     modules = parse_modules(src)
     folders = {folder: name for name, (folder, _) in modules.items()}
     folders["test_support"] = "test_support"
+    tool_roots = {p.name for p in (src.resolve().parent / "tools").glob("*") if p.is_dir()}
     problems = []
     for name, (folder, _) in sorted(modules.items()):
         allowed = closure(name, modules) | {name}
@@ -106,8 +111,11 @@ def main():
             rel = source.relative_to(src).as_posix()
             if owner_of(rel, folders) != name:
                 continue  # belongs to a sub-module
-            in_tests = "/tests/" in "/" + rel
+            in_tests = any(part in TEST_FOLDERS for part in Path(rel).relative_to(folder).parts[:-1])
             for include in INCLUDE_RE.findall(source.read_text(errors="replace")):
+                if not in_tests and ("/testing/" in include or include.split("/")[0] in tool_roots):
+                    problems.append(f"{rel}: product code includes the test code {include}")
+                    continue
                 target = owner_of(include, folders)
                 if target is None or target in allowed:
                     continue
