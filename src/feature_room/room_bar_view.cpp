@@ -37,6 +37,17 @@ RoomBarView::RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
     }
     subscriptions_ += framework::observe(ui_kit::i18n::translations(), [this] { redraw(); });
     sync_telemetry();
+    connect(this, &Entity::changed, this, &RoomBarView::publish);
+    publish();
+}
+
+void RoomBarView::publish() {
+    framework::publish(place_, {in_room(), narrow_, place_text()}, this, &RoomBarView::placeChanged);
+    framework::publish(mascot_, {caption(), mascot_state_index(), mascot_label()}, this, &RoomBarView::mascotChanged);
+    framework::publish(voice_, {microphone(), audio(), camera(), microphone_label(), audio_label(), camera_label()},
+                       this, &RoomBarView::voiceChanged);
+    framework::publish(stream_, {on_air(), local(), paused(), badge_text()}, this, &RoomBarView::streamChanged);
+    framework::publish(tick_, {elapsed(), telemetry()}, this, &RoomBarView::tickChanged);
 }
 
 void RoomBarView::redraw() {

@@ -10,6 +10,7 @@
 #include "feature_room/room_bar_texts.h"
 #include "feature_room/transmit.h"
 #include "framework/clock.h"
+#include "framework/concern_state.h"
 #include "framework/entity.h"
 #include "framework/subscription.h"
 #include "framework/timers.h"
@@ -28,25 +29,25 @@ struct RoomBarServices {
 // Reads Guilds, RoomSignals and Transmit; emits Intent events and drives the stream through Transmit.
 class RoomBarView final : public framework::Entity {
     Q_OBJECT
-    Q_PROPERTY(bool inRoom READ in_room NOTIFY changed)
-    Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-    Q_PROPERTY(QString placeText READ place_text NOTIFY changed)
-    Q_PROPERTY(QString caption READ caption NOTIFY changed)
-    Q_PROPERTY(int mascotState READ mascot_state_index NOTIFY changed)
-    Q_PROPERTY(QString mascotLabel READ mascot_label NOTIFY changed)
-    Q_PROPERTY(bool microphone READ microphone NOTIFY changed)
-    Q_PROPERTY(bool audio READ audio NOTIFY changed)
-    Q_PROPERTY(bool camera READ camera NOTIFY changed)
-    Q_PROPERTY(QString microphoneLabel READ microphone_label NOTIFY changed)
-    Q_PROPERTY(QString audioLabel READ audio_label NOTIFY changed)
-    Q_PROPERTY(QString cameraLabel READ camera_label NOTIFY changed)
-    Q_PROPERTY(bool onAir READ on_air NOTIFY changed)
-    Q_PROPERTY(bool local READ local NOTIFY changed)
-    Q_PROPERTY(bool paused READ paused NOTIFY changed)
-    Q_PROPERTY(QString badgeLabel READ badge_text NOTIFY changed)
-    Q_PROPERTY(QString elapsed READ elapsed NOTIFY changed)
+    Q_PROPERTY(bool inRoom READ in_room NOTIFY placeChanged)
+    Q_PROPERTY(bool narrow READ narrow NOTIFY placeChanged)
+    Q_PROPERTY(QString placeText READ place_text NOTIFY placeChanged)
+    Q_PROPERTY(QString caption READ caption NOTIFY mascotChanged)
+    Q_PROPERTY(int mascotState READ mascot_state_index NOTIFY mascotChanged)
+    Q_PROPERTY(QString mascotLabel READ mascot_label NOTIFY mascotChanged)
+    Q_PROPERTY(bool microphone READ microphone NOTIFY voiceChanged)
+    Q_PROPERTY(bool audio READ audio NOTIFY voiceChanged)
+    Q_PROPERTY(bool camera READ camera NOTIFY voiceChanged)
+    Q_PROPERTY(QString microphoneLabel READ microphone_label NOTIFY voiceChanged)
+    Q_PROPERTY(QString audioLabel READ audio_label NOTIFY voiceChanged)
+    Q_PROPERTY(QString cameraLabel READ camera_label NOTIFY voiceChanged)
+    Q_PROPERTY(bool onAir READ on_air NOTIFY streamChanged)
+    Q_PROPERTY(bool local READ local NOTIFY streamChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY streamChanged)
+    Q_PROPERTY(QString badgeLabel READ badge_text NOTIFY streamChanged)
+    Q_PROPERTY(QString elapsed READ elapsed NOTIFY tickChanged)
     // Empty while there is no sample.
-    Q_PROPERTY(QString telemetry READ telemetry NOTIFY changed)
+    Q_PROPERTY(QString telemetry READ telemetry NOTIFY tickChanged)
 public:
     RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
                 framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
@@ -93,7 +94,51 @@ public:
     [[nodiscard]] QString elapsed() const;
     [[nodiscard]] QString telemetry() const;
 
+signals:
+    // One a concern, each emitted when the notification is delivered and one of its values differs.
+    void placeChanged();
+    void mascotChanged();
+    void voiceChanged();
+    void streamChanged();
+    void tickChanged();
+
 private:
+    struct Place {
+        bool in_room = false;
+        bool narrow = false;
+        QString text;
+        bool operator==(const Place&) const = default;
+    };
+    struct Mascot {
+        QString caption;
+        int state = -1;
+        QString label;
+        bool operator==(const Mascot&) const = default;
+    };
+    struct Voice {
+        bool microphone = false;
+        bool audio = false;
+        bool camera = false;
+        QString microphone_label;
+        QString audio_label;
+        QString camera_label;
+        bool operator==(const Voice&) const = default;
+    };
+    struct Stream {
+        bool on_air = false;
+        bool local = false;
+        bool paused = false;
+        QString badge;
+        bool operator==(const Stream&) const = default;
+    };
+    struct Tick {
+        QString elapsed;
+        QString telemetry;
+        bool operator==(const Tick&) const = default;
+    };
+
+    // Emits the signal of each concern whose values differ from what was published.
+    void publish();
     [[nodiscard]] BarState bar_state() const;
     void redraw();
     void tick();
@@ -112,6 +157,11 @@ private:
     std::optional<StreamTelemetry> telemetry_;
     framework::Timer ticker_;
     int redraws_ = 0;
+    framework::ConcernState<Place> place_;
+    framework::ConcernState<Mascot> mascot_;
+    framework::ConcernState<Voice> voice_;
+    framework::ConcernState<Stream> stream_;
+    framework::ConcernState<Tick> tick_;
 };
 
 }  // namespace feature_room

@@ -94,6 +94,18 @@ StageView::StageView(framework::Handle<core_guilds::Guilds> guilds,
     }
     subscriptions_ += framework::observe(ui_kit::i18n::translations(), [this] { redraw(); });
     redraw();
+    connect(this, &Entity::changed, this, &StageView::publish);
+    publish();
+}
+
+void StageView::publish() {
+    framework::publish(header_, {in_room_, room_name_, people_text_, live_text_, live_count_, layout_, narrow_}, this,
+                       &StageView::headerChanged);
+    framework::publish(muted_hint_, muted_hint(), this, &StageView::hintChanged);
+    framework::publish(countdown_,
+                       {counting(), countdown_number(), countdown_hint(), countdown_image(), countdown_key(),
+                        countdown_style()},
+                       this, &StageView::countdownChanged);
 }
 
 void StageView::set_layout(StageLayout layout) {

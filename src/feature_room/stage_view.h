@@ -12,6 +12,7 @@
 #include "feature_room/stage_layout.h"
 #include "feature_room/stage_tiles.h"
 #include "feature_room/transmit.h"
+#include "framework/concern_state.h"
 #include "framework/entity.h"
 #include "framework/subscription.h"
 #include "sound_pack/side.h"
@@ -30,23 +31,23 @@ struct OpenNavigation {};
 // Transmit; emits Intent events and OpenNavigation. QML measures the stage area and draws the rows.
 class StageView final : public framework::Entity {
     Q_OBJECT
-    Q_PROPERTY(bool inRoom READ in_room NOTIFY changed)
-    Q_PROPERTY(QString roomName READ room_name NOTIFY changed)
-    Q_PROPERTY(QString peopleText READ people_text NOTIFY changed)
+    Q_PROPERTY(bool inRoom READ in_room NOTIFY headerChanged)
+    Q_PROPERTY(QString roomName READ room_name NOTIFY headerChanged)
+    Q_PROPERTY(QString peopleText READ people_text NOTIFY headerChanged)
     // The live count, or "nobody live" when liveCount is 0.
-    Q_PROPERTY(QString liveText READ live_text NOTIFY changed)
-    Q_PROPERTY(int liveCount READ live_count NOTIFY changed)
-    Q_PROPERTY(feature_room::StageLayout layout READ layout NOTIFY changed)
-    Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
-    Q_PROPERTY(bool mutedHint READ muted_hint NOTIFY changed)
+    Q_PROPERTY(QString liveText READ live_text NOTIFY headerChanged)
+    Q_PROPERTY(int liveCount READ live_count NOTIFY headerChanged)
+    Q_PROPERTY(feature_room::StageLayout layout READ layout NOTIFY headerChanged)
+    Q_PROPERTY(bool narrow READ narrow NOTIFY headerChanged)
+    Q_PROPERTY(bool mutedHint READ muted_hint NOTIFY hintChanged)
     Q_PROPERTY(QAbstractItemModel* tiles READ tiles CONSTANT)
     // The countdown over the stage while the stream counts down to live.
-    Q_PROPERTY(bool counting READ counting NOTIFY changed)
-    Q_PROPERTY(int countdownNumber READ countdown_number NOTIFY changed)
-    Q_PROPERTY(QString countdownHint READ countdown_hint NOTIFY changed)
-    Q_PROPERTY(QUrl countdownImage READ countdown_image NOTIFY changed)
-    Q_PROPERTY(QString countdownKey READ countdown_key NOTIFY changed)
-    Q_PROPERTY(int countdownStyle READ countdown_style NOTIFY changed)
+    Q_PROPERTY(bool counting READ counting NOTIFY countdownChanged)
+    Q_PROPERTY(int countdownNumber READ countdown_number NOTIFY countdownChanged)
+    Q_PROPERTY(QString countdownHint READ countdown_hint NOTIFY countdownChanged)
+    Q_PROPERTY(QUrl countdownImage READ countdown_image NOTIFY countdownChanged)
+    Q_PROPERTY(QString countdownKey READ countdown_key NOTIFY countdownChanged)
+    Q_PROPERTY(int countdownStyle READ countdown_style NOTIFY countdownChanged)
 public:
     StageView(framework::Handle<core_guilds::Guilds> guilds,
               framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
@@ -100,8 +101,36 @@ public:
     // The picture of the picked source the countdown shows, or none.
     [[nodiscard]] std::optional<StreamPreview> countdown_preview() const;
 
+signals:
+    // One a concern, each emitted when the notification is delivered and one of its values differs.
+    void headerChanged();
+    void hintChanged();
+    void countdownChanged();
+
 private:
+    struct Header {
+        bool in_room = false;
+        QString room_name;
+        QString people_text;
+        QString live_text;
+        int live_count = 0;
+        StageLayout layout = StageLayout::Grid;
+        bool narrow = false;
+        bool operator==(const Header&) const = default;
+    };
+    struct Countdown {
+        bool counting = false;
+        int number = 0;
+        QString hint;
+        QUrl image;
+        QString key;
+        int style = 0;
+        bool operator==(const Countdown&) const = default;
+    };
+
     void redraw();
+    // Emits the signal of each concern whose values differ from what was published.
+    void publish();
     [[nodiscard]] std::optional<OwnStream> own_stream() const;
 
     framework::Handle<core_guilds::Guilds> guilds_;
@@ -122,6 +151,9 @@ private:
     QString live_text_;
     int live_count_ = 0;
     int redraws_ = 0;
+    framework::ConcernState<Header> header_;
+    framework::ConcernState<bool> muted_hint_;
+    framework::ConcernState<Countdown> countdown_;
 };
 
 }  // namespace feature_room

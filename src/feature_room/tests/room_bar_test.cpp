@@ -1,5 +1,7 @@
 #include "feature_room/room_bar_view.h"
 
+#include <QSignalSpy>
+
 #include "core_guilds/intent.h"
 #include "feature_room/room_bar_texts.h"
 #include "feature_room/tests/stage_fixture.h"
@@ -176,6 +178,48 @@ TEST_F(RoomBarTest, OnAirTheBarShowsTheStreamAndTicksOnceASecond) {
     EXPECT_TRUE(bar->telemetry().isEmpty());
     EXPECT_EQ(time.pending_timers(), 0U);
     EXPECT_EQ(bar->status(), "Microphone on");
+}
+
+// What each change tells the drawing: only the concerns whose values differ, so a tick re-reads the elapsed
+// time and telemetry alone.
+TEST_F(RoomBarTest, EachChangeSignalsOnlyTheConcernsItChanged) {
+    enter({member("me")});
+    live();
+    struct Counts {
+        int place, mascot, voice, stream, tick;
+        bool operator==(const Counts&) const = default;
+    };
+    const QSignalSpy place(bar.get(), &RoomBarView::placeChanged);
+    const QSignalSpy mascot(bar.get(), &RoomBarView::mascotChanged);
+    const QSignalSpy voice(bar.get(), &RoomBarView::voiceChanged);
+    const QSignalSpy stream(bar.get(), &RoomBarView::streamChanged);
+    const QSignalSpy tick(bar.get(), &RoomBarView::tickChanged);
+    Counts seen{};
+    const auto since = [&] {
+        const Counts now{static_cast<int>(place.count()), static_cast<int>(mascot.count()),
+                         static_cast<int>(voice.count()), static_cast<int>(stream.count()),
+                         static_cast<int>(tick.count())};
+        const Counts delta{now.place - seen.place, now.mascot - seen.mascot, now.voice - seen.voice,
+                           now.stream - seen.stream, now.tick - seen.tick};
+        seen = now;
+        return delta;
+    };
+
+    time.advance(1s);
+    EXPECT_EQ(since(), (Counts{0, 0, 0, 0, 1})) << "a tick";
+    in_update([&] { bar->set_narrow(true); });
+    EXPECT_EQ(since(), (Counts{1, 0, 0, 0, 0})) << "the narrow window";
+    in_update([&] { bar->set_mascot(MascotState::Muted, QString("psst")); });
+    EXPECT_EQ(since(), (Counts{0, 1, 0, 0, 0})) << "the Shell's mascot";
+    in_update([&] { bar->press_pause(); });
+    EXPECT_EQ(since().stream, 1) << "paused";
+    in_update([&] {
+        guilds->set_room(core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1"), false, true,
+                                                 false});
+    });
+    EXPECT_EQ(since().voice, 1) << "the microphone";
+    in_update([&] { bar->set_narrow(true); });
+    EXPECT_EQ(since(), (Counts{0, 0, 0, 0, 0})) << "nothing new";
 }
 
 TEST_F(RoomBarTest, AStoredFailureShowsOffAirAndLeaveStopsTheStreamFirst) {

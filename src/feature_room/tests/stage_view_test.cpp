@@ -248,6 +248,22 @@ TEST_F(StageViewTest, ThePersonsOwnStreamComesFromTransmit) {
     EXPECT_EQ(own().label, "You: paused");
 }
 
+// A countdown's second tells the drawing of the countdown alone; a layout, of the header alone.
+TEST_F(StageViewTest, EachChangeSignalsOnlyTheConcernsItChanged) {
+    enter({member("me"), member("ana")});
+    counting();
+    const QSignalSpy header(stage.get(), &StageView::headerChanged);
+    const QSignalSpy hint(stage.get(), &StageView::hintChanged);
+    const QSignalSpy countdown(stage.get(), &StageView::countdownChanged);
+    time.advance(std::chrono::seconds(1));
+    EXPECT_EQ(countdown.count(), 1);
+    EXPECT_EQ(header.count(), 0);
+    in_update([&] { stage->set_layout(StageLayout::Focus); });
+    EXPECT_EQ(header.count(), 1);
+    EXPECT_EQ(countdown.count(), 1);
+    EXPECT_EQ(hint.count(), 0);
+}
+
 TEST_F(StageViewTest, TheCountdownButtonsDriveTransmit) {
     enter({member("me")});
     counting();
