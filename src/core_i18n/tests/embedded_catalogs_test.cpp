@@ -64,17 +64,17 @@ protected:
 TEST_F(EmbeddedCatalogsTest, BothReadAsCatalogsOfTheSameSize) {
     const std::array languages = {Language(Language::PtBr), Language(Language::EnUs)};
     const CatalogTables tables = load_embedded_catalogs(languages);
-    EXPECT_EQ(tables.at(Language::PtBr).size(), 503u);
-    EXPECT_EQ(tables.at(Language::EnUs).size(), 503u);
-    EXPECT_EQ(pt_br_.size(), 503u);
-    EXPECT_EQ(en_us_.size(), 503u);
+    EXPECT_EQ(tables.at(Language::PtBr).size(), 504u);
+    EXPECT_EQ(tables.at(Language::EnUs).size(), 504u);
+    EXPECT_EQ(pt_br_.size(), 504u);
+    EXPECT_EQ(en_us_.size(), 504u);
 }
 
 TEST_F(EmbeddedCatalogsTest, SectionsInOrderWithTheirKeyCounts) {
     const std::vector<std::pair<std::string, std::size_t>> expected = {
         {"app", 3},       {"nav", 4},      {"guilds", 74},   {"palette", 17},     {"room", 71},
         {"sounds", 4},    {"mascot", 29},  {"messages", 41}, {"performance", 16}, {"media_lab", 119},
-        {"settings", 81}, {"updates", 14}, {"tray", 2},      {"menu", 18},        {"notification", 1},
+        {"settings", 82}, {"updates", 14}, {"tray", 2},      {"menu", 18},        {"notification", 1},
         {"crash", 8},     {"auth", 1},
     };
     for (const Language language : {Language(Language::PtBr), Language(Language::EnUs)}) {
