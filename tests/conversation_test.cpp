@@ -152,6 +152,13 @@ protected:
         eventually([&] { return grab_screen(display_.name()) != before; }, std::chrono::seconds(10));
         return settled(frame_, kKeysStill);
     }
+    // After opening another channel: once `area` no longer shows `before`, the last channel's drawing,
+    // and has settled. Stillness alone is not enough: a loaded machine can keep the old channel on screen,
+    // still, for longer than the settle time.
+    bool shows_another(const QRect& area, const QImage& before) {
+        return eventually([&] { return grab_screen(display_.name()).copy(area) != before; }) &&
+               settled(area, kListStill);
+    }
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
     // The "Go to" palette, the channel's name, Return.
     bool open_from_palette(const QString& channel) {
@@ -265,13 +272,16 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
     };
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     send_lines("#geral, open at start", "composer-three-lines-start.png");
+    const QImage geral = screen_.copy(conversation);
     ASSERT_TRUE(open_from_palette("clipes"));
+    ASSERT_TRUE(shows_another(conversation, geral));
     send_lines("#clipes, from the palette", "composer-three-lines.png");
     save("composer-sent-palette.png");
 
     // "avisos", the third channel of the column, under the server's rooms.
+    const QImage clipes = screen_.copy(conversation);
     ASSERT_TRUE(run({"mousemove", QString::number(frame_.x() + 116), QString::number(frame_.y() + 474), "click", "1"}));
-    ASSERT_TRUE(settled(conversation, kListStill));
+    ASSERT_TRUE(shows_another(conversation, clipes));
     send_lines("#avisos, from the column", "composer-three-lines-column.png");
     save("composer-sent-column.png");
 }
