@@ -84,26 +84,41 @@ public:
     [[nodiscard]] bool is_dark() const override { return false; }
 };
 
-TEST_F(OpenPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRow) {
-    ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
-    ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+// The palette opened, on the kit's light theme, in a dialog host of the fixture's window; picks land in
+// `picks`.
+class DrawnPaletteTest : public OpenPaletteTest {
+protected:
+    void open_in_a_host(test_support::QmlFixture& qml) {
+        ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
+        ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+        ui_kit::install_asset_images(qml.engine());
+        ASSERT_TRUE(qml.load_source(R"(
+            import QtQuick
+            import Tavix.Dialogs
+            Item {
+                property var stack: null
+                DialogHost { stack: parent.stack }
+            })",
+                                    {}, {900, 700}))
+            << qml.errors().toStdString();
+        auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
+        qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+        Palette::open(*qml.window(), guilds, transmit, false,
+                      [this](const PalettePick& pick) { picks.push_back(pick); });
+        qml.settle();
+    }
+    void TearDown() override {
+        framework::clear_global<ui_kit::tokens::Tokens>();
+        framework::clear_global<ui_kit::KitTheme>();
+        OpenPaletteTest::TearDown();
+    }
+};
+
+TEST_F(DrawnPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRow) {
     set_snapshot(one_server());
     test_support::QmlFixture qml;
-    ui_kit::install_asset_images(qml.engine());
-    ASSERT_TRUE(qml.load_source(R"(
-        import QtQuick
-        import Tavix.Dialogs
-        Item {
-            property var stack: null
-            DialogHost { stack: parent.stack }
-        })",
-                                {}, {900, 700}))
-        << qml.errors().toStdString();
-    auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
-    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
-    Palette::open(*qml.window(), guilds, transmit, false,
-                  [this](const PalettePick& pick) { picks.push_back(pick); });
-    qml.settle();
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+    const auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
     auto* input = find_item(qml.window()->contentItem(), "palette-input");
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->hasActiveFocus());
@@ -118,31 +133,13 @@ TEST_F(OpenPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRow
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<PalettePick::Channel>(picks[0].value));
     EXPECT_EQ(stack.count(), 0);
-    framework::clear_global<ui_kit::tokens::Tokens>();
-    framework::clear_global<ui_kit::KitTheme>();
 }
 
 // Down, Down: the mark is drawn over the third row, and Enter opens that row.
-TEST_F(OpenPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
-    ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
-    ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+TEST_F(DrawnPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
     set_snapshot(one_server(2));
     test_support::QmlFixture qml;
-    ui_kit::install_asset_images(qml.engine());
-    ASSERT_TRUE(qml.load_source(R"(
-        import QtQuick
-        import Tavix.Dialogs
-        Item {
-            property var stack: null
-            DialogHost { stack: parent.stack }
-        })",
-                                {}, {900, 700}))
-        << qml.errors().toStdString();
-    auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
-    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
-    Palette::open(*qml.window(), guilds, transmit, false,
-                  [this](const PalettePick& pick) { picks.push_back(pick); });
-    qml.settle();
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
     QQuickItem* content = qml.window()->contentItem();
     auto* third = find_item(content, "palette-row-2");
     ASSERT_NE(third, nullptr) << "at least three rows";
@@ -164,8 +161,6 @@ TEST_F(OpenPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
     ASSERT_GT(rows.size(), 2u);
     EXPECT_EQ(rows[2].label, third_label);
     EXPECT_EQ(picks[0].value.index(), rows[2].pick.value.index());
-    framework::clear_global<ui_kit::tokens::Tokens>();
-    framework::clear_global<ui_kit::KitTheme>();
 }
 
 }  // namespace
