@@ -238,8 +238,11 @@ Rectangle {
                         FocusRings { visible: stop.visualFocus }
                     }
                     onClicked: bar.view.press_transmit(bar.Window.window)
+                    // Hidden as the stream ends: the keys go on to the button shown in its place.
+                    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(start.forceActiveFocus, focusReason)
                 }
                 KitButton {
+                    id: start
                     objectName: bar.view.onAir ? "" : "room-transmit"
                     visible: !bar.view.onAir
                     anchors.verticalCenter: parent.verticalCenter
@@ -249,6 +252,7 @@ Rectangle {
                     icon.source: "image://tavix/icons/monitor-up.svg"
                     text: I18n.t("room.transmit.start", I18n.revision)
                     onClicked: bar.view.press_transmit(bar.Window.window)
+                    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(stop.forceActiveFocus, focusReason)
                 }
                 KitButton {
                     objectName: "room-leave"

@@ -108,5 +108,31 @@ TEST_F(RoomBarQmlTest, NarrowOnAirDropsTelemetrySwapAndDividers) {
     screenshot("room-bar-on-air-narrow");
 }
 
+// The stream button is two buttons, one shown on air and one off it: whichever held the keys hands them to
+// the other when the stream ends or starts, so they never stay on a hidden button.
+TEST_F(RoomBarQmlTest, TheKeysFollowTheStreamButtonWhenTheStreamStopsOrStarts) {
+    enter({member("me")});
+    show_bar();
+    qml.window()->requestActivate();
+    live();
+    qml.settle();
+    QQuickItem* stop = find("room-transmit");
+    ASSERT_NE(stop, nullptr);
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_EQ(qml.window()->activeFocusItem(), stop);
+
+    in_update([&] { transmit->stop(); });
+    qml.settle();
+    QQuickItem* start = find("room-transmit");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start, stop);
+    ASSERT_TRUE(start->isVisible());
+    EXPECT_EQ(qml.window()->activeFocusItem(), start) << "the keys stayed on the hidden stop button";
+
+    live();
+    qml.settle();
+    EXPECT_EQ(qml.window()->activeFocusItem(), stop) << "the keys stayed on the hidden start button";
+}
+
 }  // namespace
 }  // namespace feature_room::testing
