@@ -1,5 +1,8 @@
 // The page and the message row, drawn from a loaded view.
 #include <QFont>
+#include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include "page_fixture.h"
 
@@ -194,6 +197,48 @@ TEST_F(PageTest, EmojiShowInColour) {
     EXPECT_GT(coloured_pixels(inside("e1", "message-text")), 40);
     EXPECT_GT(coloured_pixels(inside("e1", "reaction-😂")->findChild<QQuickItem*>("reaction-key")), 20);
     screenshot("emoji.png");
+}
+
+// The react menu opened by the keys marks the entry the arrows reach, in a fill that is not the menu's own
+// and the mark moves with Down.
+TEST_F(PageTest, TheReactionMenuMarksTheEntryTheArrowsReach) {
+    open_fixture();
+    load();
+    hover("m2");
+    QQuickItem* react = inside("m2", "react");
+    ASSERT_NE(react, nullptr);
+    react->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(fixture_.window(), Qt::Key_Space);
+    settle();
+    // The menu lies in the window's overlay, outside the page's items.
+    std::vector<QQuickItem*> entries;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
+        if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) entries.push_back(from);
+        for (QQuickItem* child : from->childItems()) collect(child);
+    };
+    collect(fixture_.window()->contentItem());
+    ASSERT_GE(entries.size(), 3U) << "the menu did not open";
+    std::ranges::sort(entries, {}, [](QQuickItem* e) { return e->mapToScene({0, 0}).y(); });
+    // Left of each entry's text, inside its fill.
+    const auto fill = [&](const QImage& frame, QQuickItem* entry) {
+        return frame.pixelColor(entry->mapToScene({3, entry->height() / 2}).toPoint());
+    };
+    // The third entry stays behind the mark throughout: the menu's own fill.
+    QTest::keyClick(fixture_.window(), Qt::Key_Down);
+    settle();
+    QImage frame = fixture_.grab();
+    const QColor menu = fill(frame, entries[2]);
+    const QColor mark = fill(frame, entries[0]);
+    EXPECT_NE(mark, menu) << "the current entry is not marked";
+    EXPECT_EQ(fill(frame, entries[1]), menu) << "the next entry is marked too";
+    QTest::keyClick(fixture_.window(), Qt::Key_Down);
+    settle();
+    frame = fixture_.grab();
+    EXPECT_EQ(fill(frame, entries[1]), mark) << "the mark did not follow Down";
+    EXPECT_EQ(fill(frame, entries[0]), menu) << "the mark stayed behind";
+    screenshot("reaction-menu-current.png");
+    QTest::keyClick(fixture_.window(), Qt::Key_Escape);
+    settle();
 }
 
 // A failed first load stays on the page, with its reload button, once a sent message gives it a row.
