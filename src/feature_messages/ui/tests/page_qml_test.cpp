@@ -177,9 +177,10 @@ TEST_F(PageTest, ALanguageSwitchRelabelsTheRowsAlreadyDrawn) {
 
 // Emoji in a message and in a reaction chip are drawn from a colour font, not as empty boxes.
 TEST_F(PageTest, EmojiShowInColour) {
-    // 😂 is also in a common text font, as a flat outline: the colour font comes first.
+    // 😂 is also in a common text font, as a flat outline, and the interface font has a black ❤ of its own:
+    // the colour font comes first.
     Message party("e1", "ana", "11:00", "👍 🎉 😂");
-    party.reactions = {{"😂", 2, false}};
+    party.reactions = {{"😂", 2, false}, {"❤️", 1, false}};
     open_loaded("geral", {party});
     load();
     const QImage frame = fixture_.grab();
@@ -195,7 +196,10 @@ TEST_F(PageTest, EmojiShowInColour) {
         return count;
     };
     EXPECT_GT(coloured_pixels(inside("e1", "message-text")), 40);
-    EXPECT_GT(coloured_pixels(inside("e1", "reaction-😂")->findChild<QQuickItem*>("reaction-key")), 20);
+    for (const char* chip : {"reaction-😂", "reaction-❤️"}) {
+        QQuickItem* key = inside("e1", QString::fromUtf8(chip))->findChild<QQuickItem*>("reaction-key");
+        EXPECT_GT(coloured_pixels(key), 20) << chip;
+    }
     screenshot("emoji.png");
 }
 
