@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/folders.h"
@@ -204,6 +208,151 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
     ASSERT_TRUE(key("Return"));
     save("settings-last-control-entered");
     EXPECT_GT(differing(screen_, last, page), area / 10) << "Enter on the last control opened nothing";
+}
+
+
+// The box round the pixels of `area` that are `colour` on `screen` and were not on `before`; empty when none.
+QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((screen.pixel(x, y) & 0xffffff) == colour && (before.pixel(x, y) & 0xffffff) != colour)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// How many pixels of `area` are `colour`.
+int count_of(const QImage& screen, QRgb colour, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) count += (screen.pixel(x, y) & 0xffffff) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+// A theme's keyboard ring on the sheet, its menus' background and the fill of a menu's current entry.
+struct ThemeColours {
+    const char* theme;
+    bool dark;
+    QRgb ring;
+    QRgb menu;
+    QRgb current;
+};
+
+// In a room, the stream sheet opened from the palette keeps Tab among its own controls (every Tab rings one
+// of them, and the walk comes round again), its quality menu marks the entry the arrows reach in a colour
+// other than the menu's, in both themes, Enter picks it, and the sheet's button starts the stream, which
+// the palette then stops: the keys alone after the one click.
+TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamStartsAndStops) {
+    start();
+    ASSERT_TRUE(click_once());
+    const auto palette = [&](const QString& text) {
+        return key("ctrl+k") && run({"type", "--delay", "50", text}) && key("Return");
+    };
+    ASSERT_TRUE(palette("sala principal"));
+    // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
+    const QRect bar(frame_.x() + 56 + 240, frame_.bottom() - 63, frame_.width() - 296, 64);
+    const QRect stream_button(frame_.right() - 16 - 40 - 14 - 148, bar.y() + 12, 148, 40);
+    // The rail's background, far from its buttons.
+    const QPoint rail(frame_.x() + 4, frame_.y() + 60);
+    QImage off_air;
+
+    // A room shows the stage, which draws the window in the dark palette whatever the theme: both themes
+    // draw the sheet alike.
+    for (const ThemeColours& colours : {ThemeColours{"light", false, 0xffd700, 0x27241e, 0x333029},
+                                        ThemeColours{"dark", true, 0xffd700, 0x27241e, 0x333029}}) {
+        SCOPED_TRACE(colours.theme);
+        if (colours.dark) {
+            ASSERT_TRUE(palette("tema escuro"));
+            screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+            ASSERT_FALSE(screen_.isNull());
+        }
+        off_air = screen_;
+        ASSERT_TRUE(palette("transmitir"));
+        save(colours.dark ? "stream-sheet-dark" : "stream-sheet-light");
+        // Centred, at most 56.25 rem wide and a margin narrower than the window.
+        const int width = std::min(900, frame_.width() - 32);
+        const QRect sheet(frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32);
+        const QImage opened = screen_;
+
+        // Each Tab rings one control inside the sheet; once round, the rings come again in the same order.
+        std::vector<QRect> rings;
+        std::optional<std::size_t> round;
+        for (int step = 0; step < 40 && !round; ++step) {
+            ASSERT_TRUE(key("Tab")) << "Tab " << step + 1 << " drew nothing";
+            const QRect ring = new_pixels_of(screen_, opened, colours.ring, sheet);
+            ASSERT_FALSE(ring.isEmpty()) << "Tab " << step + 1 << " left the sheet";
+            if (!rings.empty() && ring == rings.front()) round = rings.size();
+            rings.push_back(ring);
+        }
+        ASSERT_TRUE(round.has_value()) << "Tab never came round to the sheet's first control";
+        ASSERT_GE(*round, 4U);
+        // The foot's controls, left to right: the sound switch, the quality button, the start button.
+        std::vector<QRect> foot(rings.begin(), rings.begin() + static_cast<std::ptrdiff_t>(*round));
+        const int lowest = std::ranges::max(foot, {}, [](const QRect& r) { return r.center().y(); }).center().y();
+        std::erase_if(foot, [&](const QRect& r) { return std::abs(r.center().y() - lowest) > 8; });
+        std::ranges::sort(foot, {}, [](const QRect& r) { return r.left(); });
+        ASSERT_EQ(foot.size(), 3U);
+        const QRect quality = foot[1];
+        for (int step = 0; step < 40 && new_pixels_of(screen_, opened, colours.ring, sheet) != quality; ++step) {
+            ASSERT_TRUE(key("Tab"));
+        }
+        ASSERT_EQ(new_pixels_of(screen_, opened, colours.ring, sheet), quality);
+        save(colours.dark ? "stream-quality-focused-dark" : "stream-quality-focused-light");
+        const QImage quality_focused = screen_;
+
+        ASSERT_TRUE(key("Return"));
+        const QRect menu = new_pixels_of(screen_, quality_focused, colours.menu, sheet);
+        ASSERT_GT(menu.width() * menu.height(), 100 * 100) << "Enter did not open the quality menu";
+        const QImage menu_opened = screen_;
+        const int menu_pixels = count_of(screen_, colours.menu, menu);
+        ASSERT_TRUE(key("Down"));
+        save(colours.dark ? "stream-quality-menu-dark" : "stream-quality-menu-light");
+        // An entry's fill, a row of the menu: drawn in its own colour, over the menu's.
+        const QRect current = new_pixels_of(screen_, menu_opened, colours.current, menu);
+        EXPECT_GE(current.height(), 20) << "the current entry is not marked";
+        EXPECT_GE(current.width(), menu.width() - 16) << "the current entry is not marked";
+        EXPECT_GT(count_of(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
+        const QImage first_marked = screen_;
+        ASSERT_TRUE(key("Down"));
+        const QRect next = new_pixels_of(screen_, first_marked, colours.current, menu);
+        EXPECT_GE(next.height(), 20) << "the mark did not follow Down";
+        EXPECT_GT(next.top(), current.top()) << "the mark did not follow Down";
+        const QImage quality_label = quality_focused.copy(quality);
+        ASSERT_TRUE(key("Return"));
+        save(colours.dark ? "stream-quality-picked-dark" : "stream-quality-picked-light");
+        // The menu's colour is the cards' too: back to what lay there before the menu.
+        const int under_menu = count_of(quality_focused, colours.menu, menu);
+        EXPECT_LT(count_of(screen_, colours.menu, menu), under_menu + (menu_pixels - under_menu) / 10)
+            << "the menu stayed";
+        EXPECT_NE(screen_.copy(quality), quality_label) << "the quality button does not show the picked entry";
+        if (!colours.dark) {
+            ASSERT_TRUE(key("Escape"));
+        }
+    }
+
+    // The menu gave the keys back to the quality button: Tab to the start button, Enter.
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(run({"key", "Return"}));
+    // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button.
+    ASSERT_TRUE(eventually(
+        [&] {
+            screen_ = grab_screen(display_.name());
+            return screen_.pixel(rail) == off_air.pixel(rail) &&
+                   screen_.copy(stream_button) != off_air.copy(stream_button);
+        },
+        std::chrono::seconds(15)))
+        << "the stream did not start";
+    screen_ = wait_for_still_area(display_.name(), stream_button, kStill);
+    save("stream-live");
+    ASSERT_TRUE(palette("parar"));
+    EXPECT_TRUE(eventually(
+        [&] { return grab_screen(display_.name()).copy(stream_button) == off_air.copy(stream_button); },
+        std::chrono::seconds(10)))
+        << "the stream did not stop";
+    save("stream-stopped");
 }
 
 }  // namespace
