@@ -355,5 +355,35 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
     save("stream-stopped");
 }
 
+// ❤️ in a reaction chip is drawn from the colour font, red, not as the interface font's black heart: one
+// click into the composer, then the newest row's react menu by the keys, its fifth entry (the heart).
+TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
+    start();
+    const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
+    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
+                run({"click", "1"}));
+    screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+    ASSERT_FALSE(screen_.isNull());
+    const QImage before = screen_;
+    ASSERT_TRUE(key("shift+Tab"));
+    ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(key("space"));
+    for (int entry = 0; entry < 5; ++entry) ASSERT_TRUE(key("Down"));
+    ASSERT_TRUE(key("Return"));
+    save("heart-chip");
+    // The newest rows, right of the rail and the column, above the composer. Red: nothing else there is
+    // (the brand's marks are yellow).
+    const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
+    int red = 0;
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        for (int x = rows.left(); x <= rows.right(); ++x) {
+            const QColor now = screen_.pixelColor(x, y);
+            const int hue = now.hsvHue();
+            red += now.hsvSaturation() > 120 && (hue < 20 || hue > 340) && before.pixel(x, y) != now.rgb() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 20) << "the heart is not drawn in colour";
+}
+
 }  // namespace
 }  // namespace process_tests
