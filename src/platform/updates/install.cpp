@@ -29,8 +29,16 @@ base::Result<void> start_installer(const std::filesystem::path& path) {
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    // It gets /dev/null for its standard streams and nothing else of ours: it outlives the program, and a
+    // copy of the program's socket or of a pipe its starter reads would keep either open meanwhile.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
-    const int started = posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv, environ);
+    const int started = posix_spawn(&pid, file.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (started != 0) return std::unexpected(starting_error(path, base::system_error(started)));
     return {};
