@@ -1,11 +1,17 @@
-// The real program beside a real tray host (an XEmbed tray panel) that the test starts: closing the
-// window, hiding it to the tray and bringing it back, and the tray's Quit.
+// The real program beside a real tray host that the test starts: an XEmbed tray panel, and a
+// StatusNotifier watcher of the test's own on a private session bus. Closing the window, hiding it to
+// the tray and bringing it back, and the tray's Quit.
 #include <signal.h>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QImage>
+#include <QRegularExpression>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -85,6 +91,23 @@ ProgramWindows program_windows(const std::string& display, const Program& progra
     return found;
 }
 
+// A window as drawn, from the screen.
+QImage shot_of(const std::string& display, unsigned long window) {
+    return grab_screen(display).copy(window_geometry(display, window));
+}
+
+// Waits until the window's picture stays the same (fonts, pictures loaded); the settled picture.
+QImage settled_shot_of(const std::string& display, unsigned long window) {
+    QImage before;
+    eventually([&] {
+        const QImage now = shot_of(display, window);
+        const bool settled = !before.isNull() && now == before;
+        before = now;
+        return settled;
+    });
+    return before;
+}
+
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,12 +146,6 @@ protected:
                eventually([&] { return windows_of(display.name(), program.pid()).size() > before; }, 10s) &&
                xdotool(display.name(), {"key", key, "Return"});
     }
-    // The main window as drawn, from the screen.
-    QImage shot_of(unsigned long window) {
-        const QRect geometry = window_geometry(display.name(), window);
-        return grab_screen(display.name()).copy(geometry);
-    }
-
     XDisplay display;
     std::optional<TrayHost> host;
 };
@@ -154,14 +171,9 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     ASSERT_TRUE(eventually([&] {
         return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
     })) << profile.log_text();
-    QImage before;
     // The page settles (fonts, pictures) before it is taken as the one to come back to.
-    ASSERT_TRUE(eventually([&] {
-        const QImage now = shot_of(*windows.main);
-        const bool settled = !before.isNull() && now == before;
-        before = now;
-        return settled;
-    }));
+    const QImage before = settled_shot_of(display.name(), *windows.main);
+    ASSERT_FALSE(before.isNull());
 
     // Asked again while the window stays: a loaded machine can leave a request unanswered.
     const auto hide = [&] {
@@ -190,9 +202,226 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     const auto shown = program_windows(display.name(), program).main;
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(eventually([&] { return shot_of(*shown) == before; }, 10s)) << "not the page it was hidden on";
+    EXPECT_TRUE(eventually([&] { return shot_of(display.name(), *shown) == before; }, 10s))
+        << "not the page it was hidden on";
 
     ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up"));
+    EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
+    EXPECT_FALSE(fs::exists(profile.socket_path()));
+    EXPECT_EQ(program.standard_error(), "");
+}
+
+// A session bus of the test's own, started and stopped by its process id.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!daemon_.waitForStarted()) return;
+        eventually([&] { return daemon_.canReadLine() || daemon_.state() == QProcess::NotRunning; }, 20s);
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        if (daemon_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(daemon_.processId()), SIGTERM);
+        if (!daemon_.waitForFinished(10000)) {
+            ::kill(static_cast<pid_t>(daemon_.processId()), SIGKILL);
+            daemon_.waitForFinished(10000);
+        }
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+    [[nodiscard]] const QString& address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// The watcher a StatusNotifier tray host runs: it says a host is there, so the program's tray takes
+// the bus rather than XEmbed, and it keeps the items that register. Answered on the test's thread,
+// whenever the test waits.
+class StatusNotifierWatcher : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override {
+        return R"(<interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+</interface>
+)";
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        const QString member = message.member();
+        if (message.interface() == "org.freedesktop.DBus.Properties" && member == "Get") {
+            const QString name = message.arguments().value(1).toString();
+            QVariant value;
+            if (name == "IsStatusNotifierHostRegistered") value = true;
+            if (name == "ProtocolVersion") value = 0;
+            if (name == "RegisteredStatusNotifierItems") value = items_;
+            if (!value.isValid()) return false;
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            return true;
+        }
+        if (member == "RegisterStatusNotifierItem" || member == "RegisterStatusNotifierHost") {
+            if (member == "RegisterStatusNotifierItem") items_ << message.arguments().value(0).toString();
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+    [[nodiscard]] const QStringList& items() const { return items_; }
+
+private:
+    QStringList items_;
+};
+
+// gdbus on the private bus: its answer as gdbus prints it, empty when the call failed.
+std::string bus_call(const QString& address, const QString& service, const QString& path, const QString& method,
+                     const QStringList& arguments) {
+    QProcess call;
+    call.start("gdbus", QStringList{"call", "--address", address, "--dest", service, "--object-path", path,
+                                    "--method", method, "--"} +
+                            arguments);
+    if (!call.waitForFinished(30000) || call.exitCode() != 0) return {};
+    return call.readAllStandardOutput().toStdString();
+}
+
+// The tray as a StatusNotifier host drives it: the item the program registered, its Activate, and its
+// menu's items by their D-Bus ids in the menu's order.
+class TrayStatusNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        if (!have_program("dbus-daemon") || !have_program("gdbus")) GTEST_SKIP() << "D-Bus tools are not installed";
+        if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        ASSERT_FALSE(bus.address().isEmpty()) << "the private bus did not start";
+        connection.emplace(QDBusConnection::connectToBus(bus.address(), "tray-test-watcher"));
+        ASSERT_TRUE(connection->isConnected());
+        ASSERT_TRUE(connection->registerVirtualObject("/StatusNotifierWatcher", &watcher));
+        ASSERT_TRUE(connection->registerService("org.kde.StatusNotifierWatcher"));
+    }
+    void TearDown() override {
+        if (!connection) return;
+        connection->unregisterObject("/StatusNotifierWatcher");
+        connection.reset();
+        QDBusConnection::disconnectFromBus("tray-test-watcher");
+    }
+    [[nodiscard]] QProcessEnvironment environment() const {
+        QProcessEnvironment env;
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(display.name()));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        return env;
+    }
+    void save_close_to_tray(const Profile& profile, bool on) {
+        platform::Settings settings;
+        settings.close_to_tray = on;
+        ASSERT_TRUE(platform::save_settings(platform::settings_path(profile.home() / "config"), settings));
+    }
+    // Waits until the program shows its main window and its item has registered; the item's bus name.
+    std::optional<QString> wait_for_window_and_item(const Program& program) {
+        eventually([&] {
+            return (program_windows(display.name(), program).main && !watcher.items().isEmpty()) ||
+                   !program.running();
+        });
+        if (watcher.items().isEmpty() || !program_windows(display.name(), program).main) return std::nullopt;
+        return watcher.items().front();
+    }
+    bool activate(const QString& item) {
+        return !bus_call(bus.address(), item, "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate",
+                         {"0", "0"})
+                    .empty();
+    }
+    // The ids of the menu's labelled items, in order (separators have no label).
+    std::vector<int> menu_items(const QString& item) {
+        const std::string menu = bus_call(bus.address(), item, "/StatusNotifierItem",
+                                          "org.freedesktop.DBus.Properties.Get",
+                                          {"org.kde.StatusNotifierItem", "Menu"});
+        const auto path = QRegularExpression("'(/[^']*)'").match(QString::fromStdString(menu));
+        last_answer = menu;
+        if (!path.hasMatch()) return {};
+        menu_path = path.captured(1);
+        const QString layout = QString::fromStdString(
+            bus_call(bus.address(), item, menu_path, "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"}));
+        last_answer = layout.toStdString();
+        std::vector<int> ids;
+        auto entries = QRegularExpression(R"(<\((\d+), \{([^}]*)\})").globalMatch(layout);
+        while (entries.hasNext()) {
+            const auto entry = entries.next();
+            if (entry.captured(2).contains("'label'")) ids.push_back(entry.captured(1).toInt());
+        }
+        return ids;
+    }
+    bool click_menu_item(const QString& item, int id) {
+        return !bus_call(bus.address(), item, menu_path, "com.canonical.dbusmenu.Event",
+                         {QString::number(id), "clicked", "<0>", "0"})
+                    .empty();
+    }
+
+    XDisplay display;
+    PrivateBus bus;
+    StatusNotifierWatcher watcher;
+    std::optional<QDBusConnection> connection;
+    QString menu_path;
+    std::string last_answer;  // the last answer read, shown when it does not read as expected
+};
+
+TEST_F(TrayStatusNotifierTest, WithoutCloseToTrayClosingTheWindowQuits) {
+    Profile profile;
+    save_close_to_tray(profile, false);
+    Program program(profile, {}, environment());
+    const auto item = wait_for_window_and_item(program);
+    ASSERT_TRUE(item) << program.standard_error() << profile.log_text();
+    // Its icon is on the bus: no window of an XEmbed icon.
+    EXPECT_FALSE(program_windows(display.name(), program).icon);
+    const auto main = program_windows(display.name(), program).main;
+    ASSERT_TRUE(send_close_request(display.name(), *main));
+    EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
+    EXPECT_FALSE(fs::exists(profile.socket_path()));
+    EXPECT_EQ(program.standard_error(), "");
+}
+
+TEST_F(TrayStatusNotifierTest, WithCloseToTrayTheWindowHidesAndTheItemAndItsMenuBringItBackAndQuitEndsTheProgram) {
+    Profile profile;
+    save_close_to_tray(profile, true);
+    Program program(profile, {"tavix://settings"}, environment());
+    const auto item = wait_for_window_and_item(program);
+    ASSERT_TRUE(item) << program.standard_error() << profile.log_text();
+    ASSERT_TRUE(eventually([&] {
+        return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
+    })) << profile.log_text();
+    const QImage before = settled_shot_of(display.name(), *program_windows(display.name(), program).main);
+    ASSERT_FALSE(before.isNull());
+    const auto shown = [&] { return program_windows(display.name(), program).main.has_value(); };
+    const auto hide = [&] {
+        return eventually(
+            [&] {
+                const auto main = program_windows(display.name(), program).main;
+                if (!main) return true;
+                send_close_request(display.name(), *main);
+                return eventually([&] { return !shown(); }, 2s);
+            },
+            20s);
+    };
+    ASSERT_TRUE(hide());
+    EXPECT_TRUE(program.running());
+
+    ASSERT_TRUE(activate(*item));
+    ASSERT_TRUE(eventually(shown, 10s)) << "Activate did not show the window";
+    ASSERT_TRUE(hide());
+
+    const auto items = menu_items(*item);
+    ASSERT_EQ(items.size(), 2u) << "Show and Quit: " << last_answer;
+    ASSERT_TRUE(click_menu_item(*item, items.front()));
+    ASSERT_TRUE(eventually(shown, 10s)) << "the menu's Show did not show the window";
+    const auto main = program_windows(display.name(), program).main;
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(eventually([&] { return shot_of(display.name(), *main) == before; }, 10s))
+        << "not the page it was hidden on";
+
+    ASSERT_TRUE(click_menu_item(*item, items.back()));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");
