@@ -7,7 +7,6 @@
 #include "app/bench/frame_window.h"
 #include "app/close_request.h"
 #include "app/desktop_notifier.h"
-#include "app/run_app.h"
 #include "app/shell/shell.h"
 #include "app/window_bounds.h"
 #include "feature_crash_reports/crash_reports.h"
@@ -257,7 +256,7 @@ base::Result<void> MainWindow::open() {
                                    .out = options.out.value_or(std::filesystem::path()),
                                    .seconds = options.seconds,
                                    .speed_px_per_s = options.speed},
-                                  {.app_version = std::string(platform::kAppVersion), .framework = ui_framework_text()},
+                                  {.app_version = std::string(platform::kAppVersion), .framework = platform::ui_framework_text()},
                                   state_.start, shell->message_rows(),
                                   std::make_shared<bench::QuickFrameWindow>(*window_));
     }

@@ -41,11 +41,11 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     }
 
     platform::LogGuard log_guard = platform::init_logging(folders.logs);
-    const std::string build = ui_framework_text() + ", release";
+    const std::string build = platform::ui_framework_text() + ", release";
     const platform::AppInfo app_info = platform::AppInfo::create(std::string(platform::kAppVersion), build);
     platform::crash::install_panic_hook(folders.crashes, app_info);
     platform::log::info(kTarget, "starting",
-                        {{"version", platform::kAppVersion}, {"ui_framework", ui_framework_text()}, {"build", "release"}});
+                        {{"version", platform::kAppVersion}, {"ui_framework", platform::ui_framework_text()}, {"build", "release"}});
 
     // The error of a failed run is logged here, before the guard flushes the log.
     auto failed = [&](base::Error error) -> base::Result<void> {
@@ -143,10 +143,6 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
 }
 
 }  // namespace
-
-std::string ui_framework_text() {
-    return std::string("Qt ") + qVersion();
-}
 
 QStringList home_restart_args(const std::optional<std::filesystem::path>& home) {
     if (!home) return {};

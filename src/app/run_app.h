@@ -23,9 +23,6 @@ inline const QUrl& main_window_qml() {
 base::Result<void> run_app(framework::Instant start, int argc, char** argv,
                            const QUrl& window_qml = main_window_qml());
 
-// The UI framework's name and version ("Qt 6.4.2").
-std::string ui_framework_text();
-
 // "<error with its causes>" for standard error, after "tavix: ".
 std::string failure_line(const base::Error& error);
 

@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include <QtGlobal>
+
 #include "base/atomic_file.h"
 #include "base/utf8.h"
 
@@ -31,6 +33,10 @@ std::optional<std::string> kernel_release() {
 }
 
 }  // namespace
+
+std::string ui_framework_text() {
+    return std::string("Qt ") + qVersion();
+}
 
 std::string compose_os_text(std::string_view name, const std::optional<std::string>& build) {
     if (!build) return std::string(name);

@@ -30,6 +30,10 @@ struct AppInfo {
     bool operator==(const AppInfo&) const = default;
 };
 
+// The UI framework's name and the version the program runs on ("Qt 6.4.2"): the About lines, the log's
+// start line and crash reports all say this one.
+std::string ui_framework_text();
+
 // "name (build)", the build alone when the name is empty, the name alone without a build.
 std::string compose_os_text(std::string_view name, const std::optional<std::string>& build);
 

@@ -157,7 +157,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     update_block_ = new feature_updates::UpdateBlock(updates_, open_url, this);
 
     settings_view_ = new feature_settings::SettingsView(
-        settings_, {std::string(platform::kAppVersion), "Qt " QT_VERSION_STR, "release"},
+        settings_, {std::string(platform::kAppVersion), platform::ui_framework_text(), "release"},
         settings_sections(account_section, updates_section, sound_player_), this);
     account_section->setParent(settings_view_);
     updates_section->setParent(settings_view_);
