@@ -40,7 +40,7 @@ Rectangle {
                 elementId: "column-no-servers-mascot"
                 Layout.alignment: Qt.AlignHCenter
                 size: 5
-                state: 2  // asleep
+                state: MascotState.Asleep
             }
             Text {
                 objectName: "column-no-servers"
@@ -75,7 +75,7 @@ Rectangle {
                     objectName: root.column.hostId
                     elementId: root.column.hostId
                     size: 2.5
-                    state: root.column.mascotAsleep ? 2 : 0  // asleep or neutral
+                    state: root.column.mascotAsleep ? MascotState.Asleep : MascotState.Neutral
                     variant: root.column.mascotVariant
                 }
                 ColumnLayout {

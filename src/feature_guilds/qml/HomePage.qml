@@ -89,7 +89,7 @@ Rectangle {
                 elementId: "home-access-mascot"
                 Layout.alignment: Qt.AlignHCenter
                 size: 6
-                state: 2  // asleep
+                state: MascotState.Asleep
             }
             StatusLine {
                 objectName: "home-access-status"
@@ -158,7 +158,7 @@ Rectangle {
             RowLayout {
                 visible: root.home.roomsBody === "nobody"
                 spacing: Kit.rem(0.75)
-                Eyes { objectName: "home-nobody-eyes"; elementId: "home-nobody-eyes"; size: 3; mode: 1 }
+                Eyes { objectName: "home-nobody-eyes"; elementId: "home-nobody-eyes"; size: 3; mode: EyesMode.Closed }
                 MutedLine { objectName: "home-nobody"; text: I18n.t("guilds.home.nobody", I18n.revision) }
             }
         }

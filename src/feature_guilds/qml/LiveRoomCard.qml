@@ -68,7 +68,7 @@ Rectangle {
                 objectName: card.eyesId
                 elementId: card.eyesId
                 size: 2.25
-                mode: card.live ? 4 : 0  // live or open
+                mode: card.live ? EyesMode.Live : EyesMode.Open
                 stage: card.live
             }
             ColumnLayout {

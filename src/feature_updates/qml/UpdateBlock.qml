@@ -23,7 +23,7 @@ Item {
             elementId: "update-block-mascot"
             Layout.alignment: Qt.AlignHCenter
             size: 6
-            state: 2  // asleep
+            state: MascotState.Asleep
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -3,14 +3,14 @@ import QtQuick
 import Tavix.Kit
 
 // The mascot's two screen eyes without the bust: each a rounded screen with a square pupil under an
-// upper lid. `size` is the square box's edge in rem; `mode` 0 open, 1 closed, 2 searching, 3 drowsy,
-// 4 live, 5 pulsing, 6 downcast. Every new non-zero `blink` or `opening` plays it once.
+// upper lid. `size` is the square box's edge in rem; `mode` an `EyesMode` (Open, Closed, Search, Drowsy,
+// Live, Pulse, Downcast). Every new non-zero `blink` or `opening` plays it once.
 Item {
     id: eyes
 
     property string elementId: ""
     property real size: 1
-    property int mode: 0
+    property int mode: EyesMode.Open
     property real gazeX: 0
     property real gazeY: 0
     property bool stage: false

@@ -357,7 +357,7 @@ Item {
             elementId: "empty-mascot"
             Layout.alignment: Qt.AlignHCenter
             size: 7
-            state: 2  // asleep
+            state: MascotState.Asleep
         }
         Text {
             objectName: "empty-title"

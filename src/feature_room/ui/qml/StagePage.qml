@@ -367,7 +367,7 @@ Rectangle {
                     objectName: "countdown-mascot"
                     Layout.alignment: Qt.AlignHCenter
                     size: 7
-                    mascotState: 7
+                    mascotState: MascotState.Countdown
                     countdown: root.view.countdownNumber
                 }
                 Row {

@@ -3,7 +3,7 @@ import Tavix.Kit
 import Tavix.Mascot
 
 // The mascot: its bust, the two screen eyes and the antenna light. `size` is the edge in rem; `state` a
-// MascotState value; `countdown` the digit shown in the countdown state (-1 none); `blink` plays one
+// `MascotState` (`MascotState.Asleep`); `countdown` the digit shown in the countdown state (-1 none); `blink` plays one
 // blink for every new non-zero number. A `label` makes it an image with that accessible name.
 MascotDrawing {
     id: mascot

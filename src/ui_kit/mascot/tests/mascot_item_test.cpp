@@ -33,7 +33,7 @@ protected:
             import Tavix.Mascot
             Rectangle {
                 color: "white"
-                Mascot { objectName: "mascot"; elementId: "test-mascot"; size: 7; state: 2 }
+                Mascot { objectName: "mascot"; elementId: "test-mascot"; size: 7; state: MascotState.Asleep }
             })",
                                     {}, {200, 200}))
             << qml.errors().toStdString();
