@@ -282,7 +282,6 @@ TEST_F(ViewsQmlTest, TheJoinedRoomsNameIsDrawnWholeBesideItsSummary) {
     for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
         SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
         speak(language);
-        qml.polish();
         qml.settle();
         auto* name = find((block + "-name").c_str());
         auto* summary = find((block + "-summary").c_str());
