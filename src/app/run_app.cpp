@@ -16,6 +16,7 @@
 #include "platform/native_crash/crash_handler.h"
 #include "platform/native_crash/native_crash.h"
 #include "platform/desktop_entry.h"
+#include "platform/inherited_descriptors.h"
 #include "platform/instance.h"
 #include "platform/link_scheme.h"
 #include "platform/log.h"
@@ -162,6 +163,7 @@ base::Result<void> run_app(framework::Instant start, int argc, char** argv, cons
             return platform::native_crash::run_crash_monitor(argv[2], argv[3], static_cast<long>(*parent));
         }
     }
+    platform::close_inherited_descriptors_on_exec();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(base::to_valid_utf8(argv[i]));
     auto options = platform::parse_launch_options(args);
