@@ -146,15 +146,8 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     // The quit's first step removes the instance socket: from then on it is timed. On a loaded machine a
     // close request can go unanswered for many seconds; ask again, as a person would, until it begins.
     ASSERT_TRUE(std::filesystem::exists(profile.socket_path()));
-    const auto quitting = [&] { return !program.running() || !std::filesystem::exists(profile.socket_path()); };
-    eventually(
-        [&] {
-            for (const unsigned long window : windows_of(display.name(), program.pid()))
-                send_close_request(display.name(), window);
-            return eventually(quitting, 2s);
-        },
-        60s);
-    ASSERT_TRUE(quitting()) << "no close request was answered" << profile.log_text();
+    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+        << "no close request was answered" << profile.log_text();
     const auto quit_began = Clock::now();
     EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();
     EXPECT_LT(Clock::now() - quit_began, 10s) << "the hung requests end with the quit";

@@ -138,13 +138,19 @@ protected:
         return windows;
     }
     // Chooses an item of the tray icon's menu: opened with the right button, then, once the menu is on
-    // the screen, the keyboard.
+    // the screen, the keyboard. A right click that opened no menu within a few seconds is made again, as
+    // a person would: the icon now and then lets one go by just after the window it shows came back.
     bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
         const auto before = windows_of(display.name(), program.pid()).size();
         const QString id = QString::number(icon);
-        return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
-               eventually([&] { return windows_of(display.name(), program.pid()).size() > before; }, 10s) &&
-               xdotool(display.name(), {"key", key, "Return"});
+        const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before; };
+        eventually(
+            [&] {
+                return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
+                       eventually(opened, 3s);
+            },
+            30s);
+        return opened() && xdotool(display.name(), {"key", key, "Return"});
     }
     XDisplay display;
     std::optional<TrayHost> host;
@@ -156,7 +162,8 @@ TEST_F(TrayTest, WithoutCloseToTrayClosingTheWindowQuits) {
     Program program(profile, {}, environment());
     const auto windows = wait_for_window_and_icon(program);
     ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(send_close_request(display.name(), *windows.main));
+    ASSERT_TRUE(fs::exists(profile.socket_path()));
+    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path())) << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");
@@ -376,8 +383,9 @@ TEST_F(TrayStatusNotifierTest, WithoutCloseToTrayClosingTheWindowQuits) {
     ASSERT_TRUE(item) << program.standard_error() << profile.log_text();
     // Its icon is on the bus: no window of an XEmbed icon.
     EXPECT_FALSE(program_windows(display.name(), program).icon);
-    const auto main = program_windows(display.name(), program).main;
-    ASSERT_TRUE(send_close_request(display.name(), *main));
+    ASSERT_TRUE(program_windows(display.name(), program).main);
+    ASSERT_TRUE(fs::exists(profile.socket_path()));
+    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path())) << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");

@@ -104,6 +104,18 @@ bool quit_from_window(const std::string& display, const Program& program, QuitBy
         std::chrono::seconds(20));
 }
 
+bool close_until_the_quit_begins(const std::string& display, const Program& program,
+                                 const std::filesystem::path& socket) {
+    const auto quitting = [&] { return !program.running() || !std::filesystem::exists(socket); };
+    eventually(
+        [&] {
+            for (const unsigned long window : windows_of(display, program.pid())) send_close_request(display, window);
+            return eventually(quitting, std::chrono::seconds(2));
+        },
+        std::chrono::seconds(60));
+    return quitting();
+}
+
 bool send_close_request(const std::string& display, unsigned long window) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {

@@ -56,6 +56,12 @@ enum class QuitBy { WindowClose, CtrlQ };
 // a request unanswered); true once none is left.
 bool quit_from_window(const std::string& display, const Program& program, QuitBy how);
 
+// Asks the program's windows to close until its quit begins, whose first step removes the instance socket
+// at `socket` (or until it ended): again every 2 s, since a loaded machine can leave a request unanswered
+// for a while. True once the quit began; what the quit itself takes is then the caller's to time.
+bool close_until_the_quit_begins(const std::string& display, const Program& program,
+                                 const std::filesystem::path& socket);
+
 // Runs xdotool with `args` on `display`; its standard output, or nothing when it failed.
 std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args);
 
