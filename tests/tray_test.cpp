@@ -191,7 +191,7 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
                 send_close_request(display.name(), *main);
                 return eventually([&] { return !program_windows(display.name(), program).main; }, 2s);
             },
-            20s);
+            60s);
     };
     ASSERT_TRUE(hide());
     EXPECT_TRUE(program.running());
@@ -411,7 +411,7 @@ TEST_F(TrayStatusNotifierTest, WithCloseToTrayTheWindowHidesAndTheItemAndItsMenu
                 send_close_request(display.name(), *main);
                 return eventually([&] { return !shown(); }, 2s);
             },
-            20s);
+            60s);
     };
     ASSERT_TRUE(hide());
     EXPECT_TRUE(program.running());

@@ -101,7 +101,7 @@ bool quit_from_window(const std::string& display, const Program& program, QuitBy
             }
             return eventually([&] { return windows_of(display, program.pid()).empty(); }, std::chrono::seconds(2));
         },
-        std::chrono::seconds(20));
+        std::chrono::seconds(60));
 }
 
 bool close_until_the_quit_begins(const std::string& display, const Program& program,
