@@ -38,24 +38,30 @@ protected:
     // What a person's earlier sign-in left in the keyring, written through the program's own keychain.
     void store_login(const std::string& refresh_token) {
         std::optional<base::Result<void>> written;
-        feature_account::system_keychain()->write(world.issuer() + "/oauth#tavix", "tavix", refresh_token,
-                                                  [&](base::Result<void> result) { written = std::move(result); });
+        feature_account::system_keychain()->write(
+            world.issuer() + "/oauth#tavix", "tavix", refresh_token,
+            [&](base::Result<void> result) { written = std::move(result); });
         QTimer tick;
         tick.start(10);
         const auto deadline = Clock::now() + 20s;
-        while (!written && Clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ASSERT_TRUE(written && *written) << (written ? written->error().display() : "no answer from the keyring");
+        while (!written && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(written && *written)
+            << (written ? written->error().display() : "no answer from the keyring");
     }
     // The refresh token the keyring holds now; empty when it holds none or did not answer.
     [[nodiscard]] std::string stored_login() const {
         std::optional<base::Result<std::optional<feature_account::StoredEntry>>> read;
         feature_account::system_keychain()->read(
             world.issuer() + "/oauth#tavix",
-            [&](base::Result<std::optional<feature_account::StoredEntry>> result) { read = std::move(result); });
+            [&](base::Result<std::optional<feature_account::StoredEntry>> result) {
+                read = std::move(result);
+            });
         QTimer tick;
         tick.start(10);
         const auto deadline = Clock::now() + 20s;
-        while (!read && Clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!read && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return read && *read && **read ? (**read)->secret : std::string();
     }
     // The world's environment with the program on the display of `x`.
@@ -174,8 +180,10 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         bool refresh_reads;        // false: no reading of the refresh thread's within the test
     } cases[] = {
         // First, for the pictures of the empty rail and of Home's notice that both cases are compared with.
-        {"moved", {.status = 302, .content_type = "text/plain", .headers = {{"Location", "/elsewhere"}}},
-         std::nullopt, true},
+        {"moved",
+         {.status = 302, .content_type = "text/plain", .headers = {{"Location", "/elsewhere"}}},
+         std::nullopt,
+         true},
         {"cut off", {.body = R"({"items":[{"id":"X")"}, 1, false},
     };
     // Parts of the window: the rail below the home button, Home's rooms section (where the notice is),
@@ -214,10 +222,13 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         }
 
         QImage shown;
-        EXPECT_TRUE(eventually([&] {
-            shown = grab_screen(display.name());
-            return shown.copy(rail(frame)) != empty_rail && shown.copy(rooms(frame)) != notice;
-        }, 15s)) << profile.log_text();
+        EXPECT_TRUE(eventually(
+            [&] {
+                shown = grab_screen(display.name());
+                return shown.copy(rail(frame)) != empty_rail && shown.copy(rooms(frame)) != notice;
+            },
+            15s))
+            << profile.log_text();
         EXPECT_LT(Clock::now() - failed_at, 12s) << "not within one refresh interval";
         keep(shown, std::string(c.what) + "-shown");
 
@@ -225,7 +236,8 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         const QImage before = shown.copy(column(frame));
         ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(frame.x() + 28),
                                              QString::number(frame.y() + 138), "click", "1"}));
-        EXPECT_TRUE(eventually([&] { return grab_screen(display.name()).copy(column(frame)) != before; }, 10s))
+        EXPECT_TRUE(
+            eventually([&] { return grab_screen(display.name()).copy(column(frame)) != before; }, 10s))
             << profile.log_text();
         program.stop();
         EXPECT_EQ(program.standard_error(), "");
@@ -272,7 +284,8 @@ TEST_F(ApiWorldTest, AQuitWhileTheApiHoldsTheProfileIsPromptAndKeepsTheRenewedLo
     Profile profile;
     Program program(profile, {}, world_environment_on(display));
     ASSERT_FALSE(wait_for_windows(display.name(), program, profile).empty()) << program.standard_error();
-    ASSERT_TRUE(eventually([&] { return world.arrived("/v1/storefront/profile") >= 1; })) << profile.log_text();
+    ASSERT_TRUE(eventually([&] { return world.arrived("/v1/storefront/profile") >= 1; }))
+        << profile.log_text();
 
     ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::CtrlQ));
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
@@ -300,8 +313,8 @@ TEST_F(ApiWorldTest, ASignOutTheApiBringsWhileAChannelShowsLeavesStandardErrorEm
     // Over the newest rows, as a person reading them leaves the pointer.
     const QRect list(frame.x() + frame.width() / 2, frame.y() + frame.height() * 3 / 5, 1, 1);
     for (int step = 0; step < 5; ++step) {
-        ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(list.x()),
-                                             QString::number(list.y() + 12 * step)}));
+        ASSERT_TRUE(xdotool(display.name(),
+                            {"mousemove", QString::number(list.x()), QString::number(list.y() + 12 * step)}));
         std::this_thread::sleep_for(kQuickPace);
     }
     world.end_access_tokens();
@@ -318,7 +331,8 @@ TEST_F(ApiWorldTest, ASignOutTheApiBringsWhileAChannelShowsLeavesStandardErrorEm
 TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore) {
     Profile profile;
     Program program(profile, {}, quick_world_environment());
-    ASSERT_TRUE(eventually([&] { return server_readings() >= 1; })) << program.standard_error() << profile.log_text();
+    ASSERT_TRUE(eventually([&] { return server_readings() >= 1; }))
+        << program.standard_error() << profile.log_text();
     ASSERT_TRUE(takes_the_test_pace(profile));
     world.end_access_tokens();
     ASSERT_TRUE(eventually([&] {
@@ -353,7 +367,8 @@ TEST_F(ApiWorldTest, CtrlQHidesTheWindowAtOnceWhileTheQuitWaitsForAHeldRenewal) 
     // Gone while the quit still waits its 3 s for the renewal.
     EXPECT_TRUE(program.running());
     std::printf("the window was unmapped %lld ms after Ctrl+Q\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(unmapped - pressed).count()));
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(unmapped - pressed).count()));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
     EXPECT_GE(Clock::now() - unmapped, 1s) << "the quit did not wait for the renewal out of sight";
     EXPECT_EQ(program.standard_error(), "");
@@ -374,7 +389,8 @@ TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersM
         const auto asked = world.arrived("/oauth/token");
         Profile profile;
         Program program(profile, {}, world_environment());
-        ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") > asked; })) << name << profile.log_text();
+        ASSERT_TRUE(eventually([&] { return world.arrived("/oauth/token") > asked; }))
+            << name << profile.log_text();
         // The renewal comes after the program set up its quit on signals.
         ::kill(static_cast<pid_t>(program.pid()), signal);
         const auto sent = Clock::now();

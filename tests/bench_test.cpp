@@ -36,18 +36,21 @@ protected:
 TEST_F(BenchTest, EachScenarioWritesItsReportAndExitsNormally) {
     for (const char* scenario : {"startup", "idle", "scroll"}) {
         const auto path = out / (std::string(scenario) + ".json");
-        ASSERT_EQ(run({"--bench", scenario, "--seconds", "1", "--out", QString::fromStdString(path.string())}), 0)
+        ASSERT_EQ(
+            run({"--bench", scenario, "--seconds", "1", "--out", QString::fromStdString(path.string())}), 0)
             << scenario << ": " << standard_error << profile.log_text();
         const auto report = nlohmann::json::parse(test_support::read_text(path));
         EXPECT_EQ(report["scenario"], scenario);
         EXPECT_EQ(report["window_left_front"], false) << scenario;
         for (const char* section : {"startup", "idle", "scroll"})
-            EXPECT_EQ(report[section].is_null(), std::string_view(section) != scenario) << scenario << section;
+            EXPECT_EQ(report[section].is_null(), std::string_view(section) != scenario)
+                << scenario << section;
         if (std::string_view(scenario) == "scroll") {
             const auto& scroll = report["scroll"];
             EXPECT_EQ(scroll["messages"], 10000);
             EXPECT_GT(scroll["rows_scrolled"].get<int>(), 0);
-            // The distance is paced by the time that passed, up to the last step: at most one frame before the end.
+            // The distance is paced by the time that passed, up to the last step: at most one frame before
+            // the end.
             const double speed = scroll["speed_px_per_s"].get<double>();
             const double asked = speed * scroll["seconds"].get<double>();
             const double longest_frame_px = speed * scroll["present_interval_ms"]["max"].get<double>() / 1000;

@@ -117,7 +117,8 @@ protected:
     }
     // The newest rows, right above the composer.
     [[nodiscard]] QRect bottom_rows() const {
-        return {conversation_left() + 20, frame_.bottom() - 230, frame_.right() - conversation_left() - 40, 160};
+        return {conversation_left() + 20, frame_.bottom() - 230, frame_.right() - conversation_left() - 40,
+                160};
     }
     // The right end of the header, where the thread panel's title stands while it is open.
     [[nodiscard]] QRect header_end() const { return {frame_.right() - 320, frame_.y() + 44, 300, 40}; }
@@ -162,8 +163,8 @@ protected:
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
     // The "Go to" palette, the channel's name, Return.
     bool open_from_palette(const QString& channel) {
-        return run({"key", "--delay", "50", "ctrl+k"}) && typed() && run({"type", "--delay", "50", channel}) &&
-               typed() && run({"key", "Return"}) && typed();
+        return run({"key", "--delay", "50", "ctrl+k"}) && typed() &&
+               run({"type", "--delay", "50", channel}) && typed() && run({"key", "Return"}) && typed();
     }
     // The channel composer's box at the bottom of the conversation, and "jump to latest" just above it.
     [[nodiscard]] QRect composer_area() const {
@@ -248,7 +249,8 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
     const QString bars(40, QLatin1Char('|'));
     const auto send_lines = [&](const char* where, const char* typed_shot) {
         SCOPED_TRACE(where);
-        ASSERT_FALSE(shows_bars(screen_.copy(conversation), 30)) << "the bars are on screen before they were sent";
+        ASSERT_FALSE(shows_bars(screen_.copy(conversation), 30))
+            << "the bars are on screen before they were sent";
         // Two thirds along the empty box: far right of its placeholder, where the box is bare.
         const QPoint click(box.left() + box.width() * 2 / 3, box.center().y());
         const QRgb inside = screen_.pixel(click);
@@ -280,7 +282,8 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
 
     // "avisos", the third channel of the column, under the server's rooms.
     const QImage clipes = screen_.copy(conversation);
-    ASSERT_TRUE(run({"mousemove", QString::number(frame_.x() + 116), QString::number(frame_.y() + 474), "click", "1"}));
+    ASSERT_TRUE(run(
+        {"mousemove", QString::number(frame_.x() + 116), QString::number(frame_.y() + 474), "click", "1"}));
     ASSERT_TRUE(shows_another(conversation, clipes));
     send_lines("#avisos, from the column", "composer-three-lines-column.png");
     save("composer-sent-column.png");
@@ -334,9 +337,11 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
     ASSERT_TRUE(settled(list_area(), kListStill));
     ASSERT_NE(list_pixels(), end_under_pointer);
     ASSERT_TRUE(click_at(jump_to_latest()));
-    ASSERT_TRUE(run({"mousemove", QString::number(list_area().center().x()), QString::number(list_area().center().y())}));
+    ASSERT_TRUE(run(
+        {"mousemove", QString::number(list_area().center().x()), QString::number(list_area().center().y())}));
     ASSERT_TRUE(settled(list_area(), kListStill));
-    EXPECT_EQ(list_pixels(), end_under_pointer) << "\"jump to latest\" did not bring the list back to its end";
+    EXPECT_EQ(list_pixels(), end_under_pointer)
+        << "\"jump to latest\" did not bring the list back to its end";
 
     // The draft as the same keys without the pages would have left it.
     ASSERT_TRUE(click_at(composer_area().center()));
@@ -347,7 +352,6 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
     ASSERT_TRUE(settled(frame_, kKeysStill));
     EXPECT_EQ(screen_.copy(composer_area()), draft) << "the draft or its cursor changed";
 }
-
 
 // One click, then the keys alone, as a keyboard user meets the conversation: the newest row, which has no
 // reactions, is reacted to, its thread opened and closed, and replied to, each step read from the screen.
@@ -390,7 +394,6 @@ TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithout
     ASSERT_TRUE(keys({"Return"}));
     save("keys-replied.png");
     EXPECT_NE(screen_.copy(bottom_rows()), replying.copy(bottom_rows())) << "the reply is not on screen";
-
 }
 
 // "Jump to latest" hides itself as it takes the list to the end: the keys go on to the composer, where a

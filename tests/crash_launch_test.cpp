@@ -48,9 +48,9 @@ void trial(const XDisplay& display, Crash crash, std::chrono::microseconds delay
     Program primary(profile, crash == Crash::Panic ? QStringList{"--simulate-crash"} : QStringList{}, env);
     if (crash == Crash::Signal) {
         ASSERT_TRUE(eventually([&] { return has_windows(display, primary); })) << primary.standard_error();
-        ASSERT_TRUE(eventually(
-            [&] { return profile.log_text().find("the crash monitor is attached") != std::string::npos; }))
-            << profile.log_text();
+        ASSERT_TRUE(eventually([&] {
+            return profile.log_text().find("the crash monitor is attached") != std::string::npos;
+        })) << profile.log_text();
         ::kill(static_cast<pid_t>(primary.pid()), SIGSEGV);
     } else {
         // It panics a second after its start. The panic's first line reaches the log file at once, long
@@ -65,8 +65,9 @@ void trial(const XDisplay& display, Crash crash, std::chrono::microseconds delay
     // The trial's own spacing between the crash and the launch, not a wait for anything.
     std::this_thread::sleep_for(delay);
     Program launch(profile, {"tavix://settings"}, env);
-    const bool opened = eventually([&] { return has_windows(display, launch) || !launch.running(); }, kWindowLimit) &&
-                        has_windows(display, launch);
+    const bool opened =
+        eventually([&] { return has_windows(display, launch) || !launch.running(); }, kWindowLimit) &&
+        has_windows(display, launch);
     if (opened) {
         ++counts.opened;
     } else if (!launch.running() &&
@@ -88,13 +89,16 @@ void run_trials(Crash crash, const char* what) {
     if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     Counts counts;
     for (int i = 0; i < kTrials; ++i) {
-        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kLatestLaunch) * i / (kTrials - 1);
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::microseconds>(kLatestLaunch) * i / (kTrials - 1);
         trial(display, crash, delay, counts);
         if (::testing::Test::HasFatalFailure()) return;
     }
-    std::printf("%s: %d of %d launches opened a window, %d handed over to the crashing copy, %d showed none\n",
-                what, counts.opened, kTrials, counts.handed, counts.no_window);
-    EXPECT_EQ(counts.opened, kTrials) << counts.handed << " handed over, " << counts.no_window << " showed none";
+    std::printf(
+        "%s: %d of %d launches opened a window, %d handed over to the crashing copy, %d showed none\n", what,
+        counts.opened, kTrials, counts.handed, counts.no_window);
+    EXPECT_EQ(counts.opened, kTrials)
+        << counts.handed << " handed over, " << counts.no_window << " showed none";
 }
 
 TEST(CrashLaunchTest, EveryLaunchJustAfterAFatalSignalOpensItsOwnWindow) {

@@ -5,10 +5,10 @@
 #include <QColor>
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/settings.h"
@@ -138,7 +138,8 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
     };
     // Long enough still for a card to have closed (300 ms after the pointer left).
     const auto away = [&] {
-        return run({"mousemove", QString::number(frame_.center().x()), QString::number(frame_.bottom() - 8)}) &&
+        return run({"mousemove", QString::number(frame_.center().x()),
+                    QString::number(frame_.bottom() - 8)}) &&
                !wait_for_still_area(display_.name(), card, std::chrono::milliseconds(800)).isNull();
     };
     ASSERT_TRUE(away());
@@ -184,7 +185,8 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
     })) << profile_.log_text();
     // Right of the page's column (40 rem at most): the page's own background.
     const QPoint empty(frame_.right() - 60, frame_.center().y());
-    ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) && run({"click", "1"}));
+    ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
+                run({"click", "1"}));
     screen_ = wait_for_still_area(display_.name(), frame_, kStill);
     ASSERT_FALSE(screen_.isNull());
     // The page: right of the rail (3.5 rem) and the column (15 rem), under the title bar.
@@ -210,7 +212,6 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
     EXPECT_GT(differing(screen_, last, page), area / 10) << "Enter on the last control opened nothing";
 }
 
-
 // The box round the pixels of `area` that are `colour` on `screen` and were not on `before`; empty when none.
 QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, const QRect& area) {
     QRect box;
@@ -227,7 +228,8 @@ QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, con
 int count_of(const QImage& screen, QRgb colour, const QRect& area) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) count += (screen.pixel(x, y) & 0xffffff) == colour ? 1 : 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += (screen.pixel(x, y) & 0xffffff) == colour ? 1 : 0;
     }
     return count;
 }
@@ -291,12 +293,14 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         ASSERT_GE(*round, 4U);
         // The foot's controls, left to right: the sound switch, the quality button, the start button.
         std::vector<QRect> foot(rings.begin(), rings.begin() + static_cast<std::ptrdiff_t>(*round));
-        const int lowest = std::ranges::max(foot, {}, [](const QRect& r) { return r.center().y(); }).center().y();
+        const int lowest =
+            std::ranges::max(foot, {}, [](const QRect& r) { return r.center().y(); }).center().y();
         std::erase_if(foot, [&](const QRect& r) { return std::abs(r.center().y() - lowest) > 8; });
         std::ranges::sort(foot, {}, [](const QRect& r) { return r.left(); });
         ASSERT_EQ(foot.size(), 3U);
         const QRect quality = foot[1];
-        for (int step = 0; step < 40 && new_pixels_of(screen_, opened, colours.ring, sheet) != quality; ++step) {
+        for (int step = 0; step < 40 && new_pixels_of(screen_, opened, colours.ring, sheet) != quality;
+             ++step) {
             ASSERT_TRUE(key("Tab"));
         }
         ASSERT_EQ(new_pixels_of(screen_, opened, colours.ring, sheet), quality);
@@ -327,7 +331,8 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         const int under_menu = count_of(quality_focused, colours.menu, menu);
         EXPECT_LT(count_of(screen_, colours.menu, menu), under_menu + (menu_pixels - under_menu) / 10)
             << "the menu stayed";
-        EXPECT_NE(screen_.copy(quality), quality_label) << "the quality button does not show the picked entry";
+        EXPECT_NE(screen_.copy(quality), quality_label)
+            << "the quality button does not show the picked entry";
         if (!colours.dark) {
             ASSERT_TRUE(key("Escape"));
         }
@@ -379,7 +384,9 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
         for (int x = rows.left(); x <= rows.right(); ++x) {
             const QColor now = screen_.pixelColor(x, y);
             const int hue = now.hsvHue();
-            red += now.hsvSaturation() > 120 && (hue < 20 || hue > 340) && before.pixel(x, y) != now.rgb() ? 1 : 0;
+            red += now.hsvSaturation() > 120 && (hue < 20 || hue > 340) && before.pixel(x, y) != now.rgb()
+                       ? 1
+                       : 0;
         }
     }
     EXPECT_GT(red, 20) << "the heart is not drawn in colour";

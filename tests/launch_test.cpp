@@ -117,7 +117,8 @@ TEST(LaunchTest, ShortRunsEndWithTheirExitCodeAndMessage) {
         EXPECT_FALSE(fs::exists(profile.xdg("data") / "applications")) << c.name;
         // A run that got as far as its log says why in the file too, before the log closes.
         if (c.error.find("--screenshots") != std::string::npos) {
-            EXPECT_NE(profile.log_text().find(" ERROR tavix: --screenshots shots needs a build"), std::string::npos)
+            EXPECT_NE(profile.log_text().find(" ERROR tavix: --screenshots shots needs a build"),
+                      std::string::npos)
                 << profile.log_text();
         }
     }
@@ -133,7 +134,8 @@ TEST(LaunchTest, AWindowThatCannotOpenEndsTheRunWithCodeOneAndSaysWhy) {
     const std::string error = run.standard_error();
     const std::string expected = "tavix: could not open the main window: the window's QML did not load\n";
     EXPECT_TRUE(error.ends_with(expected)) << error;
-    EXPECT_NE(profile.log_text().find(" ERROR tavix: could not open the main window: the window's QML did not load"),
+    EXPECT_NE(profile.log_text().find(
+                  " ERROR tavix: could not open the main window: the window's QML did not load"),
               std::string::npos)
         << profile.log_text();
 }
@@ -189,7 +191,8 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
     }
     ASSERT_EQ(reports.size(), 1u) << profile.log_text();
     EXPECT_NE(reports[0].find(R"json("kind": "panic")json"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"), std::string::npos)
+    EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"),
+              std::string::npos)
         << reports[0];
 }
 
@@ -203,7 +206,8 @@ TEST(LaunchTest, ASimulatedCrashLeavesBothOfItsErrorLinesInTheDaysLogFile) {
     const std::string log = test_support::read_text(file);
     EXPECT_NE(log.find(" ERROR platform::crash::hook: panicked"), std::string::npos) << log;
     EXPECT_NE(log.find("simulated crash (--simulate-crash)"), std::string::npos) << log;
-    EXPECT_NE(log.find(" ERROR platform::crash::hook: saved a crash report report="), std::string::npos) << log;
+    EXPECT_NE(log.find(" ERROR platform::crash::hook: saved a crash report report="), std::string::npos)
+        << log;
 }
 
 TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
@@ -226,14 +230,16 @@ TEST(LaunchTest, ReportsOfEarlierSessionsAreDeletedUnderTheSettingNever) {
     ASSERT_TRUE(platform::save_settings(platform::settings_path(profile.home() / "config"), settings));
 
     Program later(profile, {});
-    const std::string line = R"(INFO feature_crash_reports::crash_reports: crash reports from earlier sessions)";
+    const std::string line =
+        R"(INFO feature_crash_reports::crash_reports: crash reports from earlier sessions)";
     // The crashing runs logged their own line for the reports before them; this run's comes last.
     const auto last_line = [&] {
         const std::string log = profile.log_text();
         const auto at = log.rfind(line);
         return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
     };
-    ASSERT_TRUE(eventually([&] { return last_line().find("count=2") != std::string::npos; })) << profile.log_text();
+    ASSERT_TRUE(eventually([&] { return last_line().find("count=2") != std::string::npos; }))
+        << profile.log_text();
     EXPECT_NE(last_line().find("consent=Never"), std::string::npos) << last_line();
     EXPECT_TRUE(eventually([&] { return reports_left() == 0; }));
 }

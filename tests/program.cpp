@@ -75,7 +75,8 @@ int Program::wait_for_exit(std::chrono::milliseconds limit) {
 }
 
 int Program::wait_for_exit_until(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return wait_for_exit(std::max(left, std::chrono::milliseconds(0)));
 }
 

@@ -32,10 +32,11 @@ bool selection_owned(const std::string& display, const char* name) {
     bool owned = false;
     if (!xcb_connection_has_error(connection)) {
         auto* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
         if (atom != nullptr) {
-            auto* owner =
-                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            auto* owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
             owned = owner != nullptr && owner->owner != XCB_NONE;
             std::free(owner);
         }
@@ -52,8 +53,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", QString::fromStdString(display.name()));
         panel_.setProcessEnvironment(env);
-        panel_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                                "--SetDockType", "false", "--transparent", "false"});
+        panel_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                                "32", "--SetDockType", "false", "--transparent", "false"});
         panel_.waitForStarted();
         serving_ = eventually([&] { return selection_owned(display.name(), "_NET_SYSTEM_TRAY_S0"); }, 20s);
     }
@@ -163,7 +164,8 @@ TEST_F(TrayTest, WithoutCloseToTrayClosingTheWindowQuits) {
     const auto windows = wait_for_window_and_icon(program);
     ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
     ASSERT_TRUE(fs::exists(profile.socket_path()));
-    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path())) << profile.log_text();
+    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+        << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");
@@ -285,8 +287,8 @@ private:
 };
 
 // gdbus on the private bus: its answer as gdbus prints it, empty when the call failed.
-std::string bus_call(const QString& address, const QString& service, const QString& path, const QString& method,
-                     const QStringList& arguments) {
+std::string bus_call(const QString& address, const QString& service, const QString& path,
+                     const QString& method, const QStringList& arguments) {
     QProcess call;
     call.start("gdbus", QStringList{"call", "--address", address, "--dest", service, "--object-path", path,
                                     "--method", method, "--"} +
@@ -301,7 +303,8 @@ class TrayStatusNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!have_program("dbus-daemon") || !have_program("gdbus")) GTEST_SKIP() << "D-Bus tools are not installed";
+        if (!have_program("dbus-daemon") || !have_program("gdbus"))
+            GTEST_SKIP() << "D-Bus tools are not installed";
         if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
         ASSERT_FALSE(bus.address().isEmpty()) << "the private bus did not start";
         connection.emplace(QDBusConnection::connectToBus(bus.address(), "tray-test-watcher"));
@@ -343,9 +346,9 @@ protected:
     }
     // The ids of the menu's labelled items, in order (separators have no label).
     std::vector<int> menu_items(const QString& item) {
-        const std::string menu = bus_call(bus.address(), item, "/StatusNotifierItem",
-                                          "org.freedesktop.DBus.Properties.Get",
-                                          {"org.kde.StatusNotifierItem", "Menu"});
+        const std::string menu =
+            bus_call(bus.address(), item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
+                     {"org.kde.StatusNotifierItem", "Menu"});
         const auto path = QRegularExpression("'(/[^']*)'").match(QString::fromStdString(menu));
         last_answer = menu;
         if (!path.hasMatch()) return {};
@@ -385,13 +388,15 @@ TEST_F(TrayStatusNotifierTest, WithoutCloseToTrayClosingTheWindowQuits) {
     EXPECT_FALSE(program_windows(display.name(), program).icon);
     ASSERT_TRUE(program_windows(display.name(), program).main);
     ASSERT_TRUE(fs::exists(profile.socket_path()));
-    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path())) << profile.log_text();
+    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+        << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");
 }
 
-TEST_F(TrayStatusNotifierTest, WithCloseToTrayTheWindowHidesAndTheItemAndItsMenuBringItBackAndQuitEndsTheProgram) {
+TEST_F(TrayStatusNotifierTest,
+       WithCloseToTrayTheWindowHidesAndTheItemAndItsMenuBringItBackAndQuitEndsTheProgram) {
     Profile profile;
     save_close_to_tray(profile, true);
     Program program(profile, {"tavix://settings"}, environment());

@@ -20,15 +20,17 @@ public:
     enum class Holds { Check, Package };
 
     explicit ReleaseServer(Holds holds) {
-        server_.routes().Get(R"(/check/.*)", [this, holds](const httplib::Request&, httplib::Response& response) {
-            if (holds == Holds::Check) {
-                server_.respond({.head_delay = 60s}, response);
-                return;
-            }
-            response.set_content(R"({"version": "99.0.0", "signature": "c2ln", "format": "appimage", "url": ")" +
-                                     server_.url("/package") + "\"}",
-                                 "application/json");
-        });
+        server_.routes().Get(
+            R"(/check/.*)", [this, holds](const httplib::Request&, httplib::Response& response) {
+                if (holds == Holds::Check) {
+                    server_.respond({.head_delay = 60s}, response);
+                    return;
+                }
+                response.set_content(
+                    R"({"version": "99.0.0", "signature": "c2ln", "format": "appimage", "url": ")" +
+                        server_.url("/package") + "\"}",
+                    "application/json");
+            });
         // Half of the package at once, then nothing more for a minute.
         server_.routes().Get("/package", [this](const httplib::Request&, httplib::Response& response) {
             server_.respond({.body = std::string(1 << 20, 'p'),
@@ -41,7 +43,8 @@ public:
 
     [[nodiscard]] QProcessEnvironment environment_on(const XDisplay& display) const {
         QProcessEnvironment env;
-        env.insert("TAVIX_UPDATE_ENDPOINT", QString::fromStdString(server_.url("/check/{{target}}/{{arch}}/{{current_version}}")));
+        env.insert("TAVIX_UPDATE_ENDPOINT",
+                   QString::fromStdString(server_.url("/check/{{target}}/{{arch}}/{{current_version}}")));
         env.insert("TAVIX_UPDATE_PUBLIC_KEY", "a2V5");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", QString::fromStdString(display.name()));
@@ -86,9 +89,11 @@ TEST(UpdateQuitTest, AQuitWhileTheReleaseServerHoldsTheCheckOrThePackageIsPrompt
         const ReleaseServer releases(c.holds);
         Profile profile;
         Program program(profile, {}, releases.environment_on(display), installed.binary());
-        ASSERT_FALSE(wait_for_windows(display.name(), program, profile).empty()) << c.what << program.standard_error();
+        ASSERT_FALSE(wait_for_windows(display.name(), program, profile).empty())
+            << c.what << program.standard_error();
         // The first check comes 5 s after the start.
-        ASSERT_TRUE(eventually([&] { return releases.arrived() >= c.requests; })) << c.what << profile.log_text();
+        ASSERT_TRUE(eventually([&] { return releases.arrived() >= c.requests; }))
+            << c.what << profile.log_text();
 
         ASSERT_TRUE(quit_from_window(display.name(), program, c.quit)) << c.what;
         EXPECT_EQ(program.wait_for_exit(5s), 0) << c.what << profile.log_text();

@@ -69,7 +69,8 @@ TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) 
     if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
     if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    constexpr std::string_view kUnusable = "sign-in unavailable: the API resource does not end in /v1/storefront";
+    constexpr std::string_view kUnusable =
+        "sign-in unavailable: the API resource does not end in /v1/storefront";
     const struct {
         const char* resource;
         bool example;
@@ -94,14 +95,18 @@ TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) 
         QImage previous;
         QImage screen;
         // Drawn, and the column shows something or stays empty over two looks.
-        ASSERT_TRUE(eventually([&] {
-            previous = std::exchange(screen, grab_screen(display.name()));
-            if (screen.isNull() || previous.isNull() || colours_in(screen, frame) < 50) return false;
-            return colours_in(screen, column) > 1 || screen.copy(column) == previous.copy(column);
-        }, std::chrono::seconds(20))) << profile.log_text();
+        ASSERT_TRUE(eventually(
+            [&] {
+                previous = std::exchange(screen, grab_screen(display.name()));
+                if (screen.isNull() || previous.isNull() || colours_in(screen, frame) < 50) return false;
+                return colours_in(screen, column) > 1 || screen.copy(column) == previous.copy(column);
+            },
+            std::chrono::seconds(20)))
+            << profile.log_text();
         EXPECT_EQ(colours_in(screen, column) > 1, c.example) << colours_in(screen, column) << " colours";
         if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"); folder != nullptr) {
-            screen.save(QString::fromLocal8Bit(folder) + (c.example ? "/unusable-resource.png" : "/signed-out.png"));
+            screen.save(QString::fromLocal8Bit(folder) +
+                        (c.example ? "/unusable-resource.png" : "/signed-out.png"));
         }
         EXPECT_EQ(profile.log_text().find(kUnusable) != std::string::npos, c.example) << profile.log_text();
         program.stop();

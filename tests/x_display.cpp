@@ -52,7 +52,8 @@ std::optional<QByteArray> run_x_client(const std::string& display, const QString
     env.insert("DISPLAY", QString::fromStdString(display));
     client.setProcessEnvironment(env);
     client.start(program, args);
-    if (!client.waitForFinished(20000) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+    if (!client.waitForFinished(20000) || client.exitStatus() != QProcess::NormalExit ||
+        client.exitCode() != 0)
         return std::nullopt;
     return client.readAllStandardOutput();
 }
@@ -99,7 +100,8 @@ bool quit_from_window(const std::string& display, const Program& program, QuitBy
                     xdotool(display, {"windowfocus", "--sync", id}) && xdotool(display, {"key", "ctrl+q"});
                 }
             }
-            return eventually([&] { return windows_of(display, program.pid()).empty(); }, std::chrono::seconds(2));
+            return eventually([&] { return windows_of(display, program.pid()).empty(); },
+                              std::chrono::seconds(2));
         },
         std::chrono::seconds(60));
 }
@@ -109,7 +111,8 @@ bool close_until_the_quit_begins(const std::string& display, const Program& prog
     const auto quitting = [&] { return !program.running() || !std::filesystem::exists(socket); };
     eventually(
         [&] {
-            for (const unsigned long window : windows_of(display, program.pid())) send_close_request(display, window);
+            for (const unsigned long window : windows_of(display, program.pid()))
+                send_close_request(display, window);
             return eventually(quitting, std::chrono::seconds(2));
         },
         std::chrono::seconds(60));
@@ -153,7 +156,9 @@ QRect window_geometry(const std::string& display, unsigned long window) {
     if (!shell) return {};
     QRect rect;
     for (const QByteArray& line : shell->split('\n')) {
-        const auto value = [&](const char* key) { return line.mid(static_cast<int>(std::strlen(key))).toInt(); };
+        const auto value = [&](const char* key) {
+            return line.mid(static_cast<int>(std::strlen(key))).toInt();
+        };
         if (line.startsWith("X=")) rect.moveLeft(value("X="));
         if (line.startsWith("Y=")) rect.moveTop(value("Y="));
         if (line.startsWith("WIDTH=")) rect.setWidth(value("WIDTH="));
@@ -168,11 +173,11 @@ QImage grab_screen(const std::string& display) {
     QImage image;
     if (!xcb_connection_has_error(connection)) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        auto* reply = xcb_get_image_reply(connection,
-                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                                        screen->width_in_pixels, screen->height_in_pixels,
-                                                        ~std::uint32_t{0}),
-                                          nullptr);
+        auto* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                          screen->height_in_pixels, ~std::uint32_t{0}),
+            nullptr);
         // A 24-bit screen comes as 32 bits a pixel, blue first, as QImage's RGB32 keeps it.
         if (reply != nullptr && reply->depth == 24 &&
             xcb_get_image_data_length(reply) == screen->width_in_pixels * screen->height_in_pixels * 4) {

@@ -13,11 +13,11 @@
 #include "feature_room/ui/preview_image_provider.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQuickWindow>
-#include <QFontMetricsF>
 #include <QScreen>
 #include <QTextLayout>
 #include <QUrl>
@@ -83,10 +83,17 @@ void pay_first_screen_costs() {
         answer_qml_loader();
         QFont font;
         switch (wanted.role) {
-        case FontRole::Kit: font.setFamily(QString::fromStdString(theme.font_family)); break;
-        case FontRole::Display: font.setFamily(fonts.display); break;
-        case FontRole::Mono: font.setFamily(fonts.mono); break;
-        case FontRole::Default: break;
+            case FontRole::Kit:
+                font.setFamily(QString::fromStdString(theme.font_family));
+                break;
+            case FontRole::Display:
+                font.setFamily(fonts.display);
+                break;
+            case FontRole::Mono:
+                font.setFamily(fonts.mono);
+                break;
+            case FontRole::Default:
+                break;
         }
         if (wanted.pixels > 0) font.setPixelSize(static_cast<int>(theme.font_size * wanted.pixels / 16));
         font.setWeight(static_cast<QFont::Weight>(wanted.weight));
@@ -179,13 +186,13 @@ base::Result<void> MainWindow::open() {
     }
 
     // The Shell owns every model and view; the window only hosts its root.
-    app::shell::ShellStart start{.options = state_.options,
-                                 .folders = state_.folders,
-                                 .settings = state_.settings,
-                                 .started = state_.start,
-                                 .launch_links = std::move(state_.launch_links),
-                                 .crash_upload_endpoint =
-                                     feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
+    app::shell::ShellStart start{
+        .options = state_.options,
+        .folders = state_.folders,
+        .settings = state_.settings,
+        .started = state_.start,
+        .launch_links = std::move(state_.launch_links),
+        .crash_upload_endpoint = feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
     start.api_config = feature_account::api_config();
     if (start.api_config) {
         start.api_source_factory = api_source_factory(*start.api_config);
@@ -252,13 +259,13 @@ base::Result<void> MainWindow::open() {
     // From before the first frame, so that frame is in the journal.
     if (state_.options.bench) {
         const platform::LaunchOptions& options = state_.options;
-        bench_run_ = bench::start({.scenario = *options.bench,
-                                   .out = options.out.value_or(std::filesystem::path()),
-                                   .seconds = options.seconds,
-                                   .speed_px_per_s = options.speed},
-                                  {.app_version = std::string(platform::kAppVersion), .framework = platform::ui_framework_text()},
-                                  state_.start, shell->message_rows(),
-                                  std::make_shared<bench::QuickFrameWindow>(*window_));
+        bench_run_ = bench::start(
+            {.scenario = *options.bench,
+             .out = options.out.value_or(std::filesystem::path()),
+             .seconds = options.seconds,
+             .speed_px_per_s = options.speed},
+            {.app_version = std::string(platform::kAppVersion), .framework = platform::ui_framework_text()},
+            state_.start, shell->message_rows(), std::make_shared<bench::QuickFrameWindow>(*window_));
     }
 
     // Hidden only when the tray can bring the window back.

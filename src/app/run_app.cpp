@@ -13,14 +13,14 @@
 #include "framework/update.h"
 #include "platform/app_info.h"
 #include "platform/crash/hook.h"
-#include "platform/native_crash/crash_handler.h"
-#include "platform/native_crash/native_crash.h"
 #include "platform/desktop_entry.h"
 #include "platform/inherited_descriptors.h"
 #include "platform/instance.h"
 #include "platform/link_scheme.h"
 #include "platform/log.h"
 #include "platform/logging.h"
+#include "platform/native_crash/crash_handler.h"
+#include "platform/native_crash/native_crash.h"
 #include "platform/number_reader.h"
 
 namespace app {
@@ -46,7 +46,9 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     const platform::AppInfo app_info = platform::AppInfo::create(std::string(platform::kAppVersion), build);
     platform::crash::install_panic_hook(folders.crashes, app_info);
     platform::log::info(kTarget, "starting",
-                        {{"version", platform::kAppVersion}, {"ui_framework", platform::ui_framework_text()}, {"build", "release"}});
+                        {{"version", platform::kAppVersion},
+                         {"ui_framework", platform::ui_framework_text()},
+                         {"build", "release"}});
 
     // The error of a failed run is logged here, before the guard flushes the log.
     auto failed = [&](base::Error error) -> base::Result<void> {
@@ -82,7 +84,8 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
             listener = std::get<platform::instance::Primary>(*instance).listener;
             platform::instance::stop_at_crash(listener);
         }
-        if (const std::size_t read = platform::native_crash::native_report_from_minidump(folders.crashes, app_info);
+        if (const std::size_t read =
+                platform::native_crash::native_report_from_minidump(folders.crashes, app_info);
             read > 0) {
             platform::log::info(kTarget, "native crashes from earlier sessions", {{"read", read}});
         }
@@ -119,7 +122,7 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
 
     std::unique_ptr<MainWindow> window;
     std::optional<base::Error> window_error;
-    LaunchState state{std::move(options), std::move(folders), std::move(settings), start,
+    LaunchState state{std::move(options),  std::move(folders), std::move(settings), start,
                       std::move(receiver), window_qml};
     QTimer::singleShot(0, &application, [&] {
         framework::update([&] {

@@ -20,7 +20,7 @@ Error step_error(std::string_view step, const std::filesystem::path& path, int c
 Result<std::filesystem::path> resolve_links(std::filesystem::path path) {
     constexpr int kMostLinks = 40;  // as the kernel's own limit
     for (int hop = 0; hop < kMostLinks; ++hop) {
-        struct stat info {};
+        struct stat info{};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
         std::error_code ec;
         const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
@@ -73,7 +73,7 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
     std::filesystem::create_directories(folder, ec);
     if (ec) return std::unexpected(step_error("creating", folder, ec.value()));
 
-    struct stat existing {};
+    struct stat existing{};
     const bool replaces = ::stat(target.c_str(), &existing) == 0;
     // A new shared file gets 0644 from the kernel, less the umask; anything
     // else starts private and only then gets the mode it keeps.

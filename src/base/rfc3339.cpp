@@ -55,7 +55,9 @@ bool read_digits(std::string_view text, std::size_t at, std::size_t count, int& 
     return true;
 }
 
-bool is_at(std::string_view text, std::size_t at, char c) { return at < text.size() && text[at] == c; }
+bool is_at(std::string_view text, std::size_t at, char c) {
+    return at < text.size() && text[at] == c;
+}
 
 }  // namespace
 
@@ -94,8 +96,8 @@ Result<OffsetDateTime> parse_rfc3339(std::string_view text) {
     } else if (is_at(text, at, '+') || is_at(text, at, '-')) {
         const int sign = text[at] == '-' ? -1 : 1;
         int oh = 0, om = 0;
-        if (!read_digits(text, at + 1, 2, oh) || !is_at(text, at + 3, ':') || !read_digits(text, at + 4, 2, om) ||
-            oh > 23 || om > 59)
+        if (!read_digits(text, at + 1, 2, oh) || !is_at(text, at + 3, ':') ||
+            !read_digits(text, at + 4, 2, om) || oh > 23 || om > 59)
             return std::unexpected(Error("expected an offset as +HH:MM or -HH:MM"));
         offset = sign * (oh * 60 + om);
         at += 6;

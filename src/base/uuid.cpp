@@ -62,7 +62,8 @@ std::optional<std::string> parse_uuid(std::string_view text) {
     constexpr std::string_view kUrn = "urn:uuid:";
     if (text.size() == 38 && text.front() == '{' && text.back() == '}') {
         text = text.substr(1, 36);
-    } else if (text.size() == kUrn.size() + 36 && equals_ignoring_ascii_case(text.substr(0, kUrn.size()), kUrn)) {
+    } else if (text.size() == kUrn.size() + 36 &&
+               equals_ignoring_ascii_case(text.substr(0, kUrn.size()), kUrn)) {
         text.remove_prefix(kUrn.size());
     }
     const bool grouped = text.size() == 36;

@@ -9,7 +9,9 @@ CalendarDate local_today();
 
 // The calendar day `count` days before `day`, across month and year ends, leap years included.
 CalendarDate days_before(CalendarDate day, int count);
-inline CalendarDate day_before(CalendarDate day) { return days_before(day, 1); }
+inline CalendarDate day_before(CalendarDate day) {
+    return days_before(day, 1);
+}
 
 // 0 for a Sunday, 1 for a Monday, … 6 for a Saturday.
 unsigned weekday(CalendarDate day);

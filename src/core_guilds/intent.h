@@ -59,8 +59,8 @@ struct Intent {
     Value value;
 
     template <typename Variant>
-    requires std::is_constructible_v<Value, Variant&&> Intent(
-        Variant&& variant)  // NOLINT: implicit on purpose
+        requires std::is_constructible_v<Value, Variant&&>
+    Intent(Variant&& variant)  // NOLINT: implicit on purpose
         : value(std::forward<Variant>(variant)) {}
 
     [[nodiscard]] std::uint8_t tag() const { return static_cast<std::uint8_t>(value.index()); }

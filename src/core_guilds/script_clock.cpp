@@ -33,7 +33,9 @@ bool StopSignal::wait_until(ScriptInstant deadline) {
 
 void StopSignal::wake() {
     // Taking the lock orders the wake after a waiter's last check.
-    { const std::lock_guard lock(mutex_); }
+    {
+        const std::lock_guard lock(mutex_);
+    }
     changed_.notify_all();
 }
 

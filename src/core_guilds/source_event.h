@@ -57,8 +57,8 @@ struct SourceEvent {
     Value value;
 
     template <typename Variant>
-    requires std::is_constructible_v<Value, Variant&&> SourceEvent(Variant&& variant)
-        : value(std::forward<Variant>(variant)) {}  // NOLINT: implicit on purpose
+        requires std::is_constructible_v<Value, Variant&&>
+    SourceEvent(Variant&& variant) : value(std::forward<Variant>(variant)) {}  // NOLINT: implicit on purpose
 
     [[nodiscard]] std::size_t tag() const { return value.index(); }
     template <typename Variant>

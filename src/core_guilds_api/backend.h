@@ -25,26 +25,30 @@ public:
     virtual ~StorefrontBackend() = default;
 
     // One page of the person's guilds; no cursor asks for the first.
-    [[nodiscard]] virtual BackendResult<GuildPage> list_guilds(const std::optional<std::string>& cursor) const = 0;
+    [[nodiscard]] virtual BackendResult<GuildPage> list_guilds(
+        const std::optional<std::string>& cursor) const = 0;
     [[nodiscard]] virtual BackendResult<Guild> guild(std::string_view guild_id) const = 0;
     [[nodiscard]] virtual BackendResult<VoiceStates> voice_states(std::string_view guild_id) const = 0;
     // Newest first.
-    [[nodiscard]] virtual BackendResult<MessagePage> messages(std::string_view guild_id, std::string_view channel_id,
-                                                              std::int64_t page_size,
-                                                              const std::optional<std::string>& cursor) const = 0;
+    [[nodiscard]] virtual BackendResult<MessagePage> messages(
+        std::string_view guild_id, std::string_view channel_id, std::int64_t page_size,
+        const std::optional<std::string>& cursor) const = 0;
     [[nodiscard]] virtual BackendResult<WireMessage> send_message(
         std::string_view guild_id, std::string_view channel_id, std::string_view content,
         const std::optional<std::string>& reply_to) const = 0;
     [[nodiscard]] virtual BackendResult<Thread> thread(std::string_view guild_id, std::string_view channel_id,
-                                                       std::string_view root_id, std::int64_t page_size) const = 0;
+                                                       std::string_view root_id,
+                                                       std::int64_t page_size) const = 0;
     [[nodiscard]] virtual BackendResult<WireMessage> reply_in_thread(
-        std::string_view guild_id, std::string_view channel_id, std::string_view root_id, std::string_view content,
-        const std::optional<std::string>& reply_to) const = 0;
+        std::string_view guild_id, std::string_view channel_id, std::string_view root_id,
+        std::string_view content, const std::optional<std::string>& reply_to) const = 0;
     // `on` adds the person's reaction, otherwise takes it away (sent either way).
-    [[nodiscard]] virtual BackendResult<void> set_reaction(std::string_view guild_id, std::string_view channel_id,
+    [[nodiscard]] virtual BackendResult<void> set_reaction(std::string_view guild_id,
+                                                           std::string_view channel_id,
                                                            std::string_view message_id, std::string_view key,
                                                            bool on) const = 0;
-    [[nodiscard]] virtual BackendResult<void> mark_read(std::string_view guild_id, std::string_view channel_id,
+    [[nodiscard]] virtual BackendResult<void> mark_read(std::string_view guild_id,
+                                                        std::string_view channel_id,
                                                         std::string_view message_id) const = 0;
     [[nodiscard]] virtual BackendResult<FollowedPage> threads(std::string_view guild_id) const = 0;
     [[nodiscard]] virtual BackendResult<VoiceToken> voice_token(std::string_view guild_id,
@@ -58,8 +62,8 @@ class BackendProvider {
 public:
     virtual ~BackendProvider() = default;
 
-    [[nodiscard]] virtual std::expected<std::shared_ptr<const StorefrontBackend>, core_guilds::SourceError> connect()
-        const = 0;
+    [[nodiscard]] virtual std::expected<std::shared_ptr<const StorefrontBackend>, core_guilds::SourceError>
+    connect() const = 0;
 };
 
 }  // namespace core_guilds_api

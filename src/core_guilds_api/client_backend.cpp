@@ -12,7 +12,9 @@ BackendResult<Wire> wire(core_guilds::storefront::client::ApiResult<Api> answer)
     return to_wire_record<Wire>(*answer);
 }
 
-std::optional<std::string> copy(std::string_view text) { return std::string(text); }
+std::optional<std::string> copy(std::string_view text) {
+    return std::string(text);
+}
 
 }  // namespace
 
@@ -37,8 +39,8 @@ BackendResult<MessagePage> ClientBackend::messages(std::string_view guild_id, st
 BackendResult<WireMessage> ClientBackend::send_message(std::string_view guild_id, std::string_view channel_id,
                                                        std::string_view content,
                                                        const std::optional<std::string>& reply_to) const {
-    return wire<WireMessage>(
-        client_.send_message(guild_id, channel_id, {.content = std::string(content), .reply_to_id = reply_to}));
+    return wire<WireMessage>(client_.send_message(
+        guild_id, channel_id, {.content = std::string(content), .reply_to_id = reply_to}));
 }
 
 BackendResult<Thread> ClientBackend::thread(std::string_view guild_id, std::string_view channel_id,
@@ -46,7 +48,8 @@ BackendResult<Thread> ClientBackend::thread(std::string_view guild_id, std::stri
     return wire<Thread>(client_.thread(page_size, std::nullopt, guild_id, channel_id, root_id));
 }
 
-BackendResult<WireMessage> ClientBackend::reply_in_thread(std::string_view guild_id, std::string_view channel_id,
+BackendResult<WireMessage> ClientBackend::reply_in_thread(std::string_view guild_id,
+                                                          std::string_view channel_id,
                                                           std::string_view root_id, std::string_view content,
                                                           const std::optional<std::string>& reply_to) const {
     return wire<WireMessage>(client_.reply_in_thread(
@@ -55,7 +58,8 @@ BackendResult<WireMessage> ClientBackend::reply_in_thread(std::string_view guild
 }
 
 BackendResult<void> ClientBackend::set_reaction(std::string_view guild_id, std::string_view channel_id,
-                                                std::string_view message_id, std::string_view key, bool on) const {
+                                                std::string_view message_id, std::string_view key,
+                                                bool on) const {
     return on ? client_.add_reaction(guild_id, channel_id, message_id, key)
               : client_.remove_reaction(guild_id, channel_id, message_id, key);
 }
@@ -69,8 +73,10 @@ BackendResult<FollowedPage> ClientBackend::threads(std::string_view guild_id) co
     return wire<FollowedPage>(client_.threads(kPageSize, std::nullopt, guild_id));
 }
 
-BackendResult<VoiceToken> ClientBackend::voice_token(std::string_view guild_id, std::string_view channel_id) const {
-    return wire<VoiceToken>(client_.voice_token(guild_id, {.client = "desktop", .channel_id = copy(channel_id)}));
+BackendResult<VoiceToken> ClientBackend::voice_token(std::string_view guild_id,
+                                                     std::string_view channel_id) const {
+    return wire<VoiceToken>(
+        client_.voice_token(guild_id, {.client = "desktop", .channel_id = copy(channel_id)}));
 }
 
 }  // namespace core_guilds_api

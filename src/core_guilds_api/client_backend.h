@@ -13,22 +13,25 @@ public:
     // Pages of guilds and of followed threads hold this many.
     static constexpr std::int64_t kPageSize = 50;
 
-    explicit ClientBackend(core_guilds::storefront::client::StorefrontClient client) : client_(std::move(client)) {}
+    explicit ClientBackend(core_guilds::storefront::client::StorefrontClient client)
+        : client_(std::move(client)) {}
 
-    [[nodiscard]] BackendResult<GuildPage> list_guilds(const std::optional<std::string>& cursor) const override;
+    [[nodiscard]] BackendResult<GuildPage> list_guilds(
+        const std::optional<std::string>& cursor) const override;
     [[nodiscard]] BackendResult<Guild> guild(std::string_view guild_id) const override;
     [[nodiscard]] BackendResult<VoiceStates> voice_states(std::string_view guild_id) const override;
-    [[nodiscard]] BackendResult<MessagePage> messages(std::string_view guild_id, std::string_view channel_id,
-                                                      std::int64_t page_size,
-                                                      const std::optional<std::string>& cursor) const override;
-    [[nodiscard]] BackendResult<WireMessage> send_message(std::string_view guild_id, std::string_view channel_id,
-                                                          std::string_view content,
-                                                          const std::optional<std::string>& reply_to) const override;
+    [[nodiscard]] BackendResult<MessagePage> messages(
+        std::string_view guild_id, std::string_view channel_id, std::int64_t page_size,
+        const std::optional<std::string>& cursor) const override;
+    [[nodiscard]] BackendResult<WireMessage> send_message(
+        std::string_view guild_id, std::string_view channel_id, std::string_view content,
+        const std::optional<std::string>& reply_to) const override;
     [[nodiscard]] BackendResult<Thread> thread(std::string_view guild_id, std::string_view channel_id,
-                                               std::string_view root_id, std::int64_t page_size) const override;
-    [[nodiscard]] BackendResult<WireMessage> reply_in_thread(std::string_view guild_id, std::string_view channel_id,
-                                                             std::string_view root_id, std::string_view content,
-                                                             const std::optional<std::string>& reply_to) const override;
+                                               std::string_view root_id,
+                                               std::int64_t page_size) const override;
+    [[nodiscard]] BackendResult<WireMessage> reply_in_thread(
+        std::string_view guild_id, std::string_view channel_id, std::string_view root_id,
+        std::string_view content, const std::optional<std::string>& reply_to) const override;
     [[nodiscard]] BackendResult<void> set_reaction(std::string_view guild_id, std::string_view channel_id,
                                                    std::string_view message_id, std::string_view key,
                                                    bool on) const override;

@@ -103,7 +103,7 @@ namespace {
 
 // A switch of the joined room: the engine first, the stored flag only once it took the change.
 SourceResult<void> switch_in_room(ApiState& state, VoiceResult<void> (VoiceEngine::*change)(bool),
-                                  bool ApiCache::*flag, bool on) {
+                                  bool ApiCache::* flag, bool on) {
     const auto voice = state.voice();
     if (!voice) return no_voice();
     {

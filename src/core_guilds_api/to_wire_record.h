@@ -14,7 +14,8 @@ template <WireRecord Wire, core_guilds::storefront::WritableRecord Api>
 std::expected<Wire, core_guilds::storefront::client::ApiError> to_wire_record(const Api& record) {
     const auto value = core_guilds::storefront::write_record(record);
     auto wire = read_wire<Wire>(value);
-    if (!wire) return std::unexpected(core_guilds::storefront::client::ApiError::decode(std::move(wire.error())));
+    if (!wire)
+        return std::unexpected(core_guilds::storefront::client::ApiError::decode(std::move(wire.error())));
     return std::move(*wire);
 }
 

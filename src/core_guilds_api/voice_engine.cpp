@@ -12,7 +12,8 @@ core_guilds::SourceError to_source_error(const VoiceError& error) {
             } else if constexpr (std::is_same_v<Variant, VoiceError::Failed>) {
                 return core_guilds::SourceError::unreachable(variant.text);
             } else {
-                static_assert(std::is_same_v<Variant, VoiceError::Microphone>, "a voice error has no source error");
+                static_assert(std::is_same_v<Variant, VoiceError::Microphone>,
+                              "a voice error has no source error");
                 return core_guilds::SourceError::microphone(variant.error);
             }
         },

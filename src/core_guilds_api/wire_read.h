@@ -43,7 +43,8 @@ constexpr std::string_view expected_kind() {
     } else if constexpr (std::same_as<T, bool>) {
         return "a boolean";
     } else {
-        static_assert(std::same_as<T, std::int64_t>, "wire records hold texts, i64, booleans, lists and records");
+        static_assert(std::same_as<T, std::int64_t>,
+                      "wire records hold texts, i64, booleans, lists and records");
         return "i64";
     }
 }
@@ -87,7 +88,8 @@ WireResult read_value(const Json& value, T& out, std::string_view record, std::s
         if (value.is_number_unsigned()) {
             const auto number = value.template get<std::uint64_t>();
             if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return std::unexpected(std::string(record) + "." + std::string(key) + ": number out of the i64 range");
+                return std::unexpected(std::string(record) + "." + std::string(key) +
+                                       ": number out of the i64 range");
             out = static_cast<std::int64_t>(number);
             return {};
         }
@@ -99,10 +101,12 @@ WireResult read_value(const Json& value, T& out, std::string_view record, std::s
 
 template <typename Tuple, typename Fn>
 void for_each_field(const Tuple& fields, Fn&& fn) {
-    std::apply([&](const auto&... field) {
-        std::size_t index = 0;
-        (fn(index++, field), ...);
-    }, fields);
+    std::apply(
+        [&](const auto&... field) {
+            std::size_t index = 0;
+            (fn(index++, field), ...);
+        },
+        fields);
 }
 
 template <WireRecord R>
@@ -125,7 +129,8 @@ WireResult read_into(const Json& value, R& record) {
     for_each_field(fields, [&](std::size_t index, const auto& field) {
         if (missing.empty() && !met[index] && !field.kOptional) missing = field.key;
     });
-    if (!missing.empty()) return std::unexpected(std::string(name) + ": missing field `" + std::string(missing) + "`");
+    if (!missing.empty())
+        return std::unexpected(std::string(name) + ": missing field `" + std::string(missing) + "`");
     return {};
 }
 
@@ -137,8 +142,8 @@ template <WireRecord R>
 std::expected<R, std::string> read_wire(const nlohmann::ordered_json& value) {
     R record;
     if (!value.is_object())
-        return std::unexpected(std::string(R::kTypeName.view()) + ": invalid type: " +
-                               std::string(detail::kind_of(value)) + ", expected a map");
+        return std::unexpected(std::string(R::kTypeName.view()) +
+                               ": invalid type: " + std::string(detail::kind_of(value)) + ", expected a map");
     if (auto read = detail::read_into(value, record); !read) return std::unexpected(std::move(read.error()));
     return record;
 }

@@ -45,7 +45,8 @@ struct Member {
     std::string username;
 
     static constexpr auto fields() {
-        return std::tuple{Field{"id", &Member::id}, Field{"name", &Member::name}, Field{"username", &Member::username}};
+        return std::tuple{Field{"id", &Member::id}, Field{"name", &Member::name},
+                          Field{"username", &Member::username}};
     }
     friend bool operator==(const Member&, const Member&) = default;
 };
@@ -84,8 +85,8 @@ struct Guild {
 
     static constexpr auto fields() {
         return std::tuple{Field{"id", &Guild::id}, Field{"name", &Guild::name},
-                          Field{"currentMemberId", &Guild::current_member_id}, Field{"members", &Guild::members},
-                          Field{"channels", &Guild::channels}};
+                          Field{"currentMemberId", &Guild::current_member_id},
+                          Field{"members", &Guild::members}, Field{"channels", &Guild::channels}};
     }
     friend bool operator==(const Guild&, const Guild&) = default;
 };
@@ -102,7 +103,8 @@ struct VoiceChannel {
     static constexpr auto fields() {
         return std::tuple{Field{"channelId", &VoiceChannel::channel_id},
                           Field{"participantCount", &VoiceChannel::participant_count},
-                          Field{"liveCount", &VoiceChannel::live_count}, Field{"members", &VoiceChannel::members}};
+                          Field{"liveCount", &VoiceChannel::live_count},
+                          Field{"members", &VoiceChannel::members}};
     }
     friend bool operator==(const VoiceChannel&, const VoiceChannel&) = default;
 };
@@ -113,7 +115,8 @@ struct VoiceStates {
     std::vector<VoiceChannel> channels;
 
     static constexpr auto fields() {
-        return std::tuple{Field{"available", &VoiceStates::available}, Field{"channels", &VoiceStates::channels}};
+        return std::tuple{Field{"available", &VoiceStates::available},
+                          Field{"channels", &VoiceStates::channels}};
     }
     friend bool operator==(const VoiceStates&, const VoiceStates&) = default;
 };
@@ -205,7 +208,8 @@ struct MessagePage {
     std::optional<std::string> next_cursor;
 
     static constexpr auto fields() {
-        return std::tuple{Field{"items", &MessagePage::items}, Field{"nextCursor", &MessagePage::next_cursor}};
+        return std::tuple{Field{"items", &MessagePage::items},
+                          Field{"nextCursor", &MessagePage::next_cursor}};
     }
     friend bool operator==(const MessagePage&, const MessagePage&) = default;
 };

@@ -34,15 +34,16 @@ SessionResult<LoopbackListener> bind_loopback_listener() {
 }
 
 const LoopbackTime& system_loopback_time() {
-    static const LoopbackTime time{framework::system_clock(),
-                                   [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
+    static const LoopbackTime time{framework::system_clock(), [](std::chrono::milliseconds pause) {
+                                       std::this_thread::sleep_for(pause);
+                                   }};
     return time;
 }
 
 SessionResult<LoopbackCallback> serve_loopback_callback(Socket listener, std::string_view expected_state,
                                                         framework::Instant deadline,
-                                                        const std::atomic<bool>& cancel, std::string_view page,
-                                                        const LoopbackTime& time) {
+                                                        const std::atomic<bool>& cancel,
+                                                        std::string_view page, const LoopbackTime& time) {
     LoopbackServer server(std::move(listener), std::string(expected_state), std::string(page), time);
     for (;;) {
         if (cancel.load()) return std::unexpected(SessionError::cancelled());

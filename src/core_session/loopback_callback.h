@@ -47,7 +47,8 @@ const LoopbackTime& system_loopback_time();
 // set and with TimedOut at `deadline`, each checked at the start of every pass.
 SessionResult<LoopbackCallback> serve_loopback_callback(Socket listener, std::string_view expected_state,
                                                         framework::Instant deadline,
-                                                        const std::atomic<bool>& cancel, std::string_view page,
+                                                        const std::atomic<bool>& cancel,
+                                                        std::string_view page,
                                                         const LoopbackTime& time = system_loopback_time());
 
 }  // namespace core_session

@@ -38,22 +38,26 @@ CallbackRequest read_callback_request(std::string_view head) {
     CallbackRequest request;
     if (path != "/callback") return request;
     request.is_callback = true;
-    std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
     while (!query.empty()) {
         const auto amp = query.find('&');
         const std::string_view piece = query.substr(0, amp);
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
         if (piece.empty()) continue;
         const auto equals = piece.find('=');
-        const std::string name = base::to_valid_utf8(platform::http::decode_form_component(piece.substr(0, equals)));
-        const std::string_view raw_value = equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
+        const std::string name =
+            base::to_valid_utf8(platform::http::decode_form_component(piece.substr(0, equals)));
+        const std::string_view raw_value =
+            equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1);
         std::optional<std::string>* slot = name == "code"                ? &request.query.code
                                            : name == "state"             ? &request.query.state
                                            : name == "iss"               ? &request.query.iss
                                            : name == "error"             ? &request.query.error
                                            : name == "error_description" ? &request.query.error_description
                                                                          : nullptr;
-        if (slot != nullptr && !*slot) *slot = base::to_valid_utf8(platform::http::decode_form_component(raw_value));
+        if (slot != nullptr && !*slot)
+            *slot = base::to_valid_utf8(platform::http::decode_form_component(raw_value));
     }
     return request;
 }
@@ -71,7 +75,10 @@ std::string loopback_answer(std::string_view status, std::string_view body) {
 
 LoopbackServer::LoopbackServer(Socket listener, std::string expected_state, std::string page,
                                const LoopbackTime& time)
-    : listener_(std::move(listener)), expected_state_(std::move(expected_state)), page_(std::move(page)), time_(time) {}
+    : listener_(std::move(listener)),
+      expected_state_(std::move(expected_state)),
+      page_(std::move(page)),
+      time_(time) {}
 
 LoopbackServer::Pass LoopbackServer::run_pass(framework::Instant now) {
     Pass pass;
@@ -125,7 +132,8 @@ LoopbackServer::Served LoopbackServer::serve(Connection& connection, framework::
     return Served::Kept;
 }
 
-std::optional<LoopbackCallback> LoopbackServer::handle_request(Connection& connection, framework::Instant now) {
+std::optional<LoopbackCallback> LoopbackServer::handle_request(Connection& connection,
+                                                               framework::Instant now) {
     const std::string head = std::move(*connection.buffer);
     connection.buffer.reset();
     CallbackRequest request = read_callback_request(head);
@@ -158,7 +166,8 @@ void LoopbackServer::send_answer(const Socket& socket, std::string_view bytes) {
             continue;
         }
         if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && time_.clock.now() - started < kSendPatience) {
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            time_.clock.now() - started < kSendPatience) {
             time_.sleep(kSendRetry);
             continue;
         }

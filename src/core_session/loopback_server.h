@@ -26,7 +26,7 @@ public:
     static constexpr std::chrono::milliseconds kSendRetry{5};
 
     struct Pass {
-        bool active = false;                      // anything accepted, received, answered or removed
+        bool active = false;                       // anything accepted, received, answered or removed
         std::optional<LoopbackCallback> callback;  // the right request came and got the page
     };
 

@@ -13,9 +13,13 @@ using platform::http::Response;
 
 constexpr std::chrono::seconds kTimeout{30};
 
-bool is_success(int status) { return status >= 200 && status <= 299; }
+bool is_success(int status) {
+    return status >= 200 && status <= 299;
+}
 
-std::string answered(int status) { return "the server answered " + platform::http::status_text(status); }
+std::string answered(int status) {
+    return "the server answered " + platform::http::status_text(status);
+}
 
 // A non-2xx answer: the issuer's OAuth error when the body is one, whatever the status.
 SessionError refusal(int status, std::optional<std::string_view> body) {
@@ -27,7 +31,8 @@ SessionError refusal(int status, std::optional<std::string_view> body) {
 
 }  // namespace
 
-OAuthClient::OAuthClient(std::string issuer, std::string resource, std::string client_id, std::string user_agent)
+OAuthClient::OAuthClient(std::string issuer, std::string resource, std::string client_id,
+                         std::string user_agent)
     : issuer_(std::move(issuer)),
       resource_(std::move(resource)),
       client_id_(std::move(client_id)),

@@ -35,16 +35,17 @@ public:
     // Asks the issuer to revoke a refresh token.
     [[nodiscard]] SessionResult<void> revoke(std::string_view token) const;
     // A POST of `form` to the token endpoint.
-    [[nodiscard]] SessionResult<TokenSet> token_request(std::span<const platform::http::FormField> form) const;
+    [[nodiscard]] SessionResult<TokenSet> token_request(
+        std::span<const platform::http::FormField> form) const;
     // Ends every request in flight, and every later one, at once as a transport failure (for the quit).
     void close() const;
 
 private:
     // The HTTP client, built by the first request; a failure to build it is kept for good.
     [[nodiscard]] const base::Result<platform::http::Client>& http() const;
-    [[nodiscard]] SessionResult<platform::http::Response> post(std::string_view path,
-                                                               std::span<const platform::http::FormField> form,
-                                                               platform::http::SuccessBody success_body) const;
+    [[nodiscard]] SessionResult<platform::http::Response> post(
+        std::string_view path, std::span<const platform::http::FormField> form,
+        platform::http::SuccessBody success_body) const;
 
     std::string issuer_;
     std::string resource_;

@@ -14,7 +14,8 @@ constexpr milliseconds kLargestMargin = std::chrono::minutes(1);
 
 milliseconds lifetime(const std::optional<std::uint64_t>& expires_in) {
     if (!expires_in) return kLifetimeWithoutExpiry;
-    const auto cap = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(kLongestLifetime).count());
+    const auto cap = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(kLongestLifetime).count());
     return std::chrono::seconds(std::min(*expires_in, cap));
 }
 
@@ -34,7 +35,8 @@ void TokenState::apply(const Persist& persist, TokenSet answer, framework::Insta
 std::shared_ptr<Session> Session::create(std::shared_ptr<const OAuthClient> oauth,
                                          std::optional<std::string> restored_refresh_token, Persist persist,
                                          const framework::Clock& clock) {
-    return std::make_shared<Session>(std::move(oauth), std::move(restored_refresh_token), std::move(persist), clock);
+    return std::make_shared<Session>(std::move(oauth), std::move(restored_refresh_token), std::move(persist),
+                                     clock);
 }
 
 Session::Session(std::shared_ptr<const OAuthClient> oauth, std::optional<std::string> restored_refresh_token,

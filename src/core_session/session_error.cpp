@@ -4,7 +4,9 @@
 
 namespace core_session {
 
-SessionError SessionError::local(int errno_value) { return {Kind::Local, base::system_error_text(errno_value), {}}; }
+SessionError SessionError::local(int errno_value) {
+    return {Kind::Local, base::system_error_text(errno_value), {}};
+}
 
 std::string SessionError::display() const {
     switch (kind_) {

@@ -17,7 +17,16 @@ struct OAuthError {
 // The one error of every sign-in and session operation. Texts never carry a token, code or verifier.
 class SessionError {
 public:
-    enum class Kind { Transport, Refused, Unexpected, StateMismatch, NotSignedIn, Cancelled, TimedOut, Local };
+    enum class Kind {
+        Transport,
+        Refused,
+        Unexpected,
+        StateMismatch,
+        NotSignedIn,
+        Cancelled,
+        TimedOut,
+        Local
+    };
 
     static SessionError transport(std::string text) { return {Kind::Transport, std::move(text), {}}; }
     static SessionError refused(OAuthError error) { return {Kind::Refused, {}, std::move(error)}; }

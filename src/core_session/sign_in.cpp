@@ -11,7 +11,9 @@ constexpr std::size_t kVerifierBytes = 32;
 constexpr std::size_t kStateBytes = 16;
 }  // namespace
 
-std::string redirect_uri(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/callback"; }
+std::string redirect_uri(std::uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/callback";
+}
 
 std::string authorize_url(const OAuthClient& oauth, std::string_view challenge, std::string_view state,
                           std::string_view redirect_uri) {
@@ -42,7 +44,8 @@ SessionResult<PendingSignIn> begin_sign_in(const OAuthClient& oauth) {
 }
 
 SessionResult<TokenSet> PendingSignIn::finish(const OAuthClient& oauth, std::string_view page,
-                                              const std::atomic<bool>& cancel, std::chrono::milliseconds time_limit,
+                                              const std::atomic<bool>& cancel,
+                                              std::chrono::milliseconds time_limit,
                                               const LoopbackTime& time) && {
     const std::string redirect = redirect_uri(port);
     const framework::Instant deadline = time.clock.now() + time_limit;
@@ -51,7 +54,8 @@ SessionResult<TokenSet> PendingSignIn::finish(const OAuthClient& oauth, std::str
     // The issuer names itself; a foreign or missing name means another server sent the browser back.
     if (callback->iss != oauth.issuer()) return std::unexpected(SessionError::state_mismatch());
     if (callback->error)
-        return std::unexpected(SessionError::refused(OAuthError{*callback->error, callback->error_description}));
+        return std::unexpected(
+            SessionError::refused(OAuthError{*callback->error, callback->error_description}));
     if (!callback->code) return std::unexpected(SessionError::unexpected("the callback has no code"));
     return oauth.exchange_code(*callback->code, verifier, redirect);
 }

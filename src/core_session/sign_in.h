@@ -17,7 +17,7 @@ namespace core_session {
 // A browser sign-in between its start and the browser's return: the PKCE pair, the anti-forgery
 // state, the authorize URL and the loopback listener (closed when the sign-in ends or is dropped).
 struct PendingSignIn {
-    std::string verifier;   // secret: never logged or shown
+    std::string verifier;  // secret: never logged or shown
     std::string challenge;
     std::string state;
     std::string url;
@@ -26,8 +26,8 @@ struct PendingSignIn {
 
     // Waits for the browser, checks where it came from and exchanges the code. Blocks for up to
     // `time_limit` plus the exchange; `cancel` is read once per loopback pass.
-    SessionResult<TokenSet> finish(const OAuthClient& oauth, std::string_view page, const std::atomic<bool>& cancel,
-                                   std::chrono::milliseconds time_limit,
+    SessionResult<TokenSet> finish(const OAuthClient& oauth, std::string_view page,
+                                   const std::atomic<bool>& cancel, std::chrono::milliseconds time_limit,
                                    const LoopbackTime& time = system_loopback_time()) &&;
 };
 

@@ -66,10 +66,11 @@ JsonResult<OAuthError> read_oauth_error(std::string_view body) {
     auto result = base::read_json_document(
         body,
         [&](JsonReader& reader) {
-            return base::read_json_record(reader, "OAuthError", kFields, [&](std::size_t index, JsonReader& r) {
-                if (index == 0) return store(r.read_string(), error.error);
-                return store(read_optional_string(r), error.error_description);
-            });
+            return base::read_json_record(reader, "OAuthError", kFields,
+                                          [&](std::size_t index, JsonReader& r) {
+                                              if (index == 0) return store(r.read_string(), error.error);
+                                              return store(read_optional_string(r), error.error_description);
+                                          });
         },
         kBodyOptions);
     if (!result) return std::unexpected(result.error());

@@ -38,7 +38,9 @@ ProfileResult fetch_profile(core_session::Session& session, const StorefrontClie
     return std::move(*profile);
 }
 
-std::string user_agent() { return std::string(platform::kAppId) + "/" + std::string(platform::kAppVersion); }
+std::string user_agent() {
+    return std::string(platform::kAppId) + "/" + std::string(platform::kAppVersion);
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ Account::Account(std::optional<ApiConfig> config, AccountServices services, QObj
         return;
     }
     if (!services_.clock) services_.clock = &framework::system_clock();
-    if (!services_.sign_in_waits) services_.sign_in_waits = std::make_shared<framework::ThreadPool>("sign-in", 1);
+    if (!services_.sign_in_waits)
+        services_.sign_in_waits = std::make_shared<framework::ThreadPool>("sign-in", 1);
     keychain_rx_ = std::move(receiver);
     keychain_rx_.set_handler([this](std::optional<std::string> item) {
         writes_.push_back(std::move(item));
@@ -208,7 +211,8 @@ void Account::load_profile() {
         }
         platform::log::warn(kLogTarget, "could not renew the login: " + display(result.error()));
         const auto* api_error = std::get_if<ApiError>(&result.error());
-        if (api_error != nullptr && api_error->kind() == ApiError::Kind::Status && api_error->status() == 426) {
+        if (api_error != nullptr && api_error->kind() == ApiError::Kind::Status &&
+            api_error->status() == 426) {
             account.emit_event(VersionRefused{});
         }
         const AccountProblem problem =
@@ -245,7 +249,8 @@ void Account::end_session() {
     if (!held || !api_) return;
     services_.background->post([oauth = api_->oauth, token = std::move(*held)] {
         if (auto revoked = oauth->revoke(token); !revoked) {
-            platform::log::warn(kLogTarget, "could not end the login on the server: " + revoked.error().display());
+            platform::log::warn(kLogTarget,
+                                "could not end the login on the server: " + revoked.error().display());
         }
     });
 }

@@ -104,7 +104,8 @@ private:
     TaskId replace_task() { return task_ = ++last_task_; }
 
     [[nodiscard]] core_session::Persist persist() const;
-    [[nodiscard]] std::shared_ptr<core_session::Session> new_session(std::optional<std::string> refresh_token) const;
+    [[nodiscard]] std::shared_ptr<core_session::Session> new_session(
+        std::optional<std::string> refresh_token) const;
     void restore();
     void apply_restore(base::Result<std::optional<StoredEntry>> read);
     void write_next();

@@ -12,7 +12,9 @@ AccountBlock::Button button(std::string_view id, std::string_view label_key, voi
     return {id, t(label_key), operation};
 }
 
-QString problem_text(AccountProblem problem) { return t(problem_key(problem)); }
+QString problem_text(AccountProblem problem) {
+    return t(problem_key(problem));
+}
 
 }  // namespace
 
@@ -29,12 +31,13 @@ AccountBlock account_block(const AccountState& state) {
             } else if constexpr (std::is_same_v<K, S::Restoring>) {
                 return {t("settings.account.restoring"), {}};
             } else if constexpr (std::is_same_v<K, S::SigningIn>) {
-                return {t("settings.account.signing_in"),
-                        {button("reopen-sign-in", "settings.account.reopen_browser", &Account::reopen_browser),
-                         button("cancel-sign-in", "settings.account.cancel", &Account::cancel_sign_in)}};
+                return {
+                    t("settings.account.signing_in"),
+                    {button("reopen-sign-in", "settings.account.reopen_browser", &Account::reopen_browser),
+                     button("cancel-sign-in", "settings.account.cancel", &Account::cancel_sign_in)}};
             } else if constexpr (std::is_same_v<K, S::SignedIn>) {
-                return {t_args("settings.account.signed_in",
-                               {{"name", QString::fromStdString(s.name)}, {"email", QString::fromStdString(s.email)}}),
+                return {t_args("settings.account.signed_in", {{"name", QString::fromStdString(s.name)},
+                                                              {"email", QString::fromStdString(s.email)}}),
                         {button("sign-out", "settings.account.sign_out", &Account::sign_out)}};
             } else if constexpr (std::is_same_v<K, S::Failed>) {
                 return {t_args("settings.account.failed", {{"error", problem_text(s.problem)}}),
@@ -69,7 +72,8 @@ QStringList AccountSection::buttons() const {
 QVariantMap AccountSection::labels() const {
     QVariantMap labels;
     if (!account_) return labels;
-    for (const auto& b : account_block(account_->state()).buttons) labels.insert(QString::fromLatin1(b.id), b.label);
+    for (const auto& b : account_block(account_->state()).buttons)
+        labels.insert(QString::fromLatin1(b.id), b.label);
     return labels;
 }
 

@@ -46,7 +46,7 @@ AccountProblem problem_of(const ApiError& error) {
             return AccountProblem::Offline;
         case ApiError::Kind::Status:
             return error.status() == 401 || error.status() == 403 ? AccountProblem::Refused
-                                                                   : AccountProblem::Unexpected;
+                                                                  : AccountProblem::Unexpected;
         case ApiError::Kind::Decode:
             return AccountProblem::Unexpected;
     }

@@ -24,12 +24,14 @@ std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_vi
     resource = base::trim_white_space(resource);
     if (issuer.empty() && resource.empty()) return std::nullopt;
     if (issuer.empty() || resource.empty()) {
-        platform::log::warn(kLogTarget,
-                            "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE");
+        platform::log::warn(
+            kLogTarget,
+            "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE");
         return std::nullopt;
     }
     if (!api_base_of(resource)) {
-        platform::log::warn(kLogTarget, "sign-in unavailable: the API resource does not end in /v1/storefront",
+        platform::log::warn(kLogTarget,
+                            "sign-in unavailable: the API resource does not end in /v1/storefront",
                             {{"resource", std::string(resource)}});
         return std::nullopt;
     }
@@ -45,9 +47,10 @@ std::optional<ApiConfig> api_config_from(std::string_view issuer, std::string_vi
     if (on_this_computer(environment.issuer) && on_this_computer(environment.resource)) {
         return api_config_from(*environment.issuer, *environment.resource);
     }
-    platform::log::warn(kLogTarget,
-                        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and "
-                        "name this computer");
+    platform::log::warn(
+        kLogTarget,
+        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and "
+        "name this computer");
     return api_config_from(issuer, resource);
 }
 

@@ -39,7 +39,8 @@ std::string sign_in_page() {
         ui_kit::i18n::t_args("auth.page.body", {{"app", QString::fromUtf8(kProduct.data(), kProduct.size())}})
             .toStdString());
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body style=\"font-family:system-ui,sans-serif;text-align:center;padding:4rem 1rem\">"
+           "</title></head><body style=\"font-family:system-ui,sans-serif;text-align:center;padding:4rem "
+           "1rem\">"
            "<h1 style=\"font-size:1.25rem\">" +
            title + "</h1><p>" + body + "</p></body></html>";
 }

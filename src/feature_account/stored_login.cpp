@@ -67,7 +67,8 @@ void Account::write_next() {
     const QPointer<Account> self(this);
     auto done = [self, unwritten = unwritten_](base::Result<void> outcome) {
         --*unwritten;
-        if (!outcome) platform::log::warn(kLogTarget, "could not update the keychain: " + outcome.error().display());
+        if (!outcome)
+            platform::log::warn(kLogTarget, "could not update the keychain: " + outcome.error().display());
         if (!self) return;
         self->writing_ = false;
         self->write_next();
@@ -79,7 +80,9 @@ void Account::write_next() {
     }
 }
 
-bool Account::has_pending_work() const { return loads_in_flight_ > 0 || *unwritten_ > 0; }
+bool Account::has_pending_work() const {
+    return loads_in_flight_ > 0 || *unwritten_ > 0;
+}
 
 void Account::finish_pending_work(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QWindow>
-#include <QtQml/qqmlregistration.h>
 #include <cstddef>
 #include <span>
 #include <string>

@@ -15,14 +15,18 @@ std::optional<std::string> crash_upload_endpoint(std::string_view configured) {
 
 CrashReports::CrashReports(std::vector<StoredReport> reports, std::optional<std::string> endpoint,
                            QObject* parent, CrashUploads uploads)
-    : Entity(parent), reports_(std::move(reports)), endpoint_(std::move(endpoint)), uploads_(std::move(uploads)) {
+    : Entity(parent),
+      reports_(std::move(reports)),
+      endpoint_(std::move(endpoint)),
+      uploads_(std::move(uploads)) {
     if (!uploads_.executor) uploads_.executor = platform::crash_upload::crash_upload_lane();
 }
 
 void CrashReports::start(CrashConsent setting, QWindow& window) {
     if (reports_.empty()) return;
-    platform::log::info(kCrashReportsTarget, "crash reports from earlier sessions",
-                        {{"count", reports_.size()}, {"consent", platform::crash_report_consent_name(setting)}});
+    platform::log::info(
+        kCrashReportsTarget, "crash reports from earlier sessions",
+        {{"count", reports_.size()}, {"consent", platform::crash_report_consent_name(setting)}});
     if (setting == CrashConsent::Never) {
         discard();
         return;

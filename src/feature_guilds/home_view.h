@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <cstdint>
 #include <memory>
 #include <variant>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractItemModel>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <variant>
 
 #include "core_guilds/guilds.h"

@@ -40,7 +40,8 @@ std::size_t PreviewImages::size() const {
 }
 
 QUrl PreviewImages::url_of(std::uint64_t generation, std::string_view source_id) {
-    const QByteArray id = QUrl::toPercentEncoding(QString::fromUtf8(source_id.data(), static_cast<qsizetype>(source_id.size())));
+    const QByteArray id = QUrl::toPercentEncoding(
+        QString::fromUtf8(source_id.data(), static_cast<qsizetype>(source_id.size())));
     return QUrl(QStringLiteral("image://%1/%2/%3")
                     .arg(QLatin1String(kProvider.data(), static_cast<qsizetype>(kProvider.size())))
                     .arg(generation)

@@ -26,7 +26,9 @@ MascotState derived_mascot(const BarState& state) {
 }
 
 QString badge_label(const OnAir& on_air) {
-    return t(on_air.local ? "room.transmit.local" : on_air.paused ? "room.transmit.paused" : "room.transmit.on_air");
+    return t(on_air.local    ? "room.transmit.local"
+             : on_air.paused ? "room.transmit.paused"
+                             : "room.transmit.on_air");
 }
 
 QString elapsed_text(framework::Instant now, framework::Instant since) {

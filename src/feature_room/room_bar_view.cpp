@@ -19,8 +19,8 @@ QString toggle_label(std::string_view name, bool on) {
 }  // namespace
 
 RoomBarView::RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
-                         framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
-                         QObject* parent, RoomBarServices services)
+                         framework::Handle<core_guilds::RoomSignals> room_signals,
+                         framework::Handle<Transmit> transmit, QObject* parent, RoomBarServices services)
     : Entity(parent),
       guilds_(std::move(guilds)),
       room_signals_(std::move(room_signals)),
@@ -43,10 +43,13 @@ RoomBarView::RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
 
 void RoomBarView::publish() {
     framework::publish(place_, {in_room(), narrow_, place_text()}, this, &RoomBarView::placeChanged);
-    framework::publish(mascot_, {caption(), mascot_state_index(), mascot_label()}, this, &RoomBarView::mascotChanged);
-    framework::publish(voice_, {microphone(), audio(), camera(), microphone_label(), audio_label(), camera_label()},
+    framework::publish(mascot_, {caption(), mascot_state_index(), mascot_label()}, this,
+                       &RoomBarView::mascotChanged);
+    framework::publish(voice_,
+                       {microphone(), audio(), camera(), microphone_label(), audio_label(), camera_label()},
                        this, &RoomBarView::voiceChanged);
-    framework::publish(stream_, {on_air(), local(), paused(), badge_text()}, this, &RoomBarView::streamChanged);
+    framework::publish(stream_, {on_air(), local(), paused(), badge_text()}, this,
+                       &RoomBarView::streamChanged);
     framework::publish(tick_, {elapsed(), telemetry()}, this, &RoomBarView::tickChanged);
 }
 
@@ -69,12 +72,15 @@ void RoomBarView::set_mascot(MascotState state, std::optional<QString> caption) 
     redraw();
 }
 
-MascotState RoomBarView::mascot_state() const { return mascot_pushed_ ? mascot_state_ : derived_mascot(bar_state()); }
+MascotState RoomBarView::mascot_state() const {
+    return mascot_pushed_ ? mascot_state_ : derived_mascot(bar_state());
+}
 
 BarState RoomBarView::bar_state() const {
     BarState state;
     if (transmit_) {
-        if (const auto live = transmit_->live_view()) state.on_air = OnAir{live->since, live->local, live->paused};
+        if (const auto live = transmit_->live_view())
+            state.on_air = OnAir{live->since, live->local, live->paused};
         state.failure = transmit_->failure();
     }
     state.reconnecting = room_signals_ && room_signals_->reconnecting();
@@ -148,29 +154,50 @@ void RoomBarView::leave() {
     });
 }
 
-bool RoomBarView::in_room() const { return guilds_ && guilds_->room().has_value(); }
+bool RoomBarView::in_room() const {
+    return guilds_ && guilds_->room().has_value();
+}
 
 QString RoomBarView::place_text() const {
     if (!in_room()) return {};
     const auto place = guilds_->joined_place();
     return ui_kit::i18n::t_args(
-        "room.place", {{"room", place.room != nullptr ? QString::fromStdString(place.room->name) : QString()},
-                       {"server", place.server != nullptr ? QString::fromStdString(place.server->name) : QString()}});
+        "room.place",
+        {{"room", place.room != nullptr ? QString::fromStdString(place.room->name) : QString()},
+         {"server", place.server != nullptr ? QString::fromStdString(place.server->name) : QString()}});
 }
 
-QString RoomBarView::status() const { return status_text(bar_state()); }
+QString RoomBarView::status() const {
+    return status_text(bar_state());
+}
 
-QString RoomBarView::caption() const { return mascot_caption_ ? *mascot_caption_ : status(); }
+QString RoomBarView::caption() const {
+    return mascot_caption_ ? *mascot_caption_ : status();
+}
 
-QString RoomBarView::mascot_label() const { return t(mascot_state().catalog_key()); }
+QString RoomBarView::mascot_label() const {
+    return t(mascot_state().catalog_key());
+}
 
-bool RoomBarView::microphone() const { return in_room() && guilds_->room()->microphone; }
-bool RoomBarView::audio() const { return in_room() && guilds_->room()->audio; }
-bool RoomBarView::camera() const { return in_room() && guilds_->room()->camera; }
+bool RoomBarView::microphone() const {
+    return in_room() && guilds_->room()->microphone;
+}
+bool RoomBarView::audio() const {
+    return in_room() && guilds_->room()->audio;
+}
+bool RoomBarView::camera() const {
+    return in_room() && guilds_->room()->camera;
+}
 
-QString RoomBarView::microphone_label() const { return toggle_label("microphone", microphone()); }
-QString RoomBarView::audio_label() const { return toggle_label("audio", audio()); }
-QString RoomBarView::camera_label() const { return toggle_label("camera", camera()); }
+QString RoomBarView::microphone_label() const {
+    return toggle_label("microphone", microphone());
+}
+QString RoomBarView::audio_label() const {
+    return toggle_label("audio", audio());
+}
+QString RoomBarView::camera_label() const {
+    return toggle_label("camera", camera());
+}
 
 bool RoomBarView::local() const {
     const auto state = bar_state();

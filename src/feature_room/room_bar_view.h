@@ -50,8 +50,8 @@ class RoomBarView final : public framework::Entity {
     Q_PROPERTY(QString telemetry READ telemetry NOTIFY tickChanged)
 public:
     RoomBarView(framework::Handle<core_guilds::Guilds> guilds,
-                framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
-                QObject* parent, RoomBarServices services = {});
+                framework::Handle<core_guilds::RoomSignals> room_signals,
+                framework::Handle<Transmit> transmit, QObject* parent, RoomBarServices services = {});
 
     void set_narrow(bool narrow);
     [[nodiscard]] bool narrow() const { return narrow_; }

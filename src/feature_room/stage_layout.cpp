@@ -30,7 +30,9 @@ struct Item {
     bool own_line = false;
 };
 
-bool holds(const std::vector<PersonId>& ids, const PersonId& id) { return std::ranges::find(ids, id) != ids.end(); }
+bool holds(const std::vector<PersonId>& ids, const PersonId& id) {
+    return std::ranges::find(ids, id) != ids.end();
+}
 
 std::vector<PersonId> large_ids(StageLayout layout, std::span<const RoomMember> members,
                                 const std::optional<PersonId>& focused) {
@@ -62,7 +64,9 @@ std::vector<PersonId> large_ids(StageLayout layout, std::span<const RoomMember> 
     return large;
 }
 
-float whole(float value) { return std::max(std::floor(value), 0.0F); }
+float whole(float value) {
+    return std::max(std::floor(value), 0.0F);
+}
 
 }  // namespace
 
@@ -92,19 +96,21 @@ std::vector<TileRect> layout_tiles(StageLayout layout, std::span<const RoomMembe
                 const auto r = (m + c - 1) / c;
                 const float columns = static_cast<float>(c);
                 const float rows = static_cast<float>(r);
-                const float candidate =
-                    std::min((W - (columns - 1.0F) * g) / columns, ((H - (rows - 1.0F) * g) / rows) * kAspect);
+                const float candidate = std::min((W - (columns - 1.0F) * g) / columns,
+                                                 ((H - (rows - 1.0F) * g) / rows) * kAspect);
                 large_width = std::max(large_width, candidate);
             }
             break;
         }
         case StageLayout::Focus:
             if (!narrow) {
-                if (n > 0.0F) strip_width = std::min(((H - (n - 1.0F) * kWideGap) / n) * kAspect, kFocusStripCap);
+                if (n > 0.0F)
+                    strip_width = std::min(((H - (n - 1.0F) * kWideGap) / n) * kAspect, kFocusStripCap);
                 large_width = std::min(n > 0.0F ? W - (kWideGap + strip_width) : W, H * kAspect);
             } else {
                 if (n > 0.0F) strip_width = std::min((W - (n - 1.0F) * kNarrowGap) / n, kNarrowFocusStripCap);
-                large_width = std::min(W, n > 0.0F ? (H - (strip_width / kAspect + kNarrowGap)) * kAspect : H * kAspect);
+                large_width = std::min(
+                    W, n > 0.0F ? (H - (strip_width / kAspect + kNarrowGap)) * kAspect : H * kAspect);
             }
             break;
         case StageLayout::SideBySide: {
@@ -134,8 +140,8 @@ std::vector<TileRect> layout_tiles(StageLayout layout, std::span<const RoomMembe
     std::vector<std::vector<const Item*>> lines;
     float extent = 0.0F;
     for (const auto& item : items) {
-        const bool starts = lines.empty() || (may_break && g + extent + item.extent > W + kFitTolerance) ||
-                            item.own_line;
+        const bool starts =
+            lines.empty() || (may_break && g + extent + item.extent > W + kFitTolerance) || item.own_line;
         if (starts) {
             lines.emplace_back();
             extent = item.own_line ? std::numeric_limits<float>::infinity() : item.extent;
@@ -177,7 +183,8 @@ std::vector<TileRect> layout_tiles(StageLayout layout, std::span<const RoomMembe
                     break;
                 case ItemKind::StripRow:
                     for (std::size_t j = 0; j < item->ids.size(); ++j) {
-                        tiles.push_back({item->ids[j], x + static_cast<float>(j) * (S + g), top, S, S / kAspect, true});
+                        tiles.push_back(
+                            {item->ids[j], x + static_cast<float>(j) * (S + g), top, S, S / kAspect, true});
                     }
                     break;
             }

@@ -33,8 +33,9 @@ struct TileRect {
 // (`focused` when that person is in the room, else the first live member, else the first), or two
 // large tiles with a strip. Line by line from the top, in 32-bit floats throughout: the results
 // are compared to the pixel. Empty without members or area.
-[[nodiscard]] std::vector<TileRect> layout_tiles(StageLayout layout, std::span<const core_guilds::RoomMember> members,
-                                                 const std::optional<core_guilds::PersonId>& focused, float width,
-                                                 float height);
+[[nodiscard]] std::vector<TileRect> layout_tiles(StageLayout layout,
+                                                 std::span<const core_guilds::RoomMember> members,
+                                                 const std::optional<core_guilds::PersonId>& focused,
+                                                 float width, float height);
 
 }  // namespace feature_room

@@ -68,10 +68,17 @@ StageTile tile(const TileFrame& frame, const TileRect& rect, const RoomMember& m
         tile.badge = TileBadge::Live;
     }
     switch (tile.badge) {
-        case TileBadge::None: break;
-        case TileBadge::Live: tile.badge_text = t("guilds.live"); break;
-        case TileBadge::Paused: tile.badge_text = t("room.transmit.tile.paused_badge"); break;
-        case TileBadge::Local: tile.badge_text = t("room.transmit.tile.local").toUpper(); break;
+        case TileBadge::None:
+            break;
+        case TileBadge::Live:
+            tile.badge_text = t("guilds.live");
+            break;
+        case TileBadge::Paused:
+            tile.badge_text = t("room.transmit.tile.paused_badge");
+            break;
+        case TileBadge::Local:
+            tile.badge_text = t("room.transmit.tile.local").toUpper();
+            break;
     }
 
     QStringList states;
@@ -85,8 +92,9 @@ StageTile tile(const TileFrame& frame, const TileRect& rect, const RoomMember& m
     if (tile.speaking) states << t("room.stage.speaking");
     if (tile.microphone_off) states << t("guilds.microphone_off");
     if (tile.reconnecting) states << t("room.stage.reconnecting");
-    tile.label = states.isEmpty() ? tile.name
-                                  : t_args("room.stage.tile", {{"name", tile.name}, {"state", states.join(", ")}});
+    tile.label = states.isEmpty()
+                     ? tile.name
+                     : t_args("room.stage.tile", {{"name", tile.name}, {"state", states.join(", ")}});
 
     if (own_stream) {
         tile.media = TileMedia::OwnStream;
@@ -133,9 +141,11 @@ std::vector<StageTile> build_tiles(const TileFrame& frame) {
         const auto member = std::ranges::find(frame.members, rect.id, &RoomMember::person);
         if (member == frame.members.end()) continue;
         Gaze gaze;
-        if (target_rect != nullptr && *target != member->person) gaze = gaze_toward(rect, *target_rect, frame.rem);
+        if (target_rect != nullptr && *target != member->person)
+            gaze = gaze_toward(rect, *target_rect, frame.rem);
         std::optional<OwnStream> given;
-        if (frame.snapshot->me && *frame.snapshot->me == member->person) given = std::exchange(own_stream, std::nullopt);
+        if (frame.snapshot->me && *frame.snapshot->me == member->person)
+            given = std::exchange(own_stream, std::nullopt);
         tiles.push_back(tile(frame, rect, *member, gaze, std::move(given)));
     }
     return tiles;

@@ -15,49 +15,82 @@ using core_guilds::RoomMember;
 using ui_kit::KeyedListModel;
 
 QString tile_element_id(std::string_view kind, const PersonId& person) {
-    return QStringLiteral("stage-%1-%2").arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())),
-                                             QString::fromStdString(person.text()));
+    return QStringLiteral("stage-%1-%2")
+        .arg(QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())),
+             QString::fromStdString(person.text()));
 }
 
 QString media_name(TileMedia media) {
     switch (media) {
-        case TileMedia::Eyes: return QStringLiteral("eyes");
-        case TileMedia::Screen: return QStringLiteral("screen");
-        case TileMedia::OwnStream: return QStringLiteral("own");
+        case TileMedia::Eyes:
+            return QStringLiteral("eyes");
+        case TileMedia::Screen:
+            return QStringLiteral("screen");
+        case TileMedia::OwnStream:
+            return QStringLiteral("own");
     }
     return {};
 }
 
 QString badge_name(TileBadge badge) {
     switch (badge) {
-        case TileBadge::None: return {};
-        case TileBadge::Live: return QStringLiteral("live");
-        case TileBadge::Paused: return QStringLiteral("paused");
-        case TileBadge::Local: return QStringLiteral("local");
+        case TileBadge::None:
+            return {};
+        case TileBadge::Live:
+            return QStringLiteral("live");
+        case TileBadge::Paused:
+            return QStringLiteral("paused");
+        case TileBadge::Local:
+            return QStringLiteral("local");
     }
     return {};
 }
 
 QList<QByteArray> tile_roles() {
-    return {"tileId", "eyesId", "eyelidId", "focusId", "person", "tileX", "tileY", "tileWidth", "tileHeight",
-            "compact", "name", "label", "gazeX", "gazeY", "eyePixels", "eyeMode", "speaking", "microphoneOff",
-            "reconnecting", "media", "badge", "badgeText", "focusable", "focusTooltip", "paused", "previewImage",
-            "previewKey", "previewStyle"};
+    return {"tileId",       "eyesId",       "eyelidId",   "focusId",     "person",    "tileX",
+            "tileY",        "tileWidth",    "tileHeight", "compact",     "name",      "label",
+            "gazeX",        "gazeY",        "eyePixels",  "eyeMode",     "speaking",  "microphoneOff",
+            "reconnecting", "media",        "badge",      "badgeText",   "focusable", "focusTooltip",
+            "paused",       "previewImage", "previewKey", "previewStyle"};
 }
 
 KeyedListModel::Row tile_row(const StageTile& tile) {
     const auto& id = tile.rect.id;
     const auto preview = tile.preview.value_or(StreamPreview{});
     return {QString::fromStdString(id.text()),
-            {tile_element_id("tile", id), tile_element_id("eyes", id), tile_element_id("eyelid", id),
-             tile_element_id("focus", id), QString::fromStdString(id.text()), tile.rect.x, tile.rect.y,
-             tile.rect.width, tile.rect.height, tile.rect.in_strip, tile.name, tile.label, tile.gaze_x, tile.gaze_y,
-             tile.eye_pixels, tile.eye_mode, tile.speaking, tile.microphone_off, tile.reconnecting,
-             media_name(tile.media), badge_name(tile.badge), tile.badge_text, tile.focusable, tile.focus_tooltip,
-             tile.paused, preview.image, preview.placeholder, static_cast<int>(preview.style)}};
+            {tile_element_id("tile", id),
+             tile_element_id("eyes", id),
+             tile_element_id("eyelid", id),
+             tile_element_id("focus", id),
+             QString::fromStdString(id.text()),
+             tile.rect.x,
+             tile.rect.y,
+             tile.rect.width,
+             tile.rect.height,
+             tile.rect.in_strip,
+             tile.name,
+             tile.label,
+             tile.gaze_x,
+             tile.gaze_y,
+             tile.eye_pixels,
+             tile.eye_mode,
+             tile.speaking,
+             tile.microphone_off,
+             tile.reconnecting,
+             media_name(tile.media),
+             badge_name(tile.badge),
+             tile.badge_text,
+             tile.focusable,
+             tile.focus_tooltip,
+             tile.paused,
+             preview.image,
+             preview.placeholder,
+             static_cast<int>(preview.style)}};
 }
 
-bool same_size(float a, float b) { return a == b; }  // a NaN is never the same
+bool same_size(float a, float b) {
+    return a == b;
+}  // a NaN is never the same
 
 std::optional<StreamPreview> preview_of(const TransmitSource& source) {
     if (!source.preview) return std::nullopt;
@@ -68,7 +101,8 @@ std::optional<StreamPreview> preview_of(const TransmitSource& source) {
 }
 
 // What the backend shows of the stream now, else the source's own picture.
-std::optional<StreamPreview> stream_preview(const Transmit& transmit, const std::optional<std::string>& source_id) {
+std::optional<StreamPreview> stream_preview(const Transmit& transmit,
+                                            const std::optional<std::string>& source_id) {
     if (auto live = transmit.backend().live_preview(nullptr)) return StreamPreview{*live, {}, 0};
     const auto* source = source_id ? transmit.find_source(*source_id) : nullptr;
     return source != nullptr ? preview_of(*source) : std::nullopt;
@@ -77,8 +111,8 @@ std::optional<StreamPreview> stream_preview(const Transmit& transmit, const std:
 }  // namespace
 
 StageView::StageView(framework::Handle<core_guilds::Guilds> guilds,
-                     framework::Handle<core_guilds::RoomSignals> room_signals, framework::Handle<Transmit> transmit,
-                     QObject* parent)
+                     framework::Handle<core_guilds::RoomSignals> room_signals,
+                     framework::Handle<Transmit> transmit, QObject* parent)
     : Entity(parent),
       guilds_(std::move(guilds)),
       room_signals_(std::move(room_signals)),
@@ -99,7 +133,8 @@ StageView::StageView(framework::Handle<core_guilds::Guilds> guilds,
 }
 
 void StageView::publish() {
-    framework::publish(header_, {in_room_, room_name_, people_text_, live_text_, live_count_, layout_, narrow_}, this,
+    framework::publish(header_,
+                       {in_room_, room_name_, people_text_, live_text_, live_count_, layout_, narrow_}, this,
                        &StageView::headerChanged);
     framework::publish(muted_hint_, muted_hint(), this, &StageView::hintChanged);
     framework::publish(countdown_,
@@ -173,9 +208,13 @@ void StageView::unmute() {
     framework::update([&] { emit_event(core_guilds::Intent(core_guilds::Intent::SetMicrophone{true})); });
 }
 
-bool StageView::muted_hint() const { return in_room_ && room_signals_ && room_signals_->voice_while_muted(); }
+bool StageView::muted_hint() const {
+    return in_room_ && room_signals_ && room_signals_->voice_while_muted();
+}
 
-QAbstractItemModel* StageView::tiles() const { return tile_rows_; }
+QAbstractItemModel* StageView::tiles() const {
+    return tile_rows_;
+}
 
 void StageView::go_live_now() {
     framework::update([&] {
@@ -198,11 +237,13 @@ std::optional<OwnStream> StageView::own_stream() const {
 }
 
 bool StageView::counting() const {
-    return in_room_ && transmit_ && std::holds_alternative<TransmitState::Countdown>(transmit_->state().value);
+    return in_room_ && transmit_ &&
+           std::holds_alternative<TransmitState::Countdown>(transmit_->state().value);
 }
 
 int StageView::countdown_number() const {
-    const auto* countdown = transmit_ ? std::get_if<TransmitState::Countdown>(&transmit_->state().value) : nullptr;
+    const auto* countdown =
+        transmit_ ? std::get_if<TransmitState::Countdown>(&transmit_->state().value) : nullptr;
     return countdown != nullptr ? std::max<int>(countdown->remaining, 1) : 0;
 }
 
@@ -239,7 +280,8 @@ void StageView::redraw() {
         room_name_ = QString::fromStdString(room->name);
         people_text_ = ui_kit::i18n::t_count("room.stage.people", people);
         live_count_ = static_cast<int>(live);
-        live_text_ = live > 0 ? ui_kit::i18n::t_count("guilds.live_count", live) : ui_kit::i18n::t("room.stage.nobody_live");
+        live_text_ = live > 0 ? ui_kit::i18n::t_count("guilds.live_count", live)
+                              : ui_kit::i18n::t("room.stage.nobody_live");
     } else {
         room_name_.clear();
         people_text_.clear();

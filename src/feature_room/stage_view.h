@@ -96,7 +96,9 @@ public:
     [[nodiscard]] int countdown_number() const;
     [[nodiscard]] QString countdown_hint() const;
     [[nodiscard]] QUrl countdown_image() const { return countdown_preview().value_or(StreamPreview{}).image; }
-    [[nodiscard]] QString countdown_key() const { return countdown_preview().value_or(StreamPreview{}).placeholder; }
+    [[nodiscard]] QString countdown_key() const {
+        return countdown_preview().value_or(StreamPreview{}).placeholder;
+    }
     [[nodiscard]] int countdown_style() const { return countdown_preview().value_or(StreamPreview{}).style; }
     // The picture of the picked source the countdown shows, or none.
     [[nodiscard]] std::optional<StreamPreview> countdown_preview() const;

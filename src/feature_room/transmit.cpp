@@ -92,9 +92,8 @@ void Transmit::ensure_selection() {
     if (sources_.empty()) return;
     const TransmitSource* candidate = picked_ ? find_source(*picked_) : nullptr;
     if (candidate == nullptr) {
-        const auto main = std::ranges::find_if(sources_, [](const TransmitSource& s) {
-            return s.display() != nullptr && s.display()->main;
-        });
+        const auto main = std::ranges::find_if(
+            sources_, [](const TransmitSource& s) { return s.display() != nullptr && s.display()->main; });
         candidate = main != sources_.end() ? &*main : &sources_.front();
     }
     if (picking()) pick(*candidate);
@@ -180,7 +179,8 @@ void Transmit::emit_changes(const std::optional<LiveSnapshot>& before) {
 void Transmit::confirm() {
     const auto before = live_view();
     Command command = Command::None;
-    if (const auto* picking = std::get_if<TransmitState::Picking>(&state_.value); picking && picked_ && quality_) {
+    if (const auto* picking = std::get_if<TransmitState::Picking>(&state_.value);
+        picking && picked_ && quality_) {
         if (picking->over_live) {
             state_.value = TransmitState::Live{*picking->over_live};
             current_source_ = picked_;
@@ -215,7 +215,8 @@ void Transmit::cancel() {
 void Transmit::go_live_now() {
     const auto before = live_view();
     Command command = Command::None;
-    if (auto* countdown = std::get_if<TransmitState::Countdown>(&state_.value); countdown && countdown->remaining > 0) {
+    if (auto* countdown = std::get_if<TransmitState::Countdown>(&state_.value);
+        countdown && countdown->remaining > 0) {
         countdown->remaining = 0;
         command = Command::GoLive;
     }
@@ -328,7 +329,8 @@ void Transmit::on_backend_event(BackendEvent event) {
 
 void Transmit::take_in(TransmitSource& source) {
     if (!source.preview) return;
-    if (auto* image = std::get_if<ImagePreview>(&*source.preview)) image->generation = images_->put(image->image);
+    if (auto* image = std::get_if<ImagePreview>(&*source.preview))
+        image->generation = images_->put(image->image);
 }
 
 void Transmit::release(const std::optional<SourcePreview>& preview) {

@@ -123,7 +123,9 @@ public:
     void stop();
 
     [[nodiscard]] const TransmitState& state() const { return state_; }
-    [[nodiscard]] bool picking() const { return std::holds_alternative<TransmitState::Picking>(state_.value); }
+    [[nodiscard]] bool picking() const {
+        return std::holds_alternative<TransmitState::Picking>(state_.value);
+    }
     // Live, or Picking over a live stream; none otherwise.
     [[nodiscard]] std::optional<LiveSnapshot> live_view() const;
     [[nodiscard]] const std::vector<TransmitSource>& sources() const { return sources_; }

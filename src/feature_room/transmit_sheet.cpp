@@ -9,8 +9,9 @@
 namespace feature_room {
 namespace {
 
-const QList<QByteArray> kCardRoles = {"sourceId", "primary", "secondary", "selected", "badge", "main", "app",
-                                      "previewKind", "previewUrl", "previewKey", "previewStyle", "accessibleName"};
+const QList<QByteArray> kCardRoles = {"sourceId",   "primary",    "secondary",    "selected",
+                                      "badge",      "main",       "app",          "previewKind",
+                                      "previewUrl", "previewKey", "previewStyle", "accessibleName"};
 
 // Which source a key picks among `visible`, or none.
 std::optional<std::string> picked_by_key(int key, const std::vector<std::string>& visible,
@@ -37,10 +38,19 @@ const QUrl TransmitSheet::kView(QStringLiteral("qrc:/qt/qml/Tavix/Room/qml/Trans
 TransmitSheet* TransmitSheet::open(Transmit& transmit, QWindow& window) {
     auto* sheet = new TransmitSheet(transmit, QString());
     const QPointer<Transmit> weak(&transmit);
-    ui_kit::dialogs::DialogStack::of(window).open(
-        sheet, kView, ui_kit::dialogs::Mark::None,
-        {.cancel = [weak] { framework::update([&] { if (weak) weak->cancel(); }); },
-         .confirm = [weak] { framework::update([&] { if (weak) weak->confirm(); }); }});
+    ui_kit::dialogs::DialogStack::of(window).open(sheet, kView, ui_kit::dialogs::Mark::None,
+                                                  {.cancel =
+                                                       [weak] {
+                                                           framework::update([&] {
+                                                               if (weak) weak->cancel();
+                                                           });
+                                                       },
+                                                   .confirm =
+                                                       [weak] {
+                                                           framework::update([&] {
+                                                               if (weak) weak->confirm();
+                                                           });
+                                                       }});
     return sheet;
 }
 
@@ -121,7 +131,8 @@ void TransmitSheet::render() {
         display_weight_ += row.values[kCardRoles.indexOf("main")].toBool() ? 4 : 3;
     }
     for (const auto& source : t.sources()) {
-        if (source.window() != nullptr && source.matches(t.query())) window_rows.push_back(card(source, visible));
+        if (source.window() != nullptr && source.matches(t.query()))
+            window_rows.push_back(card(source, visible));
     }
     continue_->set_rows(std::move(continue_rows));
     displays_->set_rows(std::move(display_rows));
@@ -133,13 +144,15 @@ void TransmitSheet::render() {
     const auto* picked = t.picked() ? t.find_source(*t.picked()) : nullptr;
     const auto* window = picked != nullptr ? picked->window() : nullptr;
     sound_label_ = window != nullptr && picked->plays_sound && !window->app.empty()
-                       ? ui_kit::i18n::t_args("room.transmit.sound_of", {{"program", QString::fromStdString(window->app)}})
+                       ? ui_kit::i18n::t_args("room.transmit.sound_of",
+                                              {{"program", QString::fromStdString(window->app)}})
                        : ui_kit::i18n::t("room.transmit.computer_sound");
     quality_label_ = t.quality() ? ui_kit::i18n::t("room.quality." + *t.quality()) : QString();
     quality_items_.clear();
     for (const auto& preset : t.presets()) {
         QString label = ui_kit::i18n::t("room.quality." + preset.id);
-        if (preset.recommended) label += QStringLiteral(" \u00b7 ") + ui_kit::i18n::t("room.transmit.recommended");
+        if (preset.recommended)
+            label += QStringLiteral(" \u00b7 ") + ui_kit::i18n::t("room.transmit.recommended");
         quality_items_.push_back(QVariantMap{{"id", QString::fromStdString(preset.id)},
                                              {"label", label},
                                              {"recommended", preset.recommended},

@@ -87,7 +87,8 @@ public:
 private:
     void on_transmit_changed();
     void render();
-    [[nodiscard]] ui_kit::KeyedListModel::Row card(const TransmitSource& source, const std::vector<std::string>& visible) const;
+    [[nodiscard]] ui_kit::KeyedListModel::Row card(const TransmitSource& source,
+                                                   const std::vector<std::string>& visible) const;
     QAbstractItemModel* continue_card() const { return continue_; }
     QAbstractItemModel* displays() const { return displays_; }
     QAbstractItemModel* windows() const { return windows_; }

@@ -23,7 +23,8 @@ bool TransmitSource::matches(QStringView query) const {
     if (needle.isEmpty()) return true;
     const auto* w = window();
     if (w == nullptr) return false;
-    const QString haystack = (QString::fromStdString(w->title) + QLatin1Char(' ') + QString::fromStdString(w->app)).toLower();
+    const QString haystack =
+        (QString::fromStdString(w->title) + QLatin1Char(' ') + QString::fromStdString(w->app)).toLower();
     return haystack.contains(needle);
 }
 
@@ -46,9 +47,9 @@ std::vector<QualityPreset> quality_presets(std::span<const std::string_view> ids
 }
 
 std::vector<QualityPreset> standard_quality_presets() {
-    static constexpr std::array<std::string_view, 8> kIds = {
-        "auto", "motion_720_30", "motion_720", "motion_1080_30", "motion_1080", "motion_1440", "motion_native",
-        "detail_native"};
+    static constexpr std::array<std::string_view, 8> kIds = {"auto",           "motion_720_30", "motion_720",
+                                                             "motion_1080_30", "motion_1080",   "motion_1440",
+                                                             "motion_native",  "detail_native"};
     return quality_presets(kIds);
 }
 

@@ -74,7 +74,9 @@ struct TransmitSource {
 
 // The query as the picker compares it: white space trimmed at both ends, fully lower-cased.
 QString normalized_query(QStringView query);
-[[nodiscard]] inline bool has_query(QStringView query) { return !normalized_query(query).isEmpty(); }
+[[nodiscard]] inline bool has_query(QStringView query) {
+    return !normalized_query(query).isEmpty();
+}
 
 struct QualityPreset {
     std::string id;

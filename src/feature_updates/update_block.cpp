@@ -26,11 +26,13 @@ BlockContent block_content(const UpdateState& state, bool has_manual_page) {
                 return {.status = t("updates.required.none_found"), .retry = true, .download = true};
             } else if constexpr (std::is_same_v<K, S::Downloading>) {
                 // The text shows the percent as stored; only the bar is held to 100.
-                return {.status = t_args("updates.required.downloading",
-                                         {{"version", version_text(s.version)}, {"percent", percent_text(s)}}),
-                        .progress = std::min<int>(s.percent.value_or(0), 100)};
+                return {
+                    .status = t_args("updates.required.downloading",
+                                     {{"version", version_text(s.version)}, {"percent", percent_text(s)}}),
+                    .progress = std::min<int>(s.percent.value_or(0), 100)};
             } else if constexpr (std::is_same_v<K, S::Installing>) {
-                return {.status = t_args("settings.updates.installing", {{"version", version_text(s.version)}})};
+                return {.status =
+                            t_args("settings.updates.installing", {{"version", version_text(s.version)}})};
             } else if constexpr (std::is_same_v<K, S::Ready>) {
                 return {.status = t("updates.required.restarting")};
             } else if constexpr (std::is_same_v<K, S::Retrying>) {
@@ -55,10 +57,18 @@ BlockContent UpdateBlock::content() const {
     return block_content(updates_->state(), updates_->manual_page().has_value());
 }
 
-QString UpdateBlock::title() const { return t("updates.required.title"); }
-QString UpdateBlock::body() const { return t("updates.required.body"); }
-QString UpdateBlock::retry_label() const { return t("updates.required.retry"); }
-QString UpdateBlock::download_label() const { return t("updates.required.manual"); }
+QString UpdateBlock::title() const {
+    return t("updates.required.title");
+}
+QString UpdateBlock::body() const {
+    return t("updates.required.body");
+}
+QString UpdateBlock::retry_label() const {
+    return t("updates.required.retry");
+}
+QString UpdateBlock::download_label() const {
+    return t("updates.required.manual");
+}
 
 void UpdateBlock::press(const QString& id) {
     framework::update([&] {

@@ -57,7 +57,9 @@ void UpdateNotice::on_updates_changed() {
     notify();
 }
 
-QString UpdateNotice::shown() const { return QString::fromLatin1(face_of(offer_).id); }
+QString UpdateNotice::shown() const {
+    return QString::fromLatin1(face_of(offer_).id);
+}
 
 QString UpdateNotice::text() const {
     const std::string_view key = face_of(offer_).text_key;

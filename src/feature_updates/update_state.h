@@ -49,8 +49,8 @@ struct UpdateState {
         UpdatePhase phase = UpdatePhase::Check;
         friend bool operator==(const Failed&, const Failed&) = default;
     };
-    using Value =
-        std::variant<Disabled, Idle, Checking, UpToDate, Downloading, Installing, Ready, Manual, Retrying, Failed>;
+    using Value = std::variant<Disabled, Idle, Checking, UpToDate, Downloading, Installing, Ready, Manual,
+                               Retrying, Failed>;
     Value value;
 
     template <typename V>

@@ -76,7 +76,8 @@ public:
             }
         });
         updates.services().background->post([release, sender = std::move(sender)] {
-            auto result = release->download(ProgressDedupe([&sender](Percent p) { sender.send(Message(p)); }));
+            auto result =
+                release->download(ProgressDedupe([&sender](Percent p) { sender.send(Message(p)); }));
             sender.send(Message(std::move(result)));
         });
     }
@@ -100,7 +101,8 @@ public:
 }  // namespace
 
 void ProgressDedupe::operator()(std::optional<int> percent) {
-    const Percent now = percent ? Percent(static_cast<std::uint8_t>(std::clamp(*percent, 0, 100))) : std::nullopt;
+    const Percent now =
+        percent ? Percent(static_cast<std::uint8_t>(std::clamp(*percent, 0, 100))) : std::nullopt;
     if (now == last_) return;
     last_ = now;
     send_(now);
@@ -114,7 +116,8 @@ std::unique_ptr<UpdateTask> retry_task(Updates& updates, std::chrono::seconds de
     return std::make_unique<RetryTask>(updates, delay);
 }
 
-std::unique_ptr<UpdateTask> check_task(Updates& updates, std::shared_ptr<ReleaseChecker> checker, bool quiet) {
+std::unique_ptr<UpdateTask> check_task(Updates& updates, std::shared_ptr<ReleaseChecker> checker,
+                                       bool quiet) {
     return std::make_unique<CheckTask>(updates, std::move(checker), quiet);
 }
 

@@ -22,7 +22,9 @@ std::string_view failed_key(UpdatePhase phase);
 QString percent_text(const UpdateState::Downloading& downloading);
 
 // A state's version as a text argument, unchanged.
-inline QString version_text(const std::string& version) { return QString::fromStdString(version); }
+inline QString version_text(const std::string& version) {
+    return QString::fromStdString(version);
+}
 
 // What the three update views share: the model they draw, the address opener, and a redraw on every
 // language switch. Each view adds its own observation of the model.

@@ -34,7 +34,8 @@ Updates::Updates(std::string version, const std::filesystem::path& data_folder, 
     state_ = services_.checker ? UpdateState{UpdateState::Idle{}} : UpdateState{UpdateState::Disabled{}};
     if (auto* application = QCoreApplication::instance(); application && services_.checker) {
         // A check or download in flight ends, so the pool that runs it joins at once.
-        connect(application, &QCoreApplication::aboutToQuit, this, [checker = services_.checker] { checker->close(); });
+        connect(application, &QCoreApplication::aboutToQuit, this,
+                [checker = services_.checker] { checker->close(); });
     }
 }
 

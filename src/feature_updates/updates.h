@@ -26,13 +26,11 @@ inline constexpr std::string_view kUpdatesTarget = "feature_updates::updates";
 inline constexpr std::chrono::seconds kFirstCheckDelay{5};
 inline constexpr std::chrono::seconds kCheckInterval{14400};
 inline constexpr std::chrono::seconds kDueAfter{3600};
-inline constexpr std::array<std::chrono::seconds, 4> kRequiredRetries{std::chrono::seconds(5), std::chrono::seconds(15),
-                                                                      std::chrono::seconds(60),
-                                                                      std::chrono::seconds(300)};
-inline constexpr std::array<std::chrono::seconds, 4> kNormalRetries{std::chrono::seconds(30),
-                                                                    std::chrono::seconds(120),
-                                                                    std::chrono::seconds(600),
-                                                                    std::chrono::seconds(1800)};
+inline constexpr std::array<std::chrono::seconds, 4> kRequiredRetries{
+    std::chrono::seconds(5), std::chrono::seconds(15), std::chrono::seconds(60), std::chrono::seconds(300)};
+inline constexpr std::array<std::chrono::seconds, 4> kNormalRetries{
+    std::chrono::seconds(30), std::chrono::seconds(120), std::chrono::seconds(600),
+    std::chrono::seconds(1800)};
 
 using CheckResult = base::Result<std::shared_ptr<Release>>;
 using DownloadResult = std::expected<void, platform::updates::DownloadFailure>;

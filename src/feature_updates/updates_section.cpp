@@ -31,15 +31,17 @@ SectionContent section_content(const UpdateState& state, bool has_manual_page) {
             } else if constexpr (std::is_same_v<K, S::Downloading>) {
                 return {t_args("settings.updates.downloading", {{"percent", percent_text(s)}}), std::nullopt};
             } else if constexpr (std::is_same_v<K, S::Installing>) {
-                return {t_args("settings.updates.installing", {{"version", version_text(s.version)}}), std::nullopt};
+                return {t_args("settings.updates.installing", {{"version", version_text(s.version)}}),
+                        std::nullopt};
             } else if constexpr (std::is_same_v<K, S::Ready>) {
                 return {t_args("settings.updates.ready", {{"version", version_text(s.version)}}),
                         SectionContent::Button{"restart-update", t("settings.updates.restart_now")}};
             } else if constexpr (std::is_same_v<K, S::Manual>) {
-                SectionContent content{t_args("settings.updates.manual", {{"version", version_text(s.version)}}),
-                                       std::nullopt};
+                SectionContent content{
+                    t_args("settings.updates.manual", {{"version", version_text(s.version)}}), std::nullopt};
                 if (has_manual_page) {
-                    content.button = SectionContent::Button{"download-update", t("settings.updates.manual_link")};
+                    content.button =
+                        SectionContent::Button{"download-update", t("settings.updates.manual_link")};
                 }
                 return content;
             } else if constexpr (std::is_same_v<K, S::Retrying>) {
@@ -80,7 +82,8 @@ bool UpdatesSection::busy() const {
 void UpdatesSection::press(const QString& id) {
     framework::update([&] {
         const auto shown = content().button;
-        if (!shown || shown->busy || id != QLatin1String(shown->id.data(), static_cast<qsizetype>(shown->id.size()))) {
+        if (!shown || shown->busy ||
+            id != QLatin1String(shown->id.data(), static_cast<qsizetype>(shown->id.size()))) {
             return;
         }
         if (shown->id == "check-updates") {

@@ -69,6 +69,8 @@ bool in_update() {
     return queue().depth > 0;
 }
 
-void after_queued_effects(std::function<void()> effect) { detail::queue_effect(std::move(effect)); }
+void after_queued_effects(std::function<void()> effect) {
+    detail::queue_effect(std::move(effect));
+}
 
 }  // namespace framework

@@ -9,8 +9,7 @@
 namespace perf {
 
 // The text naming the counter behind MemorySample::private_bytes, for the report's reader.
-inline constexpr std::string_view kPrivateMemoryCounter =
-    "resident anonymous memory (status RssAnon)";
+inline constexpr std::string_view kPrivateMemoryCounter = "resident anonymous memory (status RssAnon)";
 
 // What the machine is, for the benchmark report.
 struct BenchEnvironment {

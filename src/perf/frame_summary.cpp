@@ -13,7 +13,8 @@ double milliseconds(std::chrono::nanoseconds duration) {
 
 std::vector<double> present_intervals(std::span<const Instant> presents) {
     std::vector<double> intervals;
-    for (std::size_t i = 1; i < presents.size(); ++i) intervals.push_back(milliseconds(presents[i] - presents[i - 1]));
+    for (std::size_t i = 1; i < presents.size(); ++i)
+        intervals.push_back(milliseconds(presents[i] - presents[i - 1]));
     return intervals;
 }
 

@@ -29,9 +29,8 @@ void forward_launch(std::shared_ptr<std::atomic<unsigned>> in_flight, framework:
     in_flight->fetch_sub(1);
 }
 
-void accept_launches(std::shared_ptr<Listener> listener,
-                                  std::shared_ptr<std::atomic<unsigned>> in_flight,
-                                  framework::Sender<LaunchLinks> sender, ReaderLimits limits) {
+void accept_launches(std::shared_ptr<Listener> listener, std::shared_ptr<std::atomic<unsigned>> in_flight,
+                     framework::Sender<LaunchLinks> sender, ReaderLimits limits) {
     bool accept_failing = false;
     for (;;) {
         auto connection = listener->accept();
@@ -91,7 +90,7 @@ base::Result<std::filesystem::path> socket_folder() {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return std::unexpected(base::Error("creating " + folder.string(), base::system_error(errno)));
     }
-    struct stat info {};
+    struct stat info{};
     if (::lstat(folder.c_str(), &info) != 0) {
         return std::unexpected(base::Error("checking " + folder.string(), base::system_error(errno)));
     }

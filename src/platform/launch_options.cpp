@@ -17,7 +17,7 @@ struct ValueOption {
 
 struct Flag {
     std::string_view name;
-    bool LaunchOptions::*field;
+    bool LaunchOptions::* field;
 };
 
 constexpr Flag kFlags[] = {

@@ -215,7 +215,7 @@ base::Result<Listener> Listener::create(const std::filesystem::path& path, bool 
             return std::unexpected(errno_error("binding " + path.string(), code));
         }
     }
-    struct stat bound {};
+    struct stat bound{};
     if (::listen(fd, 16) != 0 || ::lstat(path.c_str(), &bound) != 0) {
         const int code = errno;
         ::close(fd);
@@ -247,7 +247,7 @@ void Listener::stop() {
         // Under the lock no later launch is binding the path, so the file seen is this one or another
         // primary's that must stay.
         const TakeOverLock lock(path_);
-        struct stat now {};
+        struct stat now{};
         if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) {
             ::unlink(path_.c_str());
         }
@@ -260,7 +260,7 @@ void Listener::stop_at_crash() noexcept {
     if (fd_ < 0 || stopped_.exchange(true)) return;
     // No lock here: while this socket still listens nobody else may bind the path, so the file seen is
     // this one. It goes first, then the socket refuses every connection, a child's inherited copy too.
-    struct stat now {};
+    struct stat now{};
     if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_) {
         ::unlink(path_.c_str());
     }

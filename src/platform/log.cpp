@@ -107,7 +107,8 @@ void event(Level level, std::string_view target, std::string_view message,
 }
 
 void flush(std::chrono::milliseconds limit) {
-    if (const auto receiver = current_receiver(); receiver && receiver->writer) receiver->writer->flush(limit);
+    if (const auto receiver = current_receiver(); receiver && receiver->writer)
+        receiver->writer->flush(limit);
 }
 
 namespace internal {

@@ -44,7 +44,8 @@ struct Field {
     Field(std::string_view name_, bool flag)
         : name(name_), value(flag ? "true" : "false"), kind(Kind::Verbatim) {}
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Field(std::string_view name_, T number)
+        requires(!std::same_as<T, bool>)
+    Field(std::string_view name_, T number)
         : name(name_), value(std::to_string(number)), kind(Kind::Verbatim) {}
     Field(std::string_view name_, double number);
 };

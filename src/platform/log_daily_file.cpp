@@ -25,7 +25,7 @@ struct LogFile {
 
 // Birth time where the file system keeps one, else the last change.
 std::int64_t creation_ns(const std::filesystem::path& path) {
-    struct statx info {};
+    struct statx info{};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0) return 0;
     const statx_timestamp stamp = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_mtime;
     return stamp.tv_sec * 1'000'000'000LL + stamp.tv_nsec;

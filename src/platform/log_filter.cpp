@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kOff = static_cast<int>(Level::Error) + 1;
 
-std::string_view trim(std::string_view text) { return base::trim_ascii(text, base::kSpaceTabAndLineEnds); }
+std::string_view trim(std::string_view text) {
+    return base::trim_ascii(text, base::kSpaceTabAndLineEnds);
+}
 
 std::optional<int> threshold_of(std::string_view word) {
     static constexpr std::array<std::string_view, 6> kNames{"trace", "debug", "info", "warn", "error", "off"};

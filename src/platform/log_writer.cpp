@@ -47,8 +47,8 @@ bool LogWriter::post(std::chrono::system_clock::time_point time, std::string lin
 void LogWriter::flush(std::chrono::milliseconds limit) {
     if (!thread_.joinable()) return;
     std::unique_lock lock(shared_->mutex);
-    shared_->changed.wait_for(lock, limit,
-                              [&] { return shared_->finished || (shared_->queue.empty() && !shared_->writing); });
+    shared_->changed.wait_for(
+        lock, limit, [&] { return shared_->finished || (shared_->queue.empty() && !shared_->writing); });
 }
 
 void LogWriter::stop(std::chrono::milliseconds limit) {

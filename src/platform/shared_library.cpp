@@ -13,7 +13,8 @@ base::Result<SharedLibrary> SharedLibrary::open(const std::string& file_name) {
         const char* raw = ::dlerror();
         std::string_view reason = raw != nullptr ? raw : "unknown reason";
         // The loader's text starts with the name already.
-        if (const std::string prefix = file_name + ": "; reason.starts_with(prefix)) reason.remove_prefix(prefix.size());
+        if (const std::string prefix = file_name + ": "; reason.starts_with(prefix))
+            reason.remove_prefix(prefix.size());
         return std::unexpected(base::Error("could not load " + file_name, base::Error(std::string(reason))));
     }
     return SharedLibrary(handle, file_name);

@@ -7,14 +7,16 @@ namespace test_support {
 FakeTime::FakeTime()
     : now_(framework::Instant(std::chrono::hours(1000))),
       utc_(framework::UtcTime(std::chrono::seconds(1'767'225'600))),  // 2026-01-01T00:00:00Z
-      pending_(std::make_shared<std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>>()) {}
+      pending_(std::make_shared<
+               std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>>()) {}
 
 FakeTime::~FakeTime() = default;
 
 framework::Timer FakeTime::start(std::chrono::nanoseconds delay, framework::Job on_fire) {
     const auto key = std::make_pair(now_ + delay, next_sequence_++);
     (*pending_)[key] = std::make_shared<framework::Job>(std::move(on_fire));
-    std::weak_ptr<std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>> weak = pending_;
+    std::weak_ptr<std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>>
+        weak = pending_;
     return framework::Timer([weak, key] {
         if (const auto pending = weak.lock()) pending->erase(key);
     });

@@ -32,7 +32,8 @@ private:
     framework::UtcTime utc_;
     std::uint64_t next_sequence_ = 0;
     // Keyed by (deadline, sequence) so iteration is firing order.
-    std::shared_ptr<std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>> pending_;
+    std::shared_ptr<std::map<std::pair<framework::Instant, std::uint64_t>, std::shared_ptr<framework::Job>>>
+        pending_;
 };
 
 }  // namespace test_support

@@ -23,7 +23,8 @@ bool settle(std::initializer_list<ManualExecutor*> executors) {
     for (int round = 0; round < 100; ++round) {
         for (ManualExecutor* executor : executors) executor->run_all();
         if (!framework::run_until_idle()) return false;
-        const bool idle = std::ranges::all_of(executors, [](const ManualExecutor* e) { return e->pending() == 0; });
+        const bool idle =
+            std::ranges::all_of(executors, [](const ManualExecutor* e) { return e->pending() == 0; });
         if (idle && framework::pending_main_jobs() == 0) return true;
     }
     return false;

@@ -13,7 +13,9 @@ QmlFixture::QmlFixture() : engine_(std::make_unique<QQmlEngine>()) {
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
-QmlFixture::~QmlFixture() { unload(); }
+QmlFixture::~QmlFixture() {
+    unload();
+}
 
 void QmlFixture::unload() {
     delete std::exchange(root_, nullptr);

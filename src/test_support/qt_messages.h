@@ -18,13 +18,14 @@ namespace test_support {
 // Whether a message is one of the QML engine's complaints: a warning from a QML category, or a line
 // that reads like one (what a program prints on standard error carries no category).
 inline bool is_qml_warning(std::string_view text, const char* category = nullptr) {
-    if (category != nullptr && (std::strncmp(category, "qml", 3) == 0 || std::strncmp(category, "js", 2) == 0 ||
-                                std::strncmp(category, "qt.qml", 6) == 0)) {
+    if (category != nullptr &&
+        (std::strncmp(category, "qml", 3) == 0 || std::strncmp(category, "js", 2) == 0 ||
+         std::strncmp(category, "qt.qml", 6) == 0)) {
         return true;
     }
-    constexpr std::string_view kMarks[] = {"Component is not ready", "TypeError", "ReferenceError",
-                                           "Binding loop", "Polish loop", "Unable to assign",
-                                           "QQmlComponent", ".qml:"};
+    constexpr std::string_view kMarks[] = {"Component is not ready", "TypeError",   "ReferenceError",
+                                           "Binding loop",           "Polish loop", "Unable to assign",
+                                           "QQmlComponent",          ".qml:"};
     return std::ranges::any_of(kMarks, [&](std::string_view mark) { return text.find(mark) != text.npos; });
 }
 
@@ -49,16 +50,17 @@ public:
     static void note(const std::string& line) {
         const std::lock_guard lock(mutex());
         auto& s = state();
-        const bool expected =
-            std::ranges::any_of(s.expected, [&](const std::string& part) { return line.find(part) != line.npos; });
+        const bool expected = std::ranges::any_of(
+            s.expected, [&](const std::string& part) { return line.find(part) != line.npos; });
         if (!expected) s.unexpected.push_back(line);
     }
     // Hands Qt's messages to the guard, and on to standard error as before.
     static void install() {
-        previous() = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            check(type, context.category, text);
-            if (previous() != nullptr) previous()(type, context, text);
-        });
+        previous() = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                check(type, context.category, text);
+                if (previous() != nullptr) previous()(type, context, text);
+            });
     }
 
     void OnTestStart(const ::testing::TestInfo&) override {
@@ -95,7 +97,9 @@ private:
 };
 
 // Names a QML warning the running test means to cause (a part of its text), so that it does not fail it.
-inline void expect_qml_warning(std::string part) { QmlWarningGuard::expect(std::move(part)); }
+inline void expect_qml_warning(std::string part) {
+    QmlWarningGuard::expect(std::move(part));
+}
 
 // While it lives, every Qt warning and error (QML's included) is kept here instead of going to standard
 // error. One at a time. QML warnings still count for the guard.

@@ -30,7 +30,9 @@ const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 }  // namespace
 
-QString emoji_font_family() { return kEmojiFamily; }
+QString emoji_font_family() {
+    return kEmojiFamily;
+}
 
 base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
     std::vector<EmbeddedFont> fonts;
@@ -62,7 +64,8 @@ base::Result<std::vector<EmbeddedFont>> register_embedded_fonts() {
     QStringList families = {QStringLiteral("sans-serif"), QStringLiteral("monospace")};  // the kit's defaults
     for (const auto& font : kFonts) families.push_back(QString::fromLatin1(font.tokens_family));
     for (const QString& family : families) {
-        if (!QFont::substitutes(family).contains(kEmojiFamily)) QFont::insertSubstitution(family, kEmojiFamily);
+        if (!QFont::substitutes(family).contains(kEmojiFamily))
+            QFont::insertSubstitution(family, kEmojiFamily);
     }
     return fonts;
 }

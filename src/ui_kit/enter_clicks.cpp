@@ -9,7 +9,8 @@ namespace ui_kit {
 
 void EnterClicks::install() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || app->findChild<EnterClicks*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
+    if (app == nullptr || app->findChild<EnterClicks*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
+        return;
     app->installEventFilter(new EnterClicks(app));
 }
 

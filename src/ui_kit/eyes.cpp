@@ -54,8 +54,8 @@ EyesFrame EyesMotion::frame(const EyesInput& input, motion::Instant now) {
     const ModeRow& row = kModes[std::min<std::size_t>(static_cast<std::size_t>(input.mode), kModeCount - 1)];
     const bool live = input.mode == EyesMode::Live;
 
-    const QColor& screen_target = live ? (input.on_stage ? c.stage_live : c.live)
-                                       : (input.on_stage ? c.stage_mark : c.brand);
+    const QColor& screen_target =
+        live ? (input.on_stage ? c.stage_live : c.live) : (input.on_stage ? c.stage_mark : c.brand);
     const QColor& pupil_target = live ? (input.on_stage ? c.stage_mark_pupil : c.live_foreground)
                                       : (input.on_stage ? c.stage_mark_pupil : c.brand_foreground);
     const float gaze_x = row.own_gaze ? input.gaze_x : row.gaze_x;
@@ -111,11 +111,13 @@ EyesFrame EyesMotion::frame(const EyesInput& input, motion::Instant now) {
         if (row.loop == Loop::Search) {
             x -= 6 * static_cast<float>(ping_pong(frame.phase, easings.in_out_quart));
         } else if (row.loop == Loop::Pulse) {
-            const double offset = static_cast<double>(i) * std::chrono::duration<double>(kPulseStagger).count() /
+            const double offset = static_cast<double>(i) *
+                                  std::chrono::duration<double>(kPulseStagger).count() /
                                   std::chrono::duration<double>(row.period).count();
             h *= 1 - 0.16F * static_cast<float>(ping_pong(frame.phase - offset, easings.in_out_quart));
         }
-        frame.eyes[i] = {.squash = std::max(h, 0.02F), .opacity = opacities[i], .pupil_x = x + frame.geometry.pupil_left};
+        frame.eyes[i] = {
+            .squash = std::max(h, 0.02F), .opacity = opacities[i], .pupil_x = x + frame.geometry.pupil_left};
     }
     using Need = motion::FrameRequest::Need;
     frame.need = gliding ? Need::Glide : (kind != 0 && loop_.running() ? Need::Loop : Need::Rest);

@@ -34,16 +34,15 @@ void EyesController::set_element_id(const QString& id) {
 }
 
 #define TAVIX_EYES_SETTER(name, field, type, convert) \
-    void EyesController::name(type value) {            \
-        const auto next = convert;                     \
-        if (next == input_.field) return;              \
-        input_.field = next;                           \
-        advance();                                     \
-        emit inputChanged();                           \
+    void EyesController::name(type value) {           \
+        const auto next = convert;                    \
+        if (next == input_.field) return;             \
+        input_.field = next;                          \
+        advance();                                    \
+        emit inputChanged();                          \
     }
 
-TAVIX_EYES_SETTER(set_mode, mode, int,
-                  static_cast<EyesMode>(value >= 0 && value < kModeCount ? value : 0))
+TAVIX_EYES_SETTER(set_mode, mode, int, static_cast<EyesMode>(value >= 0 && value < kModeCount ? value : 0))
 TAVIX_EYES_SETTER(set_gaze_x, gaze_x, qreal, static_cast<float>(value))
 TAVIX_EYES_SETTER(set_gaze_y, gaze_y, qreal, static_cast<float>(value))
 TAVIX_EYES_SETTER(set_size, size, qreal, static_cast<float>(value))

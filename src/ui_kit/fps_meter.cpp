@@ -14,8 +14,9 @@ QString to_qstring(const std::string& text) {
 
 // The figure with `decimals` digits and its unit; a dash while there is none.
 QString with_unit(const std::optional<double>& value, std::uint32_t decimals, const char* unit) {
-    const QString figure = value ? to_qstring(core_i18n::format_decimal(ui_kit::i18n::language(), *value, decimals))
-                                 : QStringLiteral("—");
+    const QString figure =
+        value ? to_qstring(core_i18n::format_decimal(ui_kit::i18n::language(), *value, decimals))
+              : QStringLiteral("—");
     return figure + QLatin1Char(' ') + QLatin1String(unit);
 }
 

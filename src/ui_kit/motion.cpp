@@ -91,7 +91,8 @@ T Transition<T>::aim(const T& target, Duration duration, const CubicBezier& easi
     from_ = value(now);
     to_ = target;
     start_ = now;
-    duration_ = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds(duration) * factor));
+    duration_ =
+        std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds(duration) * factor));
     factor_ = factor;
     easing_ = easing;
     return from_;

@@ -11,7 +11,7 @@ namespace {
 
 struct NamedRole {
     std::string_view key;
-    QColor TokenColors::*field;
+    QColor TokenColors::* field;
 };
 
 // The roles in their order; the four avatar pairs follow them.

@@ -13,7 +13,8 @@ int main() {
     // Blocked before the server's threads start, so only the wait below takes them.
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     loopback_world::World world;
-    std::cout << "TAVIX_AUTH_ISSUER=" << world.issuer() << "\nTAVIX_API_RESOURCE=" << world.resource() << std::endl;
+    std::cout << "TAVIX_AUTH_ISSUER=" << world.issuer() << "\nTAVIX_API_RESOURCE=" << world.resource()
+              << std::endl;
     int received = 0;
     sigwait(&stop_signals, &received);
     return 0;

@@ -68,10 +68,13 @@ public:
             return;
         }
         const Instant deadline = now() + kFirstFrameWait;
-        poll(kPollEvery, deadline, "no frame was presented in 30s", [this] {
-            collector_->collect();
-            return !collector_->presents().empty();
-        }, [this] { on_first_present(); });
+        poll(
+            kPollEvery, deadline, "no frame was presented in 30s",
+            [this] {
+                collector_->collect();
+                return !collector_->presents().empty();
+            },
+            [this] { on_first_present(); });
     }
 
 private:
@@ -86,7 +89,8 @@ private:
     }
 
     // Checks `ready` now and then every `every` until it holds (then `next`) or `deadline` passed.
-    void poll(nanoseconds every, Instant deadline, std::string timeout, std::function<bool()> ready, Step next) {
+    void poll(nanoseconds every, Instant deadline, std::string timeout, std::function<bool()> ready,
+              Step next) {
         if (ready()) {
             next();
             return;
@@ -130,7 +134,8 @@ private:
         switch (request_.scenario) {
             case perf::Scenario::Startup:
                 // A second after the first present, whatever the activation wait took of it.
-                after(std::max<nanoseconds>(first_present_ + kStartupSettle - now(), 0ns), [this] { finish_startup(); });
+                after(std::max<nanoseconds>(first_present_ + kStartupSettle - now(), 0ns),
+                      [this] { finish_startup(); });
                 break;
             case perf::Scenario::Idle:
                 wait_for_messages([this] { after(kIdleSettle, [this] { begin_idle(); }); });
@@ -155,13 +160,16 @@ private:
     }
 
     void wait_for_messages(Step next) {
-        poll(kPollEvery, now() + kMessagesWait, "the messages did not load in 30s", [this] {
-            if (auto gone = window_->gone()) {
-                fail(base::Error("the window closed while the messages loaded", *gone));
-                return false;
-            }
-            return rows_.count() != 0;
-        }, std::move(next));
+        poll(
+            kPollEvery, now() + kMessagesWait, "the messages did not load in 30s",
+            [this] {
+                if (auto gone = window_->gone()) {
+                    fail(base::Error("the window closed while the messages loaded", *gone));
+                    return false;
+                }
+                return rows_.count() != 0;
+            },
+            std::move(next));
     }
 
     void begin_idle() {
@@ -209,13 +217,15 @@ private:
                      [slot](const perf::ScrollMetrics& metrics) { *slot = metrics; },
                      {.clock = sources_.clock, .journal = sources_.journal});
         const Instant deadline = now() + seconds_as_duration(request_.seconds) + kScrollGrace;
-        poll(kScrollCheckEvery, deadline, "the scroll did not finish; was the window covered?",
-             [slot] { return slot->has_value(); }, [this, slot] {
-                 if ((*slot)->refresh_hz) refresh_hz_ = (*slot)->refresh_hz;
-                 perf::BenchReport report = base_report();
-                 report.scroll = **slot;
-                 finish(std::move(report));
-             });
+        poll(
+            kScrollCheckEvery, deadline, "the scroll did not finish; was the window covered?",
+            [slot] { return slot->has_value(); },
+            [this, slot] {
+                if ((*slot)->refresh_hz) refresh_hz_ = (*slot)->refresh_hz;
+                perf::BenchReport report = base_report();
+                report.scroll = **slot;
+                finish(std::move(report));
+            });
     }
 
     [[nodiscard]] perf::BenchReport base_report() const {
@@ -276,8 +286,8 @@ BenchRun& BenchRun::operator=(BenchRun&&) noexcept = default;
 
 BenchRun start(BenchRequest request, ProgramFacts facts, Instant program_start, MessageRows rows,
                std::shared_ptr<FrameWindow> window, DriverSources sources) {
-    auto driver = std::make_shared<Driver>(std::move(request), std::move(facts), program_start, std::move(rows),
-                                           std::move(window), sources);
+    auto driver = std::make_shared<Driver>(std::move(request), std::move(facts), program_start,
+                                           std::move(rows), std::move(window), sources);
     driver->begin();
     return BenchRun(std::move(driver));
 }

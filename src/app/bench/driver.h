@@ -68,6 +68,7 @@ private:
 // blocks), writes the report and quits: exit code 0, or 1 when the run or the write failed, after logging
 // "benchmark failed: …" or "could not write the benchmark report: …" (target tavix::bench).
 [[nodiscard]] BenchRun start(BenchRequest request, ProgramFacts facts, framework::Instant program_start,
-                             MessageRows rows, std::shared_ptr<FrameWindow> window, DriverSources sources = {});
+                             MessageRows rows, std::shared_ptr<FrameWindow> window,
+                             DriverSources sources = {});
 
 }  // namespace app::bench

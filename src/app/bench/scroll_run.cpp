@@ -52,7 +52,8 @@ private:
         sent_px_ = target;
         schedule();
         if (delta != 0) {
-            timestamp_ms_ = std::max<quint64>(timestamp_ms_ + 1, static_cast<quint64>(seconds_since_start(now) * 1000));
+            timestamp_ms_ =
+                std::max<quint64>(timestamp_ms_ + 1, static_cast<quint64>(seconds_since_start(now) * 1000));
             // Positive: away from the person, towards the earlier rows.
             window_->dispatch_wheel(position_, QPoint(0, static_cast<int>(delta)), timestamp_ms_);
         }
@@ -67,7 +68,8 @@ private:
         const framework::Instant now = clock_.now();
         const double elapsed = seconds_since_start(now);
         const std::optional<double> refresh_hz = collector_.refresh_hz();
-        const perf::FrameFigures figures = perf::summarise_frames(collector_.frames(), collector_.presents(), refresh_hz);
+        const perf::FrameFigures figures =
+            perf::summarise_frames(collector_.frames(), collector_.presents(), refresh_hz);
         const std::uint64_t row = top_row_();
         perf::ScrollMetrics metrics{
             .seconds = elapsed,

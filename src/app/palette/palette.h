@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QWindow>
-#include <QtQml/qqmlregistration.h>
 
 #include "app/palette/palette_items.h"
 #include "app/palette/palette_rows.h"

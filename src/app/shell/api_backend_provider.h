@@ -31,7 +31,8 @@ public:
     explicit AccountBackendProvider(AuthorizedClient authorized_client)
         : authorized_client_(std::move(authorized_client)) {}
 
-    [[nodiscard]] std::expected<std::shared_ptr<const core_guilds_api::StorefrontBackend>, core_guilds::SourceError>
+    [[nodiscard]] std::expected<std::shared_ptr<const core_guilds_api::StorefrontBackend>,
+                                core_guilds::SourceError>
     connect() const override;
 
 private:

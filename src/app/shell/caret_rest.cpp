@@ -7,7 +7,8 @@
 
 namespace app::shell {
 
-CaretRest::CaretRest(QStyleHints& hints, framework::Timers& timers, std::chrono::nanoseconds idle, QObject* parent)
+CaretRest::CaretRest(QStyleHints& hints, framework::Timers& timers, std::chrono::nanoseconds idle,
+                     QObject* parent)
     : QObject(parent), hints_(hints), timers_(timers), idle_(idle), blink_ms_(hints.cursorFlashTime()) {
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
     wake();
@@ -24,14 +25,14 @@ CaretRest* CaretRest::of_program(framework::Timers& timers, QObject* parent) {
 
 bool CaretRest::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::TouchBegin:
-    case QEvent::InputMethod:
-        wake();
-        break;
-    default:
-        break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::InputMethod:
+            wake();
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -70,7 +70,8 @@ std::map<PersonId, sound_pack::Side> sides_of(const Members& members, const Side
     return sides;
 }
 
-std::optional<RoomHearing> hear_room(const std::optional<RoomMemory>& before, const core_guilds::Snapshot& snapshot,
+std::optional<RoomHearing> hear_room(const std::optional<RoomMemory>& before,
+                                     const core_guilds::Snapshot& snapshot,
                                      const core_guilds::JoinedRoom& joined, const core_guilds::Room& room,
                                      const SideOf& side_of) {
     if (!snapshot.me) return std::nullopt;
@@ -91,8 +92,8 @@ std::optional<RoomHearing> hear_room(const std::optional<RoomMemory>& before, co
     for (const auto& change : changes) {
         const auto effect = effect_of(change.kind);
         const auto& sides_then = effect.remembered_side && before ? before->sides : sides;
-        hearing.cues.push_back(
-            {effect.sound, side_in(sides_then, change.person), effect.reaction, name_of(snapshot, change.person)});
+        hearing.cues.push_back({effect.sound, side_in(sides_then, change.person), effect.reaction,
+                                name_of(snapshot, change.person)});
     }
     hearing.memory = RoomMemory{std::move(members), joined.server, joined.room, std::move(sides)};
     return hearing;

@@ -63,7 +63,8 @@ std::map<core_guilds::PersonId, sound_pack::Side> sides_of(const std::vector<Roo
 
 // The room as it stands and the cues since `before`; none when the user is not among its people.
 // A first look, or a look at another room, has no cues. A departure sounds where the tile stood.
-std::optional<RoomHearing> hear_room(const std::optional<RoomMemory>& before, const core_guilds::Snapshot& snapshot,
+std::optional<RoomHearing> hear_room(const std::optional<RoomMemory>& before,
+                                     const core_guilds::Snapshot& snapshot,
                                      const core_guilds::JoinedRoom& joined, const core_guilds::Room& room,
                                      const SideOf& side_of);
 

@@ -165,8 +165,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     auto stored = automated ? std::vector<platform::crash::StoredReport>{}
                             : platform::crash::list_crash_reports(start.folders.crashes);
     // Stops the carets blinking in a window left alone; a child of the Shell's.
-    CaretRest::of_program(
-        start.caret_timers != nullptr ? *start.caret_timers : framework::qt_timers(), this);
+    CaretRest::of_program(start.caret_timers != nullptr ? *start.caret_timers : framework::qt_timers(), this);
     crash_reports_ = new feature_crash_reports::CrashReports(std::move(stored), start.crash_upload_endpoint,
                                                              this, start.crash_uploads);
 

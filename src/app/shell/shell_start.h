@@ -45,11 +45,11 @@ struct ShellStart {
     std::function<void(std::chrono::milliseconds limit)> wait_for_source_threads;
     framework::Instant started;
     framework::Receiver<platform::instance::LaunchLinks> launch_links;
-    bool unattended = false;             // an unattended run other than a benchmark
-    bool room_script = true;             // the example source may play its timed room script
-    bool empty_example = false;          // the example source starts without servers
-    bool silent = false;                 // no sound output
-    std::optional<bool> stream_preview;  // overrides the demo stream backend's local preview
+    bool unattended = false;                           // an unattended run other than a benchmark
+    bool room_script = true;                           // the example source may play its timed room script
+    bool empty_example = false;                        // the example source starts without servers
+    bool silent = false;                               // no sound output
+    std::optional<bool> stream_preview;                // overrides the demo stream backend's local preview
     std::optional<std::string> crash_upload_endpoint;  // the build's, trimmed; none when it has none
 
     // What the program provides for real and tests replace.
@@ -80,7 +80,8 @@ struct ShellStart {
     // Where crash uploads run and how they reach the endpoint; a lane never torn down when unset.
     feature_crash_reports::CrashUploads crash_uploads;
     // The stream backend over the sending end of its event channel; the demo backend when unset.
-    std::function<std::unique_ptr<feature_room::TransmitBackend>(feature_room::BackendSender)> make_stream_backend;
+    std::function<std::unique_ptr<feature_room::TransmitBackend>(feature_room::BackendSender)>
+        make_stream_backend;
     // Stands in for the example source (tests); the choice rule still decides its mode.
     std::shared_ptr<core_guilds::Source> example_override;
     // Stands in for this build's release checker (tests); none when the build has no update service.

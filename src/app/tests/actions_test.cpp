@@ -103,7 +103,8 @@ TEST(ActionsTest, CtrlKOpensThePaletteWhileATextFieldHasTheFocus) {
     composer->setProperty("cursorPosition", 0);
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(opened, 1) << "the palette opens";
-    EXPECT_EQ(composer->property("text").toString().toStdString(), "keep this") << "the field never saw the key";
+    EXPECT_EQ(composer->property("text").toString().toStdString(), "keep this")
+        << "the field never saw the key";
     qApp->removeEventFilter(&over_fields);
     framework::clear_global<ui_kit::tokens::Tokens>();
     framework::clear_global<ui_kit::KitTheme>();

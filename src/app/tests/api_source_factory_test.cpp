@@ -10,7 +10,8 @@ using namespace std::chrono_literals;
 using platform::log::Level;
 
 TEST(ApiSourceFactoryTest, OnlyATestWorldOnThisComputerIsReadAtThePaceTheEnvironmentAsks) {
-    const feature_account::ApiConfig world{"http://127.0.0.1:4000", "http://localhost:4000/v1/storefront", "tavix"};
+    const feature_account::ApiConfig world{"http://127.0.0.1:4000", "http://localhost:4000/v1/storefront",
+                                           "tavix"};
     const feature_account::ApiConfig remote{"https://id.example.com", "https://api.example.com/v1/storefront",
                                             "tavix"};
     const struct {

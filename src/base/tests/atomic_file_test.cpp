@@ -64,7 +64,7 @@ TEST(AtomicFileTest, AnUncreatableFolderFailsBeforeWriting) {
 }
 
 mode_t mode_of(const fs::path& path) {
-    struct stat info {};
+    struct stat info{};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -149,7 +149,7 @@ TEST(AtomicFileTest, FilesOtherThreadsCreateMeanwhileKeepTheUmask) {
             ::unlink(path.c_str());
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) continue;
-            struct stat info {};
+            struct stat info{};
             if (::fstat(fd, &info) == 0 && (info.st_mode & 0777) == 0666) loose.fetch_add(1);
             ::close(fd);
         }

@@ -40,7 +40,6 @@ TEST(Rfc3339Test, SystemTimeKeepsItsNanoseconds) {
     EXPECT_EQ(format_rfc3339(time), "2024-05-01T12:30:05.000007Z");
 }
 
-
 TEST(Rfc3339Test, ReadsOnlyTheStrictFormWithItsOffset) {
     struct Case {
         std::string_view text;
@@ -78,7 +77,8 @@ TEST(Rfc3339Test, ReadsOnlyTheStrictFormWithItsOffset) {
             EXPECT_FALSE(parsed.error().text.empty());
             continue;
         }
-        EXPECT_EQ(*parsed, (OffsetDateTime{sys_seconds{std::chrono::seconds{c.utc}}, c.nanoseconds, c.offset}))
+        EXPECT_EQ(*parsed,
+                  (OffsetDateTime{sys_seconds{std::chrono::seconds{c.utc}}, c.nanoseconds, c.offset}))
             << c.text;
     }
 }

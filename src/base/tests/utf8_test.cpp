@@ -86,7 +86,8 @@ TEST(Utf8Test, Utf16ConvertsBothWaysAndUnpairedSurrogatesBecomeReplacements) {
         {"a lone high surrogate", {u'a', char16_t{0xD83D}, u'b'}, "a" + replacement + "b"},
         {"a lone low surrogate", {char16_t{0xDE00}}, replacement},
         {"a high surrogate at the end", {u'a', char16_t{0xD83D}}, "a" + replacement},
-        {"two high surrogates, then a pair", {char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDE00}},
+        {"two high surrogates, then a pair",
+         {char16_t{0xD83D}, char16_t{0xD83D}, char16_t{0xDE00}},
          replacement + "\xF0\x9F\x98\x80"},
     };
     for (const auto& c : unpaired) EXPECT_EQ(utf16_to_utf8(c.units), c.text) << c.name;

@@ -29,7 +29,7 @@ struct Field {
     static constexpr bool kOptional = kIsOptional<T>;
 
     std::string_view key;
-    T Record::*member;
+    T Record::* member;
 };
 
 template <typename Record, typename T>

@@ -12,8 +12,9 @@ namespace core_guilds::storefront {
 // The records that stand for a whole answer body; nested records are read only
 // inside the record that holds them.
 template <typename R>
-concept ResponseRecord = std::same_as<R, GetStorefrontGuildsResponse> ||
-    std::same_as<R, GetStorefrontProfileResponse> || std::same_as<R, GetStorefrontGuildsByGuildIdResponse> ||
+concept ResponseRecord =
+    std::same_as<R, GetStorefrontGuildsResponse> || std::same_as<R, GetStorefrontProfileResponse> ||
+    std::same_as<R, GetStorefrontGuildsByGuildIdResponse> ||
     std::same_as<R, PostStorefrontGuildsByGuildIdTokenResponse> ||
     std::same_as<R, GetStorefrontGuildsByGuildIdThreadsResponse> ||
     std::same_as<R, GetStorefrontGuildsByGuildIdVoiceStatesResponse> ||

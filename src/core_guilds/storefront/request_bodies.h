@@ -33,7 +33,8 @@ struct PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody {
 
     static constexpr auto fields() {
         return std::tuple{
-            Field{"lastReadMessageId", &PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody::last_read_message_id}};
+            Field{"lastReadMessageId",
+                  &PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody::last_read_message_id}};
     }
     friend bool operator==(const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody&,
                            const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody&) = default;
@@ -55,7 +56,8 @@ struct PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesBody {
 
 // POST /v1/storefront/guilds/{guildId}/channels/{channelId}/messages/{messageId}/thread
 struct PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody {
-    static constexpr TypeName kTypeName{"PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody"};
+    static constexpr TypeName kTypeName{
+        "PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody"};
     std::string content;
     std::optional<bool> also_in_channel;
     std::optional<std::string> reply_to_id;
@@ -65,8 +67,9 @@ struct PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThread
         return std::tuple{Field{"content", &Body::content}, Field{"alsoInChannel", &Body::also_in_channel},
                           Field{"replyToId", &Body::reply_to_id}};
     }
-    friend bool operator==(const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody&,
-                           const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody&) = default;
+    friend bool operator==(
+        const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody&,
+        const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody&) = default;
 };
 
 }  // namespace core_guilds::storefront

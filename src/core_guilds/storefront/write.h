@@ -50,12 +50,14 @@ void put_present(nlohmann::ordered_json& object, std::string_view key, const T& 
 template <StorefrontRecord R>
 base::Result<std::string> write_body(const R& body) {
     auto object = nlohmann::ordered_json::object();
-    std::apply([&](const auto&... field) { (detail::put_present(object, field.key, body.*field.member), ...); },
-               R::fields());
+    std::apply(
+        [&](const auto&... field) { (detail::put_present(object, field.key, body.*field.member), ...); },
+        R::fields());
     try {
         return object.dump();
     } catch (const nlohmann::json::exception&) {
-        return std::unexpected(base::Error(std::string(R::kTypeName.view()) + " holds a text that is not UTF-8"));
+        return std::unexpected(
+            base::Error(std::string(R::kTypeName.view()) + " holds a text that is not UTF-8"));
     }
 }
 

@@ -216,7 +216,8 @@ TEST(ExampleDataTest, ATimeTextsDayWordNamesTheDayBeforeToday) {
         {{2026, 3, 8}, sunday + ", 12:15", CalendarDate{2026, 3, 1}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(written_on(c.time, c.today), c.written) << c.time << " on " << c.today.day << "/" << c.today.month;
+        EXPECT_EQ(written_on(c.time, c.today), c.written)
+            << c.time << " on " << c.today.day << "/" << c.today.month;
     }
 }
 
@@ -277,7 +278,8 @@ TEST(ExampleDataTest, ManyMessagesKeepEveryChangeMadeToThem) {
     auto expected = generate_sample_messages(40);
 
     auto activity = source->threads().value();
-    std::erase_if(activity, [&](const ThreadActivity& a) { return a.server != server || a.channel != general; });
+    std::erase_if(activity,
+                  [&](const ThreadActivity& a) { return a.server != server || a.channel != general; });
     ASSERT_EQ(activity.size(), 1u) << "no mention or thread among generated messages";
     EXPECT_EQ(activity[0].text, expected.back().text) << "the unread entry shows the last one";
 
@@ -289,10 +291,9 @@ TEST(ExampleDataTest, ManyMessagesKeepEveryChangeMadeToThem) {
     ASSERT_TRUE(sent);
     expected.push_back(*sent);
     EXPECT_EQ(messages_of(*source, t::kGaming, t::kGamingGeneral), expected);
-    EXPECT_EQ(source->send_message(server, general, NewMessage{"fio", std::nullopt, MessageId("h7")})
-                  .value()
-                  .text,
-              "fio");
+    EXPECT_EQ(
+        source->send_message(server, general, NewMessage{"fio", std::nullopt, MessageId("h7")}).value().text,
+        "fio");
     EXPECT_EQ(messages_of(*source, t::kGaming, t::kGamingGeneral)[7].replies.size(), 1u);
 }
 

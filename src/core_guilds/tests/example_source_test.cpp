@@ -71,9 +71,7 @@ TEST(ExampleSourceTest, OnlyChangesOfTheModelSendASnapshotEvent) {
         {"send into a read channel",
          [&](ExampleSource& s) { return ok(s.send_message(kGaming, kClips, {"oi"})); }, 0},
         {"send a thread reply",
-         [&](ExampleSource& s) {
-             return ok(s.send_message(kGaming, kGeneral, {"oi", {}, MessageId("m4")}));
-         },
+         [&](ExampleSource& s) { return ok(s.send_message(kGaming, kGeneral, {"oi", {}, MessageId("m4")})); },
          0},
         {"react",
          [&](ExampleSource& s) { return ok(s.react(kGaming, kGeneral, MessageId("m2"), "+1", true)); }, 0},
@@ -268,7 +266,9 @@ TEST(ExampleSourceTest, EachSubscriptionCancelsOnlyTheListenerItWasMadeFor) {
     EXPECT_EQ(first.count(), 0u);
     EXPECT_EQ(second.count(), 1u) << "a stale cancel leaves the newer listener";
 
-    { Subscription dropped = std::move(second_subscription); }
+    {
+        Subscription dropped = std::move(second_subscription);
+    }
     ASSERT_TRUE(source->leave_room());
     EXPECT_EQ(second.count(), 2u) << "dropping a subscription keeps the listener";
 

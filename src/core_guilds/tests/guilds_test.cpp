@@ -46,13 +46,15 @@ TEST(GuildsStateTest, ASnapshotKeepsTheJoinedRoomOnlyWhileTheFirstServerWithItsI
 TEST(GuildsStateTest, FindJoinedTakesTheFirstServerAndRoomWithTheirIds) {
     auto first = server_with_rooms("s1", {"r2", "r1", "r1"});
     first.rooms[1].name = "Primeira";
-    const auto snapshot = snapshot_with({server_with_rooms("s0", {"r1"}), first, server_with_rooms("s1", {"r1"})});
+    const auto snapshot =
+        snapshot_with({server_with_rooms("s0", {"r1"}), first, server_with_rooms("s1", {"r1"})});
     const auto place = find_joined(snapshot, kJoined);
     ASSERT_EQ(place.server, &snapshot.servers[1]);
     ASSERT_EQ(place.room, &snapshot.servers[1].rooms[1]);
 
     const auto roomless = snapshot_with({server_with_rooms("s1", {"r2"})});
-    EXPECT_EQ(find_joined(roomless, kJoined).server, &roomless.servers[0]) << "the server still names the place";
+    EXPECT_EQ(find_joined(roomless, kJoined).server, &roomless.servers[0])
+        << "the server still names the place";
     EXPECT_EQ(find_joined(roomless, kJoined).room, nullptr);
     EXPECT_EQ(find_joined(snapshot_with({}), kJoined).server, nullptr);
 

@@ -149,7 +149,9 @@ TEST(SwappableSourceTest, DroppingTheSubscriptionKeepsTheListenerAttached) {
     EventRecorder recorder;
     auto a = std::make_shared<FakeSource>("a");
     SwappableSource swappable(a);
-    { auto dropped = swappable.subscribe(recorder.listener()); }
+    {
+        auto dropped = swappable.subscribe(recorder.listener());
+    }
     a->send(kSpeaking);
     EXPECT_EQ(recorder.count(), 1u);
     EXPECT_FALSE(a->cancelled(0));

@@ -19,10 +19,11 @@ using core_guilds::storefront::testing::recorded_body;
 class ClientBackendTest : public ::testing::Test {
 protected:
     loopback_server::Server server_;
-    ClientBackend backend_{StorefrontClient::create(server_.url(), "ua",
-                                                    ClientLimits{.head_timeout = std::chrono::milliseconds(2000),
-                                                                 .body_timeout = std::chrono::milliseconds(2000)})
-                               .with_token("tok")};
+    ClientBackend backend_{
+        StorefrontClient::create(server_.url(), "ua",
+                                 ClientLimits{.head_timeout = std::chrono::milliseconds(2000),
+                                              .body_timeout = std::chrono::milliseconds(2000)})
+            .with_token("tok")};
 
     // The last request's target and body.
     [[nodiscard]] std::pair<std::string, std::string> last() const {
@@ -53,7 +54,8 @@ TEST_F(ClientBackendTest, EveryRecordedBodyReachesTheSourceAsItsWireRecord) {
                                                    .unread_count = 0,
                                                    .mention_count = 0}));
 
-    server_.on("GET", "/v1/storefront/guilds/g-1/voice-states", {.body = recorded_body("get_voice_states.json")});
+    server_.on("GET", "/v1/storefront/guilds/g-1/voice-states",
+               {.body = recorded_body("get_voice_states.json")});
     const auto voice = backend_.voice_states("g-1");
     ASSERT_TRUE(voice) << voice.error().display();
     EXPECT_TRUE(voice->available);
@@ -95,7 +97,8 @@ TEST_F(ClientBackendTest, EveryRecordedBodyReachesTheSourceAsItsWireRecord) {
     ASSERT_TRUE(backend_.reply_in_thread("g-1", "ch-1", "msg-10", "x", "msg-12"));
     EXPECT_EQ(last().second, R"({"content":"x","replyToId":"msg-12"})");
 
-    server_.on("GET", "/v1/storefront/guilds/g-1/threads", {.body = recorded_body("get_followed_threads.json")});
+    server_.on("GET", "/v1/storefront/guilds/g-1/threads",
+               {.body = recorded_body("get_followed_threads.json")});
     const auto followed = backend_.threads("g-1");
     ASSERT_TRUE(followed) << followed.error().display();
     EXPECT_EQ(followed->items.at(0).root.id, "msg-10");
@@ -104,7 +107,8 @@ TEST_F(ClientBackendTest, EveryRecordedBodyReachesTheSourceAsItsWireRecord) {
     server_.on("POST", "/v1/storefront/guilds/g-1/token", {.body = recorded_body("post_guild_token.json")});
     const auto token = backend_.voice_token("g-1", "");
     ASSERT_TRUE(token) << token.error().display();
-    EXPECT_EQ(*token, (VoiceToken{.token = "eyJhbGciOiJIUzI1NiJ9.c2FsYQ.sig", .url = "wss://voice.example.org",
+    EXPECT_EQ(*token, (VoiceToken{.token = "eyJhbGciOiJIUzI1NiJ9.c2FsYQ.sig",
+                                  .url = "wss://voice.example.org",
                                   .identity = "m-1"}));
     EXPECT_EQ(last().second, R"({"client":"desktop","channelId":""})");
 }
@@ -123,8 +127,10 @@ TEST_F(ClientBackendTest, ReactionsAndReadMarksReadNoAnswer) {
 }
 
 TEST_F(ClientBackendTest, FailuresComeBackUnchangedAndMapIntoSourceErrors) {
-    server_.on("GET", "/v1/storefront/guilds/gone", {.status = 404, .body = R"({"error":{"code":"GONE","message":"no"}})"});
-    server_.on("GET", "/v1/storefront/guilds/html", {.status = 502, .body = "<html></html>", .content_type = "text/html"});
+    server_.on("GET", "/v1/storefront/guilds/gone",
+               {.status = 404, .body = R"({"error":{"code":"GONE","message":"no"}})"});
+    server_.on("GET", "/v1/storefront/guilds/html",
+               {.status = 502, .body = "<html></html>", .content_type = "text/html"});
     server_.on("GET", "/v1/storefront/guilds/bad", {.body = R"({"id":"MARKER-4711","name":7})"});
     const auto gone = backend_.guild("gone");
     ASSERT_FALSE(gone);

@@ -13,10 +13,10 @@ namespace {
 
 using core_guilds::SourceError;
 using core_guilds::SourceEvent;
-using core_guilds::testing::EventRecorder;
-using core_guilds::testing::FakeScriptClock;
 using core_guilds::storefront::client::ClientLimits;
 using core_guilds::storefront::client::StorefrontClient;
+using core_guilds::testing::EventRecorder;
+using core_guilds::testing::FakeScriptClock;
 using namespace std::chrono_literals;
 
 // Short limits so a stalled answer fails quickly; a small cap so an oversized one is cheap to send.
@@ -24,8 +24,12 @@ constexpr ClientLimits kLimits{.head_timeout = 2000ms, .body_timeout = 500ms, .m
 
 class WorldTest : public ::testing::Test {
 protected:
-    [[nodiscard]] StorefrontClient client() const { return StorefrontClient::create(world.issuer(), "tavix-test", kLimits); }
-    [[nodiscard]] ClientBackend backend() { return ClientBackend(client().with_token(world.issue_access_token())); }
+    [[nodiscard]] StorefrontClient client() const {
+        return StorefrontClient::create(world.issuer(), "tavix-test", kLimits);
+    }
+    [[nodiscard]] ClientBackend backend() {
+        return ClientBackend(client().with_token(world.issue_access_token()));
+    }
 
     loopback_world::World world;
 };
@@ -81,7 +85,8 @@ TEST_F(WorldTest, WritesChangeTheWorld) {
     EXPECT_EQ(backend.messages("g-book", "general", 3, std::nullopt)->items.at(2).thread->reply_count, 3);
 
     ASSERT_TRUE(backend.set_reaction("g-book", "general", "m6", "👍", false));
-    ASSERT_TRUE(backend.set_reaction("g-book", "general", "m6", "👍", false)) << "taking away twice takes once";
+    ASSERT_TRUE(backend.set_reaction("g-book", "general", "m6", "👍", false))
+        << "taking away twice takes once";
     ASSERT_TRUE(backend.set_reaction("g-book", "general", "m6", "🌟", true));
     const auto reactions = world.data().guilds.at(0).messages.at(5).reactions;
     EXPECT_EQ(reactions.front().count, 1);
@@ -112,7 +117,8 @@ TEST_F(WorldTest, OnlyATokenTheWorldIssuedAndStillTakesReadsIt) {
 class WorldProvider final : public BackendProvider {
 public:
     explicit WorldProvider(StorefrontClient client) : client_(std::move(client)) {}
-    [[nodiscard]] std::expected<std::shared_ptr<const StorefrontBackend>, SourceError> connect() const override {
+    [[nodiscard]] std::expected<std::shared_ptr<const StorefrontBackend>, SourceError> connect()
+        const override {
         return std::make_shared<const ClientBackend>(client_);
     }
 
@@ -123,8 +129,9 @@ private:
 class WorldSourceTest : public WorldTest {
 protected:
     WorldSourceTest()
-        : source(std::make_shared<ApiSource>(std::make_unique<WorldProvider>(client().with_token(world.issue_access_token())),
-                                             "Ana Souza", 0, RefreshTiming{kInterval, clock})) {}
+        : source(std::make_shared<ApiSource>(
+              std::make_unique<WorldProvider>(client().with_token(world.issue_access_token())), "Ana Souza",
+              0, RefreshTiming{kInterval, clock})) {}
 
     // Subscribes and waits until the refresh thread waits for its first reading.
     core_guilds::Subscription listen() {
@@ -165,8 +172,8 @@ TEST_F(WorldSourceTest, TheSeedOpensAsTheModel) {
     EXPECT_EQ(snapshot->me, core_guilds::PersonId("own"));
     std::vector<std::string> people;
     for (const auto& p : snapshot->people) people.push_back(p.id.text() + "=" + p.name);
-    EXPECT_EQ(people, (std::vector<std::string>{"own=Ana Souza", "a1f=Lia", "b2=Lia Reis", "d4=dora", "e5=edu",
-                                                "7f=Fábio", "f6=Gui"}))
+    EXPECT_EQ(people, (std::vector<std::string>{"own=Ana Souza", "a1f=Lia", "b2=Lia Reis", "d4=dora",
+                                                "e5=edu", "7f=Fábio", "f6=Gui"}))
         << "the person once as own, Lia named by the first server, names trimmed or their usernames";
 
     const auto& book = snapshot->servers.at(0);
@@ -178,7 +185,8 @@ TEST_F(WorldSourceTest, TheSeedOpensAsTheModel) {
     EXPECT_EQ(ids_of(book.rooms), (std::vector<std::string>{"v-lobby", "v-one-a", "v-one-b", "v-two"}));
     EXPECT_EQ(ids_of(book.rooms.at(0).people), (std::vector<std::string>{"a1f", "own", "99"}));
     EXPECT_TRUE(book.rooms.at(0).people.at(0).live);
-    EXPECT_EQ(ids_of(book.rooms.at(1).people), (std::vector<std::string>{"~v-one-a-0", "~v-one-a-1", "~v-one-a-2"}));
+    EXPECT_EQ(ids_of(book.rooms.at(1).people),
+              (std::vector<std::string>{"~v-one-a-0", "~v-one-a-1", "~v-one-a-2"}));
     EXPECT_TRUE(book.rooms.at(1).people.at(0).live);
     EXPECT_FALSE(book.rooms.at(1).people.at(1).live);
     EXPECT_TRUE(book.rooms.at(3).people.empty()) << "a negative count gives nobody";
@@ -212,7 +220,8 @@ TEST_F(WorldSourceTest, AConversationOpensAndItsWritesReachTheWorld) {
     EXPECT_EQ(m[2].author_name, std::nullopt);
     EXPECT_EQ(m[3].text, "Tokens que ficam: <@a1g> <@> <@a1f sem fim <@b3>");
     EXPECT_EQ(m[3].time, "");
-    EXPECT_EQ(m[4].reactions, (std::vector<core_guilds::MessageReaction>{{"👍", 2, true}, {"🔥", 4294967295u, false}}));
+    EXPECT_EQ(m[4].reactions,
+              (std::vector<core_guilds::MessageReaction>{{"👍", 2, true}, {"🔥", 4294967295u, false}}));
     EXPECT_EQ(ids_of(m[5].replies), (std::vector<std::string>{"t1", "t2"}));
     EXPECT_EQ(m[5].replies.at(1).text, "Concordo com @Lia");
     EXPECT_EQ(m[6].reply_to, MessageId("m1"));
@@ -223,11 +232,13 @@ TEST_F(WorldSourceTest, AConversationOpensAndItsWritesReachTheWorld) {
     }
     EXPECT_EQ(unread, (std::vector<std::string>{"m6", "m7", "m8"})) << "the channel's three newest";
 
-    const auto sent = source->send_message(book, general, NewMessage{"Até @Lia Reis amanhã", MessageId("m1"), std::nullopt});
+    const auto sent = source->send_message(book, general,
+                                           NewMessage{"Até @Lia Reis amanhã", MessageId("m1"), std::nullopt});
     ASSERT_TRUE(sent) << sent.error().display();
     EXPECT_EQ(sent->author, core_guilds::PersonId("own"));
     EXPECT_EQ(sent->text, "Até @Lia Reis amanhã");
-    const auto reply = source->send_message(book, general, NewMessage{"e o epílogo?", std::nullopt, MessageId("m7")});
+    const auto reply =
+        source->send_message(book, general, NewMessage{"e o epílogo?", std::nullopt, MessageId("m7")});
     ASSERT_TRUE(reply) << reply.error().display();
     ASSERT_TRUE(source->react(book, general, MessageId("m6"), "🎉", true));
     ASSERT_TRUE(source->mark_read(book, general));
@@ -257,11 +268,14 @@ TEST_F(WorldSourceTest, ASendAnsweredMalformedIsAnUnexpectedAnswerAndReachesTheW
     world.fault("POST", "/v1/storefront/guilds/g-book/channels/general/messages",
                 {.body = "<html>busy</html>", .content_type = "text/html"});
     const core_guilds::NewMessage text{"uma vez só", std::nullopt, std::nullopt};
-    const auto failed = source->send_message(core_guilds::ServerId("g-book"), core_guilds::ChannelId("general"), text);
+    const auto failed =
+        source->send_message(core_guilds::ServerId("g-book"), core_guilds::ChannelId("general"), text);
     ASSERT_FALSE(failed);
-    EXPECT_NE(failed.error().display().find("unexpected answer"), std::string::npos) << failed.error().display();
+    EXPECT_NE(failed.error().display().find("unexpected answer"), std::string::npos)
+        << failed.error().display();
     world.clear_fault("POST", "/v1/storefront/guilds/g-book/channels/general/messages");
-    ASSERT_TRUE(source->send_message(core_guilds::ServerId("g-book"), core_guilds::ChannelId("general"), text));
+    ASSERT_TRUE(
+        source->send_message(core_guilds::ServerId("g-book"), core_guilds::ChannelId("general"), text));
     const auto messages = world.data().guilds.at(0).messages;
     EXPECT_EQ(std::ranges::count(messages, std::string("uma vez só"), &loopback_world::Message::content), 1);
 }
@@ -290,8 +304,9 @@ TEST_F(WorldSourceTest, TheRefreshSeesAChangeAndTheEndOfTheLoginOnce) {
 
 TEST_F(WorldSourceTest, AnApiThatNoLongerServesThisVersionIsAnEvent) {
     const auto subscription = listen();
-    world.fault("GET", "/v1/storefront/guilds",
-                {.status = 426, .body = R"({"error":{"code":"upgrade_required","message":"update the app"}})"});
+    world.fault(
+        "GET", "/v1/storefront/guilds",
+        {.status = 426, .body = R"({"error":{"code":"upgrade_required","message":"update the app"}})"});
     refresh_until(1);
     EXPECT_TRUE(std::holds_alternative<SourceEvent::VersionUnsupported>(event(0).value));
     EXPECT_EQ(source->snapshot().error().kind(), SourceError::Kind::Outdated);
@@ -300,7 +315,8 @@ TEST_F(WorldSourceTest, AnApiThatNoLongerServesThisVersionIsAnEvent) {
 TEST_F(WorldSourceTest, EveryMalformedAnswerIsAnUnexpectedAnswer) {
     using Body = loopback_server::Answer::Body;
     const std::string marker = "MARKER-51c9";
-    const std::string whole = R"({"id":"g-book","name":")" + marker + R"(","currentMemberId":"c0","members":[],"channels":[]})";
+    const std::string whole =
+        R"({"id":"g-book","name":")" + marker + R"(","currentMemberId":"c0","members":[],"channels":[]})";
     const struct {
         const char* what;
         loopback_server::Answer answer;
@@ -309,7 +325,8 @@ TEST_F(WorldSourceTest, EveryMalformedAnswerIsAnUnexpectedAnswer) {
         {"stalled", {.body = whole, .body_fault = Body::Stalled, .stall = 5000ms}},
         {"html", {.body = "<html><body>" + marker + "</body></html>", .content_type = "text/html"}},
         {"wrong shape", {.body = R"({"id":["g-book"],"name":")" + marker + R"("})"}},
-        {"oversized", {.body = R"({"id":"g-book","name":")" + std::string(kLimits.max_body_bytes, 'x') + R"("})"}},
+        {"oversized",
+         {.body = R"({"id":"g-book","name":")" + std::string(kLimits.max_body_bytes, 'x') + R"("})"}},
     };
     for (const auto& c : cases) {
         world.fault("GET", "/v1/storefront/guilds/g-book", c.answer);

@@ -10,7 +10,9 @@ using core_guilds::SourceError;
 using core_guilds::storefront::client::ApiError;
 
 TEST(FromApiErrorTest, EveryStatusRuleAndEveryOtherKind) {
-    const auto status = [](std::uint16_t code) { return ApiError::status(code, {.code = "C", .message = "M"}); };
+    const auto status = [](std::uint16_t code) {
+        return ApiError::status(code, {.code = "C", .message = "M"});
+    };
     const struct {
         ApiError error;
         SourceError::Kind kind;
@@ -24,7 +26,8 @@ TEST(FromApiErrorTest, EveryStatusRuleAndEveryOtherKind) {
         {status(404), SourceError::Kind::NotFound, "not found: 404 C: M"},
         {status(410), SourceError::Kind::NotFound, "not found: 410 C: M"},
         {status(409), SourceError::Kind::Unreachable, "the source is unreachable: 409 C: M"},
-        {status(426), SourceError::Kind::Outdated, "this version of the app is no longer supported: 426 C: M"},
+        {status(426), SourceError::Kind::Outdated,
+         "this version of the app is no longer supported: 426 C: M"},
         {status(429), SourceError::Kind::TooSoon, "too soon: 429 C: M"},
         {status(400), SourceError::Kind::Refused, "the source refused this: 400 C: M"},
         {status(403), SourceError::Kind::Refused, "the source refused this: 403 C: M"},

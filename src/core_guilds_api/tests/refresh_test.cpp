@@ -260,7 +260,9 @@ TEST_F(RefreshTest, CancelDetachesOnlyItsOwnListener) {
 }
 
 TEST_F(RefreshTest, ReleasingWithoutCancelStopsTheThreadButKeepsTheListener) {
-    { auto subscription = listen(recorder); }
+    {
+        auto subscription = listen(recorder);
+    }
     EXPECT_TRUE(wait_for_refresh_threads(std::chrono::steady_clock::now() + core_guilds::testing::kWaitCap));
     state->publish_event(SourceEvent::SessionEnded{});
     EXPECT_EQ(recorder.count(), 1U);

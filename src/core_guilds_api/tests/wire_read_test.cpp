@@ -18,7 +18,9 @@ std::string outcome(std::string_view text) {
 constexpr std::string_view kChannel =
     R"("id":"c","kind":"TEXT","name":"n","position":1,"isDefaultVoice":false,"unreadCount":0,"mentionCount":0)";
 
-std::string channel(std::string_view extra) { return "{" + std::string(kChannel) + std::string(extra) + "}"; }
+std::string channel(std::string_view extra) {
+    return "{" + std::string(kChannel) + std::string(extra) + "}";
+}
 
 constexpr std::string_view kMessageHead = R"("id":"m","channelId":"c","content":"x","deleted":false,)";
 constexpr std::string_view kMessageTail =
@@ -71,7 +73,8 @@ TEST(WireReadTest, EdgeCasesReadOrFailByTheRules) {
          "WireReaction.count: invalid type: floating point, expected i64"},
         {"a count of 2.0", outcome<WireReaction>, R"({"key":"k","count":2.0,"me":false})",
          "WireReaction.count: invalid type: floating point, expected i64"},
-        {"a count one above i64", outcome<WireReaction>, R"({"key":"k","count":9223372036854775808,"me":false})",
+        {"a count one above i64", outcome<WireReaction>,
+         R"({"key":"k","count":9223372036854775808,"me":false})",
          "WireReaction.count: number out of the i64 range"},
         {"a bad element fails its page", outcome<MessagePage>,
          "{\"items\":[" + message("") + R"(,{"id":"m2"}]})", "WireMessage: missing field `channelId`"},
@@ -84,14 +87,15 @@ TEST(WireReadTest, EdgeCasesReadOrFailByTheRules) {
         {"null is no record", outcome<Viewer>, "null", "Viewer: invalid type: null, expected a map"},
         {"a nested record must be an object", outcome<WireMessage>, message(R"("thread":[],)"),
          "WireMessage.thread: invalid type: sequence, expected a map"},
-        {"a nested failure names its own record", outcome<WireMessage>, message(R"("thread":{"replyCount":1},)"),
-         "ThreadSummary: missing field `lastReplyAt`"},
+        {"a nested failure names its own record", outcome<WireMessage>,
+         message(R"("thread":{"replyCount":1},)"), "ThreadSummary: missing field `lastReplyAt`"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.read(c.json), c.expected) << c.what;
 }
 
 TEST(WireReadTest, OptionalListsAndRecordsKeepAbsentApartFromEmpty) {
-    const auto missing = read_wire<VoiceChannel>(Json::parse(R"({"channelId":"v","participantCount":0,"liveCount":0})"));
+    const auto missing =
+        read_wire<VoiceChannel>(Json::parse(R"({"channelId":"v","participantCount":0,"liveCount":0})"));
     const auto null = read_wire<VoiceChannel>(
         Json::parse(R"({"channelId":"v","participantCount":0,"liveCount":0,"members":null})"));
     const auto empty = read_wire<VoiceChannel>(
@@ -101,7 +105,8 @@ TEST(WireReadTest, OptionalListsAndRecordsKeepAbsentApartFromEmpty) {
     EXPECT_EQ(null->members, std::nullopt);
     EXPECT_EQ(empty->members, std::vector<VoiceMember>{});
 
-    const auto page = read_wire<GuildPage>(Json::parse(R"({"items":[{"id":"g","name":"x"}],"nextCursor":""})"));
+    const auto page =
+        read_wire<GuildPage>(Json::parse(R"({"items":[{"id":"g","name":"x"}],"nextCursor":""})"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->next_cursor, "") << "an empty text is a present cursor";
     EXPECT_EQ(page->items, std::vector<GuildItem>{{.id = "g"}});

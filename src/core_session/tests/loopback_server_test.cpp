@@ -16,7 +16,9 @@ using testing::LoopbackPeer;
 
 constexpr std::string_view kState = "s7Xq2YbA0lT9kVw3nR5eHg";
 
-std::string error_answer(std::string_view status) { return loopback_answer(status, ""); }
+std::string error_answer(std::string_view status) {
+    return loopback_answer(status, "");
+}
 
 std::string get(std::string_view target) {
     return "GET " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n";
@@ -28,7 +30,8 @@ protected:
         auto listener = bind_loopback_listener();
         if (!listener) throw std::runtime_error(listener.error().display());
         port_ = listener->port;
-        server_ = std::make_unique<LoopbackServer>(std::move(listener->socket), std::string(kState), page_, time_);
+        server_ =
+            std::make_unique<LoopbackServer>(std::move(listener->socket), std::string(kState), page_, time_);
     }
 
     // Runs passes until `peer` has something to read or the server has the callback; the waits are on
@@ -63,7 +66,8 @@ TEST_F(LoopbackServerTest, AStrayRequestGets404AndTheCallbackAfterItGetsThePage)
                           "&iss=https%3A%2F%2Fid.example&error_description=a+b&junk=1&&x"));
     const auto pass = serve_for(browser);
     ASSERT_TRUE(pass.callback);
-    EXPECT_EQ(*pass.callback, (LoopbackCallback{"c+1", std::string(kState), "https://id.example", {}, "a b"}));
+    EXPECT_EQ(*pass.callback,
+              (LoopbackCallback{"c+1", std::string(kState), "https://id.example", {}, "a b"}));
     EXPECT_EQ(browser.read_to_end(), loopback_answer("200 OK", page_));
     EXPECT_EQ(server_->connection_count(), 0u);
     // The listener is closed with the answer.
@@ -107,7 +111,8 @@ TEST_F(LoopbackServerTest, RequestsThatAreNotTheRightCallbackAreRefusedAndTheWai
 
 TEST_F(LoopbackServerTest, AHeadInPiecesIsHandledOnceComplete) {
     LoopbackPeer browser(port_);
-    browser.send_text("GET /callback?state=" + std::string(kState) + "&code=c HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    browser.send_text("GET /callback?state=" + std::string(kState) +
+                      "&code=c HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     EXPECT_FALSE(serve_for(browser).callback);
     EXPECT_FALSE(browser.readable());
     browser.send_text("\r");
@@ -201,7 +206,8 @@ TEST(CallbackRequestTest, ReadsOnlyAGetOfTheExactPathWithItsFirstValues) {
         "GET /callback?error=access_denied&error_description=End-User+aborted+interaction&iss=x&iss=y&code "
         "HTTP/1.1\nHost: a\n\n");
     EXPECT_TRUE(request.is_callback);
-    EXPECT_EQ(request.query, (LoopbackCallback{"", {}, "x", "access_denied", "End-User aborted interaction"}));
+    EXPECT_EQ(request.query,
+              (LoopbackCallback{"", {}, "x", "access_denied", "End-User aborted interaction"}));
     const auto invalid = read_callback_request("GET /callback?state=%FF%FE HTTP/1.1\r\n\r\n");
     EXPECT_EQ(invalid.query.state, "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_FALSE(read_callback_request("GET\t/callback HTTP/1.1\r\n\r\n").is_callback);

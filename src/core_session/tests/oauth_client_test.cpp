@@ -31,11 +31,13 @@ TEST_F(OAuthClientTest, AnswersBecomeTokensOrTheRightError) {
          "the server refused: invalid_request (no code)"},
         {400, R"({"error":"invalid_request","error_description":""})", "application/json",
          "the server refused: invalid_request ()"},
-        {400, R"({"error":"x","error_description":null,"other":1})", "application/json", "the server refused: x"},
+        {400, R"({"error":"x","error_description":null,"other":1})", "application/json",
+         "the server refused: x"},
         {500, R"({"error":"server_error"})", "application/json", "the server refused: server_error"},
         {401, "<html><body>no</body></html>", "text/html",
          "unexpected answer from the server: the server answered 401 Unauthorized"},
-        {500, "", "text/plain", "unexpected answer from the server: the server answered 500 Internal Server Error"},
+        {500, "", "text/plain",
+         "unexpected answer from the server: the server answered 500 Internal Server Error"},
         {599, R"({"no":"error"})", "application/json",
          "unexpected answer from the server: the server answered 599 <unknown status code>"},
     };
@@ -146,7 +148,8 @@ TEST_F(OAuthClientTest, TransportFailuresNameNoUrlAndBadIssuersFailBeforeSending
         {"not a url", "could not reach the server: the address is not a valid URL"},
     };
     for (const auto& c : cases) {
-        const auto tokens = OAuthClient(c.issuer, "r", "tavix", "ua").exchange_code("CODE", "VERIFIER", "http://x");
+        const auto tokens =
+            OAuthClient(c.issuer, "r", "tavix", "ua").exchange_code("CODE", "VERIFIER", "http://x");
         ASSERT_FALSE(tokens);
         EXPECT_EQ(tokens.error().display(), c.display);
         EXPECT_EQ(tokens.error().display().find("CODE"), std::string::npos);
@@ -200,12 +203,15 @@ TEST_F(OAuthClientTest, ClosingEndsAHeldRequestAndEveryLaterOneWithoutSending) {
 }
 
 TEST(SessionErrorTest, OnlyNotSignedInAndExactlyInvalidGrantEndTheLogin) {
-    const auto refused = [](std::string code) { return SessionError::refused(OAuthError{std::move(code), {}}); };
+    const auto refused = [](std::string code) {
+        return SessionError::refused(OAuthError{std::move(code), {}});
+    };
     EXPECT_TRUE(SessionError::not_signed_in().ends_login());
     EXPECT_TRUE(refused("invalid_grant").ends_login());
-    for (const auto& error : {refused("Invalid_grant"), refused("invalid_grant "), refused("invalid_request"),
-                              SessionError::transport("x"), SessionError::unexpected("x"), SessionError::cancelled(),
-                              SessionError::timed_out(), SessionError::state_mismatch(), SessionError::local(5)})
+    for (const auto& error :
+         {refused("Invalid_grant"), refused("invalid_grant "), refused("invalid_request"),
+          SessionError::transport("x"), SessionError::unexpected("x"), SessionError::cancelled(),
+          SessionError::timed_out(), SessionError::state_mismatch(), SessionError::local(5)})
         EXPECT_FALSE(error.ends_login()) << error.display();
 }
 

@@ -36,8 +36,9 @@ struct PersistLog {
 class ProviderTest : public ::testing::Test {
 protected:
     // Runs a browser sign-in: `play` drives the browser to the authorize URL while the sign-in waits.
-    SessionResult<TokenSet> sign_in_with(const std::function<oidc_test_provider::Browser::Page(const std::string&)>& play,
-                                         const OAuthClient& oauth) {
+    SessionResult<TokenSet> sign_in_with(
+        const std::function<oidc_test_provider::Browser::Page(const std::string&)>& play,
+        const OAuthClient& oauth) {
         auto pending = begin_sign_in(oauth);
         if (!pending) return std::unexpected(pending.error());
         const std::string url = pending->url;
@@ -56,14 +57,15 @@ protected:
     }
     // No secret of these sign-ins in an error text.
     void expect_no_secret(const SessionError& error, const std::vector<std::string>& secrets) {
-        for (const auto& secret : secrets) EXPECT_EQ(error.display().find(secret), std::string::npos) << error.display();
+        for (const auto& secret : secrets)
+            EXPECT_EQ(error.display().find(secret), std::string::npos) << error.display();
         for (const auto& verifier : verifiers_) EXPECT_EQ(error.display().find(verifier), std::string::npos);
     }
 
     oidc_test_provider::Provider provider_;
     oidc_test_provider::Browser browser_;
-    std::shared_ptr<const OAuthClient> oauth_ =
-        std::make_shared<const OAuthClient>(provider_.issuer(), provider_.resource(), "tavix", "com.penvor.tavix/0.1.0");
+    std::shared_ptr<const OAuthClient> oauth_ = std::make_shared<const OAuthClient>(
+        provider_.issuer(), provider_.resource(), "tavix", "com.penvor.tavix/0.1.0");
     std::atomic<bool> cancel_{false};
     std::vector<std::string> verifiers_;
 };
@@ -100,8 +102,7 @@ TEST_F(ProviderTest, ASignInGivesASessionThatRenewsWithRotationAndEndsOnAReplaye
 }
 
 TEST_F(ProviderTest, AbortedSignInsAndForeignIssuersAreRefused) {
-    const auto aborted =
-        sign_in_with([&](const std::string& url) { return browser_.abort(url); }, *oauth_);
+    const auto aborted = sign_in_with([&](const std::string& url) { return browser_.abort(url); }, *oauth_);
     ASSERT_FALSE(aborted);
     EXPECT_EQ(aborted.error().display(), "the server refused: access_denied (End-User aborted interaction)");
 
@@ -112,7 +113,8 @@ TEST_F(ProviderTest, AbortedSignInsAndForeignIssuersAreRefused) {
         [&](const std::string& url) {
             oidc_test_provider::Browser elsewhere;
             return elsewhere.sign_in(authorize_url(foreign, query_value(url, "code_challenge"),
-                                                   query_value(url, "state"), query_value(url, "redirect_uri")));
+                                                   query_value(url, "state"),
+                                                   query_value(url, "redirect_uri")));
         },
         *oauth_);
     ASSERT_FALSE(mixed);
@@ -127,8 +129,8 @@ TEST_F(ProviderTest, ACodeWorksOnceAndARevokedTokenRefreshesNoMore) {
     const std::string verifier = "a-verifier-of-at-least-43-characters-0123456789";
     const std::string url = authorize_url(*oauth_, code_challenge(verifier), "st", redirect);
     auto waiting = std::async(std::launch::async, [&] {
-        return serve_loopback_callback(std::move(listener->socket), "st", framework::system_clock().now() + 60s,
-                                       cancel_, kPage);
+        return serve_loopback_callback(std::move(listener->socket), "st",
+                                       framework::system_clock().now() + 60s, cancel_, kPage);
     });
     browser_.sign_in(url);
     const auto callback = waiting.get();

@@ -112,14 +112,15 @@ TEST(TokenStateTest, RenewalInstantsFollowTheLifetime) {
         std::optional<std::uint64_t> expires_in;
         std::chrono::milliseconds renew_after;
     } cases[] = {
-        {std::nullopt, 240s}, {3600, 3540s}, {100000, 86340s}, {100, 50s}, {119, 59500ms}, {1, 500ms}, {0, 0ms},
+        {std::nullopt, 240s}, {3600, 3540s}, {100000, 86340s}, {100, 50s},
+        {119, 59500ms},       {1, 500ms},    {0, 0ms},
     };
     test_support::FakeTime time;
     for (const auto& c : cases) {
         TokenState state;
         int persisted = 0;
-        state.apply([&](const std::optional<std::string>&) { ++persisted; }, TokenSet{"a", {}, c.expires_in, "s"},
-                    time.now());
+        state.apply([&](const std::optional<std::string>&) { ++persisted; },
+                    TokenSet{"a", {}, c.expires_in, "s"}, time.now());
         ASSERT_TRUE(state.access);
         EXPECT_EQ(state.access->renew_at - time.now(), c.renew_after) << c.expires_in.value_or(-1);
         EXPECT_EQ(persisted, 0);

@@ -34,8 +34,9 @@ std::vector<std::pair<std::string, std::string>> query_pairs(std::string_view ur
 }
 
 TEST(PkceTest, ReproducesTheRfc7636Vector) {
-    const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37, 79, 250, 96,  125, 216, 173, 187, 186,
-                                    22,  212, 37,  77,  105, 214, 191, 240, 91, 88,  5,   88,  83,  132, 141, 121};
+    const unsigned char octets[] = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
+                                    125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
+                                    191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
     EXPECT_EQ(base64url(octets), "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
     EXPECT_EQ(code_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
@@ -57,8 +58,9 @@ TEST(SignInTest, BeginPreparesFreshSecretsAListenerAndTheAuthorizeUrl) {
     EXPECT_TRUE(LoopbackPeer(first->port).connected());
 
     const std::string redirect = "http://127.0.0.1:" + std::to_string(first->port) + "/callback";
-    EXPECT_TRUE(first->url.starts_with("https://id.example/oauth/authorize?response_type=code&client_id=tavix"
-                                       "&redirect_uri=http%3A%2F%2F127.0.0.1%3A"));
+    EXPECT_TRUE(
+        first->url.starts_with("https://id.example/oauth/authorize?response_type=code&client_id=tavix"
+                               "&redirect_uri=http%3A%2F%2F127.0.0.1%3A"));
     EXPECT_NE(first->url.find("&scope=app%3Astorefront+offline_access&"), std::string::npos);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"response_type", "code"},
@@ -76,7 +78,9 @@ TEST(SignInTest, BeginPreparesFreshSecretsAListenerAndTheAuthorizeUrl) {
 // A sign-in against a stub token endpoint, with the test playing the browser.
 class FinishTest : public ::testing::Test {
 protected:
-    FinishTest() { issuer_.answer("/oauth/token", 200, R"({"access_token":"a","refresh_token":"r","expires_in":60})"); }
+    FinishTest() {
+        issuer_.answer("/oauth/token", 200, R"({"access_token":"a","refresh_token":"r","expires_in":60})");
+    }
 
     SessionResult<TokenSet> finish_with(const std::string& query, std::string* page_seen = nullptr) {
         auto pending = begin_sign_in(oauth_);
@@ -106,7 +110,8 @@ TEST_F(FinishTest, ChecksTheIssuerFirstThenAnErrorThenTheCode) {
         {"&code=CODE", "the browser came back from a different server"},
         {"&code=CODE&iss=" + platform::http::encode_form_component(oauth_.issuer() + "/"),
          "the browser came back from a different server"},
-        {"&error=access_denied&iss=https%3A%2F%2Fother.example", "the browser came back from a different server"},
+        {"&error=access_denied&iss=https%3A%2F%2Fother.example",
+         "the browser came back from a different server"},
         {iss + "&error=access_denied&error_description=End-User+aborted+interaction&code=CODE",
          "the server refused: access_denied (End-User aborted interaction)"},
         {iss, "unexpected answer from the server: the callback has no code"},
@@ -142,12 +147,12 @@ TEST_F(FinishTest, ExchangesTheCodeWithTheVerifierAndTheSameRedirectUri) {
     EXPECT_EQ(tokens->access_token, "a");
     const auto seen = issuer_.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].body, platform::http::encode_form(std::vector<platform::http::FormField>{
-                                {"grant_type", "authorization_code"},
-                                {"client_id", "tavix"},
-                                {"code", "the-code"},
-                                {"code_verifier", verifier},
-                                {"redirect_uri", redirect}}));
+    EXPECT_EQ(seen[0].body, platform::http::encode_form(
+                                std::vector<platform::http::FormField>{{"grant_type", "authorization_code"},
+                                                                       {"client_id", "tavix"},
+                                                                       {"code", "the-code"},
+                                                                       {"code_verifier", verifier},
+                                                                       {"redirect_uri", redirect}}));
 }
 
 TEST(FinishLimitsTest, CancelAndTimeLimitEndTheWaitAndCloseTheListener) {
@@ -158,7 +163,8 @@ TEST(FinishLimitsTest, CancelAndTimeLimitEndTheWaitAndCloseTheListener) {
     auto cancelled = begin_sign_in(oauth);
     ASSERT_TRUE(cancelled);
     const std::uint16_t cancelled_port = cancelled->port;
-    EXPECT_EQ(std::move(*cancelled).finish(oauth, "p", cancel, 300s, time).error(), SessionError::cancelled());
+    EXPECT_EQ(std::move(*cancelled).finish(oauth, "p", cancel, 300s, time).error(),
+              SessionError::cancelled());
     LoopbackPeer after_cancel(cancelled_port);
     EXPECT_EQ(after_cancel.connect_errno(), ECONNREFUSED);
 
@@ -185,7 +191,8 @@ TEST(FinishLimitsTest, CancelAndTimeLimitEndTheWaitAndCloseTheListener) {
                                     clock.advance(pause);
                                     if (++sleeps == 3) cancel = true;
                                 }};
-    EXPECT_EQ(std::move(*later).finish(oauth, "p", cancel, 300s, counting).error(), SessionError::cancelled());
+    EXPECT_EQ(std::move(*later).finish(oauth, "p", cancel, 300s, counting).error(),
+              SessionError::cancelled());
     EXPECT_EQ(sleeps, 3);
 }
 

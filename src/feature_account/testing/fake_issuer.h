@@ -27,18 +27,20 @@ public:
                 return;
             }
             ++issued;
-            response.set_content(R"({"access_token":"at-)" + std::to_string(issued) + R"(","refresh_token":"rt-)" +
-                                     std::to_string(issued) + R"(","expires_in":3600,"token_type":"Bearer"})",
+            response.set_content(R"({"access_token":"at-)" + std::to_string(issued) +
+                                     R"(","refresh_token":"rt-)" + std::to_string(issued) +
+                                     R"(","expires_in":3600,"token_type":"Bearer"})",
                                  "application/json");
         });
         server.routes().Post("/oauth/revoke", [](const httplib::Request&, httplib::Response& response) {
             response.status = 200;
         });
-        server.routes().Get("/v1/storefront/profile", [this](const httplib::Request&, httplib::Response& response) {
-            const std::lock_guard lock(mutex);
-            response.status = profile_status;
-            response.set_content(profile_body, "application/json");
-        });
+        server.routes().Get("/v1/storefront/profile",
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                const std::lock_guard lock(mutex);
+                                response.status = profile_status;
+                                response.set_content(profile_body, "application/json");
+                            });
     }
 
     void answer_profile(int status, std::string body) {

@@ -23,9 +23,11 @@ public:
         } else {
             result = std::optional<StoredEntry>();
         }
-        framework::post_to_main([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+        framework::post_to_main(
+            [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
     }
-    void write(const std::string& target, const std::string& user, const std::string& secret, Done done) override {
+    void write(const std::string& target, const std::string& user, const std::string& secret,
+               Done done) override {
         operations.push_back("write " + secret);
         if (!fail_writes) entries[target] = StoredEntry{user, secret};
         finish(std::move(done));
@@ -45,7 +47,8 @@ public:
 private:
     void finish(Done done) {
         base::Result<void> result;
-        if (fail_writes) result = std::unexpected(base::Error("writing", base::Error("the keyring is locked")));
+        if (fail_writes)
+            result = std::unexpected(base::Error("writing", base::Error("the keyring is locked")));
         framework::post_to_main([done = std::move(done), result]() mutable { done(result); });
     }
 };

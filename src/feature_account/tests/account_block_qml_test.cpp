@@ -33,8 +33,7 @@ protected:
         make_account(api.config());
         section = std::make_unique<AccountSection>(account.get(), nullptr);
         ASSERT_TRUE(qml.load_url(QUrl("qrc:/qt/qml/Tavix/Account/qml/AccountBlock.qml"),
-                                 {{"view", QVariant::fromValue<QObject*>(section.get())}},
-                                 {600, 200}))
+                                 {{"view", QVariant::fromValue<QObject*>(section.get())}}, {600, 200}))
             << qml.errors().toStdString();
     }
     void TearDown() override {

@@ -17,9 +17,9 @@
 #include "framework/timers.h"
 #include "platform/http/client.h"
 #include "platform/http/form.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
 #include "test_support/manual_executor.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_account::testing {
 
@@ -45,9 +45,7 @@ protected:
         framework::run_until_idle();
     }
     // Runs the background jobs and the main-thread results they post until both are done.
-    void settle() {
-        ASSERT_TRUE(test_support::settle({background.get()})) << "never settled";
-    }
+    void settle() { ASSERT_TRUE(test_support::settle({background.get()})) << "never settled"; }
     // Signs in as far as the browser: the sign-in's wait on a thread of its own while the test plays the
     // browser's return, then the token exchange and the profile load.
     void sign_in_through_browser() {
@@ -72,8 +70,10 @@ protected:
     test_support::FakeTime time;
     FakeIssuerAndApi api;
     std::shared_ptr<FakeKeychain> keychain = std::make_shared<FakeKeychain>();
-    std::shared_ptr<test_support::ManualExecutor> background = std::make_shared<test_support::ManualExecutor>();
-    std::shared_ptr<test_support::ManualExecutor> sign_in_waits = std::make_shared<test_support::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> background =
+        std::make_shared<test_support::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> sign_in_waits =
+        std::make_shared<test_support::ManualExecutor>();
     std::vector<std::string> opened;
     bool browser_opens = true;
     std::unique_ptr<Account> account;

@@ -19,16 +19,27 @@ TEST(AccountBlockTest, EachStateHasItsTextAndButtonsInBothLanguages) {
         const char* portuguese;
         std::vector<std::string> ids;
     } cases[] = {
-        {S::Disabled{}, "This build has no sign-in server.", "Esta compilação não tem servidor de login.", {}},
-        {S::SignedOut{}, "Sign in to use your account in this app.", "Entre com a sua conta para usá-la neste app.",
+        {S::Disabled{},
+         "This build has no sign-in server.",
+         "Esta compilação não tem servidor de login.",
+         {}},
+        {S::SignedOut{},
+         "Sign in to use your account in this app.",
+         "Entre com a sua conta para usá-la neste app.",
          {"sign-in"}},
         {S::Restoring{}, "Connecting…", "Conectando…", {}},
-        {S::SigningIn{}, "Continue in your browser. This screen updates by itself.",
-         "Continue no navegador. Esta tela atualiza sozinha.", {"reopen-sign-in", "cancel-sign-in"}},
-        {S::SignedIn{"Ana", "ana@x.org"}, "Signed in as Ana (ana@x.org).", "Conectado como Ana (ana@x.org).",
+        {S::SigningIn{},
+         "Continue in your browser. This screen updates by itself.",
+         "Continue no navegador. Esta tela atualiza sozinha.",
+         {"reopen-sign-in", "cancel-sign-in"}},
+        {S::SignedIn{"Ana", "ana@x.org"},
+         "Signed in as Ana (ana@x.org).",
+         "Conectado como Ana (ana@x.org).",
          {"sign-out"}},
-        {S::Failed{AccountProblem::TimedOut}, "Could not sign in: the browser did not come back in time",
-         "Não foi possível entrar: o navegador não voltou a tempo", {"sign-in"}},
+        {S::Failed{AccountProblem::TimedOut},
+         "Could not sign in: the browser did not come back in time",
+         "Não foi possível entrar: o navegador não voltou a tempo",
+         {"sign-in"}},
         {S::RenewFailed{AccountProblem::Offline},
          "Could not reach your account: the server did not respond. Your login is still saved.",
          "Não foi possível acessar a sua conta: o servidor não respondeu. O login continua salvo.",
@@ -50,8 +61,8 @@ TEST(AccountBlockTest, EachStateHasItsTextAndButtonsInBothLanguages) {
 }
 
 TEST(AccountProblemTest, ErrorsMapToTheirProblems) {
-    using core_session::SessionError;
     using core_guilds::storefront::client::ApiError;
+    using core_session::SessionError;
     const std::pair<SessionError, AccountProblem> sessions[] = {
         {SessionError::transport("x"), AccountProblem::Offline},
         {SessionError::refused({"invalid_grant", {}}), AccountProblem::Refused},

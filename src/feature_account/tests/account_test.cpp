@@ -18,7 +18,8 @@ class AccountFlowTest : public testing::AccountTest {
 protected:
     // An account whose store holds `secret` for this configuration.
     void start_with_stored(std::optional<std::string> secret) {
-        if (secret) keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"someone-else", *secret};
+        if (secret)
+            keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"someone-else", *secret};
         make_account(api.config());
     }
     [[nodiscard]] int notifications_during(auto body) {
@@ -40,10 +41,26 @@ TEST_F(AccountFlowTest, TheStoredLoginIsReadBackOnceAtStart) {
         const char* warning;
     } cases[] = {
         {"no entry", std::nullopt, false, 1, false, {}, nullptr},
-        {"an unreadable store", std::nullopt, true, 1, false, {}, "could not read the keychain: reading: no secret service"},
-        {"bytes that are no text", std::string("\xff\xfe", 2), false, 1, false, {"delete"},
+        {"an unreadable store",
+         std::nullopt,
+         true,
+         1,
+         false,
+         {},
+         "could not read the keychain: reading: no secret service"},
+        {"bytes that are no text",
+         std::string("\xff\xfe", 2),
+         false,
+         1,
+         false,
+         {"delete"},
          "the keychain held no usable login; forgetting it"},
-        {"an empty secret", std::string(), false, 1, false, {"delete"},
+        {"an empty secret",
+         std::string(),
+         false,
+         1,
+         false,
+         {"delete"},
          "the keychain held no usable login; forgetting it"},
         {"a token under another user name", std::string("rt-stored"), false, 2, true, {}, nullptr},
     };
@@ -61,7 +78,8 @@ TEST_F(AccountFlowTest, TheStoredLoginIsReadBackOnceAtStart) {
         EXPECT_EQ(background->pending(), c.session ? 1u : 0u) << c.what << ": the profile load";
         EXPECT_EQ(keychain->reads, 1) << c.what;
         account.reset();
-        while (background->run_one()) {}
+        while (background->run_one()) {
+        }
         framework::run_until_idle();
     }
 }
@@ -101,7 +119,8 @@ TEST_F(AccountFlowTest, TheProfileDecidesTheRestoredLogin) {
         platform::log::Capture log;
         start_with_stored("rt-stored");
         int refused = 0;
-        const auto events = framework::subscribe<VersionRefused>(*account, [&](const VersionRefused&) { ++refused; });
+        const auto events =
+            framework::subscribe<VersionRefused>(*account, [&](const VersionRefused&) { ++refused; });
         settle();
         EXPECT_EQ(account->state().value, c.state) << c.what;
         EXPECT_EQ(refused, c.version_refused) << c.what;
@@ -112,8 +131,9 @@ TEST_F(AccountFlowTest, TheProfileDecidesTheRestoredLogin) {
         EXPECT_EQ(log.with_message("signed in").size(), failed ? 0u : 1u) << c.what;
         if (failed) {
             bool warned = false;
-            for (const auto& e : log.events()) warned |= e.message.starts_with("could not renew the login: the API answered") ||
-                                                        e.message.starts_with("could not renew the login: unexpected answer");
+            for (const auto& e : log.events())
+                warned |= e.message.starts_with("could not renew the login: the API answered") ||
+                          e.message.starts_with("could not renew the login: unexpected answer");
             EXPECT_TRUE(warned) << c.what;
         }
         EXPECT_EQ(account->api_access().has_value(), !failed) << c.what;
@@ -130,7 +150,8 @@ TEST_F(AccountFlowTest, AnEndedLoginSignsOutAndForgetsTheEntry) {
     EXPECT_FALSE(account->has_session());
     EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
     EXPECT_EQ(stored(), "(none)");
-    EXPECT_TRUE(log.has(Level::Info, kTarget, "the server ended this login: the server refused: invalid_grant"));
+    EXPECT_TRUE(
+        log.has(Level::Info, kTarget, "the server ended this login: the server refused: invalid_grant"));
 
     // A profile load without a login ends the same way, at once.
     platform::log::Capture again;
@@ -148,7 +169,8 @@ TEST_F(AccountFlowTest, SignInOpensTheBrowserAndEndsSignedIn) {
     ASSERT_TRUE(account->state().is<AccountState::SignedOut>());
     act([](Account& a) { a.sign_in(); });
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].starts_with(api.server.url() + "/oauth/authorize?response_type=code&client_id=tavix&"));
+    EXPECT_TRUE(
+        opened[0].starts_with(api.server.url() + "/oauth/authorize?response_type=code&client_id=tavix&"));
     EXPECT_TRUE(account->state().is<AccountState::SigningIn>());
 
     act([](Account& a) { a.reopen_browser(); });
@@ -164,7 +186,8 @@ TEST_F(AccountFlowTest, SignInOpensTheBrowserAndEndsSignedIn) {
     act([](Account& a) { a.reopen_browser(); });
     EXPECT_EQ(opened.size(), 2u);
     settle();
-    EXPECT_EQ(account->state().value, (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
+    EXPECT_EQ(account->state().value,
+              (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
     EXPECT_EQ(stored(), "rt-1");
     const auto access = account->api_access();
     ASSERT_TRUE(access);
@@ -244,12 +267,27 @@ TEST_F(AccountFlowTest, OperationsActOnlyInTheirStates) {
     EXPECT_EQ(background->pending(), 0u);
 
     // Only a change notifies.
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}}); }), 1);
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}}); }), 0);
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::Failed{AccountProblem::Refused}}); }), 1);
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }), 1);
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }), 0);
-    EXPECT_EQ(notifications_during([](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "b@x"}}); }), 1);
+    EXPECT_EQ(notifications_during([](Account& a) {
+                  a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}});
+              }),
+              1);
+    EXPECT_EQ(notifications_during([](Account& a) {
+                  a.set_state(AccountState{AccountState::Failed{AccountProblem::Offline}});
+              }),
+              0);
+    EXPECT_EQ(notifications_during([](Account& a) {
+                  a.set_state(AccountState{AccountState::Failed{AccountProblem::Refused}});
+              }),
+              1);
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }),
+              1);
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }),
+              0);
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "b@x"}}); }),
+              1);
 
     // Refused while renewing fails does nothing; while signed in it signs out.
     act([](Account& a) { a.set_state(AccountState{AccountState::RenewFailed{AccountProblem::Offline}}); });
@@ -302,7 +340,8 @@ TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     // Connected before the Account's own handler, so it runs first.
     QObject watch;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&gate] { gate.open(); });
-    const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
+    const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits,
+                                   &time};
     keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
     framework::update([&] { account = std::make_unique<Account>(api.config(), services, nullptr); });
     ASSERT_TRUE(framework::run_until_idle());
@@ -336,7 +375,8 @@ TEST_F(AccountFlowTest, AfterTheQuitWaitTheRequestsStillHeldEnd) {
         keychain = std::make_shared<testing::FakeKeychain>();
         keychain->entries[peer.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
         auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
-        const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits, &time};
+        const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits,
+                                       &time};
         framework::update([&] { account = std::make_unique<Account>(config, services, nullptr); });
         ASSERT_TRUE(framework::run_until_idle());
         // Only once the held request has arrived has everything before it (the renewal) been answered,

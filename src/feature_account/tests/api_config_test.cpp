@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kHalfSet =
     "sign-in unavailable: the build sets only one of TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE";
-constexpr std::string_view kNoStorefront = "sign-in unavailable: the API resource does not end in /v1/storefront";
+constexpr std::string_view kNoStorefront =
+    "sign-in unavailable: the API resource does not end in /v1/storefront";
 
 TEST(ApiConfigTest, TheTwoSettingsGiveAConfigurationOnlyTogetherAndWithTheApisPath) {
     const struct {
@@ -35,7 +36,8 @@ TEST(ApiConfigTest, TheTwoSettingsGiveAConfigurationOnlyTogetherAndWithTheApisPa
         EXPECT_EQ(api_config_from(c.issuer, c.resource), c.expected) << c.issuer << " | " << c.resource;
         ASSERT_EQ(log.events().size(), c.warning ? 1u : 0u) << c.issuer << " | " << c.resource;
         if (!c.warning) continue;
-        EXPECT_TRUE(log.has(platform::log::Level::Warn, "feature_account::account", *c.warning)) << c.resource;
+        EXPECT_TRUE(log.has(platform::log::Level::Warn, "feature_account::account", *c.warning))
+            << c.resource;
         if (*c.warning == kNoStorefront) {
             EXPECT_EQ(log.events()[0].field("resource"), std::string(c.resource));
         }
@@ -61,7 +63,8 @@ TEST(ApiConfigTest, TheApiBaseIsTheResourceBeforeItsStorefrontSuffix) {
 
 TEST(ApiConfigTest, TheEnvironmentStandsInOnlyWithTwoLoopbackAddresses) {
     constexpr std::string_view kIgnored =
-        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and name this "
+        "ignoring TAVIX_AUTH_ISSUER and TAVIX_API_RESOURCE from the environment: both must be set and name "
+        "this "
         "computer";
     const ApiConfig built{"https://id.example", "https://api.example/v1/storefront", "tavix"};
     const ApiConfig world{"http://127.0.0.1:4000", "http://localhost:4000/v1/storefront", "tavix"};
@@ -77,16 +80,20 @@ TEST(ApiConfigTest, TheEnvironmentStandsInOnlyWithTwoLoopbackAddresses) {
         {"both on loopback", " http://127.0.0.1:4000/ ", "http://localhost:4000/v1/storefront", world, false},
         {"only the issuer", "http://127.0.0.1:4000", std::nullopt, built, true},
         {"only the resource", std::nullopt, "http://127.0.0.1:4000/v1/storefront", built, true},
-        {"the resource elsewhere", "http://127.0.0.1:4000", "https://api.evil.example/v1/storefront", built, true},
-        {"the issuer elsewhere", "https://id.evil.example", "http://127.0.0.1:4000/v1/storefront", built, true},
-        {"a loopback-looking name", "http://127.0.0.1.evil.example", "http://127.0.0.1:4000/v1/storefront", built,
+        {"the resource elsewhere", "http://127.0.0.1:4000", "https://api.evil.example/v1/storefront", built,
          true},
+        {"the issuer elsewhere", "https://id.evil.example", "http://127.0.0.1:4000/v1/storefront", built,
+         true},
+        {"a loopback-looking name", "http://127.0.0.1.evil.example", "http://127.0.0.1:4000/v1/storefront",
+         built, true},
         {"empty", "", "", built, true},
     };
     for (const auto& c : cases) {
         platform::log::Capture log;
-        EXPECT_EQ(api_config_from(built.issuer, built.resource, {c.issuer, c.resource}), c.expected) << c.what;
-        EXPECT_EQ(log.has(platform::log::Level::Warn, "feature_account::account", kIgnored), c.warns) << c.what;
+        EXPECT_EQ(api_config_from(built.issuer, built.resource, {c.issuer, c.resource}), c.expected)
+            << c.what;
+        EXPECT_EQ(log.has(platform::log::Level::Warn, "feature_account::account", kIgnored), c.warns)
+            << c.what;
     }
     EXPECT_EQ(api_config_from("", "", {"http://[::1]:9", "http://[::1]:9/v1/storefront"}),
               (ApiConfig{"http://[::1]:9", "http://[::1]:9/v1/storefront", "tavix"}))

@@ -12,8 +12,8 @@
 #include "oidc_test_provider/browser.h"
 #include "oidc_test_provider/provider.h"
 #include "platform/log_capture.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_account {
 namespace {
@@ -39,14 +39,16 @@ protected:
         return done();
     }
     std::unique_ptr<Account> make_account() {
-        AccountServices services{keychain, [this](const std::string& url) {
+        AccountServices services{keychain,
+                                 [this](const std::string& url) {
                                      opened.push_back(url);
                                      return true;
                                  },
                                  pool, nullptr, &time};
         std::unique_ptr<Account> account;
         framework::update([&] { account = std::make_unique<Account>(config(), services, nullptr); });
-        EXPECT_TRUE(wait_until([&] { return !account->state().is<AccountState::Restoring>() && !account->has_pending_work(); }));
+        EXPECT_TRUE(wait_until(
+            [&] { return !account->state().is<AccountState::Restoring>() && !account->has_pending_work(); }));
         return account;
     }
     [[nodiscard]] ApiConfig config() const { return {provider.issuer(), provider.resource(), "tavix"}; }
@@ -62,7 +64,8 @@ protected:
         if (const auto at = page.url.find("code="); at != std::string::npos) {
             codes.push_back(page.url.substr(at + 5, page.url.find('&', at) - at - 5));
         }
-        ASSERT_TRUE(wait_until([&] { return !account.state().is<AccountState::SigningIn>() && !account.has_pending_work(); }));
+        ASSERT_TRUE(wait_until(
+            [&] { return !account.state().is<AccountState::SigningIn>() && !account.has_pending_work(); }));
     }
     // What the keyring holds for this issuer, read through the program's own keychain.
     std::optional<std::string> stored() {
@@ -74,7 +77,8 @@ protected:
     }
     static int lines_starting(const platform::log::Capture& log, Level level, std::string_view prefix) {
         int count = 0;
-        for (const auto& e : log.events()) count += e.level == level && e.target == kTarget && e.message.starts_with(prefix);
+        for (const auto& e : log.events())
+            count += e.level == level && e.target == kTarget && e.message.starts_with(prefix);
         return count;
     }
     void expect_no_secret_in(const platform::log::Capture& log, const std::vector<std::string>& secrets) {
@@ -102,7 +106,8 @@ TEST_F(UnlockedKeyringTest, ALoginIsStoredRestoredRotatedAndEndedWithTheKeyring)
     auto first = make_account();
     ASSERT_TRUE(first->state().is<AccountState::SignedOut>());
     sign_in(*first);
-    EXPECT_EQ(first->state().value, (AccountState::Value{AccountState::SignedIn{"person Example", "person@example.com"}}));
+    EXPECT_EQ(first->state().value,
+              (AccountState::Value{AccountState::SignedIn{"person Example", "person@example.com"}}));
     const auto signed_in_token = stored();
     ASSERT_TRUE(signed_in_token && !signed_in_token->empty());
     const std::string access = first->api_access()->session->access_token().value();
@@ -171,7 +176,8 @@ TEST_F(UnlockedKeyringTest, TheProfileAnswerDecidesTheState) {
     for (const auto& c : cases) {
         auto account = make_account();
         int refused = 0;
-        const auto events = framework::subscribe<VersionRefused>(*account, [&](const VersionRefused&) { ++refused; });
+        const auto events =
+            framework::subscribe<VersionRefused>(*account, [&](const VersionRefused&) { ++refused; });
         sign_in(*account, c.login);
         EXPECT_EQ(account->state().value, c.state) << c.login;
         EXPECT_EQ(refused, c.version_refused) << c.login;

@@ -11,12 +11,8 @@ TEST(SignInPageTest, EscapesTheFourCharactersOnce) {
         const char* text;
         const char* escaped;
     } cases[] = {
-        {"plain", "plain"},
-        {"<b>x</b>", "&lt;b&gt;x&lt;/b&gt;"},
-        {"a & b", "a &amp; b"},
-        {"&lt;", "&amp;lt;"},
-        {"say \"hi\"", "say &quot;hi&quot;"},
-        {"it's", "it's"},
+        {"plain", "plain"},   {"<b>x</b>", "&lt;b&gt;x&lt;/b&gt;"}, {"a & b", "a &amp; b"},
+        {"&lt;", "&amp;lt;"}, {"say \"hi\"", "say &quot;hi&quot;"}, {"it's", "it's"},
     };
     for (const auto& c : cases) EXPECT_EQ(escape_html(c.text), c.escaped) << c.text;
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "feature_crash_reports/crash_prompt.h"
-#include "platform/crash_upload/tests/report_fixture.h"
 #include "framework/globals.h"
 #include "framework/main_thread.h"
+#include "platform/crash_upload/tests/report_fixture.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/design_tokens.h"
@@ -47,7 +47,9 @@ QObject* find_object(QQuickItem* from, const QString& name) {
 
 std::vector<StoredReport> reports(int count) {
     std::vector<StoredReport> list;
-    for (int n = 1; n <= count; ++n) list.push_back({"/nowhere", platform::crash_upload::testing::panic_report("crash " + std::to_string(n))});
+    for (int n = 1; n <= count; ++n)
+        list.push_back(
+            {"/nowhere", platform::crash_upload::testing::panic_report("crash " + std::to_string(n))});
     return list;
 }
 
@@ -83,11 +85,14 @@ protected:
     CrashPrompt* open(int count) { return open(reports(count)); }
     CrashPrompt* open(const std::vector<StoredReport>& list) {
         auto* prompt = CrashPrompt::open(*qml.window(), list);
-        events = framework::subscribe<CrashPromptEvent>(*prompt, [this](const CrashPromptEvent& e) { answers.push_back(e); });
+        events = framework::subscribe<CrashPromptEvent>(
+            *prompt, [this](const CrashPromptEvent& e) { answers.push_back(e); });
         qml.settle();
         return prompt;
     }
-    QQuickItem* item(const char* name) { return test_support::find_item(qml.window()->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* item(const char* name) {
+        return test_support::find_item(qml.window()->contentItem(), QString::fromLatin1(name));
+    }
     QString title() {
         auto* dialog = find_object(qml.window()->contentItem(), "crash-prompt");
         return dialog ? dialog->property("title").toString() : QString("(missing)");
@@ -161,7 +166,8 @@ TEST_F(CrashPromptQmlTest, TheDetailsShowEveryReportAndTheToggleFollows) {
     EXPECT_EQ(text_of("crash-details-toggle"), "Hide the report");
     EXPECT_EQ(text_of("crash-details-text"), QString::fromStdString(prompt->details()));
     const double rem = ui_kit::KitTheme::get().applied().font_size;
-    EXPECT_DOUBLE_EQ(item("crash-details")->height(), 14 * rem) << "two reports fill the 14 rem; the rest scrolls";
+    EXPECT_DOUBLE_EQ(item("crash-details")->height(), 14 * rem)
+        << "two reports fill the 14 rem; the rest scrolls";
     EXPECT_DOUBLE_EQ(item("crash-details-text")->property("font").value<QFont>().pixelSize(), 0.75 * rem);
     screenshot("crash-prompt-en-details");
     ASSERT_TRUE(click("crash-details-toggle"));

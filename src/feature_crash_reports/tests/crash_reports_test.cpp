@@ -7,9 +7,9 @@
 #include <atomic>
 #include <future>
 
-#include "platform/crash_upload/tests/report_fixture.h"
 #include "framework/main_thread.h"
 #include "loopback_server/server.h"
+#include "platform/crash_upload/tests/report_fixture.h"
 #include "platform/log_capture.h"
 #include "test_support/temp_dir.h"
 #include "ui_kit/dialogs/dialog_stack.h"
@@ -53,10 +53,12 @@ protected:
         }
         return reports;
     }
-    std::unique_ptr<CrashReports> make(std::vector<StoredReport> reports, std::optional<std::string> endpoint) {
+    std::unique_ptr<CrashReports> make(std::vector<StoredReport> reports,
+                                       std::optional<std::string> endpoint) {
         auto entity = std::make_unique<CrashReports>(std::move(reports), std::move(endpoint), nullptr,
                                                      CrashUploads{jobs, {}});
-        subscription = framework::subscribe<CrashConsent>(*entity, [this](const CrashConsent& c) { emitted.push_back(c); });
+        subscription = framework::subscribe<CrashConsent>(
+            *entity, [this](const CrashConsent& c) { emitted.push_back(c); });
         return entity;
     }
     void start(CrashReports& entity, CrashConsent setting) {
@@ -96,7 +98,8 @@ TEST_F(CrashReportsTest, StartGoesBySettingEndpointAndReports) {
     for (const auto& c : cases) {
         platform::log::Capture log;
         const auto reports = stored(c.reports);
-        auto entity = make(reports, c.endpoint ? std::optional<std::string>("http://127.0.0.1:9/crash") : std::nullopt);
+        auto entity =
+            make(reports, c.endpoint ? std::optional<std::string>("http://127.0.0.1:9/crash") : std::nullopt);
         start(*entity, c.setting);
         const auto lines = log.with_message("crash reports from earlier sessions");
         ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.what;
@@ -119,7 +122,8 @@ TEST_F(CrashReportsTest, StartGoesBySettingEndpointAndReports) {
 }
 
 TEST_F(CrashReportsTest, TheConsentFieldIsTheSettingsVariantName) {
-    for (const auto& [setting, name] : {std::pair{CrashConsent::Ask, "Ask"}, {CrashConsent::Always, "Always"},
+    for (const auto& [setting, name] : {std::pair{CrashConsent::Ask, "Ask"},
+                                        {CrashConsent::Always, "Always"},
                                         {CrashConsent::Never, "Never"}}) {
         platform::log::Capture log;
         auto entity = make(stored(1), std::nullopt);
@@ -151,18 +155,21 @@ TEST_F(CrashReportsTest, AlwaysSendsNewestFirstAndKeepsOnlyWhatFailed) {
     for (const auto& event : log.events()) {
         if (event.target == kTarget) lines.push_back(event.message + " " + event.field("id").value_or(""));
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "crash reports from earlier sessions ",
-                         "sent a crash report " + reports[0].report.id,
-                         "could not send a crash report: the crash report endpoint answered 500 Internal Server Error ",
-                         "sent a crash report " + reports[2].report.id,
-                     }));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "crash reports from earlier sessions ",
+            "sent a crash report " + reports[0].report.id,
+            "could not send a crash report: the crash report endpoint answered 500 Internal Server Error ",
+            "sent a crash report " + reports[2].report.id,
+        }));
     EXPECT_FALSE(exists(reports[0]));
     EXPECT_TRUE(exists(reports[1]));
     EXPECT_FALSE(exists(reports[2]));
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 3u);
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].body, reports[i].report.to_compact_json());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].body, reports[i].report.to_compact_json());
 }
 
 TEST_F(CrashReportsTest, ThePromptsAnswerSendsOrDiscardsAndARememberedOneBecomesTheSetting) {
@@ -200,7 +207,8 @@ TEST_F(CrashReportsTest, ThePromptsAnswerSendsOrDiscardsAndARememberedOneBecomes
         if (c.send) {
             EXPECT_EQ(emitted_when_posted, c.emitted) << what;
         }
-        for (const auto& report : reports) EXPECT_EQ(exists(report), c.send) << what << ": sent once the job runs";
+        for (const auto& report : reports)
+            EXPECT_EQ(exists(report), c.send) << what << ": sent once the job runs";
         jobs->run_all();  // nothing listens on port 9: the uploads fail and keep the files
         for (const auto& report : reports) EXPECT_EQ(exists(report), c.send) << what;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -112,7 +112,8 @@ TEST_F(ViewsQmlTest, RailTooltipsShowTheirLabelAndSearchItsKeyBinding) {
     for (const auto& c : cases) {
         auto* button = find(c.button);
         ASSERT_NE(button, nullptr) << c.button;
-        QTest::mouseMove(qml.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseMove(qml.window(),
+                         button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         qml.settle();
         auto* tip = test_support::find_item(button, QStringLiteral("rail-tooltip"));
         ASSERT_NE(tip, nullptr) << c.button;
@@ -137,7 +138,8 @@ TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
     const auto wait_for = [&](bool shown) {
         return QTest::qWaitFor([&] { return opened() == shown; }, 5000);
     };
-    QTest::mouseMove(qml.window(), server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
+    QTest::mouseMove(qml.window(),
+                     server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
     ASSERT_TRUE(wait_for(true)) << "no card under a resting pointer";
     QTest::keyClick(qml.window(), Qt::Key_Escape);
     EXPECT_TRUE(wait_for(false)) << "Escape did not close the card";
@@ -147,11 +149,13 @@ TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
     // Shown again, then its server leaves: the card's rows outlive the server's item for a moment.
     QTest::mouseMove(qml.window(), QPoint(28, 590));
     ASSERT_TRUE(wait_for(false));
-    QTest::mouseMove(qml.window(), server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
+    QTest::mouseMove(qml.window(),
+                     server->mapToScene(QPointF(server->width() / 2, server->height() / 2)).toPoint());
     ASSERT_TRUE(wait_for(true));
 
     Snapshot without = games();
-    std::erase_if(without.servers, [](const core_guilds::Server& s) { return s.id == core_guilds::ServerId("g"); });
+    std::erase_if(without.servers,
+                  [](const core_guilds::Server& s) { return s.id == core_guilds::ServerId("g"); });
     show(std::move(without));
     qml.settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -18,8 +18,8 @@
 #include "framework/executor.h"
 #include "framework/main_thread.h"
 #include "framework/timers.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_messages::testing {
 
@@ -117,9 +117,9 @@ protected:
         channel_tester.reset();
         thread_tester.reset();
         delete view;
-        view = new MessagesView(framework::Handle<core_guilds::Guilds>(guilds), source, window,
-                                MessagesServices{calls, &time, [this] { return today; }, nullptr, first_load_at_once},
-                                nullptr);
+        view = new MessagesView(
+            framework::Handle<core_guilds::Guilds>(guilds), source, window,
+            MessagesServices{calls, &time, [this] { return today; }, nullptr, first_load_at_once}, nullptr);
         channel_tester = std::make_unique<QAbstractItemModelTester>(view->messages_model(), kFatal);
         thread_tester = std::make_unique<QAbstractItemModelTester>(view->thread_model(), kFatal);
         events.clear();

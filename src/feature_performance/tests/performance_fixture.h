@@ -9,8 +9,8 @@
 #include "framework/main_thread.h"
 #include "framework/timers.h"
 #include "framework/update.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_performance::testing {
 

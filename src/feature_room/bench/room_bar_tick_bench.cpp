@@ -66,8 +66,8 @@ void TickOnAir(benchmark::State& state) {
     auto log = std::make_shared<feature_room::testing::RecordingBackend::Log>();
     log->telemetry = StreamTelemetry{60, 8};
     auto [sender, receiver] = framework::UnboundedChannel<BackendEvent>::create();
-    Transmit transmit(std::make_unique<feature_room::testing::RecordingBackend>(sender, log), std::move(receiver),
-                      TransmitServices{&time, &time, &images}, nullptr);
+    Transmit transmit(std::make_unique<feature_room::testing::RecordingBackend>(sender, log),
+                      std::move(receiver), TransmitServices{&time, &time, &images}, nullptr);
     core_guilds::Guilds guilds;
     core_guilds::RoomSignals room_signals;
     RoomBarView bar(&guilds, &room_signals, &transmit, nullptr, RoomBarServices{&time, &time});
@@ -93,7 +93,8 @@ void TickOnAir(benchmark::State& state) {
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(kDrawing, QUrl("qrc:/room_bar_tick_bench.qml"));
-    const std::unique_ptr<QObject> drawing(component.createWithInitialProperties({{"bar", QVariant::fromValue(&bar)}}));
+    const std::unique_ptr<QObject> drawing(
+        component.createWithInitialProperties({{"bar", QVariant::fromValue(&bar)}}));
     if (!drawing) {
         state.SkipWithError(component.errorString().toStdString().c_str());
         return;

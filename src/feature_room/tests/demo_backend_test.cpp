@@ -41,8 +41,9 @@ protected:
         ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
         auto [sender, receiver] = framework::UnboundedChannel<BackendEvent>::create();
         backend_sender = sender;
-        transmit = std::make_unique<Transmit>(std::make_unique<DemoBackend>(sender, false), std::move(receiver),
-                                              TransmitServices{&time, &time, &images}, nullptr);
+        transmit =
+            std::make_unique<Transmit>(std::make_unique<DemoBackend>(sender, false), std::move(receiver),
+                                       TransmitServices{&time, &time, &images}, nullptr);
         subscription = framework::subscribe<TransmitEvent>(
             *transmit, [this](const TransmitEvent& e) { events.push_back(event_text(e)); });
     }

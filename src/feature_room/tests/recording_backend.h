@@ -19,7 +19,8 @@ public:
         std::optional<StreamTelemetry> telemetry;
     };
 
-    RecordingBackend(BackendSender sender, std::shared_ptr<Log> log) : sender_(std::move(sender)), log_(std::move(log)) {}
+    RecordingBackend(BackendSender sender, std::shared_ptr<Log> log)
+        : sender_(std::move(sender)), log_(std::move(log)) {}
 
     void refresh_sources(bool show_in_stream) override {
         record(std::string("refresh_sources(") + (show_in_stream ? "true" : "false") + ")");
@@ -30,7 +31,9 @@ public:
     }
     void prepare(const TransmitRequest& r) override { record("prepare(" + text(r) + ")"); }
     void go_live() override { record("go_live"); }
-    void set_paused(bool paused) override { record(std::string("set_paused(") + (paused ? "true" : "false") + ")"); }
+    void set_paused(bool paused) override {
+        record(std::string("set_paused(") + (paused ? "true" : "false") + ")");
+    }
     void swap(const TransmitRequest& r) override { record("swap(" + text(r) + ")"); }
     void stop() override { record("stop"); }
     std::optional<QUrl> live_preview(QWindow*) override { return std::nullopt; }

@@ -27,16 +27,26 @@ TEST(RoomBarTextsTest, StatusAndDerivedMascotFollowTheirPrecedence) {
         {"microphone on", {{}, {}, false, true}, "Microphone on", MascotState::Listening},
         {"microphone off", {{}, {}, false, false}, "Microphone off", MascotState::Muted},
         {"reconnecting", {{}, {}, true, true}, "Reconnecting to the room…", MascotState::Reconnecting},
-        {"a failure wins over reconnecting", {{}, TransmitFailure::Other, true, true}, "The stream could not start.",
+        {"a failure wins over reconnecting",
+         {{}, TransmitFailure::Other, true, true},
+         "The stream could not start.",
          MascotState::Reconnecting},
-        {"live wins over a failure and reconnecting", {live, TransmitFailure::SourceGone, true, false},
-         "You are live", MascotState::Live},
-        {"paused, reconnecting", {paused, {}, true, true}, "Stream paused: they see the closed eyelid",
+        {"live wins over a failure and reconnecting",
+         {live, TransmitFailure::SourceGone, true, false},
+         "You are live",
+         MascotState::Live},
+        {"paused, reconnecting",
+         {paused, {}, true, true},
+         "Stream paused: they see the closed eyelid",
          MascotState::Reconnecting},
-        {"local wins over paused", {local_paused, {}, false, true}, "Local preview: nobody else sees it",
+        {"local wins over paused",
+         {local_paused, {}, false, true},
+         "Local preview: nobody else sees it",
          MascotState::Listening},
-        {"a local preview that plays is live to the mascot", {OnAir{{}, true, false}, {}, false, false},
-         "Local preview: nobody else sees it", MascotState::Live},
+        {"a local preview that plays is live to the mascot",
+         {OnAir{{}, true, false}, {}, false, false},
+         "Local preview: nobody else sees it",
+         MascotState::Live},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(status_text(c.state), QString::fromUtf8(c.status)) << c.what;
@@ -67,8 +77,8 @@ TEST(RoomBarTextsTest, ElapsedTimeAndTelemetry) {
 
 class RoomBarTest : public RoomTest {
 protected:
-    std::unique_ptr<RoomBarView> bar =
-        std::make_unique<RoomBarView>(guilds.get(), room_signals.get(), transmit.get(), nullptr, RoomBarServices{&time, &time});
+    std::unique_ptr<RoomBarView> bar = std::make_unique<RoomBarView>(
+        guilds.get(), room_signals.get(), transmit.get(), nullptr, RoomBarServices{&time, &time});
 };
 
 TEST_F(RoomBarTest, OutsideARoomTheBarIsEmpty) {
@@ -101,11 +111,12 @@ TEST_F(RoomBarTest, TheMascotIsDerivedUntilTheShellPushesIt) {
 TEST_F(RoomBarTest, TogglesAskForTheOppositeOfTheirFlag) {
     enter({member("me")});
     in_update([&] {
-        guilds->set_room(core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1"), false, true,
-                                                 false});
+        guilds->set_room(core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1"),
+                                                 false, true, false});
     });
     std::vector<core_guilds::Intent> intents;
-    auto subscription = framework::subscribe<core_guilds::Intent>(*bar, [&](const auto& i) { intents.push_back(i); });
+    auto subscription =
+        framework::subscribe<core_guilds::Intent>(*bar, [&](const auto& i) { intents.push_back(i); });
     bar->toggle_microphone();
     bar->toggle_audio();
     bar->toggle_camera();
@@ -214,8 +225,8 @@ TEST_F(RoomBarTest, EachChangeSignalsOnlyTheConcernsItChanged) {
     in_update([&] { bar->press_pause(); });
     EXPECT_EQ(since().stream, 1) << "paused";
     in_update([&] {
-        guilds->set_room(core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1"), false, true,
-                                                 false});
+        guilds->set_room(core_guilds::JoinedRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1"),
+                                                 false, true, false});
     });
     EXPECT_EQ(since().voice, 1) << "the microphone";
     in_update([&] { bar->set_narrow(true); });
@@ -226,7 +237,8 @@ TEST_F(RoomBarTest, AStoredFailureShowsOffAirAndLeaveStopsTheStreamFirst) {
     enter({member("me")});
     live();
     post({BackendEvent::Failed{TransmitFailure::SourceGone}});
-    EXPECT_EQ(bar->status(), "The stream could not start. The display was disconnected or the window was closed.");
+    EXPECT_EQ(bar->status(),
+              "The stream could not start. The display was disconnected or the window was closed.");
     EXPECT_FALSE(bar->ticking());
 
     live();

@@ -12,8 +12,8 @@
 #include "framework/main_thread.h"
 #include "framework/timers.h"
 #include "framework/update.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_room::testing {
 
@@ -45,8 +45,9 @@ protected:
         ui_kit::i18n::install(core_i18n::Language::EnUs);
         auto [events, receiver] = framework::UnboundedChannel<BackendEvent>::create();
         sender = events;
-        transmit = std::make_unique<Transmit>(std::make_unique<RecordingBackend>(events, log), std::move(receiver),
-                                              TransmitServices{&time, &time, &images}, nullptr);
+        transmit =
+            std::make_unique<Transmit>(std::make_unique<RecordingBackend>(events, log), std::move(receiver),
+                                       TransmitServices{&time, &time, &images}, nullptr);
     }
     void TearDown() override { ASSERT_TRUE(framework::run_until_idle()); }
 

@@ -33,7 +33,9 @@ TEST_F(StageViewTest, PanOfFollowsTheTileCentreAcrossTheLaidOutStage) {
 }
 
 TEST_F(StageViewTest, PanOfIsTheCentreWithoutARoomATileOrAStageSize) {
-    const auto fresh = [&] { return std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr); };
+    const auto fresh = [&] {
+        return std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr);
+    };
     EXPECT_EQ(stage->pan_of(PersonId("ana")), Side::Centre) << "no room";
     enter({member("ana"), member("bia")});
     EXPECT_EQ(fresh()->pan_of(PersonId("ana")), Side::Centre) << "before the stage's first size";
@@ -60,7 +62,8 @@ struct GazeFrame {
         room_signals.speaking = std::move(speaking);
     }
     [[nodiscard]] std::pair<float, float> gaze_of_ana() const {
-        const auto tiles = build_tiles({members, &snapshot, &room_signals, StageLayout::Grid, rects, 16.0F, {}});
+        const auto tiles =
+            build_tiles({members, &snapshot, &room_signals, StageLayout::Grid, rects, 16.0F, {}});
         return {tiles.at(0).gaze_x, tiles.at(0).gaze_y};
     }
 };
@@ -224,7 +227,8 @@ TEST_F(StageViewTest, ThePersonsOwnStreamComesFromTransmit) {
     enter({member("me", true), member("ana")});
     stage->set_stage_size(1000.0F, 600.0F);
     const auto own = [&] { return stage->tile_list().at(0); };
-    EXPECT_EQ(own().media, TileMedia::Screen) << "live in the room but no stream of this program: a made-up screen";
+    EXPECT_EQ(own().media, TileMedia::Screen)
+        << "live in the room but no stream of this program: a made-up screen";
     EXPECT_FALSE(own().focusable) << "never on the own tile";
 
     counting();

@@ -25,14 +25,16 @@ std::uint64_t generation_of(const TransmitSource* source) {
 }
 
 TEST_F(TransmitTest, PreviewsAreCarriedOverAndReleasedWhenReplacedOrDropped) {
-    post_sources({with_image(display_source("d1", true), qRgb(255, 0, 0)), with_image(window_source("w1", "A", "B"), qRgb(0, 255, 0))});
+    post_sources({with_image(display_source("d1", true), qRgb(255, 0, 0)),
+                  with_image(window_source("w1", "A", "B"), qRgb(0, 255, 0))});
     const auto d1 = generation_of(transmit->find_source("d1"));
     const auto w1 = generation_of(transmit->find_source("w1"));
     ASSERT_NE(d1, 0u);
     ASSERT_NE(w1, 0u);
     EXPECT_EQ(images.size(), 2u);
     EXPECT_EQ(images.find(d1)->pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(images.find(PreviewImages::url_of(d1, "d1").path().mid(1)), images.find(d1)) << "the provider's id";
+    EXPECT_EQ(images.find(PreviewImages::url_of(d1, "d1").path().mid(1)), images.find(d1))
+        << "the provider's id";
 
     // d1 comes without a picture and keeps its old one with its style; w1 is gone and released.
     auto bare = display_source("d1", true);
@@ -46,7 +48,7 @@ TEST_F(TransmitTest, PreviewsAreCarriedOverAndReleasedWhenReplacedOrDropped) {
 
     // A Previews update replaces d1's picture under a new address; an unknown id is dropped.
     post({BackendEvent::Previews{{{"d1", ImagePreview{picture(qRgb(0, 0, 255))}, 7},
-                                   {"zz", ImagePreview{picture(qRgb(1, 1, 1))}, 1}}}});
+                                  {"zz", ImagePreview{picture(qRgb(1, 1, 1))}, 1}}}});
     const auto d1_new = generation_of(transmit->find_source("d1"));
     EXPECT_NE(d1_new, d1);
     EXPECT_FALSE(images.find(d1));

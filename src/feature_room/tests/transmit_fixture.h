@@ -13,8 +13,8 @@
 #include "framework/subscription.h"
 #include "framework/timers.h"
 #include "framework/update.h"
-#include "ui_kit/i18n/translations.h"
 #include "test_support/fake_time.h"
+#include "ui_kit/i18n/translations.h"
 
 namespace feature_room::testing {
 
@@ -39,8 +39,10 @@ inline std::string event_text(const TransmitEvent& event) {
             if constexpr (std::is_same_v<E, TransmitEvent::Preparing>) return "Preparing";
             if constexpr (std::is_same_v<E, TransmitEvent::Live>) return e.local ? "Live(local)" : "Live";
             if constexpr (std::is_same_v<E, TransmitEvent::Ended>) return "Ended";
-            if constexpr (std::is_same_v<E, TransmitEvent::Paused>) return e.paused ? "Paused(true)" : "Paused(false)";
-            if constexpr (std::is_same_v<E, TransmitEvent::Failed>) return "Failed(" + std::string(failure_name(e.failure)) + ")";
+            if constexpr (std::is_same_v<E, TransmitEvent::Paused>)
+                return e.paused ? "Paused(true)" : "Paused(false)";
+            if constexpr (std::is_same_v<E, TransmitEvent::Failed>)
+                return "Failed(" + std::string(failure_name(e.failure)) + ")";
             if constexpr (std::is_same_v<E, TransmitEvent::Notice>) return "Notice";
         },
         event.value);
@@ -65,8 +67,9 @@ public:
         auto [sender, receiver] = framework::UnboundedChannel<BackendEvent>::create();
         this->sender = sender;
         log = std::make_shared<RecordingBackend::Log>();
-        transmit = std::make_unique<Transmit>(std::make_unique<RecordingBackend>(sender, log), std::move(receiver),
-                                              TransmitServices{&time, &time, &images}, nullptr);
+        transmit =
+            std::make_unique<Transmit>(std::make_unique<RecordingBackend>(sender, log), std::move(receiver),
+                                       TransmitServices{&time, &time, &images}, nullptr);
         subscriptions += framework::subscribe<TransmitEvent>(
             *transmit, [this](const TransmitEvent& e) { events.push_back(event_text(e)); });
         subscriptions += framework::observe(*transmit, [this] { ++notifications; });

@@ -11,14 +11,27 @@ std::string state_text(const Transmit& t) {
         [](const auto& s) -> std::string {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, TransmitState::Idle>) return "Idle";
-            if constexpr (std::is_same_v<S, TransmitState::Picking>) return s.over_live ? "Picking(live)" : "Picking";
-            if constexpr (std::is_same_v<S, TransmitState::Countdown>) return "Countdown(" + std::to_string(s.remaining) + ")";
-            if constexpr (std::is_same_v<S, TransmitState::Live>) return s.stream.paused ? "Live(paused)" : "Live";
+            if constexpr (std::is_same_v<S, TransmitState::Picking>)
+                return s.over_live ? "Picking(live)" : "Picking";
+            if constexpr (std::is_same_v<S, TransmitState::Countdown>)
+                return "Countdown(" + std::to_string(s.remaining) + ")";
+            if constexpr (std::is_same_v<S, TransmitState::Live>)
+                return s.stream.paused ? "Live(paused)" : "Live";
         },
         t.state().value);
 }
 
-enum class Start { Idle, Picking, PickingNothing, PickingLive, Countdown3, Countdown0, Live, Paused, Resuming };
+enum class Start {
+    Idle,
+    Picking,
+    PickingNothing,
+    PickingLive,
+    Countdown3,
+    Countdown0,
+    Live,
+    Paused,
+    Resuming
+};
 
 struct Row {
     const char* name;
@@ -94,10 +107,18 @@ auto backend(BackendEvent event) {
 
 TEST_F(OperationTable, EveryOperationRow) {
     const Row rows[] = {
-        {"confirm from picking", Start::Picking, call(&Transmit::confirm), "Countdown(3)",
-         {"prepare(w1,auto,sound,hidden)"}, {"Preparing"}},
-        {"confirm over a live stream swaps", Start::PickingLive, call(&Transmit::confirm), "Live",
-         {"swap(d2,auto,mute,hidden)"}, {}},
+        {"confirm from picking",
+         Start::Picking,
+         call(&Transmit::confirm),
+         "Countdown(3)",
+         {"prepare(w1,auto,sound,hidden)"},
+         {"Preparing"}},
+        {"confirm over a live stream swaps",
+         Start::PickingLive,
+         call(&Transmit::confirm),
+         "Live",
+         {"swap(d2,auto,mute,hidden)"},
+         {}},
         {"confirm with nothing picked", Start::PickingNothing, call(&Transmit::confirm), "Picking", {}, {}},
         {"confirm in idle", Start::Idle, call(&Transmit::confirm), "Idle", {}, {}},
         {"confirm during the countdown", Start::Countdown3, call(&Transmit::confirm), "Countdown(3)", {}, {}},
@@ -108,14 +129,28 @@ TEST_F(OperationTable, EveryOperationRow) {
         {"cancel the awaited go-live", Start::Countdown0, call(&Transmit::cancel), "Idle", {"stop"}, {}},
         {"cancel in idle", Start::Idle, call(&Transmit::cancel), "Idle", {}, {}},
         {"cancel while live", Start::Live, call(&Transmit::cancel), "Live", {}, {}},
-        {"go live now during the countdown", Start::Countdown3, call(&Transmit::go_live_now), "Countdown(0)",
-         {"go_live"}, {}},
+        {"go live now during the countdown",
+         Start::Countdown3,
+         call(&Transmit::go_live_now),
+         "Countdown(0)",
+         {"go_live"},
+         {}},
         {"go live now at 0", Start::Countdown0, call(&Transmit::go_live_now), "Countdown(0)", {}, {}},
         {"go live now while picking", Start::Picking, call(&Transmit::go_live_now), "Picking", {}, {}},
         {"go live now while live", Start::Live, call(&Transmit::go_live_now), "Live", {}, {}},
-        {"pause", Start::Live, pause_or_resume(false), "Live(paused)", {"set_paused(true)"}, {"Paused(true)"}},
+        {"pause",
+         Start::Live,
+         pause_or_resume(false),
+         "Live(paused)",
+         {"set_paused(true)"},
+         {"Paused(true)"}},
         {"pause while paused", Start::Paused, pause_or_resume(false), "Live(paused)", {}, {}},
-        {"resume asks, stays paused", Start::Paused, pause_or_resume(true), "Live(paused)", {"set_paused(false)"}, {}},
+        {"resume asks, stays paused",
+         Start::Paused,
+         pause_or_resume(true),
+         "Live(paused)",
+         {"set_paused(false)"},
+         {}},
         {"resume twice sends once", Start::Resuming, pause_or_resume(true), "Live(paused)", {}, {}},
         {"resume while playing", Start::Live, pause_or_resume(true), "Live", {}, {}},
         {"pause while resuming", Start::Resuming, pause_or_resume(false), "Live(paused)", {}, {}},
@@ -123,7 +158,12 @@ TEST_F(OperationTable, EveryOperationRow) {
         {"resume when not live", Start::PickingLive, pause_or_resume(true), "Picking(live)", {}, {}},
         {"stop in idle", Start::Idle, call(&Transmit::stop), "Idle", {}, {}},
         {"stop picking from idle", Start::Picking, call(&Transmit::stop), "Idle", {}, {}},
-        {"stop picking over a live stream", Start::PickingLive, call(&Transmit::stop), "Idle", {"stop"}, {"Ended"}},
+        {"stop picking over a live stream",
+         Start::PickingLive,
+         call(&Transmit::stop),
+         "Idle",
+         {"stop"},
+         {"Ended"}},
         {"stop the countdown", Start::Countdown3, call(&Transmit::stop), "Idle", {"stop"}, {}},
         {"stop live", Start::Live, call(&Transmit::stop), "Idle", {"stop"}, {"Ended"}},
         {"stop paused", Start::Paused, call(&Transmit::stop), "Idle", {"stop"}, {"Ended"}},
@@ -134,32 +174,78 @@ TEST_F(OperationTable, EveryOperationRow) {
 TEST_F(OperationTable, EveryOnLiveRowAndTheOtherBackendEnds) {
     const Row rows[] = {
         {"live in idle", Start::Idle, backend({BackendEvent::Live{false}}), "Idle", {"stop"}, {}},
-        {"live while picking from idle", Start::Picking, backend({BackendEvent::Live{false}}), "Picking", {"stop"}, {}},
-        {"live while picking over a stream, local changes", Start::PickingLive, backend({BackendEvent::Live{true}}),
-         "Picking(live)", {}, {"Live(local)"}},
-        {"live during the countdown: stopped, the count goes on", Start::Countdown3,
-         backend({BackendEvent::Live{false}}), "Countdown(3)", {"stop"}, {}},
+        {"live while picking from idle",
+         Start::Picking,
+         backend({BackendEvent::Live{false}}),
+         "Picking",
+         {"stop"},
+         {}},
+        {"live while picking over a stream, local changes",
+         Start::PickingLive,
+         backend({BackendEvent::Live{true}}),
+         "Picking(live)",
+         {},
+         {"Live(local)"}},
+        {"live during the countdown: stopped, the count goes on",
+         Start::Countdown3,
+         backend({BackendEvent::Live{false}}),
+         "Countdown(3)",
+         {"stop"},
+         {}},
         {"live at 0", Start::Countdown0, backend({BackendEvent::Live{false}}), "Live", {}, {"Live"}},
-        {"live at 0, local", Start::Countdown0, backend({BackendEvent::Live{true}}), "Live", {}, {"Live(local)"}},
+        {"live at 0, local",
+         Start::Countdown0,
+         backend({BackendEvent::Live{true}}),
+         "Live",
+         {},
+         {"Live(local)"}},
         {"live again, same local", Start::Live, backend({BackendEvent::Live{false}}), "Live", {}, {}},
-        {"live again, now local", Start::Live, backend({BackendEvent::Live{true}}), "Live", {}, {"Live(local)"}},
-        {"live while paused without a resume", Start::Paused, backend({BackendEvent::Live{false}}), "Live(paused)",
-         {}, {}},
-        {"live confirms the resume", Start::Resuming, backend({BackendEvent::Live{false}}), "Live", {},
+        {"live again, now local",
+         Start::Live,
+         backend({BackendEvent::Live{true}}),
+         "Live",
+         {},
+         {"Live(local)"}},
+        {"live while paused without a resume",
+         Start::Paused,
+         backend({BackendEvent::Live{false}}),
+         "Live(paused)",
+         {},
+         {}},
+        {"live confirms the resume",
+         Start::Resuming,
+         backend({BackendEvent::Live{false}}),
+         "Live",
+         {},
          {"Paused(false)"}},
-        {"failed while live: Failed before Ended", Start::Live,
-         backend({BackendEvent::Failed{TransmitFailure::SourceGone}}), "Idle", {"stop"},
+        {"failed while live: Failed before Ended",
+         Start::Live,
+         backend({BackendEvent::Failed{TransmitFailure::SourceGone}}),
+         "Idle",
+         {"stop"},
          {"Failed(SourceGone)", "Ended"}},
-        {"failed in idle: stop, no Ended", Start::Idle,
-         backend({BackendEvent::Failed{TransmitFailure::PermissionDenied}}), "Idle", {"stop"},
+        {"failed in idle: stop, no Ended",
+         Start::Idle,
+         backend({BackendEvent::Failed{TransmitFailure::PermissionDenied}}),
+         "Idle",
+         {"stop"},
          {"Failed(PermissionDenied)"}},
-        {"failed during the countdown", Start::Countdown3, backend({BackendEvent::Failed{TransmitFailure::Other}}),
-         "Idle", {"stop"}, {"Failed(Other)"}},
+        {"failed during the countdown",
+         Start::Countdown3,
+         backend({BackendEvent::Failed{TransmitFailure::Other}}),
+         "Idle",
+         {"stop"},
+         {"Failed(Other)"}},
         {"ended while live", Start::Live, backend({BackendEvent::Ended{}}), "Idle", {}, {"Ended"}},
         {"ended over the sheet", Start::PickingLive, backend({BackendEvent::Ended{}}), "Idle", {}, {"Ended"}},
         {"ended during the countdown", Start::Countdown0, backend({BackendEvent::Ended{}}), "Idle", {}, {}},
         {"notice is passed on", Start::Live, backend({BackendEvent::Notice{}}), "Live", {}, {"Notice"}},
-        {"prepared changes nothing", Start::Countdown3, backend({BackendEvent::Prepared{}}), "Countdown(3)", {}, {}},
+        {"prepared changes nothing",
+         Start::Countdown3,
+         backend({BackendEvent::Prepared{}}),
+         "Countdown(3)",
+         {},
+         {}},
     };
     for (const auto& row : rows) check(row);
 }
@@ -191,7 +277,8 @@ TEST_F(TransmitTest, AStartFromTheSheetToLiveRemembersTheSourceAndItsTime) {
     EXPECT_TRUE(state_as<TransmitState::Live>()->stream.paused);
     EXPECT_EQ(transmit->current_source(), "d1");
     EXPECT_EQ(transmit->last_source(), "d1");
-    EXPECT_EQ(take_calls(), (Strings{"set_paused(true)", "refresh_sources(false)", "swap(d1,auto,mute,hidden)"}));
+    EXPECT_EQ(take_calls(),
+              (Strings{"set_paused(true)", "refresh_sources(false)", "swap(d1,auto,mute,hidden)"}));
 
     // Stopping clears the streamed source only; the next opening from Idle offers the last one again.
     act([](Transmit& t) { t.stop(); });
@@ -268,7 +355,8 @@ TEST_F(TransmitTest, EndingKeepsTheFailureUntilTheNextOpeningFromIdle) {
 TEST_F(TransmitTest, AFailureIsLoggedWithItsName) {
     platform::log::Capture capture;
     post({BackendEvent::Failed{TransmitFailure::PermissionDenied}});
-    EXPECT_TRUE(capture.has(platform::log::Level::Warn, "feature_room::transmit", "the stream could not start or stopped"));
+    EXPECT_TRUE(capture.has(platform::log::Level::Warn, "feature_room::transmit",
+                            "the stream could not start or stopped"));
     const auto logged = capture.with_message("the stream could not start or stopped");
     ASSERT_EQ(logged.size(), 1u);
     ASSERT_EQ(logged[0].fields.size(), 1u);

@@ -18,7 +18,12 @@ public:
         return sheet();
     }
     [[nodiscard]] TransmitSheet* sheet() {
-        return dialogs().count() == 0 ? nullptr : qobject_cast<TransmitSheet*>(dialogs().data(dialogs().index(dialogs().count() - 1), ui_kit::dialogs::DialogStack::ViewRole).value<QObject*>());
+        return dialogs().count() == 0
+                   ? nullptr
+                   : qobject_cast<TransmitSheet*>(dialogs()
+                                                      .data(dialogs().index(dialogs().count() - 1),
+                                                            ui_kit::dialogs::DialogStack::ViewRole)
+                                                      .value<QObject*>());
     }
     static QStringList keys(const ui_kit::KeyedListModel& model) {
         QStringList out;
@@ -158,7 +163,9 @@ TEST_F(TransmitSheetTest, FooterTextsFollowThePickTheQualityAndTheSetting) {
     EXPECT_EQ(s->quality_items()[2].toMap()["label"], "Motion · 720p at 60 fps");
     act([](Transmit& t) { t.select_quality("none_such"); });
     EXPECT_EQ(s->quality_label(), "room.quality.none_such");
-    EXPECT_EQ(std::ranges::count_if(s->quality_items(), [](const QVariant& v) { return v.toMap()["checked"].toBool(); }), 0);
+    EXPECT_EQ(std::ranges::count_if(s->quality_items(),
+                                    [](const QVariant& v) { return v.toMap()["checked"].toBool(); }),
+              0);
 
     EXPECT_TRUE(s->show_hidden());
     act([](Transmit& t) { t.set_show_in_stream(true); });
@@ -182,7 +189,8 @@ TEST_F(TransmitSheetTest, ConfirmCancelStopAndAFailureEachCloseTheSheetOnce) {
         {"confirm", [](TransmitSheetTest& t) { t.act([](Transmit& x) { x.confirm(); }); }, true},
         {"cancel", [](TransmitSheetTest& t) { t.act([](Transmit& x) { x.cancel(); }); }, true},
         {"stop", [](TransmitSheetTest& t) { t.act([](Transmit& x) { x.stop(); }); }, true},
-        {"backend failure", [](TransmitSheetTest& t) { t.post({BackendEvent::Failed{TransmitFailure::Other}}); }, true},
+        {"backend failure",
+         [](TransmitSheetTest& t) { t.post({BackendEvent::Failed{TransmitFailure::Other}}); }, true},
         {"the dialog's cancel action", [](TransmitSheetTest& t) { t.dialogs().cancel_top(); }, false},
     };
     for (const auto& c : cases) {

@@ -14,17 +14,17 @@ TEST(TransmitSourceTest, MatchesSearchesWindowsOnlyAcrossTitleAndApp) {
     };
     const Case cases[] = {
         {"", true, true, true},
-        {"   \t ", true, true, true},        // spaces only count as empty
-        {"  nOTURNA ", true, false, false},   // padded mixed case
-        {"noturna açaí", true, false, false},  // the end of the title, a space, the start of the app
+        {"   \t ", true, true, true},            // spaces only count as empty
+        {"  nOTURNA ", true, false, false},      // padded mixed case
+        {"noturna açaí", true, false, false},    // the end of the title, a space, the start of the app
         {"NOTURNA  AÇAÍ", false, false, false},  // two spaces are not the one that joins them
-        {"AÇAÍ", true, false, false},         // full lower-casing, no accent folding
+        {"AÇAÍ", true, false, false},            // full lower-casing, no accent folding
         {"acai", false, false, false},
         {"Ç", true, false, false},
         {"ç", true, false, false},
         {"planilha ", false, true, false},
         {"\u00a0planilha\u2003", false, true, false},  // Unicode white space around the word
-        {"1920", false, false, false},        // displays never match a query
+        {"1920", false, false, false},                 // displays never match a query
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -42,8 +42,12 @@ TEST(TransmitSourceTest, LabelsInBothLanguages) {
     };
     auto second = display_source("d", false, 0);
     const Case cases[] = {
-        {ui_kit::i18n::Language::EnUs, display_source("d", true, 12), {"Display 12", "1920 × 1080 · main display"}},
-        {ui_kit::i18n::Language::PtBr, display_source("d", true, 1234), {"Tela 1234", "1920 × 1080 · tela principal"}},
+        {ui_kit::i18n::Language::EnUs,
+         display_source("d", true, 12),
+         {"Display 12", "1920 × 1080 · main display"}},
+        {ui_kit::i18n::Language::PtBr,
+         display_source("d", true, 1234),
+         {"Tela 1234", "1920 × 1080 · tela principal"}},
         {ui_kit::i18n::Language::EnUs, second, {"Display 0", "1920 × 1080"}},
         {ui_kit::i18n::Language::EnUs, window_source("w", "<b>x</b>", ""), {"<b>x</b>", ""}},
     };
@@ -64,7 +68,8 @@ TEST(TransmitSourceTest, TheSoundDefaultNeedsANamedProgramThatPlaysSound) {
 
 TEST(TransmitSourceTest, QualityPresetsKeepTheirOrderAndRecommendAuto) {
     const std::string_view ids[] = {"motion_720", "auto", "x"};
-    EXPECT_EQ(quality_presets(ids), (std::vector<QualityPreset>{{"motion_720", false}, {"auto", true}, {"x", false}}));
+    EXPECT_EQ(quality_presets(ids),
+              (std::vector<QualityPreset>{{"motion_720", false}, {"auto", true}, {"x", false}}));
     EXPECT_TRUE(quality_presets({}).empty());
     const auto standard = standard_quality_presets();
     ASSERT_EQ(standard.size(), 8u);

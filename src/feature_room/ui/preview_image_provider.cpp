@@ -19,7 +19,8 @@ QImage PreviewImageProvider::requestImage(const QString& id, QSize* size, const 
 void install_preview_images(QQmlEngine& engine) {
     const QString name = QString::fromLatin1(PreviewImages::kProvider.data(),
                                              static_cast<qsizetype>(PreviewImages::kProvider.size()));
-    if (engine.imageProvider(name) == nullptr) engine.addImageProvider(name, new PreviewImageProvider(PreviewImages::shared()));
+    if (engine.imageProvider(name) == nullptr)
+        engine.addImageProvider(name, new PreviewImageProvider(PreviewImages::shared()));
 }
 
 }  // namespace feature_room::ui

@@ -86,9 +86,7 @@ TEST_F(SettingsViewTest, EverySetterReportsTheWholeRecordOnlyWhenItDiffers) {
          [](Settings& s) { s.sounds.muted = false; }},
         {"family", [](auto& v) { v.flip_family("marca", false); },
          [](auto& v) { v.flip_family("sala", false); },
-         [](Settings& s) {
-             s.sounds.muted_families = {"chamada", "marca", "sala"};
-         }},
+         [](Settings& s) { s.sounds.muted_families = {"chamada", "marca", "sala"}; }},
     };
     for (const auto& c : cases) {
         make(start);

@@ -13,9 +13,9 @@
 #include "platform/log_capture.h"
 #include "platform/updates/check.h"
 #include "platform/updates/tests/release_fixture.h"
-#include "test_support/temp_dir.h"
 #include "test_support/fake_time.h"
 #include "test_support/manual_executor.h"
+#include "test_support/temp_dir.h"
 
 namespace feature_updates {
 namespace {
@@ -68,19 +68,21 @@ TEST(UpdatesEndToEndTest, AQuietCheckDownloadsTheSignedInstallerAndTheRestartSta
     std::vector<UpdateState> seen;
     std::vector<UpdatesEvent> events;
     auto watch = framework::observe(*updates, [&] { seen.push_back(updates->state()); });
-    auto listen = framework::subscribe<UpdatesEvent>(*updates, [&](const UpdatesEvent& e) { events.push_back(e); });
+    auto listen =
+        framework::subscribe<UpdatesEvent>(*updates, [&](const UpdatesEvent& e) { events.push_back(e); });
     const auto settle = [&] {
-        while (background->run_one() || framework::pending_main_jobs() > 0) ASSERT_TRUE(framework::run_until_idle());
+        while (background->run_one() || framework::pending_main_jobs() > 0)
+            ASSERT_TRUE(framework::run_until_idle());
     };
 
     platform::log::Capture log;
     framework::update([&] { updates->check(true); });
     settle();
-    ASSERT_EQ(updates->state(), (UpdateState{UpdateState::Ready{"0.3.0"}}))
-        << log.events().back().message;
+    ASSERT_EQ(updates->state(), (UpdateState{UpdateState::Ready{"0.3.0"}})) << log.events().back().message;
     std::vector<int> percents;
     for (const auto& state : seen) {
-        if (const auto* d = std::get_if<UpdateState::Downloading>(&state.value)) percents.push_back(d->percent.value_or(-1));
+        if (const auto* d = std::get_if<UpdateState::Downloading>(&state.value))
+            percents.push_back(d->percent.value_or(-1));
     }
     ASSERT_GE(percents.size(), 3U) << "Downloading at 0, then rising";
     EXPECT_EQ(percents.front(), 0);

@@ -28,7 +28,8 @@ public:
 
     [[nodiscard]] std::string version() const override { return version_; }
     [[nodiscard]] InstallMode install_mode() const override { return mode_; }
-    std::expected<void, DownloadFailure> download(const platform::updates::DownloadProgress& progress) override {
+    std::expected<void, DownloadFailure> download(
+        const platform::updates::DownloadProgress& progress) override {
         std::vector<std::optional<int>> reports;
         std::optional<DownloadResult> answer;
         {

@@ -39,8 +39,11 @@ TEST_F(UpdatesTest, DownloadProgressReachesTheStateOncePerChange) {
     const std::vector<Case> cases{
         {"a known size read in 300, 300, 300, 100 and 0 bytes",
          {30, 60, 90, 100, 100},
-         {{S::Downloading{"0.3.0", 30}}, {S::Downloading{"0.3.0", 60}}, {S::Downloading{"0.3.0", 90}},
-          {S::Downloading{"0.3.0", 100}}, {S::Ready{"0.3.0"}}}},
+         {{S::Downloading{"0.3.0", 30}},
+          {S::Downloading{"0.3.0", 60}},
+          {S::Downloading{"0.3.0", 90}},
+          {S::Downloading{"0.3.0", 100}},
+          {S::Ready{"0.3.0"}}}},
         {"an unknown size",
          {std::nullopt, std::nullopt, std::nullopt},
          {{S::Downloading{"0.3.0", std::nullopt}}, {S::Ready{"0.3.0"}}}},
@@ -64,9 +67,9 @@ TEST_F(UpdatesTest, DownloadProgressReachesTheStateOncePerChange) {
 TEST(ProgressDedupeTest, SendsOnlyChangesStartingFromZero) {
     std::vector<std::optional<std::uint8_t>> sent;
     ProgressDedupe dedupe([&](std::optional<std::uint8_t> p) { sent.push_back(p); });
-    for (const std::optional<int> p : {std::optional<int>(0), std::optional<int>(0), std::optional<int>(7),
-                                       std::optional<int>(), std::optional<int>(), std::optional<int>(7),
-                                       std::optional<int>(100), std::optional<int>(100)})
+    for (const std::optional<int> p :
+         {std::optional<int>(0), std::optional<int>(0), std::optional<int>(7), std::optional<int>(),
+          std::optional<int>(), std::optional<int>(7), std::optional<int>(100), std::optional<int>(100)})
         dedupe(p);
     EXPECT_EQ(sent, (std::vector<std::optional<std::uint8_t>>{7, std::nullopt, 7, 100}));
 }
@@ -94,7 +97,7 @@ TEST_F(UpdatesTest, AResultOfADroppedTaskIsNotApplied) {
     make();
     checker->answer(release());
     framework::update([&] { updates->check(true); });
-    background->run_one();  // its result is now on its way to the main thread
+    background->run_one();                           // its result is now on its way to the main thread
     framework::update([&] { updates->require(); });  // busy: the check stays, so the result counts
     ASSERT_TRUE(framework::run_until_idle());
     EXPECT_TRUE(state().is<S::Downloading>());

@@ -54,10 +54,13 @@ protected:
     template <typename View>
     void load(const char* document, QSize size) {
         qml.reset();
-        view = std::make_unique<View>(updates.get(), [this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        }, nullptr);
+        view = std::make_unique<View>(
+            updates.get(),
+            [this](const std::string& url) {
+                opened.push_back(url);
+                return true;
+            },
+            nullptr);
         qml = std::make_unique<test_support::QmlFixture>();
         ui_kit::install_asset_images(qml->engine());
         ASSERT_TRUE(qml->load_url(QUrl(QString("qrc:/qt/qml/Tavix/Updates/qml/") + document),
@@ -140,7 +143,8 @@ TEST_F(UpdateViewsQmlTest, TheSettingsBlockShowsOneButtonAndClicksIt) {
 
 TEST_F(UpdateViewsQmlTest, TheNoticeShowsItsOfferAlone) {
     load<UpdateNotice>("UpdateNotice.qml", {300, 40});
-    for (const char* id : {"update-restart", "update-download", "update-required"}) EXPECT_FALSE(shown(id)) << id;
+    for (const char* id : {"update-restart", "update-download", "update-required"})
+        EXPECT_FALSE(shown(id)) << id;
 
     show(S{S::Manual{"0.3.0"}});
     ASSERT_TRUE(shown("update-download"));

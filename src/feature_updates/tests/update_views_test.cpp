@@ -30,16 +30,18 @@ TEST(UpdateViewsTest, EachStateHasItsTextsAndButtonsInBothLanguages) {
         bool retry;
         bool download;  // with a manual download page
     } cases[] = {
-        {S::Disabled{}, "This build has no update server.", "Esta compilação não tem servidor de atualização.", "",
-         false, "This installation can't update itself. Download the new version and install it over this one.",
-         "Esta instalação não se atualiza sozinha. Baixe a versão nova e instale por cima desta.", std::nullopt,
-         false, true},
-        {S::Idle{}, "", "", "check-updates", false, "Looking for the new version…", "Procurando a versão nova…",
-         std::nullopt, false, false},
+        {S::Disabled{}, "This build has no update server.",
+         "Esta compilação não tem servidor de atualização.", "", false,
+         "This installation can't update itself. Download the new version and install it over this one.",
+         "Esta instalação não se atualiza sozinha. Baixe a versão nova e instale por cima desta.",
+         std::nullopt, false, true},
+        {S::Idle{}, "", "", "check-updates", false, "Looking for the new version…",
+         "Procurando a versão nova…", std::nullopt, false, false},
         {S::Checking{}, "Checking…", "Procurando…", "check-updates", true, "Looking for the new version…",
          "Procurando a versão nova…", std::nullopt, false, false},
-        {S::UpToDate{}, "You're on the latest version.", "Você já está na versão mais recente.", "check-updates",
-         false, "No new version was found yet. Try again in a few minutes or download it from the website.",
+        {S::UpToDate{}, "You're on the latest version.", "Você já está na versão mais recente.",
+         "check-updates", false,
+         "No new version was found yet. Try again in a few minutes or download it from the website.",
          "Nenhuma versão nova foi encontrada ainda. Tente de novo em alguns minutos ou baixe pelo site.",
          std::nullopt, true, true},
         {S::Downloading{"0.3.0", 42}, "Downloading… 42%", "Baixando… 42%", "", false,
@@ -52,31 +54,32 @@ TEST(UpdateViewsTest, EachStateHasItsTextsAndButtonsInBothLanguages) {
         {S::Installing{"0.3.0"}, "Installing version 0.3.0…", "Instalando a versão 0.3.0…", "", false,
          "Installing version 0.3.0…", "Instalando a versão 0.3.0…", std::nullopt, false, false},
         {S::Ready{"0.3.0"}, "Version 0.3.0 is ready. Restart Tavix to use it.",
-         "A versão 0.3.0 está pronta. Reinicie o Tavix para usá-la.", "restart-update", false, "Restarting Tavix…",
-         "Reiniciando o Tavix…", std::nullopt, false, false},
+         "A versão 0.3.0 está pronta. Reinicie o Tavix para usá-la.", "restart-update", false,
+         "Restarting Tavix…", "Reiniciando o Tavix…", std::nullopt, false, false},
         {S::Manual{"0.3.0"}, "Version 0.3.0 is available, but this installation can't update itself.",
-         "A versão 0.3.0 está disponível, mas esta instalação não se atualiza sozinha.", "download-update", false,
+         "A versão 0.3.0 está disponível, mas esta instalação não se atualiza sozinha.", "download-update",
+         false,
          "This installation can't update itself. Download the new version and install it over this one.",
-         "Esta instalação não se atualiza sozinha. Baixe a versão nova e instale por cima desta.", std::nullopt,
-         false, true},
+         "Esta instalação não se atualiza sozinha. Baixe a versão nova e instale por cima desta.",
+         std::nullopt, false, true},
         {S::Retrying{}, "Couldn't download the update. Tavix will try again.",
          "Não foi possível baixar a atualização. O Tavix vai tentar de novo.", "check-updates", false,
          "Couldn't download the update. Trying again shortly.",
          "Não foi possível baixar a atualização. Nova tentativa em instantes.", std::nullopt, true, true},
-        {S::Failed{UpdatePhase::Check}, "Couldn't look for updates.", "Não foi possível procurar atualizações.",
-         "check-updates", false, "Couldn't look for updates.", "Não foi possível procurar atualizações.",
-         std::nullopt, true, true},
-        {S::Failed{UpdatePhase::Download}, "Couldn't download the update.", "Não foi possível baixar a atualização.",
-         "check-updates", false, "Couldn't download the update.", "Não foi possível baixar a atualização.",
-         std::nullopt, true, true},
+        {S::Failed{UpdatePhase::Check}, "Couldn't look for updates.",
+         "Não foi possível procurar atualizações.", "check-updates", false, "Couldn't look for updates.",
+         "Não foi possível procurar atualizações.", std::nullopt, true, true},
+        {S::Failed{UpdatePhase::Download}, "Couldn't download the update.",
+         "Não foi possível baixar a atualização.", "check-updates", false, "Couldn't download the update.",
+         "Não foi possível baixar a atualização.", std::nullopt, true, true},
         {S::Failed{UpdatePhase::Signature},
          "The downloaded update doesn't match its signature, so it wasn't installed.",
          "A atualização baixada não confere com a assinatura e não foi instalada.", "check-updates", false,
          "The downloaded update doesn't match its signature, so it wasn't installed.",
          "A atualização baixada não confere com a assinatura e não foi instalada.", std::nullopt, true, true},
-        {S::Failed{UpdatePhase::Install}, "Couldn't install the update.", "Não foi possível instalar a atualização.",
-         "check-updates", false, "Couldn't install the update.", "Não foi possível instalar a atualização.",
-         std::nullopt, true, true},
+        {S::Failed{UpdatePhase::Install}, "Couldn't install the update.",
+         "Não foi possível instalar a atualização.", "check-updates", false, "Couldn't install the update.",
+         "Não foi possível instalar a atualização.", std::nullopt, true, true},
     };
     for (const auto& c : cases) {
         const S state{c.state};
@@ -182,8 +185,8 @@ TEST_F(UpdateViewsModelTest, TheSectionRestartsAReadyReleaseAndShowsTheCheckInEv
     ASSERT_EQ(events.size(), 1U);
     EXPECT_TRUE(std::holds_alternative<UpdatesEvent::RestartRequested>(events[0].value));
 
-    for (const S::Value& shown : {S::Value{S::UpToDate{}}, S::Value{S::Retrying{}},
-                                  S::Value{S::Failed{UpdatePhase::Signature}}}) {
+    for (const S::Value& shown :
+         {S::Value{S::UpToDate{}}, S::Value{S::Retrying{}}, S::Value{S::Failed{UpdatePhase::Signature}}}) {
         show(S{shown});
         const int before = checker->checks();
         section.press("check-updates");
@@ -216,7 +219,8 @@ TEST_F(UpdateViewsModelTest, TheNoticeOfferFollowsReadyThenRequiredThenManual) {
         {S::Disabled{}, false, true, 0},
     };
     for (const auto& c : cases) {
-        make(true, c.manual_page ? std::optional<std::string>("https://tavix.example/download") : std::nullopt);
+        make(true,
+             c.manual_page ? std::optional<std::string>("https://tavix.example/download") : std::nullopt);
         checker->set_fallback(check_error());
         if (c.required) act([](Updates& u) { u.require(); });
         show(S{c.state});

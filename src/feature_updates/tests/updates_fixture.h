@@ -7,14 +7,14 @@
 #include "feature_updates/tests/fake_release.h"
 #include "feature_updates/updates.h"
 #include "framework/executor.h"
-#include "framework/subscription.h"
 #include "framework/main_thread.h"
+#include "framework/subscription.h"
 #include "framework/timers.h"
 #include "framework/update.h"
 #include "platform/log_capture.h"
-#include "test_support/temp_dir.h"
 #include "test_support/fake_time.h"
 #include "test_support/manual_executor.h"
+#include "test_support/temp_dir.h"
 
 namespace feature_updates::testing {
 
@@ -29,25 +29,23 @@ protected:
     void make(bool with_checker = true,
               std::optional<std::string> manual_page = std::string("https://tavix.example/download")) {
         framework::update([&] {
-            updates = std::make_unique<Updates>(
-                "0.2.0", temp.path(),
-                UpdatesServices{.checker = with_checker ? checker : nullptr,
-                                .manual_page = std::move(manual_page),
-                                .background = background,
-                                .clock = &time,
-                                .timers = &time,
-                                .quit = [this] { ++quits; }},
-                nullptr);
+            updates = std::make_unique<Updates>("0.2.0", temp.path(),
+                                                UpdatesServices{.checker = with_checker ? checker : nullptr,
+                                                                .manual_page = std::move(manual_page),
+                                                                .background = background,
+                                                                .clock = &time,
+                                                                .timers = &time,
+                                                                .quit = [this] { ++quits; }},
+                                                nullptr);
         });
         changes = 0;
         observer = framework::observe(*updates, [this] { ++changes; });
-        event_sub = framework::subscribe<UpdatesEvent>(*updates, [this](const UpdatesEvent& e) { events.push_back(e); });
+        event_sub = framework::subscribe<UpdatesEvent>(
+            *updates, [this](const UpdatesEvent& e) { events.push_back(e); });
     }
 
     // Runs the background jobs and their results until nothing is left.
-    void settle() {
-        ASSERT_TRUE(test_support::settle({background.get()})) << "never settled";
-    }
+    void settle() { ASSERT_TRUE(test_support::settle({background.get()})) << "never settled"; }
 
     template <typename Body>
     void act(Body body) {
@@ -81,7 +79,8 @@ protected:
 
     test_support::TempDir temp;
     test_support::FakeTime time;
-    std::shared_ptr<test_support::ManualExecutor> background = std::make_shared<test_support::ManualExecutor>();
+    std::shared_ptr<test_support::ManualExecutor> background =
+        std::make_shared<test_support::ManualExecutor>();
     std::shared_ptr<FakeReleaseChecker> checker = std::make_shared<FakeReleaseChecker>();
     std::unique_ptr<Updates> updates;
     framework::Subscription observer;

@@ -29,10 +29,10 @@ TEST_F(UpdatesTest, ABuildWithoutCheckerStaysDisabledAndAnUnwritableFolderChecks
     std::ofstream(temp / "file") << "x";
     platform::log::Capture log;
     framework::update([&] {
-        updates = std::make_unique<Updates>("0.2.0", temp / "file" / "data",
-                                            UpdatesServices{.checker = checker, .background = background,
-                                                            .clock = &time, .timers = &time},
-                                            nullptr);
+        updates = std::make_unique<Updates>(
+            "0.2.0", temp / "file" / "data",
+            UpdatesServices{.checker = checker, .background = background, .clock = &time, .timers = &time},
+            nullptr);
     });
     EXPECT_TRUE(state().is<S::Idle>());
     const auto warned = log.with_message("no install id; updates are not staged for this machine");
@@ -120,7 +120,8 @@ TEST_F(UpdatesTest, ACheckErrorByQuietRequiredAndRetries) {
         EXPECT_EQ(state(), c.expected) << what;
         EXPECT_EQ(updates->retries(), c.retries_after) << what;
         EXPECT_FALSE(updates->busy()) << what;
-        EXPECT_TRUE(log.has(Level::Warn, kUpdatesTarget, "update check failed: checking for updates: unreachable"))
+        EXPECT_TRUE(
+            log.has(Level::Warn, kUpdatesTarget, "update check failed: checking for updates: unreachable"))
             << what;
         updates.reset();
     }
@@ -339,7 +340,8 @@ TEST_F(UpdatesTest, TheLogEventsCarryTheirFields) {
     using F = std::vector<std::pair<std::string, std::string>>;
     const decltype(seen) expected{
         {Level::Info, "an update is available", F{{"version", "0.4.0"}}},
-        {Level::Info, "this installation cannot update itself", F{{"why", "NotInstalled"}, {"version", "0.4.0"}}},
+        {Level::Info, "this installation cannot update itself",
+         F{{"why", "NotInstalled"}, {"version", "0.4.0"}}},
         {Level::Info, "an update is available", F{{"version", "0.5.0"}}},
         {Level::Warn, "update failed: downloading the update: refused", F{{"failure", "Signature"}}},
         {Level::Info, "an update is available", F{{"version", "0.6.0"}}},

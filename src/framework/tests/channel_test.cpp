@@ -72,7 +72,9 @@ TEST(ChannelTest, ValuesSentBeforeTheHandlerWaitAndSendsAfterCloseFail) {
     receiver.set_handler([&](int v) { got.push_back(v); });
     ASSERT_TRUE(run_until_idle());
     EXPECT_EQ(got, std::vector<int>{1});
-    { auto moved = std::move(receiver); }
+    {
+        auto moved = std::move(receiver);
+    }
     EXPECT_FALSE(sender.send(2));
     EXPECT_FALSE(Sender<int>().send(3));
 }

@@ -31,13 +31,16 @@ FrameFeed::FrameFeed(QQuickWindow& window, FrameJournal& journal)
     connect(&window, &QWindow::screenChanged, this, &FrameFeed::read_refresh_rate);
     window.installEventFilter(this);
     // Direct: each signal is timed on the thread that emits it.
-    connect(&window, &QQuickWindow::afterAnimating, this, &FrameFeed::on_after_animating, Qt::DirectConnection);
+    connect(&window, &QQuickWindow::afterAnimating, this, &FrameFeed::on_after_animating,
+            Qt::DirectConnection);
     connect(&window, &QQuickWindow::beforeSynchronizing, this, &FrameFeed::on_before_synchronizing,
             Qt::DirectConnection);
     connect(&window, &QQuickWindow::afterSynchronizing, this, &FrameFeed::on_after_synchronizing,
             Qt::DirectConnection);
-    connect(&window, &QQuickWindow::beforeRendering, this, &FrameFeed::on_before_rendering, Qt::DirectConnection);
-    connect(&window, &QQuickWindow::afterRendering, this, &FrameFeed::on_after_rendering, Qt::DirectConnection);
+    connect(&window, &QQuickWindow::beforeRendering, this, &FrameFeed::on_before_rendering,
+            Qt::DirectConnection);
+    connect(&window, &QQuickWindow::afterRendering, this, &FrameFeed::on_after_rendering,
+            Qt::DirectConnection);
     connect(&window, &QQuickWindow::frameSwapped, this, &FrameFeed::on_frame_swapped, Qt::DirectConnection);
 }
 
@@ -45,7 +48,8 @@ void FrameFeed::read_refresh_rate() {
     const QScreen* screen = window_ ? window_->screen() : nullptr;
     const double hz = screen ? screen->refreshRate() : 0.0;
     // Below 2 Hz a display reports its default, not a rate.
-    refresh_interval_ns_.store(hz >= 2.0 ? static_cast<std::int64_t>(1e9 / hz) : 0, std::memory_order_relaxed);
+    refresh_interval_ns_.store(hz >= 2.0 ? static_cast<std::int64_t>(1e9 / hz) : 0,
+                               std::memory_order_relaxed);
 }
 
 std::optional<std::chrono::nanoseconds> FrameFeed::refresh_interval() const {

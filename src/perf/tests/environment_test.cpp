@@ -30,8 +30,7 @@ TEST(EnvironmentTest, DescribesTheMachineFromItsFiles) {
     EXPECT_EQ(env.logical_cpus, 8u);
     EXPECT_EQ(env.memory_bytes, 1000u * 4096u);
     EXPECT_EQ(env.display_refresh_hz, 59.94);
-    EXPECT_EQ(env.private_memory_counter,
-              "resident anonymous memory (status RssAnon)");
+    EXPECT_EQ(env.private_memory_counter, "resident anonymous memory (status RssAnon)");
 }
 
 TEST(EnvironmentTest, EachFieldHasItsFallback) {

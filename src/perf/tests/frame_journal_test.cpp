@@ -20,7 +20,8 @@ PresentedFrame present(WindowId window, int ms) {
 std::vector<int> present_ms(const FrameCollector& collector) {
     std::vector<int> ms;
     for (const Instant at : collector.presents())
-        ms.push_back(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - Instant{}).count()));
+        ms.push_back(
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - Instant{}).count()));
     return ms;
 }
 
@@ -97,7 +98,9 @@ TEST(FrameJournalTest, TheProfilerIsLeftOnWhenItWasOnAndRecordsNothingWhenOff) {
     }
     EXPECT_FALSE(journal.is_on());
     journal.switch_on();
-    { FrameCollector late(kWindow, journal); }
+    {
+        FrameCollector late(kWindow, journal);
+    }
     EXPECT_TRUE(journal.is_on());
 }
 

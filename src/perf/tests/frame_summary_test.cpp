@@ -39,7 +39,12 @@ TEST(FrameSummaryTest, SummarisesPresentsAndDrawPhases) {
     EXPECT_EQ(present_intervals(presents), (std::vector<double>{16, 16, 48, 0}));
     const Instant start{};
     const std::vector<DrawnFrame> frames{
-        {.window = 1, .draw_start = start, .draw_end = start + 4ms, .layout = 1ms, .prepaint = 2ms, .paint = 500us},
+        {.window = 1,
+         .draw_start = start,
+         .draw_end = start + 4ms,
+         .layout = 1ms,
+         .prepaint = 2ms,
+         .paint = 500us},
         {.window = 1, .draw_start = start + 10ms, .draw_end = start + 12ms},
         // A frame whose end came before its start counts as no time.
         {.window = 1, .draw_start = start + 20ms, .draw_end = start + 19ms},

@@ -61,11 +61,14 @@ TEST(MemoryTest, ReadsTheKernelFilesAndFallsBackWhenTheCountersAreMissing) {
         std::optional<MemorySample> expected;
     };
     const Case cases[] = {
-        {"every counter in status", {statm.c_str(), status.c_str(), 4096},
+        {"every counter in status",
+         {statm.c_str(), status.c_str(), 4096},
          MemorySample{80000 * kKiB, 204800 * kKiB, kCommit}},
         {"no resident counters: commit as private, statm's resident pages",
-         {statm.c_str(), status_without_rss.c_str(), 4096}, MemorySample{kCommit, 51200 * 4096, kCommit}},
-        {"no resident counters, unreadable statm", {statm_garbage.c_str(), status_without_rss.c_str(), 4096},
+         {statm.c_str(), status_without_rss.c_str(), 4096},
+         MemorySample{kCommit, 51200 * 4096, kCommit}},
+        {"no resident counters, unreadable statm",
+         {statm_garbage.c_str(), status_without_rss.c_str(), 4096},
          std::nullopt},
         {"no status", {statm.c_str(), missing.c_str(), 4096}, std::nullopt},
         {"a status without VmData", {statm.c_str(), status_without_data.c_str(), 4096}, std::nullopt},

@@ -144,7 +144,8 @@ public:
         callbacks_.find_debuginfo = no_separate_debuginfo;
         dwfl_ = dw_.dwfl_begin(&callbacks_);
         if (dwfl_ == nullptr) return;
-        if (dw_.dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dw_.dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
+        if (dw_.dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 ||
+            dw_.dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
             dw_.dwfl_end(dwfl_);
             dwfl_ = nullptr;
         }

@@ -17,8 +17,8 @@ void send_crash_reports(const std::vector<crash::StoredReport>& reports, const s
 }
 
 std::shared_ptr<framework::Executor> crash_upload_lane() {
-    static auto* lane =
-        new std::shared_ptr<framework::Executor>(std::make_shared<framework::SequentialLane>("crash-uploads"));
+    static auto* lane = new std::shared_ptr<framework::Executor>(
+        std::make_shared<framework::SequentialLane>("crash-uploads"));
     return *lane;
 }
 

@@ -20,17 +20,22 @@ namespace {
 constexpr std::string_view kLoopbackNames[] = {"localhost", "[::1]", "::1"};
 
 // Reached only once curl_functions() succeeded: through a client, or after a check.
-const CurlFunctions& curl() { return **curl_functions(); }
+const CurlFunctions& curl() {
+    return **curl_functions();
+}
 
 // localhost, ::1 or any address of 127.0.0.0/8.
 bool is_loopback_host(const std::string& host) {
     in_addr address{};
     if (inet_pton(AF_INET, host.c_str(), &address) == 1) return (ntohl(address.s_addr) >> 24) == 127;
-    return std::ranges::any_of(kLoopbackNames, [&](std::string_view name) { return base::equals_ignoring_ascii_case(host, name); });
+    return std::ranges::any_of(
+        kLoopbackNames, [&](std::string_view name) { return base::equals_ignoring_ascii_case(host, name); });
 }
 
 // A header line: optional white space around the name and the value, and its CRLF.
-std::string_view trim(std::string_view text) { return base::trim_ascii(text, base::kSpaceTabAndLineEnds); }
+std::string_view trim(std::string_view text) {
+    return base::trim_ascii(text, base::kSpaceTabAndLineEnds);
+}
 
 // libcurl's texts are capitalised sentences without the URL; ours are lower-case, but for a leading
 // abbreviation ("SSL connect error").
@@ -47,18 +52,27 @@ std::string library_text(CURLcode code) {
 std::string certificate_text(CURL* handle) {
     long chain = X509_V_ERR_UNSPECIFIED;
     curl().curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &chain);
-    const bool chain_passed = chain == X509_V_OK || chain == X509_V_ERR_UNSPECIFIED || chain == X509_V_ERR_HOSTNAME_MISMATCH;
+    const bool chain_passed =
+        chain == X509_V_OK || chain == X509_V_ERR_UNSPECIFIED || chain == X509_V_ERR_HOSTNAME_MISMATCH;
     return chain_passed ? "the server's certificate is for another host name"
                         : "the server's certificate is not from a trusted authority";
 }
 
-Failure transport_failure(std::string text) { return Failure{FailureStage::Transport, std::move(text), 0}; }
+Failure transport_failure(std::string text) {
+    return Failure{FailureStage::Transport, std::move(text), 0};
+}
 
-std::string larger_than(std::size_t bytes) { return "the answer is larger than " + std::to_string(bytes) + " bytes"; }
+std::string larger_than(std::size_t bytes) {
+    return "the answer is larger than " + std::to_string(bytes) + " bytes";
+}
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
+bool is_success(long status) {
+    return status >= 200 && status <= 299;
+}
 
-bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool is_redirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 struct CurlUrlDeleter {
     void operator()(CURLU* url) const { curl().curl_url_cleanup(url); }
@@ -93,7 +107,8 @@ std::expected<UrlHandle, Failure> checked_url(const std::string& text) {
     if (!base::equals_ignoring_ascii_case(scheme, "http"))
         return std::unexpected(transport_failure("the address is neither http nor https"));
     const std::string host = url_part(url.get(), CURLUPART_HOST);
-    if (!is_loopback_host(host)) return std::unexpected(transport_failure("plain http is allowed only to this computer"));
+    if (!is_loopback_host(host))
+        return std::unexpected(transport_failure("plain http is allowed only to this computer"));
     return url;
 }
 
@@ -129,7 +144,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             exchange.head_complete = true;
             exchange.response.status = static_cast<int>(status);
             const bool skipped = exchange.request->success_body == SuccessBody::Skip && is_success(status);
-            if (!skipped && exchange.announced_length && *exchange.announced_length > exchange.max_body_bytes) {
+            if (!skipped && exchange.announced_length &&
+                *exchange.announced_length > exchange.max_body_bytes) {
                 exchange.own_failure = larger_than(exchange.max_body_bytes);
                 return 0;
             }
@@ -141,13 +157,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     Header header{std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))};
     // libcurl reads "1,000" as 1 and would cut the body short without a word.
     if (base::equals_ignoring_ascii_case(header.name, "Content-Length") &&
-        (header.value.empty() || !std::ranges::all_of(header.value, [](unsigned char c) { return std::isdigit(c); }))) {
+        (header.value.empty() ||
+         !std::ranges::all_of(header.value, [](unsigned char c) { return std::isdigit(c); }))) {
         exchange.own_failure = "the answer's Content-Length is not a number";
         return 0;
     }
     if (base::equals_ignoring_ascii_case(header.name, "Content-Length")) {
         std::uint64_t length = 0;
-        const auto [end, error] = std::from_chars(header.value.data(), header.value.data() + header.value.size(), length);
+        const auto [end, error] =
+            std::from_chars(header.value.data(), header.value.data() + header.value.size(), length);
         exchange.announced_length = error == std::errc() ? length : std::numeric_limits<std::uint64_t>::max();
     }
     exchange.response.headers.push_back(std::move(header));
@@ -185,7 +203,9 @@ const char* method_name(Method method) {
     return "GET";
 }
 
-std::string closed_text() { return "the client was closed"; }
+std::string closed_text() {
+    return "the client was closed";
+}
 
 }  // namespace
 
@@ -205,12 +225,14 @@ struct Client::Shared {
     explicit Shared(ClientOptions given) : options(std::move(given)) {
         share = curl().curl_share_init();
         if (share == nullptr) return;
-        curl().curl_share_setopt(share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
-            static_cast<Shared*>(user)->share_locks.at(data).lock();
-        });
-        curl().curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
-            static_cast<Shared*>(user)->share_locks.at(data).unlock();
-        });
+        curl().curl_share_setopt(
+            share, CURLSHOPT_LOCKFUNC, +[](CURL*, curl_lock_data data, curl_lock_access, void* user) {
+                static_cast<Shared*>(user)->share_locks.at(data).lock();
+            });
+        curl().curl_share_setopt(
+            share, CURLSHOPT_UNLOCKFUNC, +[](CURL*, curl_lock_data data, void* user) {
+                static_cast<Shared*>(user)->share_locks.at(data).unlock();
+            });
         curl().curl_share_setopt(share, CURLSHOPT_USERDATA, this);
         curl().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -229,7 +251,8 @@ struct Client::Shared {
         CURLM* multi = nullptr;
         if (idle.empty()) {
             multi = curl().curl_multi_init();
-            if (multi == nullptr) return std::unexpected(transport_failure("the HTTP library could not start a request"));
+            if (multi == nullptr)
+                return std::unexpected(transport_failure("the HTTP library could not start a request"));
         } else {
             multi = idle.back();
             idle.pop_back();
@@ -309,8 +332,7 @@ CURLcode drive(Client::Shared& shared, CURLM* multi, CURL* handle, Exchange& exc
         }
         // libcurl shortens the wait to its own next timer; a second at most keeps the limits honest.
         auto wait = std::chrono::milliseconds(1000);
-        if (deadline)
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+        if (deadline) wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
         if (curl().curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
             exchange.own_failure = "the HTTP library could not wait for the answer";
             result = CURLE_RECV_ERROR;
@@ -324,13 +346,16 @@ CURLcode drive(Client::Shared& shared, CURLM* multi, CURL* handle, Exchange& exc
 
 // One exchange with `url`; `location` gets where a redirect points.
 std::expected<Response, Failure> send_once(Client::Shared& shared, const Request& request, CURLU* url,
-                                           std::optional<std::chrono::milliseconds> timeout, std::string& location) {
+                                           std::optional<std::chrono::milliseconds> timeout,
+                                           std::string& location) {
     const ClientOptions& options = shared.options;
     std::unique_ptr<curl_slist, CurlListDeleter> headers;
     for (const auto& header : request.headers) {
-        if (!is_header_name(header.name)) return std::unexpected(transport_failure("a request header has an invalid name"));
+        if (!is_header_name(header.name))
+            return std::unexpected(transport_failure("a request header has an invalid name"));
         if (!is_safe_header_value(header.value))
-            return std::unexpected(transport_failure("the request header " + header.name + " holds a control character"));
+            return std::unexpected(
+                transport_failure("the request header " + header.name + " holds a control character"));
         const std::string line = header.name + ": " + header.value;
         curl_slist* grown = curl().curl_slist_append(headers.get(), line.c_str());
         if (grown == nullptr) return std::unexpected(transport_failure("out of memory"));
@@ -370,7 +395,8 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
     curl().curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.ca_file) curl().curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file->c_str());
     if (shared.share != nullptr) curl().curl_easy_setopt(h, CURLOPT_SHARE, shared.share);
-    if (!options.user_agent.empty()) curl().curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+    if (!options.user_agent.empty())
+        curl().curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
     curl().curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl().curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
     curl().curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
@@ -390,10 +416,11 @@ std::expected<Response, Failure> send_once(Client::Shared& shared, const Request
         if (request.on_read && is_success(exchange.response.status) && !exchange.body_skipped)
             request.on_read(exchange.response, 0);
         char* redirect = nullptr;
-        if (curl().curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr) location = redirect;
+        if (curl().curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect != nullptr)
+            location = redirect;
         return std::move(exchange.response);
     }
-    std::string text = !exchange.own_failure.empty()             ? exchange.own_failure
+    std::string text = !exchange.own_failure.empty()            ? exchange.own_failure
                        : code == CURLE_PEER_FAILED_VERIFICATION ? certificate_text(h)
                                                                 : library_text(code);
     // Closing ends the call as if no answer had come, whatever part of it had.
@@ -408,7 +435,8 @@ std::optional<std::string> parse_url(std::string_view text) {
     if (!curl_functions()) return std::nullopt;
     const UrlHandle url(curl().curl_url());
     const std::string owned(text);
-    if (!url || curl().curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_URLENCODE) != CURLUE_OK) return std::nullopt;
+    if (!url || curl().curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), CURLU_URLENCODE) != CURLUE_OK)
+        return std::nullopt;
     return url_part(url.get(), CURLUPART_URL);
 }
 
@@ -432,7 +460,8 @@ bool is_header_name(std::string_view name) {
 }
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
-    const auto it = std::ranges::find_if(headers, [&](const Header& h) { return base::equals_ignoring_ascii_case(h.name, name); });
+    const auto it = std::ranges::find_if(
+        headers, [&](const Header& h) { return base::equals_ignoring_ascii_case(h.name, name); });
     if (it == headers.end()) return std::nullopt;
     return it->value;
 }
@@ -444,9 +473,13 @@ base::Result<Client> Client::create(ClientOptions options) {
     return Client(std::make_shared<Shared>(std::move(options)));
 }
 
-const ClientOptions& Client::options() const { return shared_->options; }
+const ClientOptions& Client::options() const {
+    return shared_->options;
+}
 
-void Client::close() const { shared_->close(); }
+void Client::close() const {
+    shared_->close();
+}
 
 std::expected<Response, Failure> Client::send(const Request& request) const {
     const auto& options = shared_->options;
@@ -459,7 +492,8 @@ std::expected<Response, Failure> Client::send(const Request& request) const {
         std::optional<std::chrono::milliseconds> left;
         if (limited) {
             left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left->count() <= 0) return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
+            if (left->count() <= 0)
+                return std::unexpected(transport_failure(library_text(CURLE_OPERATION_TIMEDOUT)));
         }
         std::string location;
         auto response = send_once(*shared_, hop, url->get(), left, location);

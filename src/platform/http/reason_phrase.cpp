@@ -78,7 +78,8 @@ constexpr std::array<std::pair<int, std::string_view>, 62> kPhrases{{
 
 std::optional<std::string_view> reason_phrase(int status) {
     const auto end = kPhrases.end();
-    const auto it = std::find_if(kPhrases.begin(), end, [&](const auto& entry) { return entry.first == status; });
+    const auto it =
+        std::find_if(kPhrases.begin(), end, [&](const auto& entry) { return entry.first == status; });
     if (it == end) return std::nullopt;
     return it->second;
 }

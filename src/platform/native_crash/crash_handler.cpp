@@ -105,7 +105,7 @@ void on_crash_signal(int signal, siginfo_t* info, void* context) {
     // Die by the same signal, as if no handler had been there. It is blocked while
     // this handler runs, so it arrives as soon as the handler returns; a fault that
     // returns to its instruction would fault again under the default action too.
-    struct sigaction default_action {};
+    struct sigaction default_action{};
     default_action.sa_handler = SIG_DFL;
     ::sigemptyset(&default_action.sa_mask);
     ::sigaction(signal, &default_action, nullptr);
@@ -118,7 +118,7 @@ base::Result<void> install_crash_handler(instance::Connection client) {
     const std::lock_guard lock(g_install_mutex);
     if (g_client_fd.load() >= 0) return {};  // the first handler stays; `client` closes here
     for (int i = 0; i < kSignalCount; ++i) {
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_sigaction = on_crash_signal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         ::sigemptyset(&action.sa_mask);

@@ -84,14 +84,24 @@ struct Streams {
 base::Result<Streams> find_streams(const DumpBytes& bytes, const Header& header) {
     Streams streams;
     for (std::uint64_t i = 0; i < header.stream_count; ++i) {
-        auto entry = bytes.read<Directory>(header.stream_directory_rva + i * sizeof(Directory), "the stream directory");
+        auto entry = bytes.read<Directory>(header.stream_directory_rva + i * sizeof(Directory),
+                                           "the stream directory");
         if (!entry) return std::unexpected(entry.error());
         switch (entry->stream_type) {
-            case kThreadList: streams.threads = entry->location; break;
-            case kThreadNames: streams.names = entry->location; break;
-            case kModuleList: streams.modules = entry->location; break;
-            case kException: streams.exception = entry->location; break;
-            default: break;
+            case kThreadList:
+                streams.threads = entry->location;
+                break;
+            case kThreadNames:
+                streams.names = entry->location;
+                break;
+            case kModuleList:
+                streams.modules = entry->location;
+                break;
+            case kException:
+                streams.exception = entry->location;
+                break;
+            default:
+                break;
         }
     }
     return streams;
@@ -196,13 +206,20 @@ const char* code_name(std::uint32_t signal, std::int32_t code) {
 
 const char* signal_name(std::uint32_t signal) {
     switch (signal) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGTRAP: return "SIGTRAP";
-        case SIGABRT: return "SIGABRT";
-        default: return nullptr;
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGTRAP:
+            return "SIGTRAP";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return nullptr;
     }
 }
 
@@ -257,7 +274,8 @@ base::Result<Minidump> read_minidump_file(const std::filesystem::path& path) {
     if (size > kMaxMinidumpBytes) return std::unexpected(fault("the file is too large for a minidump"));
     std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::unexpected(fault("the file could not be read"));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return std::unexpected(fault("the file could not be read"));
     return read_minidump(bytes);
 }
 

@@ -75,7 +75,8 @@ std::string write_minidump(const ProcessSnapshot& snapshot) {
         Thread thread;
         thread.thread_id = snapshot_thread.id;
         thread.context = out.append_located(bytes_of(snapshot_thread.context));
-        thread.stack = MemoryDescriptor{snapshot_thread.stack_start, out.append_located(snapshot_thread.stack)};
+        thread.stack =
+            MemoryDescriptor{snapshot_thread.stack_start, out.append_located(snapshot_thread.stack)};
         if (snapshot_thread.id == snapshot.crashing_thread) crashing_context = thread.context;
         threads.push_back(thread);
         memory.push_back(thread.stack);

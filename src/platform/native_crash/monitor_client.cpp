@@ -32,7 +32,8 @@ public:
     StartUnderWay& operator=(const StartUnderWay&) = delete;
 };
 
-base::Result<pid_t> spawn_monitor(const std::filesystem::path& executable, const std::vector<std::string>& arguments) {
+base::Result<pid_t> spawn_monitor(const std::filesystem::path& executable,
+                                  const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     std::string program = executable.string();
     argv.push_back(program.data());
@@ -51,7 +52,8 @@ base::Result<pid_t> spawn_monitor(const std::filesystem::path& executable, const
     pid_t pid = 0;
     const int code = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (code != 0) return std::unexpected(base::Error("starting the crash monitor", base::system_error(code)));
+    if (code != 0)
+        return std::unexpected(base::Error("starting the crash monitor", base::system_error(code)));
     return pid;
 }
 
@@ -74,7 +76,8 @@ bool crash_monitor_starting() {
     return g_starts_under_way.load() > 0;
 }
 
-base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_folder, const MonitorLaunch& launch) {
+base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_folder,
+                                       const MonitorLaunch& launch) {
     const StartUnderWay under_way;
     std::error_code ec;
     std::filesystem::create_directories(crashes_folder, ec);
@@ -99,8 +102,8 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
     }
 
     std::vector<std::string> arguments = launch.leading_arguments;
-    arguments.insert(arguments.end(),
-                     {"--crash-monitor", socket_path.string(), crashes_folder.string(), std::to_string(::getpid())});
+    arguments.insert(arguments.end(), {"--crash-monitor", socket_path.string(), crashes_folder.string(),
+                                       std::to_string(::getpid())});
     auto monitor = spawn_monitor(executable, arguments);
     if (!monitor) return std::unexpected(monitor.error());
     const pid_t pid = *monitor;

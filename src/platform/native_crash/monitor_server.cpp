@@ -22,7 +22,7 @@ constexpr int kParentCheckMs = 1000;
 // A socket file of ours that nobody serves is what a monitor killed hard leaves:
 // it may go. Anything else at the path stays, and binding then fails.
 void remove_stale_socket(const std::filesystem::path& path) {
-    struct stat info {};
+    struct stat info{};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) return;
     auto probe = instance::Connection::connect(path);
     if (!probe && probe.error().failure == instance::ConnectFailure::Refused) ::unlink(path.c_str());
@@ -57,21 +57,24 @@ void write_dump(pid_t client, const CrashRequest& request, const std::filesystem
 enum class Served { Disconnected, Dumped };
 
 // Reads the client's one request; its end of the stream means it ended normally.
-base::Result<Served> serve_client(instance::Connection& client, pid_t pid, const std::filesystem::path& folder) {
+base::Result<Served> serve_client(instance::Connection& client, pid_t pid,
+                                  const std::filesystem::path& folder) {
     CrashRequest request;
     char* bytes = reinterpret_cast<char*>(&request);
     std::size_t got = 0;
     while (got < sizeof request) {
         const ssize_t n = ::recv(client.native_handle(), bytes + got, sizeof request - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(base::Error("reading the crash request", base::system_error(errno)));
+        if (n < 0)
+            return std::unexpected(base::Error("reading the crash request", base::system_error(errno)));
         if (n == 0) {
             if (got == 0) return Served::Disconnected;
             return std::unexpected(base::Error("the client sent a short crash request"));
         }
         got += static_cast<std::size_t>(n);
     }
-    if (!request.well_formed()) return std::unexpected(base::Error("the client sent a malformed crash request"));
+    if (!request.well_formed())
+        return std::unexpected(base::Error("the client sent a malformed crash request"));
     write_dump(pid, request, folder);
     // The client waits for this before it lets itself die; whether the dump worked
     // or not, the monitor's work is done.
@@ -82,7 +85,8 @@ base::Result<Served> serve_client(instance::Connection& client, pid_t pid, const
 base::Result<void> serve(instance::Listener& listener, const std::filesystem::path& folder, pid_t parent) {
     std::optional<instance::Connection> client;
     for (;;) {
-        pollfd fds[2] = {{listener.native_handle(), POLLIN, 0}, {client ? client->native_handle() : -1, POLLIN, 0}};
+        pollfd fds[2] = {{listener.native_handle(), POLLIN, 0},
+                         {client ? client->native_handle() : -1, POLLIN, 0}};
         const int ready = ::poll(fds, 2, kParentCheckMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -106,7 +110,8 @@ base::Result<void> serve(instance::Listener& listener, const std::filesystem::pa
 
 }  // namespace
 
-base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder, long parent) {
+base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder,
+                                     long parent) {
     const std::filesystem::path path(socket_path);
     auto listener = open_crash_socket(path);
     if (!listener) return std::unexpected(base::Error("opening the crash socket", listener.error()));

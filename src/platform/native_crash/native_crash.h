@@ -27,7 +27,8 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
 // until it crashes (one minidump is written) or disconnects, or ends before it connected.
 // The starter names itself: a starter that ended before the monitor read its own parent would
 // leave the system's first process there, and the monitor would wait for that one forever.
-base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder, long parent);
+base::Result<void> run_crash_monitor(std::string_view socket_path, std::string_view crashes_folder,
+                                     long parent);
 
 // Turns the minidumps of earlier sessions into crash reports of kind "native" and
 // gives how many were saved. Never fails: every problem is logged and the next dump
@@ -36,12 +37,13 @@ std::size_t native_report_from_minidump(const std::filesystem::path& crashes_fol
 
 // How the monitor is started; tests put another program and shorter limits in.
 struct MonitorLaunch {
-    std::optional<std::filesystem::path> executable;  // none: this process's own
-    std::vector<std::string> leading_arguments;       // before "--crash-monitor"
+    std::optional<std::filesystem::path> executable;     // none: this process's own
+    std::vector<std::string> leading_arguments;          // before "--crash-monitor"
     std::optional<std::filesystem::path> socket_folder;  // none: the per-user runtime folder
     std::chrono::milliseconds start_limit = std::chrono::seconds(5);
 };
-base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_folder, const MonitorLaunch& launch);
+base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_folder,
+                                       const MonitorLaunch& launch);
 
 // The same with the save replaced (tests make saving fail this way).
 using SaveReport = std::function<base::Result<std::filesystem::path>(const std::filesystem::path&,

@@ -40,7 +40,8 @@ crash::CrashReport report_of(const Minidump& dump, const AppInfo& app) {
         if (context) frames = crash::native_frames(walk_stack(dump, *thread, *context));
     }
     const auto time = std::chrono::system_clock::time_point(std::chrono::seconds(dump.time));
-    return crash::CrashReport::make(app, "native", time, thread_text, message, std::nullopt, std::move(frames));
+    return crash::CrashReport::make(app, "native", time, thread_text, message, std::nullopt,
+                                    std::move(frames));
 }
 
 }  // namespace
@@ -76,7 +77,8 @@ std::size_t native_report_from_minidump(const std::filesystem::path& crashes_fol
         if (keep) continue;
         std::filesystem::remove(path, ec);
         if (ec) {
-            log::warn(kTarget, "could not delete a minidump", {{"path", path.string()}, {"error", ec.message()}});
+            log::warn(kTarget, "could not delete a minidump",
+                      {{"path", path.string()}, {"error", ec.message()}});
         }
     }
     return saved;

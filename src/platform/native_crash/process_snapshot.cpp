@@ -71,7 +71,8 @@ std::string read_text(const std::filesystem::path& path) {
 std::set<pid_t> thread_ids(pid_t pid) {
     std::set<pid_t> ids;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
         pid_t id = 0;
         const std::string name = entry.path().filename().string();
         if (std::from_chars(name.data(), name.data() + name.size(), id).ec == std::errc{}) ids.insert(id);
@@ -200,8 +201,8 @@ std::vector<ModuleSnapshot> modules_from_maps(std::string_view maps) {
             ++j;
         }
         // Only files: no anonymous memory, [stack], [vdso] or deleted files.
-        const bool file = !first.path.empty() && first.path.front() == '/' &&
-                          !first.path.ends_with(" (deleted)");
+        const bool file =
+            !first.path.empty() && first.path.front() == '/' && !first.path.ends_with(" (deleted)");
         if (file && executable) {
             const std::uint64_t base = first.start >= first.offset ? first.start - first.offset : first.start;
             modules.push_back(ModuleSnapshot{base, end - base, first.path});
@@ -239,8 +240,8 @@ base::Result<ProcessSnapshot> capture_process(pid_t pid, const CrashRequest& req
         thread.name = read_text(proc + "/task/" + std::to_string(id) + "/comm");
         if (!thread.name.empty() && thread.name.back() == '\n') thread.name.pop_back();
         if (id == request.thread_id) {
-            thread.context = context_from_signal(request.context,
-                                                 request.has_float_state != 0 ? &request.float_state : nullptr);
+            thread.context = context_from_signal(
+                request.context, request.has_float_state != 0 ? &request.float_state : nullptr);
         } else {
             user_regs_struct regs{};
             if (::ptrace(PTRACE_GETREGS, id, nullptr, &regs) != 0) continue;
@@ -251,8 +252,9 @@ base::Result<ProcessSnapshot> capture_process(pid_t pid, const CrashRequest& req
         capture_stack(pid, mappings, thread);
         snapshot.threads.push_back(std::move(thread));
     }
-    const bool has_crashing = std::any_of(snapshot.threads.begin(), snapshot.threads.end(),
-                                          [&](const ThreadSnapshot& t) { return t.id == snapshot.crashing_thread; });
+    const bool has_crashing =
+        std::any_of(snapshot.threads.begin(), snapshot.threads.end(),
+                    [&](const ThreadSnapshot& t) { return t.id == snapshot.crashing_thread; });
     if (!has_crashing && request.thread_id > 0) {
         // Its registers are in the request and its stack can be read unstopped.
         ThreadSnapshot thread;

@@ -30,7 +30,7 @@ struct ModuleSnapshot {
 struct ProcessSnapshot {
     std::uint32_t time = 0;  // seconds since the Unix epoch
     std::uint32_t crashing_thread = 0;
-    std::uint32_t exception_code = 0;  // the signal, or minidump::kDumpRequested
+    std::uint32_t exception_code = 0;   // the signal, or minidump::kDumpRequested
     std::uint32_t exception_flags = 0;  // the signal's si_code
     std::uint64_t exception_address = 0;
     std::uint8_t processor_count = 0;

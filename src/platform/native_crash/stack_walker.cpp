@@ -49,7 +49,8 @@ std::optional<Step> by_frame_pointer(const Minidump& dump, const StackMemory& st
 }
 
 // Code without frame pointers leaves the caller's in place, so the chain may go on above.
-std::optional<Step> by_scanning(const Minidump& dump, const StackMemory& stack, std::uint64_t sp, std::uint64_t fp) {
+std::optional<Step> by_scanning(const Minidump& dump, const StackMemory& stack, std::uint64_t sp,
+                                std::uint64_t fp) {
     // Outside the saved stack nothing is known; counting up from below a damaged dump's stack start
     // could take for ever.
     if (sp < stack.start() || sp > stack.end()) return std::nullopt;

@@ -91,7 +91,9 @@ std::vector<std::int16_t> NullOutput::recorded() const {
 }
 
 void NullOutput::changed() {
-    { std::lock_guard lock(mutex_); }
+    {
+        std::lock_guard lock(mutex_);
+    }
     changed_.notify_all();
 }
 

@@ -94,7 +94,7 @@ base::Result<std::unique_ptr<OpenOutput>> PulseOutput::open(OutputErrorCallback 
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
     pa_simple* stream = pulse->pa_simple_new(nullptr, application_name_.c_str(), PA_STREAM_PLAYBACK, nullptr,
-                                      "interface sounds", &spec, nullptr, &attr, &error);
+                                             "interface sounds", &spec, nullptr, &attr, &error);
     if (stream == nullptr) return std::unexpected(base::Error(pulse->pa_strerror(error)));
     return std::make_unique<PulseStream>(pulse, stream, std::move(on_error));
 }

@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-bool closes_on_exec(int fd) { return (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
+bool closes_on_exec(int fd) {
+    return (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0;
+}
 
 // A pipe opened without the flag, as a starter hands one down, is no longer passed on to a started program;
 // the standard streams still are.

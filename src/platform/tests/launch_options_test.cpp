@@ -112,14 +112,8 @@ TEST(LaunchOptionsTest, AcceptedValuesAreStoredAsRead) {
         {{"--seconds", "1e1"}, [](auto& o) { EXPECT_EQ(o.seconds, 10.0); }},
         {{"--seconds", "2.5E-1"}, [](auto& o) { EXPECT_EQ(o.seconds, 0.25); }},
         {{"--seconds", "+inf"}, [=](auto& o) { EXPECT_EQ(o.seconds, inf); }},
-        {{"--window-size", "1280x800"},
-         [](auto& o) {
-             EXPECT_EQ(o.window_size, (WindowSize{1280, 800}));
-         }},
-        {{"--window-size", "0.5x1e2"},
-         [](auto& o) {
-             EXPECT_EQ(o.window_size, (WindowSize{0.5, 100}));
-         }},
+        {{"--window-size", "1280x800"}, [](auto& o) { EXPECT_EQ(o.window_size, (WindowSize{1280, 800})); }},
+        {{"--window-size", "0.5x1e2"}, [](auto& o) { EXPECT_EQ(o.window_size, (WindowSize{0.5, 100})); }},
         {{"--window-size", "1e39xinf"},
          [](auto& o) {
              const float f_inf = std::numeric_limits<float>::infinity();

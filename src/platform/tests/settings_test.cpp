@@ -90,9 +90,7 @@ TEST(SettingsTest, DocumentsGiveTheirRecordOrAreInvalid) {
         {"another locale kept", R"({"locale": "en-GB"})", with([](Settings& s) { s.locale = "en-GB"; })},
         {"empty locale kept", R"({"locale": ""})", with([](Settings& s) { s.locale = ""; })},
         {"families collapse into a set", R"({"sounds": {"muted_families": ["sala", "sala", "chamada"]}})",
-         with([](Settings& s) {
-             s.sounds.muted_families = {"chamada", "sala"};
-         })},
+         with([](Settings& s) { s.sounds.muted_families = {"chamada", "sala"}; })},
         {"sounds partly given", R"({"sounds": {"muted": true}})",
          with([](Settings& s) { s.sounds.muted = true; })},
         {"unknown keys skipped",

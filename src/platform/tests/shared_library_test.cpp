@@ -10,8 +10,9 @@ namespace {
 TEST(SharedLibraryTest, AMissingLibraryFailsWithItsNameAndTheLoadersReason) {
     auto library = SharedLibrary::open("libtavix-absent.so.7");
     ASSERT_FALSE(library);
-    EXPECT_EQ(library.error().display(),
-              "could not load libtavix-absent.so.7: cannot open shared object file: No such file or directory");
+    EXPECT_EQ(
+        library.error().display(),
+        "could not load libtavix-absent.so.7: cannot open shared object file: No such file or directory");
 }
 
 TEST(SharedLibraryTest, FindsItsFunctionsAndNamesTheFirstOneMissing) {

@@ -58,7 +58,8 @@ class ConfiguredReleaseChecker final : public ReleaseChecker {
 public:
     explicit ConfiguredReleaseChecker(UpdaterConfig config, CheckOptions options = {})
         : config_(std::move(config)), options_(std::move(options)) {}
-    base::Result<std::shared_ptr<Release>> check(std::string_view version, std::string_view install_id) override;
+    base::Result<std::shared_ptr<Release>> check(std::string_view version,
+                                                 std::string_view install_id) override;
     void close() override;
 
 private:

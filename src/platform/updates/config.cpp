@@ -3,8 +3,8 @@
 #include "base/white_space.h"
 #include "platform/http/client.h"
 #include "platform/log.h"
-#include "platform/user_environment.h"
 #include "platform/updates/build_settings.h"
+#include "platform/user_environment.h"
 
 namespace platform::updates {
 
@@ -23,9 +23,10 @@ std::optional<UpdaterConfig> config_from(std::string_view endpoint, std::string_
         http::names_loopback_host(base::trim_white_space(*environment_endpoint))) {
         return config_from(*environment_endpoint, *environment_public_key);
     }
-    log::warn("platform::updates",
-              "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must be set "
-              "and the endpoint must name this computer");
+    log::warn(
+        "platform::updates",
+        "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must be set "
+        "and the endpoint must name this computer");
     return config_from(endpoint, public_key);
 }
 

@@ -19,7 +19,7 @@ namespace platform::updates {
 struct RequestSettings {
     std::vector<http::Header> extra_headers;  // the install id
     std::chrono::milliseconds timeout{30000};
-    std::string public_key;                   // base64 of the .pub file
+    std::string public_key;                        // base64 of the .pub file
     std::optional<std::filesystem::path> ca_file;  // tests' own authority
     // What the download sends with, its checker's so that closing the checker ends it; a client of its
     // own when unset.
@@ -51,11 +51,13 @@ private:
 // Fetches the package at `url` (redirects followed), then checks it against the base64 signature
 // file with the base64 public key. Failures are "downloading the update: …", in phase Signature when
 // the key or signature cannot be read or do not match, else Download.
-std::expected<std::string, DownloadFailure> download_package(const std::string& url, std::string_view signature,
+std::expected<std::string, DownloadFailure> download_package(const std::string& url,
+                                                             std::string_view signature,
                                                              const RequestSettings& settings,
                                                              const DownloadProgress& progress);
 
 // The signature step alone: base64 key and signature, their UTF-8 text, their minisign form, the match.
-base::Result<void> verify_package(std::string_view package, std::string_view signature, std::string_view public_key);
+base::Result<void> verify_package(std::string_view package, std::string_view signature,
+                                  std::string_view public_key);
 
 }  // namespace platform::updates

@@ -63,7 +63,9 @@ InstallMode install_mode_of(const std::optional<std::filesystem::path>& executab
     return InstallMode::manual(NoSelfUpdate::NotInstalled);
 }
 
-InstallMode install_mode() { return install_mode_of(running_executable()); }
+InstallMode install_mode() {
+    return install_mode_of(running_executable());
+}
 
 base::Result<void> write_new_installer(const std::filesystem::path& path, std::string_view bytes) {
     // The temporary folder is shared: a name someone else placed (a file or a link) is never opened.

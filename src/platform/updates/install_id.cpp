@@ -21,7 +21,8 @@ base::Result<std::string> install_id(const std::filesystem::path& data_folder) {
     std::error_code error;
     std::filesystem::create_directories(data_folder, error);
     if (error)
-        return std::unexpected(base::Error("creating " + data_folder.string(), base::system_error(error.value())));
+        return std::unexpected(
+            base::Error("creating " + data_folder.string(), base::system_error(error.value())));
     const std::string id = base::random_uuid();
     // Written in place: the id is small and a torn write only means a new id next time.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

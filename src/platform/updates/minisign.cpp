@@ -33,7 +33,9 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-base::Error failed(std::string text) { return base::Error(std::move(text)); }
+base::Error failed(std::string text) {
+    return base::Error(std::move(text));
+}
 
 template <std::size_t N>
 void copy_bytes(std::array<std::uint8_t, N>& to, std::string_view from) {
@@ -47,9 +49,11 @@ base::Result<std::string> decode_base64(std::string_view text) {
     std::string bytes(text.size() / 4 * 3 + 3, '\0');
     std::size_t length = 0;
     const char* end = nullptr;
-    const int result = sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                                         text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL);
-    if (result != 0 || end != text.data() + text.size()) return std::unexpected(failed("invalid base64 text"));
+    const int result =
+        sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                          text.size(), nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL);
+    if (result != 0 || end != text.data() + text.size())
+        return std::unexpected(failed("invalid base64 text"));
     bytes.resize(length);
     return bytes;
 }
@@ -86,9 +90,11 @@ base::Result<MinisignSignature> read_minisign_signature(std::string_view text) {
     return signature;
 }
 
-base::Result<void> verify_minisign(const MinisignKey& key, const MinisignSignature& signature, std::string_view data) {
+base::Result<void> verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
+                                   std::string_view data) {
     if (!start_sodium()) return std::unexpected(failed("the cryptography library could not start"));
-    if (signature.key_id != key.key_id) return std::unexpected(failed("the signature was made with another key"));
+    if (signature.key_id != key.key_id)
+        return std::unexpected(failed("the signature was made with another key"));
     std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
     const auto* message = reinterpret_cast<const unsigned char*>(data.data());
     std::size_t message_length = data.size();
@@ -97,9 +103,11 @@ base::Result<void> verify_minisign(const MinisignKey& key, const MinisignSignatu
         message = digest.data();
         message_length = digest.size();
     }
-    if (crypto_sign_verify_detached(signature.signature.data(), message, message_length, key.public_key.data()) != 0)
+    if (crypto_sign_verify_detached(signature.signature.data(), message, message_length,
+                                    key.public_key.data()) != 0)
         return std::unexpected(failed("the signature does not match the package"));
-    std::string global_message(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
+    std::string global_message(reinterpret_cast<const char*>(signature.signature.data()),
+                               signature.signature.size());
     global_message += signature.trusted_comment;
     if (crypto_sign_verify_detached(signature.global_signature.data(),
                                     reinterpret_cast<const unsigned char*>(global_message.data()),

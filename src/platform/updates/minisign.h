@@ -34,6 +34,7 @@ base::Result<MinisignKey> read_minisign_key(std::string_view text);
 base::Result<MinisignSignature> read_minisign_signature(std::string_view text);
 
 // Whether `signature` was made over `data` by `key`, its trusted comment included.
-base::Result<void> verify_minisign(const MinisignKey& key, const MinisignSignature& signature, std::string_view data);
+base::Result<void> verify_minisign(const MinisignKey& key, const MinisignSignature& signature,
+                                   std::string_view data);
 
 }  // namespace platform::updates

@@ -17,7 +17,14 @@ enum class UpdatePhase : std::uint8_t { Check, Download, Signature, Install };
 std::string_view debug_text(UpdatePhase phase);
 
 // Why this copy cannot update itself; only NotInstalled and Unknown occur here.
-enum class NoSelfUpdate : std::uint8_t { NotAnAppImage, NotABundle, Translocated, NotWritable, NotInstalled, Unknown };
+enum class NoSelfUpdate : std::uint8_t {
+    NotAnAppImage,
+    NotABundle,
+    Translocated,
+    NotWritable,
+    NotInstalled,
+    Unknown
+};
 std::string_view display_text(NoSelfUpdate reason);
 
 // Installer: set up by the installer, so the downloaded installer updates it. Manual: the person
@@ -62,7 +69,8 @@ public:
 class ReleaseChecker {
 public:
     virtual ~ReleaseChecker() = default;
-    virtual base::Result<std::shared_ptr<Release>> check(std::string_view version, std::string_view install_id) = 0;
+    virtual base::Result<std::shared_ptr<Release>> check(std::string_view version,
+                                                         std::string_view install_id) = 0;
     // Ends every check and every download of its releases in flight, and every later one, at once
     // (for the quit).
     virtual void close() {}

@@ -27,7 +27,8 @@ std::strong_ordering compare_numbers(std::string_view a, std::string_view b) {
     return a.compare(b) <=> 0;
 }
 
-std::strong_ordering compare_identifiers(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+std::strong_ordering compare_identifiers(const std::vector<std::string>& a,
+                                         const std::vector<std::string>& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         const bool a_numeric = is_numeric(a[i]);
         const bool b_numeric = is_numeric(b[i]);
@@ -90,7 +91,8 @@ std::string SemVer::text() const {
 }
 
 std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
-    if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); order != 0)
+    if (const auto order = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+        order != 0)
         return order;
     if (a.pre_release.empty() != b.pre_release.empty())
         return a.pre_release.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
@@ -117,7 +119,8 @@ base::Result<SemVer> parse_semver(std::string_view text) {
     if (second_dot == std::string_view::npos)
         return std::unexpected(base::Error("expected three numbers as major.minor.patch"));
     std::uint64_t* const parts[] = {&version.major, &version.minor, &version.patch};
-    const std::string_view texts[] = {text.substr(0, first_dot), text.substr(first_dot + 1, second_dot - first_dot - 1),
+    const std::string_view texts[] = {text.substr(0, first_dot),
+                                      text.substr(first_dot + 1, second_dot - first_dot - 1),
                                       text.substr(second_dot + 1)};
     constexpr std::string_view kNames[] = {"major", "minor", "patch"};
     for (int i = 0; i < 3; ++i) {

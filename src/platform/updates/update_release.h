@@ -24,7 +24,8 @@ struct ReleaseInfo {
 // download and taken by an install, are guarded by their own mutex.
 class UpdateRelease final : public Release {
 public:
-    UpdateRelease(ReleaseInfo info, RequestSettings settings, InstallMode mode, std::filesystem::path installer_folder)
+    UpdateRelease(ReleaseInfo info, RequestSettings settings, InstallMode mode,
+                  std::filesystem::path installer_folder)
         : info_(std::move(info)),
           settings_(std::move(settings)),
           mode_(mode),

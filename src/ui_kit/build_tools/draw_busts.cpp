@@ -43,7 +43,8 @@ QTransform placement(const Geometry& from, const Geometry& to) {
     const QPointF b = to.top_right - to.top_left;
     const double scale = std::hypot(b.x(), b.y()) / std::hypot(a.x(), a.y());
     QTransform transform;
-    transform.translate(to.top_left.x() - scale * from.top_left.x(), to.top_left.y() - scale * from.top_left.y());
+    transform.translate(to.top_left.x() - scale * from.top_left.x(),
+                        to.top_left.y() - scale * from.top_left.y());
     transform.scale(scale, scale);
     return transform;
 }

@@ -63,7 +63,8 @@ bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
     if (!inside(focused)) scope_->forceActiveFocus(Qt::OtherFocusReason);
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier) return false;
-    const bool backward = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    const bool backward = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
     if (key->key() != Qt::Key_Tab && !backward) return false;
     focused = window->activeFocusItem();
     if (QQuickItem* next = next_stop(inside(focused) ? focused : scope_.data(), !backward)) {

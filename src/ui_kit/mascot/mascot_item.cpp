@@ -31,7 +31,8 @@ QImage bust_picture(std::size_t index, int side) {
     if (auto found = pictures.find(key); found != pictures.end()) return *found;
     QImage picture;
     if (const auto bytes = bust_asset(kBusts[index].asset_path)) {
-        picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+        picture =
+            QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
     }
     if (!picture.isNull() && picture.width() != side) {
         picture = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -157,8 +158,9 @@ void MascotItem::set_mascot_state(int state) {
 }
 
 void MascotItem::set_countdown(int countdown) {
-    const std::optional<std::uint8_t> value =
-        countdown >= 0 && countdown <= 255 ? std::optional(static_cast<std::uint8_t>(countdown)) : std::nullopt;
+    const std::optional<std::uint8_t> value = countdown >= 0 && countdown <= 255
+                                                  ? std::optional(static_cast<std::uint8_t>(countdown))
+                                                  : std::nullopt;
     if (value == targets_.countdown) return;
     targets_.countdown = value;
     advance();
@@ -204,7 +206,8 @@ void MascotItem::geometryChange(const QRectF& next, const QRectF& previous) {
 
 void MascotItem::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange || change == ItemVisibleHasChanged) {
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange ||
+        change == ItemVisibleHasChanged) {
         update();
     }
 }
@@ -244,7 +247,8 @@ QSGNode* MascotItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* /*data*/
     const auto& geometry = bust_geometry()[bust_];
     std::optional<QImage> screens;
     if (geometry) {
-        const ScreensInput input{.colors = screens_colors(), .variant = bust_, .channels = frame_.channels, .bust = *geometry};
+        const ScreensInput input{
+            .colors = screens_colors(), .variant = bust_, .channels = frame_.channels, .bust = *geometry};
         screens = screens_.image_for(input, box, scale);
     }
     if (screens) {
@@ -283,7 +287,8 @@ QSGNode* MascotItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* /*data*/
         const double spread = 0.03 * s * scale;
         const auto key = std::make_tuple(side, colour.rgba());
         if (nodes->light_texture == nullptr || nodes->light_key != key) {
-            nodes->light_texture.reset(win->createTextureFromImage(light_picture(d * scale, blur, spread, colour)));
+            nodes->light_texture.reset(
+                win->createTextureFromImage(light_picture(d * scale, blur, spread, colour)));
             nodes->light_key = key;
         }
         // The software renderer reads a node's texture as soon as it joins the tree: texture first.

@@ -15,7 +15,7 @@ using screens::ScreenShape;
 enum class Curve : std::uint8_t { Snap, OutExpo };
 
 struct Channel {
-    float Params::*field;
+    float Params::* field;
     motion::Duration duration;
     Curve curve;
 };
@@ -42,7 +42,8 @@ Params target_channels(const MascotTargets& targets) {
     Params channels = targets.state.index() < table.size() ? table[targets.state.index()].second : Params{};
     if (targets.state == MascotState::Countdown && targets.countdown && *targets.countdown >= 1 &&
         *targets.countdown <= 3) {
-        static constexpr std::array<ScreenShape, 3> kDigits{ScreenShape::Um, ScreenShape::Dois, ScreenShape::Tres};
+        static constexpr std::array<ScreenShape, 3> kDigits{ScreenShape::Um, ScreenShape::Dois,
+                                                            ScreenShape::Tres};
         channels.forma = kDigits[*targets.countdown - 1];
     }
     return channels;

@@ -28,7 +28,8 @@ const Contour& outline() {
 void add_layer(std::vector<ScreenLayer>& layers, const Contours& contours, LayerPaint paint, float parameter,
                float opacity) {
     if (!(opacity > 0)) return;
-    ScreenLayer layer{.contours = {}, .paint = paint, .parameter = parameter, .opacity = std::min(opacity, 1.0F)};
+    ScreenLayer layer{
+        .contours = {}, .paint = paint, .parameter = parameter, .opacity = std::min(opacity, 1.0F)};
     for (const Contour& contour : contours) {
         Contour clipped = screens::clip_to_outline(contour, outline());
         if (clipped.size() < 3) continue;
@@ -51,7 +52,8 @@ std::uint32_t noise_seed(float semente) {
     return static_cast<std::uint32_t>(t);
 }
 
-void add_shape(std::vector<ScreenLayer>& layers, const Params& c, float cx, float cy, float squeeze, float b) {
+void add_shape(std::vector<ScreenLayer>& layers, const Params& c, float cx, float cy, float squeeze,
+               float b) {
     const auto shape = screens::shape_contours(c.forma, c.fase);
     const float p = c.pupila_tam;
     const auto place = [&](Contours contours) {
@@ -74,8 +76,9 @@ void add_power_off(std::vector<ScreenLayer>& layers, const Params& c) {
         const float length = (1 - q) * 21 + 1.6F * q;
         const float left = 11.5F - length / 2;
         const float r = std::max(std::min(length / 2, 0.7F), 0.0F);
-        Contour line = r > 0 ? screens::rounded_rect(left + r, 19.3F + r, left + length - r, 20.7F - r, r)
-                             : Contour{{left, 19.3F}, {left + length, 19.3F}, {left + length, 20.7F}, {left, 20.7F}};
+        Contour line =
+            r > 0 ? screens::rounded_rect(left + r, 19.3F + r, left + length - r, 20.7F - r, r)
+                  : Contour{{left, 19.3F}, {left + length, 19.3F}, {left + length, 20.7F}, {left, 20.7F}};
         add_layer(layers, {std::move(line)}, LayerPaint::Flash, 0, 1);
     } else if (c.crt < 1) {
         const float q = (c.crt - 0.85F) / 0.15F;
@@ -89,7 +92,8 @@ void add_lids(std::vector<ScreenLayer>& layers, const Params& c, float cx) {
     if (c.tampa > 0) {
         const float yu = kHeight * c.tampa;
         Contour lid{{-12, -12}, {35, -12}, {35, yu}, {-12, yu}};
-        Contour edge{{-12, yu - kEdgeHalf}, {35, yu - kEdgeHalf}, {35, yu + kEdgeHalf}, {-12, yu + kEdgeHalf}};
+        Contour edge{
+            {-12, yu - kEdgeHalf}, {35, yu - kEdgeHalf}, {35, yu + kEdgeHalf}, {-12, yu + kEdgeHalf}};
         lids.push_back(screens::rotate_points(std::move(lid), {cx, yu}, c.tampa_giro));
         edges.push_back(screens::rotate_points(std::move(edge), {cx, yu}, c.tampa_giro));
     }
@@ -121,7 +125,8 @@ void add_noise(std::vector<ScreenLayer>& layers, const Params& c) {
     const auto greys = noise_greys(c.semente);
     std::array<Contours, kNoiseBuckets> buckets;
     for (std::size_t cell = 0; cell < greys.size(); ++cell) {
-        const auto bucket = std::min<std::size_t>(static_cast<std::size_t>((greys[cell] - 40) / 200.0 * 6), 5);
+        const auto bucket =
+            std::min<std::size_t>(static_cast<std::size_t>((greys[cell] - 40) / 200.0 * 6), 5);
         const auto x = static_cast<float>(cell % 23);
         const auto y = static_cast<float>(cell / 23);
         buckets[bucket].push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
@@ -163,7 +168,8 @@ std::vector<ScreenLayer> build_screen_layers(const Params& c) {
     if (c.crt <= 0) {
         if (b > 0) {
             for (const float r : {3.0F, 6.0F, 9.0F, 12.0F, 15.0F}) {
-                add_layer(layers, {screens::circle_points({cx, cy}, r)}, LayerPaint::Glow, 0, 0.3025F * b / 5);
+                add_layer(layers, {screens::circle_points({cx, cy}, r)}, LayerPaint::Glow, 0,
+                          0.3025F * b / 5);
             }
         }
         add_shape(layers, c, cx, cy, 1, b);

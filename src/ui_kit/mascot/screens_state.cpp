@@ -57,20 +57,27 @@ ScreensKey ScreensKey::of(const ScreensInput& input, std::uint32_t width, std::u
 
 QColor layer_color(const ScreenLayer& layer, const ScreensColors& colors) {
     switch (layer.paint) {
-        case LayerPaint::Detail: return colors.ink;
-        case LayerPaint::Shade: return colors.shade;
-        case LayerPaint::LidEdge: return mix_oklab(colors.lit, colors.ink, 0.22);
-        case LayerPaint::Pupil: return mix_oklab(colors.lit, colors.ink, layer.parameter);
-        case LayerPaint::Flash: return colors.flash;
-        case LayerPaint::Glow: return mix_oklab(colors.lit, colors.ink, 0.36);
+        case LayerPaint::Detail:
+            return colors.ink;
+        case LayerPaint::Shade:
+            return colors.shade;
+        case LayerPaint::LidEdge:
+            return mix_oklab(colors.lit, colors.ink, 0.22);
+        case LayerPaint::Pupil:
+            return mix_oklab(colors.lit, colors.ink, layer.parameter);
+        case LayerPaint::Flash:
+            return colors.flash;
+        case LayerPaint::Glow:
+            return mix_oklab(colors.lit, colors.ink, 0.36);
         case LayerPaint::Static:
-            return mix_oklab(colors.flash, colors.shade, std::clamp((layer.parameter - 0.03) / 0.93, 0.0, 1.0));
+            return mix_oklab(colors.flash, colors.shade,
+                             std::clamp((layer.parameter - 0.03) / 0.93, 0.0, 1.0));
     }
     return colors.ink;
 }
 
-std::vector<MappedLayer> map_layers(const std::vector<ScreenLayer>& layers, const Bust& bust, const ScreensColors& colors,
-                                    double sx, double sy) {
+std::vector<MappedLayer> map_layers(const std::vector<ScreenLayer>& layers, const Bust& bust,
+                                    const ScreensColors& colors, double sx, double sy) {
     std::vector<MappedLayer> mapped;
     mapped.reserve(layers.size() * 2);
     for (const Quad& q : bust.telas) {
@@ -124,7 +131,8 @@ std::optional<QImage> rasterize_layers(std::uint32_t width, std::uint32_t height
     return image;
 }
 
-const std::optional<QImage>& ScreensState::image_for(const ScreensInput& input, const QRectF& bounds, float scale) {
+const std::optional<QImage>& ScreensState::image_for(const ScreensInput& input, const QRectF& bounds,
+                                                     float scale) {
     const double x0 = device(bounds.left(), scale);
     const double y0 = device(bounds.top(), scale);
     const std::uint32_t width = extent(x0, device(bounds.right(), scale));

@@ -58,8 +58,8 @@ struct MappedLayer {
 QColor layer_color(const ScreenLayer& layer, const ScreensColors& colors);
 // Both screens' layers (all of the left screen first) placed through the bilinear map of each quadrilateral
 // scaled by (sx, sy).
-std::vector<MappedLayer> map_layers(const std::vector<ScreenLayer>& layers, const Bust& bust, const ScreensColors& colors,
-                                    double sx, double sy);
+std::vector<MappedLayer> map_layers(const std::vector<ScreenLayer>& layers, const Bust& bust,
+                                    const ScreensColors& colors, double sx, double sy);
 // A premultiplied picture of the layers, anti-aliased with the non-zero rule; none at zero size or beyond
 // kMaxSide on a side.
 std::optional<QImage> rasterize_layers(std::uint32_t width, std::uint32_t height,

@@ -4,13 +4,13 @@
 
 #include "framework/globals.h"
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 #include "ui_kit/color_mix.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
-#include "test_support/fake_time.h"
 
 namespace ui_kit::eyes {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(EyesTest, ClosingFadesThePupilsAndDipsBeforeResting) {
     EXPECT_LT(at(in(EyesMode::Closed), 75ms).pupil_alpha, 0.5F);
     EXPECT_FLOAT_EQ(at(in(EyesMode::Closed), 75ms).pupil_alpha, 0) << "gone after 150 ms";
     float lowest = 1;
-    for (int ms = 150; ms < 320; ms += 5) lowest = std::min(lowest, at(in(EyesMode::Closed), 5ms).eyes[0].squash);
+    for (int ms = 150; ms < 320; ms += 5)
+        lowest = std::min(lowest, at(in(EyesMode::Closed), 5ms).eyes[0].squash);
     EXPECT_NEAR(lowest, 0.048F, 0.006F) << "passes below 10 % on the way";
     const auto rest = at(in(EyesMode::Closed), 20ms);
     EXPECT_FLOAT_EQ(rest.eyes[0].squash, 0.1F);
@@ -53,7 +54,8 @@ TEST_F(EyesTest, ClosingFadesThePupilsAndDipsBeforeResting) {
 
     float highest = 0;
     at(in(EyesMode::Open));
-    for (int ms = 0; ms < 320; ms += 5) highest = std::max(highest, at(in(EyesMode::Open), 5ms).eyes[0].squash);
+    for (int ms = 0; ms < 320; ms += 5)
+        highest = std::max(highest, at(in(EyesMode::Open), 5ms).eyes[0].squash);
     EXPECT_NEAR(highest, 1.05F, 0.02F) << "opening again overshoots";
 }
 

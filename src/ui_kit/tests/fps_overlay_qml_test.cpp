@@ -43,7 +43,8 @@ protected:
                      .memory_sample = [this] { return perf::MemorySample{.private_bytes = memory_}; },
                      .collect_frames =
                          [this](QQuickWindow& window) {
-                             return std::make_unique<perf::FrameCollector>(perf::quick::window_id(window), journal_);
+                             return std::make_unique<perf::FrameCollector>(perf::quick::window_id(window),
+                                                                           journal_);
                          }});
     }
 
@@ -60,12 +61,14 @@ protected:
         if (window == 0) window = perf::quick::window_id(*fixture_.window());
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < count; ++i) {
-            journal_.append(perf::DrawnFrame{.window = window, .draw_start = start, .draw_end = start + draw});
+            journal_.append(
+                perf::DrawnFrame{.window = window, .draw_start = start, .draw_end = start + draw});
         }
     }
     QString figure(const char* name) {
         auto* item = fixture_.find(QString::fromLatin1(name));
-        return item != nullptr && item->isVisible() ? item->property("text").toString() : QStringLiteral("<none>");
+        return item != nullptr && item->isVisible() ? item->property("text").toString()
+                                                    : QStringLiteral("<none>");
     }
     std::vector<QString> figures() {
         return {figure("fps-overlay-fps"), figure("fps-overlay-draw"), figure("fps-overlay-cpu"),

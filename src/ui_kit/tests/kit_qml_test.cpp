@@ -199,8 +199,8 @@ TEST_F(KitQmlTest, UnselectedRadioAndCheckBoxOutlinesStandOutInBothModes) {
             const QColor drawn = outline(name);
             ASSERT_TRUE(drawn.isValid()) << name;
             EXPECT_GE(contrast_ratio(drawn, background), 3.0)
-                << name << (appearance == Appearance::Light ? " light: " : " dark: ") << drawn.name().toStdString()
-                << " on " << background.name().toStdString();
+                << name << (appearance == Appearance::Light ? " light: " : " dark: ")
+                << drawn.name().toStdString() << " on " << background.name().toStdString();
         }
     }
 }
@@ -286,7 +286,8 @@ TEST_F(KitQmlTest, APressHidesTheTooltipUntilThePointerMovesAgain) {
     const auto tooltip_made = [&] {
         fixture_.settle();
         for (auto* child : button->findChildren<QQuickItem*>()) {
-            if (child->property("shown").isValid()) return child->property("item").value<QObject*>() != nullptr;
+            if (child->property("shown").isValid())
+                return child->property("item").value<QObject*>() != nullptr;
         }
         return false;
     };
@@ -322,7 +323,8 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
     for (const char* name : {"kit", "plain"}) {
         fixture_.find(QString::fromLatin1(name))->forceActiveFocus(Qt::TabFocusReason);
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-            QTest::keyClick(fixture_.window(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(fixture_.window(), key,
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         }
         fixture_.settle();
         EXPECT_EQ(fixture_.root()->property(name).toInt(), 3) << name;
@@ -356,13 +358,15 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
             const QColor band = shot.pixelColor(18, middle);  // the ring: 3 to 1 px outside the button
             const QColor gap = shot.pixelColor(19, middle);
             const QColor fill = shot.pixelColor(24, middle);
-            const std::string where = std::string(name) + (appearance == Appearance::Light ? " light" : " dark");
-            EXPECT_GE(contrast_ratio(band, page), kRingContrast) << where << ": " << band.name().toStdString()
-                                                                 << " on " << page.name().toStdString();
+            const std::string where =
+                std::string(name) + (appearance == Appearance::Light ? " light" : " dark");
+            EXPECT_GE(contrast_ratio(band, page), kRingContrast)
+                << where << ": " << band.name().toStdString() << " on " << page.name().toStdString();
             // Against the button: the ring itself, or the gap that parts it from a button of its colour.
             const double apart = std::max(contrast_ratio(band, fill), contrast_ratio(gap, fill));
-            EXPECT_GE(apart, kRingContrast) << where << ": " << band.name().toStdString() << " and "
-                                            << gap.name().toStdString() << " by " << fill.name().toStdString();
+            EXPECT_GE(apart, kRingContrast)
+                << where << ": " << band.name().toStdString() << " and " << gap.name().toStdString() << " by "
+                << fill.name().toStdString();
             RecordProperty(where + " ring/page", std::to_string(contrast_ratio(band, page)));
             RecordProperty(where + " ring/button", std::to_string(apart));
         }
@@ -445,7 +449,8 @@ TEST_F(KitQmlTest, TheMenusCurrentEntryIsDrawnInAnotherColour) {
             }
         }
     )")) << fixture_.errors().toStdString();
-    QQuickItem* menu_item = test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("second"));
+    QQuickItem* menu_item =
+        test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("second"));
     ASSERT_NE(menu_item, nullptr);
     menu_item->setProperty("highlighted", true);
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
@@ -453,7 +458,8 @@ TEST_F(KitQmlTest, TheMenusCurrentEntryIsDrawnInAnotherColour) {
         const QImage shot = fixture_.grab();
         const QPoint inside = menu_item->mapToScene(QPointF(menu_item->width() - 6, 4)).toPoint();
         const QPoint above = inside - QPoint(0, static_cast<int>(menu_item->height()));
-        EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(above)) << (appearance == Appearance::Light ? "light" : "dark");
+        EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(above))
+            << (appearance == Appearance::Light ? "light" : "dark");
         EXPECT_NE(shot.pixelColor(inside).rgb(), KitTheme::get().applied().color("popover.background").rgb());
     }
 }
@@ -473,7 +479,8 @@ TEST_F(KitQmlTest, EmojiAreDrawnInColour) {
                 KitMenuItem { objectName: "heart"; text: "❤️" }
             }
         }
-    )"))) << fixture_.errors().toStdString();
+    )")))
+        << fixture_.errors().toStdString();
     QQuickItem* heart = test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("heart"));
     ASSERT_NE(heart, nullptr);
     const QImage shot = fixture_.grab();
@@ -482,7 +489,8 @@ TEST_F(KitQmlTest, EmojiAreDrawnInColour) {
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
             const QColor c = shot.pixelColor(x, y);
-            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                ++coloured;
         }
     }
     EXPECT_GT(coloured, 10);

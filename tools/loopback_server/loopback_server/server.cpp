@@ -9,12 +9,15 @@ std::string LoggedRequest::header(std::string_view name) const {
     return it == headers.end() ? std::string() : it->second;
 }
 
-bool LoggedRequest::has_header(std::string_view name) const { return headers.contains(std::string(name)); }
+bool LoggedRequest::has_header(std::string_view name) const {
+    return headers.contains(std::string(name));
+}
 
 Server::Server(std::optional<TlsFiles> tls) {
     if (tls) {
         server_ = std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->key.c_str());
-        if (!server_->is_valid()) throw std::runtime_error("the loopback test server could not load its certificate");
+        if (!server_->is_valid())
+            throw std::runtime_error("the loopback test server could not load its certificate");
         scheme_ = "https";
     } else {
         server_ = std::make_unique<httplib::Server>();
@@ -24,14 +27,15 @@ Server::Server(std::optional<TlsFiles> tls) {
     // the client has its answer.
     server_->set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         const auto question = request.target.find('?');
-        LoggedRequest logged{request.method,
-                             request.path,
-                             request.target,
-                             question == std::string::npos ? std::string() : request.target.substr(question + 1),
-                             {request.params.begin(), request.params.end()},
-                             {request.headers.begin(), request.headers.end()},
-                             request.body,
-                             request.remote_port};
+        LoggedRequest logged{
+            request.method,
+            request.path,
+            request.target,
+            question == std::string::npos ? std::string() : request.target.substr(question + 1),
+            {request.params.begin(), request.params.end()},
+            {request.headers.begin(), request.headers.end()},
+            request.body,
+            request.remote_port};
         const std::lock_guard lock(mutex_);
         log_.push_back(std::move(logged));
     });
@@ -106,17 +110,16 @@ bool Server::respond(const Answer& answer, httplib::Response& response) {
         if (!answer.content_type.empty()) response.set_header("Content-Type", answer.content_type);
         return true;
     }
-    response.set_content_provider(
-        answer.body.size(), answer.content_type,
-        [this, answer](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-            const std::size_t half = answer.body.size() / 2;
-            if (offset < half) {
-                sink.write(answer.body.data() + offset, half - offset);
-                return true;
-            }
-            if (answer.body_fault == Answer::Body::Stalled) wait(answer.stall);
-            return false;
-        });
+    response.set_content_provider(answer.body.size(), answer.content_type,
+                                  [this, answer](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      const std::size_t half = answer.body.size() / 2;
+                                      if (offset < half) {
+                                          sink.write(answer.body.data() + offset, half - offset);
+                                          return true;
+                                      }
+                                      if (answer.body_fault == Answer::Body::Stalled) wait(answer.stall);
+                                      return false;
+                                  });
     return true;
 }
 

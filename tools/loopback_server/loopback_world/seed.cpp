@@ -17,10 +17,15 @@ Message message(std::string id, std::string channel, std::optional<std::string> 
 
 Guild book_club() {
     Guild g{.id = "g-book", .name = "Book Club", .current_member = "c0"};
-    g.members = {{"c0", "Ana no clube", "ana"},   {"a1f", "Lia", "lia"},     {"b2", "  Lia Reis  ", "liareis"},
-                 {"d4", std::nullopt, "dora"},     {"e5", "   ", "edu"},      {"7f", "Fábio", "fabio"}};
+    g.members = {{"c0", "Ana no clube", "ana"}, {"a1f", "Lia", "lia"}, {"b2", "  Lia Reis  ", "liareis"},
+                 {"d4", std::nullopt, "dora"},  {"e5", "   ", "edu"},  {"7f", "Fábio", "fabio"}};
     g.channels = {
-        {.id = "general", .kind = "TEXT", .name = "geral", .topic = "Tudo sobre livros", .unread = 3, .mentions = 1},
+        {.id = "general",
+         .kind = "TEXT",
+         .name = "geral",
+         .topic = "Tudo sobre livros",
+         .unread = 3,
+         .mentions = 1},
         {.id = "random", .kind = "TEXT", .name = "aleatorio", .unread = -3},
         {.id = "flood", .kind = "TEXT", .name = "enxurrada", .unread = 5000000000},
         {.id = "lower", .kind = "text", .name = "minusculo"},
@@ -32,7 +37,9 @@ Guild book_club() {
         {.id = "v-one-b", .kind = "VOICE", .name = "Sala 1b", .position = 1},
     };
     g.voice = {
-        {.channel_id = "v-lobby", .participants = 3, .live = 1,
+        {.channel_id = "v-lobby",
+         .participants = 3,
+         .live = 1,
          .members = std::vector<std::pair<std::string, bool>>{{"a1f", true}, {"c0", false}, {"99", false}}},
         {.channel_id = "v-one-a", .participants = 3, .live = 1},
         {.channel_id = "v-two", .participants = -2},
@@ -44,8 +51,10 @@ Guild book_club() {
     m.back().mentions_everyone = true;
     m.push_back(message("m3", "general", "a1f", "isto foi apagado", "2024-03-02T08:01:00Z"));
     m.back().deleted = true;
-    m.push_back(message("m4", "general", std::nullopt, "Lembrete do servidor: leitura até sexta", "2024-03-02T09:00:00Z"));
-    m.push_back(message("m5", "general", "d4", "Tokens que ficam: <@a1g> <@> <@a1f sem fim <@b3>", "quando der"));
+    m.push_back(message("m4", "general", std::nullopt, "Lembrete do servidor: leitura até sexta",
+                        "2024-03-02T09:00:00Z"));
+    m.push_back(
+        message("m5", "general", "d4", "Tokens que ficam: <@a1g> <@> <@a1f sem fim <@b3>", "quando der"));
     m.push_back(message("m6", "general", "e5", "Qual capítulo?", "2024-03-02T10:00:00Z"));
     m.back().reactions = {{"👍", 2, true}, {"🎉", 0, false}, {"😢", -1, false}, {"🔥", 9000000000, false}};
     m.push_back(message("m7", "general", "7f", "Abro uma conversa sobre o final", "2024-03-02T11:00:00Z"));
@@ -70,7 +79,9 @@ Guild rpg() {
     g.channels = {{.id = "mesa", .kind = "TEXT", .name = "mesa", .unread = 1},
                   {.id = "v-mesa", .kind = "VOICE", .name = "Mesa de voz"}};
     g.voice_available = false;
-    g.voice = {{.channel_id = "v-mesa", .participants = 2, .live = 0,
+    g.voice = {{.channel_id = "v-mesa",
+                .participants = 2,
+                .live = 0,
                 .members = std::vector<std::pair<std::string, bool>>{{"f6", false}, {"a1f", false}}}};
     g.messages.push_back(message("p1", "mesa", "f6", "Sessão hoje às 21h", "2024-03-03T20:00:00Z"));
     return g;

@@ -17,7 +17,9 @@ constexpr std::string_view kGuildPath = "/v1/storefront/guilds/([^/]+)";
 constexpr std::string_view kChannelPath = "/v1/storefront/guilds/([^/]+)/channels/([^/]+)";
 constexpr std::string_view kMessagePath = "/v1/storefront/guilds/([^/]+)/channels/([^/]+)/messages/([^/]+)";
 
-json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+json optional_text(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
 
 std::string now_text() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -34,7 +36,8 @@ void answer_json(httplib::Response& response, int status, const json& body) {
 }
 
 void answer_error(httplib::Response& response, int status, std::string code, std::string message) {
-    answer_json(response, status, json{{"error", {{"code", std::move(code)}, {"message", std::move(message)}}}});
+    answer_json(response, status,
+                json{{"error", {{"code", std::move(code)}, {"message", std::move(message)}}}});
 }
 
 Guild* find_guild(Data& data, const std::string& id) {
@@ -59,7 +62,8 @@ std::vector<std::string> mentioned_in(const std::string& text) {
         const auto end = text.find('>', at + 2);
         if (end == std::string::npos) break;
         const std::string id = text.substr(at + 2, end - at - 2);
-        if (!id.empty() && id.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos) ids.push_back(id);
+        if (!id.empty() && id.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos)
+            ids.push_back(id);
     }
     return ids;
 }
@@ -93,9 +97,11 @@ json message_record(const Guild& guild, const Message& message) {
             participants.push_back(*reply.author);
         }
     }
-    if (replies > 0) thread = {{"replyCount", replies}, {"lastReplyAt", last_reply_at}, {"participants", participants}};
+    if (replies > 0)
+        thread = {{"replyCount", replies}, {"lastReplyAt", last_reply_at}, {"participants", participants}};
     json reactions = json::array();
-    for (const auto& r : message.reactions) reactions.push_back({{"key", r.key}, {"count", r.count}, {"me", r.me}});
+    for (const auto& r : message.reactions)
+        reactions.push_back({{"key", r.key}, {"count", r.count}, {"me", r.me}});
     return {{"id", message.id},
             {"channelId", message.channel_id},
             {"content", message.deleted ? std::string() : message.content},
@@ -137,10 +143,17 @@ json guild_record(const Guild& guild) {
                             {"unreadCount", c.unread},
                             {"mentionCount", c.mentions}});
     }
-    return {{"id", guild.id},           {"name", guild.name},         {"status", "ACTIVE"},
-            {"role", "MEMBER"},         {"currentMemberId", guild.current_member},
-            {"permissions", "0"},       {"members", members},         {"categories", json::array()},
-            {"channels", channels},     {"roles", json::array()},     {"overwrites", nullptr},
+    return {{"id", guild.id},
+            {"name", guild.name},
+            {"status", "ACTIVE"},
+            {"role", "MEMBER"},
+            {"currentMemberId", guild.current_member},
+            {"permissions", "0"},
+            {"members", members},
+            {"categories", json::array()},
+            {"channels", channels},
+            {"roles", json::array()},
+            {"overwrites", nullptr},
             {"viewerKey", nullptr}};
 }
 
@@ -152,8 +165,10 @@ json voice_record(const Guild& guild) {
             members = json::array();
             for (const auto& [id, live] : *v.members) members.push_back({{"memberId", id}, {"isLive", live}});
         }
-        channels.push_back(
-            {{"channelId", v.channel_id}, {"participantCount", v.participants}, {"liveCount", v.live}, {"members", members}});
+        channels.push_back({{"channelId", v.channel_id},
+                            {"participantCount", v.participants},
+                            {"liveCount", v.live},
+                            {"members", members}});
     }
     return {{"available", guild.voice_available}, {"channels", channels}};
 }
@@ -161,7 +176,8 @@ json voice_record(const Guild& guild) {
 json viewer_record(const Guild& guild, const std::string& root) {
     const auto it = std::ranges::find(guild.followed, root, &FollowedThread::root_id);
     if (it == guild.followed.end()) {
-        return {{"following", false}, {"lastReadMessageId", nullptr}, {"unreadCount", 0}, {"mentionCount", 0}};
+        return {
+            {"following", false}, {"lastReadMessageId", nullptr}, {"unreadCount", 0}, {"mentionCount", 0}};
     }
     return {{"following", true},
             {"lastReadMessageId", optional_text(it->last_read)},
@@ -173,7 +189,8 @@ json viewer_record(const Guild& guild, const std::string& root) {
 template <typename T, typename Id>
 json page(const std::vector<T>& items, const httplib::Request& request, Id id_of, auto record) {
     std::size_t limit = 50;
-    if (request.has_param("limit")) limit = static_cast<std::size_t>(std::max(1L, std::stol(request.get_param_value("limit"))));
+    if (request.has_param("limit"))
+        limit = static_cast<std::size_t>(std::max(1L, std::stol(request.get_param_value("limit"))));
     std::size_t start = 0;
     if (request.has_param("cursor")) {
         const auto cursor = request.get_param_value("cursor");
@@ -184,7 +201,8 @@ json page(const std::vector<T>& items, const httplib::Request& request, Id id_of
     json out = json::array();
     for (std::size_t i = start; i < items.size() && out.size() < limit; ++i) out.push_back(record(items[i]));
     const bool more = start + out.size() < items.size();
-    return {{"items", out}, {"nextCursor", more ? json(id_of(items[start + out.size() - 1])) : json(nullptr)}};
+    return {{"items", out},
+            {"nextCursor", more ? json(id_of(items[start + out.size() - 1])) : json(nullptr)}};
 }
 
 std::optional<json> body_of(const httplib::Request& request) {
@@ -229,7 +247,8 @@ void World::clear_fault(const std::string& method, const std::string& raw_path) 
 
 std::pair<std::string, std::string> World::issue_tokens() {
     ++issued_;
-    std::pair<std::string, std::string> tokens{"at-world-" + std::to_string(issued_), "rt-world-" + std::to_string(issued_)};
+    std::pair<std::string, std::string> tokens{"at-world-" + std::to_string(issued_),
+                                               "rt-world-" + std::to_string(issued_)};
     access_tokens_.insert(tokens.first);
     refresh_tokens_.insert(tokens.second);
     return tokens;
@@ -273,7 +292,8 @@ bool World::accepted(const httplib::Request& request) const {
     return header.starts_with("Bearer ") && access_tokens_.contains(header.substr(7));
 }
 
-std::optional<loopback_server::Answer> World::take_fault(const std::string& method, const httplib::Request& request) {
+std::optional<loopback_server::Answer> World::take_fault(const std::string& method,
+                                                         const httplib::Request& request) {
     ++arrived_[request.path];
     const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
     if (it == faults_.end()) return std::nullopt;
@@ -284,7 +304,7 @@ std::optional<loopback_server::Answer> World::take_fault(const std::string& meth
 
 void World::api(const std::string& method, const std::string& pattern, Handler handler) {
     auto route = [this, method, handler = std::move(handler)](const httplib::Request& request,
-                                                             httplib::Response& response) {
+                                                              httplib::Response& response) {
         std::optional<loopback_server::Answer> faulted;
         {
             const std::lock_guard lock(mutex_);
@@ -317,7 +337,8 @@ void World::issuer_routes() {
             return;
         }
         const auto grant = request.get_param_value("grant_type");
-        const bool takes = (grant == "refresh_token" && refresh_tokens_.contains(request.get_param_value("refresh_token"))) ||
+        const bool takes = (grant == "refresh_token" &&
+                            refresh_tokens_.contains(request.get_param_value("refresh_token"))) ||
                            (grant == "authorization_code" && request.get_param_value("code") == "world-code");
         if (!takes) {
             answer_json(response, 400, json{{"error", "invalid_grant"}});
@@ -325,9 +346,13 @@ void World::issuer_routes() {
         }
         const auto [access, refresh] = issue_tokens();
         answer_json(response, 200,
-                    json{{"access_token", access}, {"refresh_token", refresh}, {"expires_in", 3600}, {"token_type", "Bearer"}});
+                    json{{"access_token", access},
+                         {"refresh_token", refresh},
+                         {"expires_in", 3600},
+                         {"token_type", "Bearer"}});
     });
-    routes.Post("/oauth/revoke", [](const httplib::Request&, httplib::Response& response) { response.status = 200; });
+    routes.Post("/oauth/revoke",
+                [](const httplib::Request&, httplib::Response& response) { response.status = 200; });
     // A sign-in that asks nothing: straight back to the program's loopback listener with a code.
     routes.Get("/oauth/authorize", [this](const httplib::Request& request, httplib::Response& response) {
         const auto back = request.get_param_value("redirect_uri");
@@ -364,24 +389,31 @@ void World::api_routes() {
                      {"ageConfirmationRequired", false}});
     });
     api("GET", "/v1/storefront/guilds", [](R request, A response, Data& data) {
-        answer_json(response, 200, page(data.guilds, request, [](const Guild& g) { return g.id; }, [](const Guild& g) {
-                        return json{{"id", g.id},
-                                    {"name", g.name},
-                                    {"role", "MEMBER"},
-                                    {"memberCount", static_cast<std::int64_t>(g.members.size())},
-                                    {"createdAt", "2024-01-01T12:00:00Z"}};
-                    }));
+        answer_json(response, 200,
+                    page(
+                        data.guilds, request, [](const Guild& g) { return g.id; },
+                        [](const Guild& g) {
+                            return json{{"id", g.id},
+                                        {"name", g.name},
+                                        {"role", "MEMBER"},
+                                        {"memberCount", static_cast<std::int64_t>(g.members.size())},
+                                        {"createdAt", "2024-01-01T12:00:00Z"}};
+                        }));
     });
     api("GET", guild_path, [guild_or_404](R request, A response, Data& data) {
-        if (Guild* guild = guild_or_404(data, request, response)) answer_json(response, 200, guild_record(*guild));
+        if (Guild* guild = guild_or_404(data, request, response))
+            answer_json(response, 200, guild_record(*guild));
     });
     api("GET", guild_path + "/voice-states", [guild_or_404](R request, A response, Data& data) {
-        if (Guild* guild = guild_or_404(data, request, response)) answer_json(response, 200, voice_record(*guild));
+        if (Guild* guild = guild_or_404(data, request, response))
+            answer_json(response, 200, voice_record(*guild));
     });
     api("POST", guild_path + "/token", [guild_or_404](R request, A response, Data& data) {
         if (Guild* guild = guild_or_404(data, request, response)) {
-            answer_json(response, 200, {{"token", "voice-world"}, {"url", "wss://127.0.0.1:9/voice"},
-                                        {"identity", "member-" + guild->current_member + "-desktop"}});
+            answer_json(response, 200,
+                        {{"token", "voice-world"},
+                         {"url", "wss://127.0.0.1:9/voice"},
+                         {"identity", "member-" + guild->current_member + "-desktop"}});
         }
     });
     api("GET", guild_path + "/threads", [guild_or_404](R request, A response, Data& data) {
@@ -392,24 +424,29 @@ void World::api_routes() {
             if (find_message(*guild, f.root_id)) followed.push_back(f);
         }
         answer_json(response, 200,
-                    page(followed, request, [](const FollowedThread& f) { return f.root_id; },
-                         [guild](const FollowedThread& f) {
-                             return json{{"root", message_record(*guild, *find_message(*guild, f.root_id))},
-                                         {"viewer", viewer_record(*guild, f.root_id)}};
-                         }));
+                    page(
+                        followed, request, [](const FollowedThread& f) { return f.root_id; },
+                        [guild](const FollowedThread& f) {
+                            return json{{"root", message_record(*guild, *find_message(*guild, f.root_id))},
+                                        {"viewer", viewer_record(*guild, f.root_id)}};
+                        }));
     });
     api("GET", channel_path + "/messages", [guild_or_404](R request, A response, Data& data) {
         Guild* guild = guild_or_404(data, request, response);
         if (!guild) return;
         std::vector<Message> shown;
         for (const auto& m : guild->messages | std::views::reverse) {
-            if (m.channel_id == request.matches[2] && (!m.thread_root || m.also_in_channel)) shown.push_back(m);
+            if (m.channel_id == request.matches[2] && (!m.thread_root || m.also_in_channel))
+                shown.push_back(m);
         }
-        answer_json(response, 200, page(shown, request, [](const Message& m) { return m.id; },
-                                        [guild](const Message& m) { return message_record(*guild, m); }));
+        answer_json(response, 200,
+                    page(
+                        shown, request, [](const Message& m) { return m.id; },
+                        [guild](const Message& m) { return message_record(*guild, m); }));
     });
     // A new message by the signed-in person: in the channel, or in a thread when `root` is given.
-    const auto write = [guild_or_404](R request, A response, Data& data, const std::optional<std::string>& root) {
+    const auto write = [guild_or_404](R request, A response, Data& data,
+                                      const std::optional<std::string>& root) {
         Guild* guild = guild_or_404(data, request, response);
         if (!guild) return;
         const auto body = body_of(request);
@@ -453,8 +490,9 @@ void World::api_routes() {
         for (const auto& m : guild->messages | std::views::reverse) {
             if (m.thread_root == root->id) replies.push_back(m);
         }
-        auto answer = page(replies, request, [](const Message& m) { return m.id; },
-                           [guild](const Message& m) { return message_record(*guild, m); });
+        auto answer = page(
+            replies, request, [](const Message& m) { return m.id; },
+            [guild](const Message& m) { return message_record(*guild, m); });
         answer["root"] = message_record(*guild, *root);
         answer["viewer"] = viewer_record(*guild, root->id);
         answer_json(response, 200, answer);
@@ -493,7 +531,8 @@ void World::api_routes() {
         }
         response.status = 204;
     };
-    api("PUT", message_path + "/reactions/([^/]+)", [react](R request, A response, Data& data) { react(request, response, data, true); });
+    api("PUT", message_path + "/reactions/([^/]+)",
+        [react](R request, A response, Data& data) { react(request, response, data, true); });
     api("DELETE", message_path + "/reactions/([^/]+)",
         [react](R request, A response, Data& data) { react(request, response, data, false); });
 }

@@ -140,7 +140,8 @@ private:
     void issuer_routes();
     void api_routes();
     // Under the lock: the fault that answers this request in place of the route, counted as it arrives.
-    std::optional<loopback_server::Answer> take_fault(const std::string& method, const httplib::Request& request);
+    std::optional<loopback_server::Answer> take_fault(const std::string& method,
+                                                      const httplib::Request& request);
     // The access token of a bearer header the world issued and still accepts.
     [[nodiscard]] bool accepted(const httplib::Request& request) const;
     // Under the lock: a new pair of tokens.

@@ -15,11 +15,14 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 
 std::string first_match(const std::string& body, const std::regex& pattern, const char* what) {
     std::smatch match;
-    if (!std::regex_search(body, match, pattern)) throw std::runtime_error(std::string("no ") + what + " on the page");
+    if (!std::regex_search(body, match, pattern))
+        throw std::runtime_error(std::string("no ") + what + " on the page");
     return match[1].str();
 }
 
-bool is_interaction(const Browser::Page& page) { return page.url.find("/interaction/") != std::string::npos; }
+bool is_interaction(const Browser::Page& page) {
+    return page.url.find("/interaction/") != std::string::npos;
+}
 
 }  // namespace
 
@@ -33,7 +36,9 @@ Browser::Browser() : handle_(curl_easy_init()) {
     curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, collect);
 }
 
-Browser::~Browser() { curl_easy_cleanup(handle_); }
+Browser::~Browser() {
+    curl_easy_cleanup(handle_);
+}
 
 Browser::Page Browser::perform(const std::string& url) {
     Page page;
@@ -76,7 +81,8 @@ Browser::Page Browser::abort(const std::string& authorize_url) {
     static const std::regex kCancel(R"re(<a href="([^"]+/abort)")re");
     const Page login = get(authorize_url);
     std::string link = first_match(login.body, kCancel, "cancel link");
-    if (link.starts_with("/")) link = login.url.substr(0, login.url.find('/', login.url.find("//") + 2)) + link;
+    if (link.starts_with("/"))
+        link = login.url.substr(0, login.url.find('/', login.url.find("//") + 2)) + link;
     return get(link);
 }
 

@@ -14,7 +14,8 @@ extern char** environ;
 namespace oidc_test_provider {
 
 Provider::Provider() {
-    if (!std::filesystem::exists(std::filesystem::path(OIDC_TEST_PROVIDER_MODULES) / "node_modules" / "oidc-provider"))
+    if (!std::filesystem::exists(std::filesystem::path(OIDC_TEST_PROVIDER_MODULES) / "node_modules" /
+                                 "oidc-provider"))
         throw std::runtime_error("oidc-provider is not installed in " OIDC_TEST_PROVIDER_MODULES
                                  "; run scripts/setup");
     int pipe_fds[2];
@@ -46,7 +47,9 @@ Provider::Provider() {
     }
 }
 
-Provider::~Provider() { stop(); }
+Provider::~Provider() {
+    stop();
+}
 
 void Provider::stop() {
     if (pid_ > 0) {

@@ -8,9 +8,9 @@ namespace oidc_test_provider {
 
 // A local OAuth 2 issuer in a node process: client "tavix" (native, no client authentication, PKCE,
 // any loopback port), the /oauth/authorize, /oauth/token and /oauth/revoke routes, the resource
-// issuer + "/v1/storefront" with scope "app:storefront", rotated refresh tokens, and GET /v1/storefront/profile
-// answering a valid bearer token by the dev-login name (see provider.mjs). Started by the
-// constructor, which waits for its port; stopped by its process id when dropped.
+// issuer + "/v1/storefront" with scope "app:storefront", rotated refresh tokens, and GET
+// /v1/storefront/profile answering a valid bearer token by the dev-login name (see provider.mjs). Started by
+// the constructor, which waits for its port; stopped by its process id when dropped.
 class Provider {
 public:
     Provider();

@@ -4,8 +4,8 @@
 
 #include "fake_window.h"
 #include "platform/log_capture.h"
-#include "test_support/temp_dir.h"
 #include "test_support/fake_time.h"
+#include "test_support/temp_dir.h"
 
 namespace app::bench::testing {
 namespace {
@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 class DriverTest : public ::testing::Test {
 protected:
     void start_run(perf::Scenario scenario, double seconds = 1.0) {
-        const BenchRequest request{.scenario = scenario, .out = out, .seconds = seconds, .speed_px_per_s = 3000};
+        const BenchRequest request{
+            .scenario = scenario, .out = out, .seconds = seconds, .speed_px_per_s = 3000};
         run.emplace(start(request, {.app_version = "0.2.0", .framework = "Qt 6"}, time.now(),
                           {.count = [this] { return rows; }, .top = [this] { return top_row; }}, window,
                           {.clock = &time, .timers = &time, .journal = &journal}));
@@ -48,7 +49,8 @@ TEST_F(DriverTest, AWindowThatNeverPresentsFailsTheRunAfterThirtySecondsWithoutA
     EXPECT_TRUE(window->quits.empty());
     time.advance(2s);
     ASSERT_EQ(window->quits, std::vector<std::string>{"benchmark failed: no frame was presented in 30s"});
-    EXPECT_TRUE(log.has(platform::log::Level::Error, "tavix::bench", "benchmark failed: no frame was presented in 30s"));
+    EXPECT_TRUE(log.has(platform::log::Level::Error, "tavix::bench",
+                        "benchmark failed: no frame was presented in 30s"));
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(journal.is_on());
 }
@@ -108,7 +110,8 @@ TEST_F(DriverTest, LeavingTheFrontCountsOnlyFromTheFirstPresent) {
         {"activated just after it", [](FakeWindow& w) { w.is_active = false; },
          [](FakeWindow& w) { w.set_front(true, false); }, false},
         {"minimized at it", [](FakeWindow& w) { w.is_hidden = true; }, [](FakeWindow&) {}, true},
-        {"switched away after it", [](FakeWindow&) {}, [](FakeWindow& w) { w.set_front(false, false); }, true},
+        {"switched away after it", [](FakeWindow&) {}, [](FakeWindow& w) { w.set_front(false, false); },
+         true},
     };
     for (const Case& c : cases) {
         window = std::make_shared<FakeWindow>(journal);
@@ -120,7 +123,8 @@ TEST_F(DriverTest, LeavingTheFrontCountsOnlyFromTheFirstPresent) {
         c.after_first(*window);
         time.advance(2s);
         ASSERT_EQ(window->quits.size(), 1u) << c.name;
-        EXPECT_TRUE(report().contains(c.left_front ? "\"window_left_front\": true" : "\"window_left_front\": false"))
+        EXPECT_TRUE(
+            report().contains(c.left_front ? "\"window_left_front\": true" : "\"window_left_front\": false"))
             << c.name;
     }
 }
@@ -131,7 +135,8 @@ TEST_F(DriverTest, AnEmptyListFailsAfterThirtySeconds) {
         rows = 0;
         start_run(scenario);
         play(40s);
-        EXPECT_EQ(window->quits, std::vector<std::string>{"benchmark failed: the messages did not load in 30s"});
+        EXPECT_EQ(window->quits,
+                  std::vector<std::string>{"benchmark failed: the messages did not load in 30s"});
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
@@ -142,7 +147,8 @@ TEST_F(DriverTest, AClosedWindowFailsTheRunWithItsReason) {
     window->closed = true;
     time.advance(10ms);
     EXPECT_EQ(window->quits,
-              std::vector<std::string>{"benchmark failed: the window closed after its first frame: window not found"});
+              std::vector<std::string>{
+                  "benchmark failed: the window closed after its first frame: window not found"});
 }
 
 TEST_F(DriverTest, IdleWithNoSecondsTakesOnlyTheFinalSample) {
@@ -166,7 +172,8 @@ TEST_F(DriverTest, ACoveredWindowFailsTheScrollAfterItsDeadline) {
     start_run(perf::Scenario::Scroll, 1.0);
     play(2100ms);  // first frame, the messages and the settle time
     time.advance(32s);
-    EXPECT_EQ(window->quits, std::vector<std::string>{"benchmark failed: the scroll did not finish; was the window covered?"});
+    EXPECT_EQ(window->quits, std::vector<std::string>{
+                                 "benchmark failed: the scroll did not finish; was the window covered?"});
 }
 
 TEST_F(DriverTest, SecondsThatAreNotAFiniteBoundedNumberFailBeforeTheScenario) {

@@ -20,9 +20,10 @@ protected:
         }
     }
     void begin(ScrollRequest request) {
-        begin_scroll(window, request, [this] { return top_row; },
-                     [this](const perf::ScrollMetrics& metrics) { result = metrics; },
-                     {.clock = &time, .journal = &journal});
+        begin_scroll(
+            window, request, [this] { return top_row; },
+            [this](const perf::ScrollMetrics& metrics) { result = metrics; },
+            {.clock = &time, .journal = &journal});
     }
 
     test_support::FakeTime time;

@@ -22,7 +22,8 @@ TEST_F(PaletteTest, TheRowsShrinkAndGrowAtTheirEndWithoutAReset) {
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
     const auto labels_of = [&] {
         QStringList out;
-        for (int i = 0; i < rows.rowCount(); ++i) out << rows.data(rows.index(i), PaletteRows::LabelRole).toString();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            out << rows.data(rows.index(i), PaletteRows::LabelRole).toString();
         return out;
     };
 

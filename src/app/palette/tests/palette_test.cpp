@@ -145,7 +145,9 @@ TEST_F(DrawnPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
     ASSERT_NE(third, nullptr) << "at least three rows";
     const QString third_label = third->property("label").toString();
     // A point inside the row, left of its icon: only the mark is drawn there.
-    const auto inside = [&](QQuickItem* row) { return row->mapToScene(QPointF(3, row->height() / 2)).toPoint(); };
+    const auto inside = [&](QQuickItem* row) {
+        return row->mapToScene(QPointF(3, row->height() / 2)).toPoint();
+    };
     const QColor unmarked = qml.grab().pixelColor(inside(third));
 
     QTest::keyClick(qml.window(), Qt::Key_Down);

@@ -54,10 +54,11 @@ TEST_F(AccountWiringTest, HomeSignInButtonsActOnlyInTheirStates) {
     } cases[] = {
         {"sign in", false, false, std::nullopt, &HomeView::sign_in, 3, 1},
         {"retry a failed renewal with the saved login", true, false, std::nullopt, &HomeView::sign_in, 2, 0},
-        {"a failed renewal without a login signs in", false, false, AccountState::RenewFailed{AccountProblem::Offline},
-         &HomeView::sign_in, 3, 1},
+        {"a failed renewal without a login signs in", false, false,
+         AccountState::RenewFailed{AccountProblem::Offline}, &HomeView::sign_in, 3, 1},
         {"reopen the browser", false, true, std::nullopt, &HomeView::reopen_browser, 3, 2},
-        {"reopen without an address", false, false, AccountState::SigningIn{}, &HomeView::reopen_browser, 3, 0},
+        {"reopen without an address", false, false, AccountState::SigningIn{}, &HomeView::reopen_browser, 3,
+         0},
         {"cancel a sign-in", false, true, std::nullopt, &HomeView::cancel_sign_in, 1, 1},
         {"cancel after it finished", false, false, signed_in(), &HomeView::cancel_sign_in, 4, 0},
     };
@@ -74,7 +75,8 @@ TEST_F(AccountWiringTest, HomeSignInButtonsActOnlyInTheirStates) {
         ASSERT_TRUE(framework::run_until_idle());
         EXPECT_EQ(shell->account().state().value.index(), c.state_after) << c.what;
         EXPECT_EQ(opened.size(), c.browser_opens) << c.what;
-        for (const auto& url : opened) EXPECT_TRUE(url.starts_with("http://127.0.0.1:9/oauth/authorize?")) << c.what;
+        for (const auto& url : opened)
+            EXPECT_TRUE(url.starts_with("http://127.0.0.1:9/oauth/authorize?")) << c.what;
         shell.reset();
     }
 }

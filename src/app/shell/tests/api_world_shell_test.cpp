@@ -18,9 +18,11 @@ protected:
         ShellTest::SetUp();
         const feature_account::ApiConfig config{world.issuer(), world.resource(), "tavix"};
         auto s = api_start(config);
-        keychain->entries[config.issuer + "/oauth#tavix"] = {"tavix", std::string(loopback_world::World::kRefreshToken)};
-        s.api_source_factory = [](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
-                                  std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+        keychain->entries[config.issuer + "/oauth#tavix"] = {
+            "tavix", std::string(loopback_world::World::kRefreshToken)};
+        s.api_source_factory =
+            [](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
+               std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
             return std::make_shared<core_guilds_api::ApiSource>(std::move(provider), name, 0);
         };
         make_shell(1200, std::move(s), false);
@@ -41,7 +43,8 @@ protected:
 };
 
 TEST_F(ApiWorldShellTest, TheStoredLoginOpensTheWorldsFirstServer) {
-    EXPECT_EQ(shell->account().state().value, (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
+    EXPECT_EQ(shell->account().state().value,
+              (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
     EXPECT_EQ(shell->open_server(), core_guilds::ServerId("g-book"));
     EXPECT_EQ(shell->messages_view().channel(), core_guilds::ChannelId("general"));
     EXPECT_EQ(shell->messages_view().rows().back().id, core_guilds::MessageId("m8"));

@@ -15,13 +15,15 @@ protected:
     // The access of a stored login `refresh_token` at `config`'s issuer and API.
     static feature_account::ApiAccess access(const feature_account::ApiConfig& config,
                                              std::optional<std::string> refresh_token = "rt-stored") {
-        auto oauth = std::make_shared<core_session::OAuthClient>(config.issuer, config.resource, config.client_id,
-                                                                 "tavix-test");
-        return {StorefrontClient::create(*feature_account::api_base_of(config.resource), "tavix-test"),
-                core_session::Session::create(std::move(oauth), std::move(refresh_token), [](const auto&) {})};
+        auto oauth = std::make_shared<core_session::OAuthClient>(config.issuer, config.resource,
+                                                                 config.client_id, "tavix-test");
+        return {
+            StorefrontClient::create(*feature_account::api_base_of(config.resource), "tavix-test"),
+            core_session::Session::create(std::move(oauth), std::move(refresh_token), [](const auto&) {})};
     }
     static AccountBackendProvider provider_over(feature_account::ApiAccess access) {
-        return AccountBackendProvider([access = std::move(access)] { return fresh_storefront_client(access); });
+        return AccountBackendProvider(
+            [access = std::move(access)] { return fresh_storefront_client(access); });
     }
 
     feature_account::testing::FakeIssuerAndApi world;
@@ -39,12 +41,14 @@ TEST_F(BackendProviderTest, EachBackendCarriesAValidToken) {
     for (const auto& request : world.server.requests()) {
         if (request.path == "/v1/storefront/guilds") bearers.push_back(request.header("Authorization"));
     }
-    EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer at-1", "Bearer at-1"})) << "renewed once, then reused";
+    EXPECT_EQ(bearers, (std::vector<std::string>{"Bearer at-1", "Bearer at-1"}))
+        << "renewed once, then reused";
     EXPECT_EQ(world.requests_to("/oauth/token"), 1);
 }
 
 TEST_F(BackendProviderTest, FailuresOfTheLogin) {
-    const feature_account::ApiConfig nobody{"http://127.0.0.1:9", "http://127.0.0.1:9/v1/storefront", "tavix"};
+    const feature_account::ApiConfig nobody{"http://127.0.0.1:9", "http://127.0.0.1:9/v1/storefront",
+                                            "tavix"};
     world.set_refuse_refresh(true);
     const struct {
         const char* what;

@@ -111,9 +111,8 @@ TEST_F(ShellTest, OpeningALocationClosesTheOverlayAndMarksTheChannelRead) {
     settle();
     source->read_marks.clear();
     in_update([&] { shell->open_navigation(); });
-    in_update([&] {
-        shell->handle_intent(core_guilds::Intent::OpenChannel{ServerId("s1"), ChannelId("a")});
-    });
+    in_update(
+        [&] { shell->handle_intent(core_guilds::Intent::OpenChannel{ServerId("s1"), ChannelId("a")}); });
     EXPECT_FALSE(shell->navigation_open());
     EXPECT_EQ(source->read_marks.size(), 1u) << "a read mark on every opening, also of the open channel";
 }

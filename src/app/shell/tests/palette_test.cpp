@@ -56,9 +56,8 @@ TEST_F(ShellPaletteTest, PicksNavigateOpenChannelsAndStoreAnExplicitTheme) {
     in_update([&] { shell->open_palette(); });
     ASSERT_NE(shell->palette(), nullptr);
     const auto& rows = shell->palette()->shown();
-    const auto theme = std::ranges::find_if(rows, [](const auto& row) {
-        return std::holds_alternative<PalettePick::Theme>(row.pick.value);
-    });
+    const auto theme = std::ranges::find_if(
+        rows, [](const auto& row) { return std::holds_alternative<PalettePick::Theme>(row.pick.value); });
     ASSERT_NE(theme, rows.end());
     EXPECT_EQ(std::get<PalettePick::Theme>(theme->pick.value).theme, platform::ThemeSetting::Dark);
     in_update([&] { shell->palette()->confirm(static_cast<int>(theme - rows.begin())); });

@@ -24,7 +24,9 @@ core_guilds::Room room_of(std::vector<RoomMember> people) {
     return room;
 }
 
-RoomMember in(const char* id, bool live = false) { return RoomMember{PersonId(id), true, live}; }
+RoomMember in(const char* id, bool live = false) {
+    return RoomMember{PersonId(id), true, live};
+}
 
 const core_guilds::JoinedRoom kJoined{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")};
 
@@ -48,13 +50,21 @@ TEST(RoomCuesTest, ChangesSinceTheLastLookBecomeCuesInOrder) {
     };
     const Case cases[] = {
         {"nothing changed", {in("me"), in("ana")}, {in("me"), in("ana")}, {}},
-        {"an arrival, with the first name", {in("me")}, {in("me"), in("bia")},
+        {"an arrival, with the first name",
+         {in("me")},
+         {in("me"), in("bia")},
          {{"alguem-entrou", Side::Right, "entrou", "Bia"}}},
-        {"someone the snapshot does not know is named by id", {in("me")}, {in("me"), in("zeca")},
+        {"someone the snapshot does not know is named by id",
+         {in("me")},
+         {in("me"), in("zeca")},
          {{"alguem-entrou", Side::Centre, "entrou", "zeca"}}},
-        {"a stream starts and stops", {in("me"), in("ana"), in("bia", true)}, {in("me"), in("ana", true), in("bia")},
+        {"a stream starts and stops",
+         {in("me"), in("ana"), in("bia", true)},
+         {in("me"), in("ana", true), in("bia")},
          {{"ao-vivo", Side::Left, "ao-vivo-outro", "Ana"}, {"ao-vivo-fim", Side::Right, "", "Bia"}}},
-        {"departures before arrivals", {in("me"), in("ana")}, {in("me"), in("bia")},
+        {"departures before arrivals",
+         {in("me"), in("ana")},
+         {in("me"), in("bia")},
          {{"alguem-saiu", Side::Left, "", "Ana"}, {"alguem-entrou", Side::Right, "entrou", "Bia"}}},
         {"the user's own stream is no cue", {in("me")}, {in("me", true)}, {}},
     };

@@ -181,9 +181,9 @@ TEST_F(SettingsWiringTest, LoginItemShowsWhatTheSystemHoldsAfterTheAttempt) {
 TEST_F(SettingsWiringTest, ARememberedCrashPromptAnswerIsShownAndSavedBeforeAnyUploadRuns) {
     auto s = start();
     const auto saved_report = platform::crash::save_crash_report(
-        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"), "panic",
-                                                              std::chrono::system_clock::now(), "main", "boom",
-                                                              std::nullopt, {}));
+        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"),
+                                                              "panic", std::chrono::system_clock::now(),
+                                                              "main", "boom", std::nullopt, {}));
     ASSERT_TRUE(saved_report);
     auto uploads = std::make_shared<test_support::ManualExecutor>();
     s.crash_upload_endpoint = "http://127.0.0.1:9/crash";

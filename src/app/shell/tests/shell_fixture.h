@@ -17,13 +17,15 @@
 
 #include "app/shell/shell.h"
 #include "core_guilds/source.h"
-#include "feature_updates/tests/fake_release.h"
 #include "feature_account/testing/fake_keychain.h"
+#include "feature_updates/tests/fake_release.h"
 #include "framework/executor.h"
 #include "framework/globals.h"
 #include "framework/main_thread.h"
 #include "framework/timers.h"
 #include "platform/sound/sound_handle.h"
+#include "test_support/fake_time.h"
+#include "test_support/manual_executor.h"
 #include "test_support/temp_dir.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
@@ -31,8 +33,6 @@
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
-#include "test_support/fake_time.h"
-#include "test_support/manual_executor.h"
 
 namespace app::shell::testing {
 
@@ -351,9 +351,9 @@ protected:
         keychain->entries[config.issuer + "/oauth#tavix"] = {"tavix", "rt-stored"};
         auto s = start();
         s.api_config = config;
-        s.api_source_factory = [this](std::unique_ptr<core_guilds_api::BackendProvider> provider,
-                                      const std::string& name,
-                                      std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+        s.api_source_factory =
+            [this](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
+                   std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
             providers.push_back(std::move(provider));
             factory_names.push_back(name);
             if (api_sources.empty()) return nullptr;

@@ -168,7 +168,8 @@ TEST_F(ShellRootTest, TheNarrowOverlayTakesTheHoverFromWhatLiesBeneathIt) {
 TEST_F(ShellRootTest, NarrowingTheWindowOnTheStageLaysItsHeaderOutAgain) {
     load(1300);
     in_update([&] {
-        shell->handle_intent(core_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
+        shell->handle_intent(
+            core_guilds::Intent::JoinRoom{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")});
     });
     settle();
     ASSERT_NE(find("stage"), nullptr);
@@ -338,13 +339,15 @@ TEST_F(ShellRootTest, ThePerformanceOverlayShowsItsFiguresOverTheCentreOnlyWhile
     };
     EXPECT_TRUE(scene_box(find("center")).contains(scene_box(overlay)));
     EXPECT_GT(scene_box(overlay).left(), scene_box(find("center")).center().x()) << "at the right";
-    for (const char* figure : {"fps-overlay-fps", "fps-overlay-draw", "fps-overlay-cpu", "fps-overlay-memory"}) {
+    for (const char* figure :
+         {"fps-overlay-fps", "fps-overlay-draw", "fps-overlay-cpu", "fps-overlay-memory"}) {
         auto* text = test_support::find_item(overlay, QString::fromLatin1(figure));
         ASSERT_NE(text, nullptr) << figure;
         EXPECT_TRUE(text->isVisible()) << figure;
         EXPECT_FALSE(text->property("text").toString().isEmpty()) << figure;
     }
-    EXPECT_TRUE(test_support::find_item(overlay, "fps-overlay-memory")->property("text").toString().endsWith(" MB"));
+    EXPECT_TRUE(
+        test_support::find_item(overlay, "fps-overlay-memory")->property("text").toString().endsWith(" MB"));
     in_update([&] { shell->toggle_performance_hud(); });
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -362,7 +365,8 @@ TEST_F(ShellRootTest, EachSettingsControlRewritesTheFileAtOnce) {
         {"theme-2", [](platform::Settings& s) { s.theme = platform::ThemeSetting::Dark; }},
         {"performance-hud", [](platform::Settings& s) { s.show_performance_hud = true; }},
         {"sounds-all", [](platform::Settings& s) { s.sounds.muted = true; }},
-        {"crash-reports-2", [](platform::Settings& s) { s.crash_reports = platform::CrashReportConsent::Never; }},
+        {"crash-reports-2",
+         [](platform::Settings& s) { s.crash_reports = platform::CrashReportConsent::Never; }},
         {"locale-2", [](platform::Settings& s) { s.locale = "en-US"; }},
         {"theme-0", [](platform::Settings& s) { s.theme = platform::ThemeSetting::System; }},
     };
@@ -490,12 +494,14 @@ TEST_F(ShellRootTest, ALanguagePickRelabelsThePageAtOnceButNotTheAboutTexts) {
     const auto renderer = text_of("about-renderer");
     click_element("locale-1");
     EXPECT_EQ(ui_kit::i18n::language(), core_i18n::Language::PtBr);
-    EXPECT_EQ(test_support::find_item(root.get(), "page-header-title")->property("text").toString(), "Configurações");
+    EXPECT_EQ(test_support::find_item(root.get(), "page-header-title")->property("text").toString(),
+              "Configurações");
     EXPECT_EQ(text_of("theme-2"), "Escura");
     EXPECT_EQ(text_of("about-version"), "Versão 0.2.0");
     EXPECT_EQ(text_of("about-build"), "Compilação: release");
     EXPECT_EQ(text_of("about-renderer"), renderer) << "the same in both languages";
-    EXPECT_EQ(test_support::read_text(settings_file()).find("\"locale\": \"pt-BR\"") != std::string::npos, true);
+    EXPECT_EQ(test_support::read_text(settings_file()).find("\"locale\": \"pt-BR\"") != std::string::npos,
+              true);
 }
 
 TEST_F(ShellRootTest, TheSettingsPageReopensWhereItWasScrolled) {

@@ -55,9 +55,9 @@ TEST_F(ShellTest, DeferredStepsRunAfterConstructionInOrder) {
     s.options.test_notification = true;
     s.settings.crash_reports = platform::CrashReportConsent::Never;
     const auto saved = platform::crash::save_crash_report(
-        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"), "panic",
-                                                              std::chrono::system_clock::now(), "main", "boom",
-                                                              std::nullopt, {}));
+        s.folders.crashes, platform::crash::CrashReport::make(platform::AppInfo::create("0.1.0", "test"),
+                                                              "panic", std::chrono::system_clock::now(),
+                                                              "main", "boom", std::nullopt, {}));
     ASSERT_TRUE(saved);
     make_shell(1200, std::move(s), false);
     EXPECT_EQ(shell->crash_reports().reports().size(), 1u);
@@ -156,7 +156,8 @@ TEST_F(ShellTest, OnlyAUsableConfigurationStartsTheApiMode) {
     };
     for (const auto& c : cases) {
         auto s = start();
-        s.api_config = feature_account::api_config_from(c.built_issuer, c.built_resource, {c.issuer, c.resource});
+        s.api_config =
+            feature_account::api_config_from(c.built_issuer, c.built_resource, {c.issuer, c.resource});
         make_shell(1200, std::move(s), false);
         settle();
         EXPECT_EQ(shell->swappable(), c.api) << c.what;

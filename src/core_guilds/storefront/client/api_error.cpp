@@ -7,7 +7,8 @@ std::string ApiError::display() const {
         case Kind::Transport:
             return "could not reach the API: " + text_;
         case Kind::Status:
-            return "the API answered " + std::to_string(status_) + " " + detail_.code + ": " + detail_.message;
+            return "the API answered " + std::to_string(status_) + " " + detail_.code + ": " +
+                   detail_.message;
         case Kind::Decode:
             return "unexpected answer from the API: " + text_;
     }

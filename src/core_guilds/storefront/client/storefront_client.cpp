@@ -12,12 +12,15 @@ namespace {
 using platform::http::Method;
 using platform::http::SuccessBody;
 
-bool is_success(int status) { return status >= 200 && status <= 299; }
+bool is_success(int status) {
+    return status >= 200 && status <= 299;
+}
 
 // A refused request: the API's error body, or an empty code and message when the body is not one.
 ApiError refusal(int status, std::string_view body) {
     auto error = read_record<ErrorBody>(body);
-    return ApiError::status(static_cast<std::uint16_t>(status), error ? std::move(error->error) : ErrorDetail{});
+    return ApiError::status(static_cast<std::uint16_t>(status),
+                            error ? std::move(error->error) : ErrorDetail{});
 }
 
 std::string query_text(const std::vector<QueryPair>& query) {
@@ -40,7 +43,8 @@ std::string channel_path(std::string_view guild_id, std::string_view channel_id)
     return guild_path(guild_id) + "/channels/" + encode_path_piece(channel_id);
 }
 
-std::string message_path(std::string_view guild_id, std::string_view channel_id, std::string_view message_id) {
+std::string message_path(std::string_view guild_id, std::string_view channel_id,
+                         std::string_view message_id) {
     return channel_path(guild_id, channel_id) + "/messages/" + encode_path_piece(message_id);
 }
 
@@ -148,8 +152,8 @@ ApiResult<R> StorefrontClient::read(Method method, std::string_view path, const 
     return std::move(*record);
 }
 
-ApiResult<GetStorefrontGuildsResponse> StorefrontClient::list_guilds(std::int64_t limit,
-                                                                     const std::optional<std::string>& cursor) const {
+ApiResult<GetStorefrontGuildsResponse> StorefrontClient::list_guilds(
+    std::int64_t limit, const std::optional<std::string>& cursor) const {
     return read<GetStorefrontGuildsResponse>(Method::Get, "/v1/storefront/guilds", page_query(limit, cursor));
 }
 
@@ -177,11 +181,13 @@ ApiResult<GetStorefrontGuildsByGuildIdThreadsResponse> StorefrontClient::threads
 
 ApiResult<GetStorefrontGuildsByGuildIdVoiceStatesResponse> StorefrontClient::voice_states(
     std::string_view guild_id) const {
-    return read<GetStorefrontGuildsByGuildIdVoiceStatesResponse>(Method::Get, guild_path(guild_id) + "/voice-states");
+    return read<GetStorefrontGuildsByGuildIdVoiceStatesResponse>(Method::Get,
+                                                                 guild_path(guild_id) + "/voice-states");
 }
 
-ApiResult<void> StorefrontClient::mark_read(std::string_view guild_id, std::string_view channel_id,
-                                            const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody& body) const {
+ApiResult<void> StorefrontClient::mark_read(
+    std::string_view guild_id, std::string_view channel_id,
+    const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody& body) const {
     auto text = body_text(body);
     if (!text) return std::unexpected(text.error());
     return done(request(Method::Put, channel_path(guild_id, channel_id) + "/read", {}, std::move(*text),
@@ -204,9 +210,10 @@ ApiResult<PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesResponse> Stor
         Method::Post, channel_path(guild_id, channel_id) + "/messages", {}, std::move(*text));
 }
 
-ApiResult<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse> StorefrontClient::thread(
-    std::int64_t limit, const std::optional<std::string>& cursor, std::string_view guild_id,
-    std::string_view channel_id, std::string_view message_id) const {
+ApiResult<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse>
+StorefrontClient::thread(std::int64_t limit, const std::optional<std::string>& cursor,
+                         std::string_view guild_id, std::string_view channel_id,
+                         std::string_view message_id) const {
     return read<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse>(
         Method::Get, message_path(guild_id, channel_id, message_id) + "/thread", page_query(limit, cursor));
 }
@@ -229,8 +236,8 @@ ApiResult<void> StorefrontClient::add_reaction(std::string_view guild_id, std::s
 
 ApiResult<void> StorefrontClient::remove_reaction(std::string_view guild_id, std::string_view channel_id,
                                                   std::string_view message_id, std::string_view key) const {
-    return done(request(Method::Delete, reaction_path(guild_id, channel_id, message_id, key), {}, std::nullopt,
-                        SuccessBody::Skip));
+    return done(request(Method::Delete, reaction_path(guild_id, channel_id, message_id, key), {},
+                        std::nullopt, SuccessBody::Skip));
 }
 
 std::string encode_path_piece(std::string_view text) {
@@ -239,8 +246,9 @@ std::string encode_path_piece(std::string_view text) {
     out.reserve(text.size());
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                           byte == '~';
         if (plain) {
             out += ch;
         } else {

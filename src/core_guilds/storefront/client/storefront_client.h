@@ -75,8 +75,8 @@ public:
         platform::http::SuccessBody success_body = platform::http::SuccessBody::Read) const;
 
     // The operations of the API, each one request; ids go into the path one segment each.
-    [[nodiscard]] ApiResult<GetStorefrontGuildsResponse> list_guilds(std::int64_t limit,
-                                                                     const std::optional<std::string>& cursor) const;
+    [[nodiscard]] ApiResult<GetStorefrontGuildsResponse> list_guilds(
+        std::int64_t limit, const std::optional<std::string>& cursor) const;
     [[nodiscard]] ApiResult<GetStorefrontProfileResponse> profile() const;
     [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdResponse> guild(std::string_view guild_id) const;
     [[nodiscard]] ApiResult<PostStorefrontGuildsByGuildIdTokenResponse> voice_token(
@@ -85,20 +85,22 @@ public:
         std::int64_t limit, const std::optional<std::string>& cursor, std::string_view guild_id) const;
     [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdVoiceStatesResponse> voice_states(
         std::string_view guild_id) const;
-    [[nodiscard]] ApiResult<void> mark_read(std::string_view guild_id, std::string_view channel_id,
-                                            const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody& body) const;
+    [[nodiscard]] ApiResult<void> mark_read(
+        std::string_view guild_id, std::string_view channel_id,
+        const PutStorefrontGuildsByGuildIdChannelsByChannelIdReadBody& body) const;
     [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesResponse> messages(
         std::int64_t limit, const std::optional<std::string>& cursor, std::string_view guild_id,
         std::string_view channel_id) const;
     [[nodiscard]] ApiResult<PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesResponse> send_message(
         std::string_view guild_id, std::string_view channel_id,
         const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesBody& body) const;
-    [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse> thread(
-        std::int64_t limit, const std::optional<std::string>& cursor, std::string_view guild_id,
-        std::string_view channel_id, std::string_view message_id) const;
+    [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse>
+    thread(std::int64_t limit, const std::optional<std::string>& cursor, std::string_view guild_id,
+           std::string_view channel_id, std::string_view message_id) const;
     [[nodiscard]] ApiResult<PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadResponse>
-    reply_in_thread(std::string_view guild_id, std::string_view channel_id, std::string_view message_id,
-                    const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody& body) const;
+    reply_in_thread(
+        std::string_view guild_id, std::string_view channel_id, std::string_view message_id,
+        const PostStorefrontGuildsByGuildIdChannelsByChannelIdMessagesByMessageIdThreadBody& body) const;
     [[nodiscard]] ApiResult<void> add_reaction(std::string_view guild_id, std::string_view channel_id,
                                                std::string_view message_id, std::string_view key) const;
     [[nodiscard]] ApiResult<void> remove_reaction(std::string_view guild_id, std::string_view channel_id,

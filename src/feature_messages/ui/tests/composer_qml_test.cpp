@@ -87,8 +87,11 @@ TEST_F(ComposerTest, GrowsFromOneToFiveLinesThenScrollsInsideWithTheButtonInTheB
     };
     const auto shape = [&] {
         QQuickItem* shown = item("composer-box");
-        ComposerShape out{scene_rect(item("composer-frame")), scene_rect(shown), scene_rect(item("send")),
-                          scene_rect(item("message-list")).bottom(), input_->property("lineCount").toInt(),
+        ComposerShape out{scene_rect(item("composer-frame")),
+                          scene_rect(shown),
+                          scene_rect(item("send")),
+                          scene_rect(item("message-list")).bottom(),
+                          input_->property("lineCount").toInt(),
                           shown->property("interactive").toBool()};
         const QRectF caret = input_->property("cursorRectangle").toRectF();
         out.caret = QRectF(input_->mapToScene(caret.topLeft()), caret.size());
@@ -259,7 +262,8 @@ TEST_F(ComposerTest, BarsStackAboveTheComposer) {
 TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
     std::vector<Message> rows;
     for (int i = 0; i < 60; ++i) {
-        Message row("r" + std::to_string(i), i % 2 == 0 ? "ana" : "bruno", "10:00", "linha " + std::to_string(i));
+        Message row("r" + std::to_string(i), i % 2 == 0 ? "ana" : "bruno", "10:00",
+                    "linha " + std::to_string(i));
         row.reactions = {{"+1", 1, false}};
         rows.push_back(row);
     }

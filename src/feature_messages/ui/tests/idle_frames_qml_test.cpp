@@ -51,8 +51,8 @@ protected:
     void wheel_up(int notches) {
         const QPointF at = list_point(0.5, 0.5);
         for (int i = 0; i < notches; ++i) {
-            QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             // The list's flick takes its speed from the time between notches.
             event.setTimestamp(static_cast<quint64>(clock_.elapsed()));
             QGuiApplication::sendEvent(fixture_.window(), &event);
@@ -100,8 +100,8 @@ protected:
         const auto* handle = scrollbar->property("contentItem").value<QQuickItem*>();
         // The scrollbar fades out within a second of the last move.
         [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool() && !scrollbar->property("active").toBool() &&
-                                         handle->opacity() == 0,
+            QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool() &&
+                                         !scrollbar->property("active").toBool() && handle->opacity() == 0,
                                      15000);
         }();
         EXPECT_LT(list->property("contentY").toReal(), before - 100) << "the list did not scroll";
@@ -137,7 +137,9 @@ TEST_P(IdleFramesTest, TheWindowDrawsNoFramesOnceAScrollHasEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, IdleFramesTest, ::testing::Values(Pointer::OnTheList, Pointer::Away),
-                         [](const auto& info) { return info.param == Pointer::OnTheList ? "OnTheList" : "Away"; });
+                         [](const auto& info) {
+                             return info.param == Pointer::OnTheList ? "OnTheList" : "Away";
+                         });
 
 }  // namespace
 }  // namespace feature_messages::ui::testing

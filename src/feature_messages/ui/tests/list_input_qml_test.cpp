@@ -64,9 +64,11 @@ protected:
         std::vector<std::string> names;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
             for (QQuickItem* child : at->childItems()) {
-                const bool hovered = child->property("hovered").toBool() || child->property("containsMouse").toBool();
+                const bool hovered =
+                    child->property("hovered").toBool() || child->property("containsMouse").toBool();
                 if (hovered && child->objectName() != "hover-shield")
-                    names.push_back(std::string(child->metaObject()->className()) + " " + child->objectName().toStdString());
+                    names.push_back(std::string(child->metaObject()->className()) + " " +
+                                    child->objectName().toStdString());
                 walk(child);
             }
         };
@@ -76,8 +78,8 @@ protected:
     // A wheel with an exact pixel delta and no notches, as a touchpad or the benchmark sends it.
     void pixel_wheel(int pixels) {
         const QPointF at = list->mapToScene({list->width() * 0.6, list->height() / 2});
-        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, pixels}, {}, Qt::NoButton, Qt::NoModifier,
-                          Qt::ScrollUpdate, false);
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, pixels}, {}, Qt::NoButton,
+                          Qt::NoModifier, Qt::ScrollUpdate, false);
         wheel_time_ += 16;
         event.setTimestamp(wheel_time_);
         QGuiApplication::sendEvent(fixture_.window(), &event);
@@ -226,7 +228,8 @@ TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
 // and the focus stay, and Home and End move the cursor in the text, not the list.
 TEST_F(ListInputTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraft) {
     QQuickItem* input = item("composer");
-    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, input->mapToScene({20, input->height() / 2}).toPoint());
+    QTest::mouseClick(fixture_.window(), Qt::LeftButton, {},
+                      input->mapToScene({20, input->height() / 2}).toPoint());
     for (const char c : std::string_view("ola mundo")) QTest::keyClick(fixture_.window(), c);
     for (int i = 0; i < 3; ++i) key(Qt::Key_Left);
     ASSERT_TRUE(input->hasActiveFocus());

@@ -93,7 +93,8 @@ TEST_F(LongListTest, RowsFitTheirContentAfterReuseHoverAndChanges) {
     // The channel changes under the list: chips come and go, texts grow and shrink.
     auto page = view->rows();
     page[9998].reactions.clear();
-    page[9999].text += " e mais uma frase longa que ocupa outra linha inteira da conversa, com folga, até o fim";
+    page[9999].text +=
+        " e mais uma frase longa que ocupa outra linha inteira da conversa, com folga, até o fim";
     page[9997].reactions = {{"🎉", 1, false}, {"+1", 4, false}, {"❤️", 2, false}};
     page[9996].text = "curta";
     source->interval = std::chrono::seconds(10);

@@ -82,13 +82,15 @@ TEST_F(PageTest, AMessagesLinesAre24PxApartAt15Px) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->property("font").value<QFont>().pixelSize(), 15);
         // The tops of the drawn lines: rows with ink after rows without.
-        const QRect drawn = QRectF(text->mapToScene({0, 0}), QSizeF(text->width(), text->height())).toAlignedRect();
+        const QRect drawn =
+            QRectF(text->mapToScene({0, 0}), QSizeF(text->width(), text->height())).toAlignedRect();
         const QRgb background = frame.pixel(drawn.right() - 1, drawn.top());
         std::vector<int> tops;
         bool inked_before = false;
         for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
             bool inked = false;
-            for (int x = drawn.left(); x < drawn.left() + 40 && !inked; ++x) inked = frame.pixel(x, y) != background;
+            for (int x = drawn.left(); x < drawn.left() + 40 && !inked; ++x)
+                inked = frame.pixel(x, y) != background;
             if (inked && !inked_before) tops.push_back(y);
             inked_before = inked;
         }

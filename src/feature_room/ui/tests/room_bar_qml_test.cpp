@@ -10,8 +10,8 @@ protected:
     void show_bar(QSize size = {1200, 64}) {
         load("RoomBar", {{"view", QVariant::fromValue(static_cast<QObject*>(bar.get()))}}, size);
     }
-    std::unique_ptr<RoomBarView> bar =
-        std::make_unique<RoomBarView>(guilds.get(), room_signals.get(), transmit.get(), nullptr, RoomBarServices{&time, &time});
+    std::unique_ptr<RoomBarView> bar = std::make_unique<RoomBarView>(
+        guilds.get(), room_signals.get(), transmit.get(), nullptr, RoomBarServices{&time, &time});
 };
 
 TEST_F(RoomBarQmlTest, OutsideARoomItIsAnEmptyRowWithoutHeight) {
@@ -25,11 +25,12 @@ TEST_F(RoomBarQmlTest, OutsideARoomItIsAnEmptyRowWithoutHeight) {
 TEST_F(RoomBarQmlTest, TheBarShowsItsControlsAndTheyEmitTheirIntents) {
     enter({member("me")});
     std::vector<core_guilds::Intent> intents;
-    auto subscription = framework::subscribe<core_guilds::Intent>(*bar, [&](const auto& i) { intents.push_back(i); });
+    auto subscription =
+        framework::subscribe<core_guilds::Intent>(*bar, [&](const auto& i) { intents.push_back(i); });
     show_bar();
     EXPECT_EQ(qml.root()->implicitHeight(), 64.0) << "4 rem";
-    for (const char* id : {"room-mascot", "room-place", "room-status", "room-microphone", "room-audio", "room-camera",
-                           "room-transmit", "room-leave", "room-divider"}) {
+    for (const char* id : {"room-mascot", "room-place", "room-status", "room-microphone", "room-audio",
+                           "room-camera", "room-transmit", "room-leave", "room-divider"}) {
         EXPECT_TRUE(find(id) != nullptr && find(id)->isVisible()) << id;
     }
     EXPECT_FALSE(find("transmit-live")->isVisible()) << "off air";
@@ -75,8 +76,10 @@ TEST_F(RoomBarQmlTest, TheLeaveAndStreamButtonsCentreWhatTheyShow) {
             ASSERT_NE(button, nullptr) << id;
             const QRectF content = content_box(button);
             ASSERT_FALSE(content.isEmpty()) << id;
-            EXPECT_NEAR(content.center().x(), scene_box(button).center().x(), 1.0) << id << (narrow ? " narrow" : "");
-            EXPECT_NEAR(content.center().y(), scene_box(button).center().y(), 1.0) << id << (narrow ? " narrow" : "");
+            EXPECT_NEAR(content.center().x(), scene_box(button).center().x(), 1.0)
+                << id << (narrow ? " narrow" : "");
+            EXPECT_NEAR(content.center().y(), scene_box(button).center().y(), 1.0)
+                << id << (narrow ? " narrow" : "");
         }
     }
 }
@@ -93,7 +96,8 @@ TEST_F(RoomBarQmlTest, NarrowOnAirDropsTelemetrySwapAndDividers) {
     live();
     qml.settle();
     ASSERT_TRUE(find("transmit-live")->isVisible());
-    for (const char* id : {"transmit-telemetry", "transmit-pause", "transmit-swap", "room-divider-live", "room-divider"}) {
+    for (const char* id :
+         {"transmit-telemetry", "transmit-pause", "transmit-swap", "room-divider-live", "room-divider"}) {
         EXPECT_TRUE(find(id)->isVisible()) << id << " wide";
     }
     screenshot("room-bar-on-air");

@@ -13,6 +13,7 @@
 #include "framework/globals.h"
 #include "framework/main_thread.h"
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/design_tokens.h"
@@ -22,7 +23,6 @@
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
-#include "test_support/fake_time.h"
 
 namespace feature_room::ui::testing {
 
@@ -59,7 +59,8 @@ public:
         ui_kit::i18n::install(language);
         ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
         ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
-        ui_kit::theme::set_appearance(dark ? ui_kit::tokens::Appearance::Dark : ui_kit::tokens::Appearance::Light);
+        ui_kit::theme::set_appearance(dark ? ui_kit::tokens::Appearance::Dark
+                                           : ui_kit::tokens::Appearance::Light);
         ui_kit::install_asset_images(qml.engine());
         install_preview_images(qml.engine());
         ASSERT_TRUE(qml.load_source(R"(
@@ -90,7 +91,9 @@ public:
         ASSERT_TRUE(framework::run_until_idle());
         qml.settle();
     }
-    void open() { act([&](Transmit& t) { t.open_sheet(qml.window()); }); }
+    void open() {
+        act([&](Transmit& t) { t.open_sheet(qml.window()); });
+    }
     QQuickItem* item(const QString& name) { return find_item(qml.window()->contentItem(), name); }
     void click(const QString& name) {
         auto* target = item(name);

@@ -114,7 +114,8 @@ TEST_F(SheetTest, TheButtonSaysStreamOrSwitchAndTheSoundLabelFollowsThePick) {
 
 TEST_F(SheetTest, TitlesAndProgramNamesAreShownAsTyped) {
     open();
-    sender.send({BackendEvent::Sources{{{"w", WindowSource{"<b>x</b>", "<i>y</i>"}, PlaceholderPreview{"w"}, 0, false}}}});
+    sender.send({BackendEvent::Sources{
+        {{"w", WindowSource{"<b>x</b>", "<i>y</i>"}, PlaceholderPreview{"w"}, 0, false}}}});
     settle();
     auto* primary = item("transmit-primary-w");
     ASSERT_NE(primary, nullptr);
@@ -141,13 +142,16 @@ TEST(SheetQualityMenu, EveryEntryFitsAtBothWidthsInBothLanguages) {
     };
     for (const int width : {1400, 720}) {
         for (const auto language : {ui_kit::i18n::Language::PtBr, ui_kit::i18n::Language::EnUs}) {
-            SCOPED_TRACE(::testing::Message() << width << (language == ui_kit::i18n::Language::PtBr ? " pt" : " en"));
+            SCOPED_TRACE(::testing::Message()
+                         << width << (language == ui_kit::i18n::Language::PtBr ? " pt" : " en"));
             Case sheet;
             sheet.set_up(width, language, false);
             sheet.open();
             auto* button = sheet.item("transmit-quality");
             ASSERT_NE(button, nullptr);
-            QTest::mouseMove(sheet.qml.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            QTest::mouseMove(
+                sheet.qml.window(),
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
             sheet.click("transmit-quality");
             int entries = 0;
             for (const auto& preset : sheet.transmit->presets()) {

@@ -16,15 +16,16 @@ protected:
     void show_stage(QSize size = {1000, 700}) {
         load("StagePage", {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}}, size);
     }
-    std::unique_ptr<StageView> stage = std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr);
+    std::unique_ptr<StageView> stage =
+        std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr);
 };
 
 TEST_F(StageQmlTest, TheStageFindsItsElementsAndMeasuresItsArea) {
     enter({member("me"), member("ana", true, false), member("bia")});
     show_stage();
-    for (const char* id : {"stage", "stage-header", "stage-summary", "stage-layout", "stage-grid", "stage-focus",
-                           "stage-side", "stage-copy-link", "stage-area", "stage-tile-me", "stage-tile-ana",
-                           "stage-tile-bia", "stage-eyes-me", "stage-focus-ana"}) {
+    for (const char* id : {"stage", "stage-header", "stage-summary", "stage-layout", "stage-grid",
+                           "stage-focus", "stage-side", "stage-copy-link", "stage-area", "stage-tile-me",
+                           "stage-tile-ana", "stage-tile-bia", "stage-eyes-me", "stage-focus-ana"}) {
         EXPECT_NE(find(id), nullptr) << id;
     }
     EXPECT_EQ(find("stage-focus-me"), nullptr) << "no focus button on a tile that does not stream";
@@ -41,7 +42,8 @@ TEST_F(StageQmlTest, TheStageFindsItsElementsAndMeasuresItsArea) {
 TEST_F(StageQmlTest, LayoutFocusAndUnmuteClicksDoWhatTheySay) {
     enter({member("me"), member("ana", true), member("bia")});
     std::vector<core_guilds::Intent> intents;
-    auto subscription = framework::subscribe<core_guilds::Intent>(*stage, [&](const auto& i) { intents.push_back(i); });
+    auto subscription =
+        framework::subscribe<core_guilds::Intent>(*stage, [&](const auto& i) { intents.push_back(i); });
     show_stage();
     auto* me_before = find("stage-tile-me");
     click("stage-side");
@@ -87,7 +89,8 @@ TEST_F(StageQmlTest, NarrowDropsTheTextsAndShowsTheNavigationButton) {
     EXPECT_GT(navigation->width(), 0);
     const QList<QQuickItem*> header = navigation->parentItem()->childItems();
     const QQuickItem* after_navigation = header.at(header.indexOf(navigation) + 1);
-    EXPECT_LE(navigation->x() + navigation->width(), after_navigation->x()) << "the speaker icon comes after it";
+    EXPECT_LE(navigation->x() + navigation->width(), after_navigation->x())
+        << "the speaker icon comes after it";
     QQuickItem* layouts = find("stage-layout");
     EXPECT_EQ(layouts->width(), layouts->implicitWidth());
     click("open-navigation");

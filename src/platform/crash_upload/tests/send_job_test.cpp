@@ -14,7 +14,8 @@ namespace platform::crash_upload {
 namespace {
 
 // Reports saved in `folder`, in the order given.
-std::vector<crash::StoredReport> saved(const std::filesystem::path& folder, std::initializer_list<const char*> messages) {
+std::vector<crash::StoredReport> saved(const std::filesystem::path& folder,
+                                       std::initializer_list<const char*> messages) {
     std::vector<crash::StoredReport> reports;
     for (const char* message : messages) {
         auto report = testing::panic_report(message);
@@ -45,10 +46,12 @@ TEST(SendJobTest, OnTheLaneEachReportIsTriedInTurnAndOnlyATakenOneIsDeleted) {
     for (const auto& event : log.events()) {
         if (event.target == kCrashReportsTarget) lines.emplace_back(event.level, event.message);
     }
-    EXPECT_EQ(lines, (std::vector<std::pair<log::Level, std::string>>{
-                         {log::Level::Warn,
-                          "could not send a crash report: the crash report endpoint answered 503 Service Unavailable"},
-                         {log::Level::Info, "sent a crash report"}}));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::pair<log::Level, std::string>>{
+            {log::Level::Warn,
+             "could not send a crash report: the crash report endpoint answered 503 Service Unavailable"},
+            {log::Level::Info, "sent a crash report"}}));
     EXPECT_EQ(log.with_message("sent a crash report").at(0).field("id"), reports[1].report.id);
     EXPECT_TRUE(std::filesystem::exists(reports[0].path));
     EXPECT_FALSE(std::filesystem::exists(reports[1].path));
@@ -65,7 +68,8 @@ TEST(SendJobTest, AnUnreachableEndpointKeepsEveryFileAndSaysWhy) {
     const auto warnings = log.events();
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].message,
-              "could not send a crash report: could not reach the crash report endpoint: the address is not a valid URL");
+              "could not send a crash report: could not reach the crash report endpoint: the address is not "
+              "a valid URL");
     for (const auto& report : reports) EXPECT_TRUE(std::filesystem::exists(report.path));
 }
 

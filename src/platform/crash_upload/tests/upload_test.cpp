@@ -16,7 +16,9 @@ namespace {
 
 using testing::panic_report;
 
-std::string error_of(const base::Result<void>& result) { return result ? "success" : result.error().display(); }
+std::string error_of(const base::Result<void>& result) {
+    return result ? "success" : result.error().display();
+}
 
 TEST(UploadTest, PostsTheCompactJsonAndTheStatusDecides) {
     struct Case {
@@ -38,7 +40,8 @@ TEST(UploadTest, PostsTheCompactJsonAndTheStatusDecides) {
             const std::string path = "/crash/" + std::to_string(c.status);
             server.answer(path, c.status, c.status == 204 ? "" : "a body nobody reads");
             const auto report = panic_report("boom " + std::to_string(c.status));
-            const auto sent = upload_crash_report(server.url(path), report, {.ca_file = certificates.authority});
+            const auto sent =
+                upload_crash_report(server.url(path), report, {.ca_file = certificates.authority});
             const std::string got = sent ? "success" : sent.error().text;
             EXPECT_EQ(got, c.outcome) << server.url(path);
             const auto seen = server.requests();
@@ -89,8 +92,9 @@ private:
 TEST(UploadTest, AnEndpointThatIsNoUrlReachesNothing) {
     Listener listener;
     const std::string port = std::to_string(listener.port());
-    for (const std::string& endpoint : std::vector<std::string>{"not a url", "127.0.0.1:" + port + "/crash", "http://127.0.0.1:" + port + "/a b",
-                                       "ftp://127.0.0.1:" + port + "/crash", ""}) {
+    for (const std::string& endpoint : std::vector<std::string>{"not a url", "127.0.0.1:" + port + "/crash",
+                                                                "http://127.0.0.1:" + port + "/a b",
+                                                                "ftp://127.0.0.1:" + port + "/crash", ""}) {
         const auto sent = upload_crash_report(endpoint, panic_report("boom"));
         ASSERT_FALSE(sent) << endpoint;
         EXPECT_EQ(sent.error().text, "could not reach the crash report endpoint") << endpoint;
@@ -110,8 +114,8 @@ TEST(UploadTest, AnAnswerAfterTheLimitIsNoAnswer) {
         gave_up.wait();
         response.status = 204;
     });
-    const auto sent =
-        upload_crash_report(server.url("/slow"), panic_report("boom"), {.timeout = std::chrono::milliseconds(200)});
+    const auto sent = upload_crash_report(server.url("/slow"), panic_report("boom"),
+                                          {.timeout = std::chrono::milliseconds(200)});
     client_gave_up.set_value();
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().text, "could not reach the crash report endpoint");
@@ -128,14 +132,16 @@ TEST(UploadTest, OnlyATrustedCertificateForTheEndpointsHostIsAnAnswer) {
         const char* refused;
     } cases[] = {
         {"the system's roots", certificates.server, std::nullopt,
-         "could not reach the crash report endpoint: the server's certificate is not from a trusted authority"},
+         "could not reach the crash report endpoint: the server's certificate is not from a trusted "
+         "authority"},
         {"another host's certificate", certificates.other_host, certificates.authority,
          "could not reach the crash report endpoint: the server's certificate is for another host name"},
     };
     for (const auto& c : cases) {
         loopback_server::Server server(c.presented);
         server.answer("/crash", 204, "");
-        const auto sent = upload_crash_report(server.url("/crash"), panic_report("boom"), {.ca_file = c.trusted});
+        const auto sent =
+            upload_crash_report(server.url("/crash"), panic_report("boom"), {.ca_file = c.trusted});
         EXPECT_EQ(error_of(sent), c.refused) << c.what;
         EXPECT_TRUE(server.requests().empty()) << c.what;
     }

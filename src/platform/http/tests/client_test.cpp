@@ -26,7 +26,9 @@ Client make_client(ClientOptions options = {.user_agent = "com.penvor.tavix/0.1.
 }
 
 Request post(std::string url, std::string body) {
-    return Request{Method::Post, std::move(url), {{"Content-Type", "application/x-www-form-urlencoded"}},
+    return Request{Method::Post,
+                   std::move(url),
+                   {{"Content-Type", "application/x-www-form-urlencoded"}},
                    std::move(body)};
 }
 
@@ -183,7 +185,8 @@ TEST(ClientTest, EveryReadOfASuccessIsReportedAndTheEndOnceMore) {
 
 TEST(ClientTest, AnAnnouncedBodyOverTheCapFailsBeforeItIsRead) {
     // Only the head says how large the body is: the few bytes that follow would fit.
-    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + std::string(100, 'x'));
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" +
+                  std::string(100, 'x'));
     bool read = false;
     Request request{Method::Get, raw.url()};
     request.on_read = [&](const Response&, std::size_t) { read = true; };
@@ -215,8 +218,8 @@ TEST(ClientTest, ASkippedSuccessBodyIsNotReadButAFailureBodyIs) {
 TEST(ClientTest, ABodyOverTheCapFailsAfterTheHead) {
     loopback_server::Server server;
     server.answer("/big", 200, std::string(2048, 'x'));
-    const auto response =
-        make_client({.user_agent = "t", .max_body_bytes = 1024}).send(Request{Method::Get, server.url("/big")});
+    const auto response = make_client({.user_agent = "t", .max_body_bytes = 1024})
+                              .send(Request{Method::Get, server.url("/big")});
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().stage, FailureStage::Body);
     EXPECT_EQ(response.error().status, 200);
@@ -250,7 +253,8 @@ TEST(ClientTest, HttpsBelievesOnlyATrustedCertificateForTheHostReached) {
     for (const auto& c : cases) {
         loopback_server::Server server(c.presented);
         server.answer("/x", 200, "{}");
-        const auto got = make_client({.user_agent = "t", .ca_file = c.trusted}).send({.url = server.url("/x")});
+        const auto got =
+            make_client({.user_agent = "t", .ca_file = c.trusted}).send({.url = server.url("/x")});
         if (c.failure == nullptr) {
             ASSERT_TRUE(got) << c.what << ": " << got.error().text;
             EXPECT_EQ(got->status, 200) << c.what;
@@ -306,8 +310,8 @@ TEST(ClientTest, AnUnreachableServerFailsWithTheLibrarysTextWithoutTheUrl) {
 }
 
 TEST(ClientTest, AUserAgentWithAControlCharacterCannotBuildAClient) {
-    for (const std::string& agent : {std::string("tavix\r\nX-Evil: 1"), std::string("tavix\n"), std::string("tavix\0x", 7),
-                                     std::string("tavix\x1b[0m")}) {
+    for (const std::string& agent : {std::string("tavix\r\nX-Evil: 1"), std::string("tavix\n"),
+                                     std::string("tavix\0x", 7), std::string("tavix\x1b[0m")}) {
         const auto client = Client::create({.user_agent = agent});
         ASSERT_FALSE(client);
         EXPECT_EQ(client.error().display(), "the user agent holds a control character");
@@ -330,8 +334,8 @@ TEST(ClientTest, PlainHttpReachesEveryLoopbackAddress) {
 }
 
 TEST(ClientTest, WhichUrlsNameThisComputer) {
-    for (const char* url : {"http://127.0.0.1:8080/v1", "https://127.200.3.4", "http://localhost/", "http://LOCALHOST:1",
-                            "http://[::1]:9/x"}) {
+    for (const char* url : {"http://127.0.0.1:8080/v1", "https://127.200.3.4", "http://localhost/",
+                            "http://LOCALHOST:1", "http://[::1]:9/x"}) {
         EXPECT_TRUE(names_loopback_host(url)) << url;
     }
     for (const char* url : {"https://api.example.com", "http://128.0.0.1/", "http://localhost.example.com/",
@@ -345,7 +349,8 @@ TEST(ClientTest, TheLibraryIsLoadedByItsNameAndAMissingOneIsNamed) {
     auto absent = load_curl("libtavix-absent-curl.so.4");
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.error().display(),
-              "could not load libtavix-absent-curl.so.4: cannot open shared object file: No such file or directory");
+              "could not load libtavix-absent-curl.so.4: cannot open shared object file: No such file or "
+              "directory");
     auto loaded = load_curl(kCurlLibrary);
     ASSERT_TRUE(loaded) << loaded.error().display();
     EXPECT_NE(loaded->curl_url_set, nullptr);
@@ -356,7 +361,8 @@ TEST(ClientTest, PutAndDeleteCarryTheirMethodAndBody) {
     server.on("PUT", "/r", {.status = 204});
     server.on("DELETE", "/r", {.status = 204});
     const Client client = make_client();
-    ASSERT_TRUE(client.send(Request{Method::Put, server.url("/r"), {{"Content-Type", "application/json"}}, "{\"a\":1}"}));
+    ASSERT_TRUE(client.send(
+        Request{Method::Put, server.url("/r"), {{"Content-Type", "application/json"}}, "{\"a\":1}"}));
     ASSERT_TRUE(client.send(Request{Method::Delete, server.url("/r")}));
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -373,7 +379,8 @@ TEST(ClientTest, TheHeadAndTheBodyEachHaveTheirOwnTimeLimit) {
     // Each fault lasts until the server stops, so only the short limit can end its request; the long
     // one is there to be not met: what arrives in time must never hit it, however busy the machine.
     server.on("GET", "/late-head", {.body = "{}", .head_delay = 600s});
-    server.on("GET", "/stalled", {.body = body, .body_fault = loopback_server::Answer::Body::Stalled, .stall = 600s});
+    server.on("GET", "/stalled",
+              {.body = body, .body_fault = loopback_server::Answer::Body::Stalled, .stall = 600s});
     server.on("GET", "/cut", {.body = body, .body_fault = loopback_server::Answer::Body::CutShort});
     const Client short_head =
         make_client({.user_agent = "t", .timeout = std::nullopt, .head_timeout = 1s, .body_timeout = 60s});

@@ -22,7 +22,8 @@ TEST(FormTest, EncodesComponentsByTheFormRules) {
 }
 
 TEST(FormTest, JoinsFieldsInTheirOrder) {
-    const std::array<FormField, 3> fields{{{"grant_type", "refresh_token"}, {"client_id", "tavix"}, {"a b", ""}}};
+    const std::array<FormField, 3> fields{
+        {{"grant_type", "refresh_token"}, {"client_id", "tavix"}, {"a b", ""}}};
     EXPECT_EQ(encode_form(fields), "grant_type=refresh_token&client_id=tavix&a+b=");
     EXPECT_EQ(encode_form({}), "");
 }
@@ -31,9 +32,9 @@ TEST(FormTest, DecodesEscapesAndPlusAndKeepsBrokenEscapes) {
     const struct {
         std::string_view text, decoded;
     } cases[] = {
-        {"st%61te", "state"},       {"a+b%20c", "a b c"}, {"%2b", "+"},     {"%C3%A9", "\xc3\xa9"},
-        {"100%", "100%"},           {"%4", "%4"},         {"%zz1", "%zz1"}, {"%%41", "%A"},
-        {"%00", std::string_view("\0", 1)},
+        {"st%61te", "state"},   {"a+b%20c", "a b c"}, {"%2b", "+"},
+        {"%C3%A9", "\xc3\xa9"}, {"100%", "100%"},     {"%4", "%4"},
+        {"%zz1", "%zz1"},       {"%%41", "%A"},       {"%00", std::string_view("\0", 1)},
     };
     for (const auto& c : cases) EXPECT_EQ(decode_form_component(c.text), c.decoded) << c.text;
 }

@@ -45,7 +45,8 @@ int run_monitor(int argc, char** argv) {
         at += 2;
     }
     if (argc - at != 4) return 2;
-    auto served = platform::native_crash::run_crash_monitor(argv[at + 1], argv[at + 2], std::atol(argv[at + 3]));
+    auto served =
+        platform::native_crash::run_crash_monitor(argv[at + 1], argv[at + 2], std::atol(argv[at + 3]));
     if (!served) {
         std::fprintf(stderr, "%s\n", served.error().display().c_str());
         return 1;

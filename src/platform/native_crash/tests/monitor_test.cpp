@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
-#include <fstream>
 #include <thread>
 
 #include "platform/local_socket.h"
@@ -63,7 +63,8 @@ pid_t spawn(const std::vector<std::string>& arguments,
     std::vector<char*> argv = pointers(copies);
     std::vector<char*> envp = pointers(variables);
     pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment ? envp.data() : environ), 0);
+    EXPECT_EQ(
+        ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment ? envp.data() : environ), 0);
     return pid;
 }
 
@@ -72,7 +73,8 @@ std::vector<std::string> environment_choosing(const std::vector<std::string>& ch
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text(*variable);
-        if (!text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("TMPDIR=")) variables.emplace_back(text);
+        if (!text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("TMPDIR="))
+            variables.emplace_back(text);
     }
     variables.insert(variables.end(), chosen.begin(), chosen.end());
     return variables;
@@ -122,7 +124,8 @@ TEST_F(NativeCrashTest, AFaultLeavesOneDumpAndTheProcessDiesByItsSignal) {
         EXPECT_EQ(ended.value, c.signal);
         const auto dumps = dumps_in(crashes);
         ASSERT_EQ(dumps.size(), 1u);
-        EXPECT_EQ(fs::status(dumps[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        EXPECT_EQ(fs::status(dumps[0]).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
             << "a dump holds the process's memory";
         EXPECT_TRUE(eventually([&] { return no_socket_left(); }));
     }
@@ -191,16 +194,18 @@ TEST_F(NativeCrashTest, TheSocketIsTheUsersOwnInAFolderOfTheirOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const mode_t umask_was = ::umask(0);
-        const pid_t client =
-            spawn({TAVIX_CRASH_HELPER, "client", crashes.string(), "-", "wait"}, environment_choosing(c.chosen));
+        const pid_t client = spawn({TAVIX_CRASH_HELPER, "client", crashes.string(), "-", "wait"},
+                                   environment_choosing(c.chosen));
         ::umask(umask_was);
         const fs::path socket = crash_socket_path(c.folder, client);
         const bool listening = eventually([&] { return fs::exists(socket); }, 5s);
         EXPECT_TRUE(listening) << "no socket at " << socket;
-        struct stat info {};
+        struct stat info{};
         // The mode is set right after the socket is bound, in a folder where no one else can reach it.
         const bool private_socket =
-            listening && eventually([&] { return ::lstat(socket.c_str(), &info) == 0 && (info.st_mode & 0777) == 0600; }, 5s);
+            listening &&
+            eventually([&] { return ::lstat(socket.c_str(), &info) == 0 && (info.st_mode & 0777) == 0600; },
+                       5s);
         EXPECT_TRUE(private_socket) << socket << ": mode " << std::oct << (info.st_mode & 0777);
         EXPECT_TRUE(!listening || (S_ISSOCK(info.st_mode) && info.st_uid == ::getuid()));
         EXPECT_EQ(::lstat(c.folder.c_str(), &info), 0);
@@ -212,8 +217,10 @@ TEST_F(NativeCrashTest, TheSocketIsTheUsersOwnInAFolderOfTheirOwn) {
 }
 
 TEST_F(NativeCrashTest, AMonitorThatEndsAtOnceIsNoticedWellBeforeTheLimit) {
-    MonitorLaunch launch{.executable = TAVIX_CRASH_HELPER, .leading_arguments = {"--exit-now"},
-                         .socket_folder = sockets, .start_limit = 60s};
+    MonitorLaunch launch{.executable = TAVIX_CRASH_HELPER,
+                         .leading_arguments = {"--exit-now"},
+                         .socket_folder = sockets,
+                         .start_limit = 60s};
     const auto began = std::chrono::steady_clock::now();
     const auto started = start_crash_monitor(crashes, launch);
     ASSERT_FALSE(started);
@@ -223,8 +230,10 @@ TEST_F(NativeCrashTest, AMonitorThatEndsAtOnceIsNoticedWellBeforeTheLimit) {
 }
 
 TEST_F(NativeCrashTest, AMonitorThatListensTooLateIsEndedAndReaped) {
-    MonitorLaunch launch{.executable = TAVIX_CRASH_HELPER, .leading_arguments = {"--listen-after", "3000"},
-                         .socket_folder = sockets, .start_limit = 300ms};
+    MonitorLaunch launch{.executable = TAVIX_CRASH_HELPER,
+                         .leading_arguments = {"--listen-after", "3000"},
+                         .socket_folder = sockets,
+                         .start_limit = 300ms};
     const auto started = start_crash_monitor(crashes, launch);
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error().display(), "the crash monitor did not start");
@@ -238,7 +247,8 @@ TEST_F(NativeCrashTest, FailuresBeforeStartingNameTheirStep) {
     MonitorLaunch launch{.socket_folder = sockets};
     const auto no_folder = start_crash_monitor(temp.path() / "file" / "crashes", launch);
     ASSERT_FALSE(no_folder);
-    EXPECT_TRUE(no_folder.error().display().starts_with("creating the crash folder: ")) << no_folder.error().display();
+    EXPECT_TRUE(no_folder.error().display().starts_with("creating the crash folder: "))
+        << no_folder.error().display();
 
     launch.executable = temp.path() / "missing-program";
     const auto no_program = start_crash_monitor(crashes, launch);
@@ -289,14 +299,16 @@ bool a_stranger_is_turned_away(const fs::path& socket, bool drop_to_nobody) {
     if (child == 0) {
         if (drop_to_nobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         auto connection = instance::Connection::connect(socket);
-        for (int tries = 0; !connection && connection.error().failure != instance::ConnectFailure::Other && tries < 1000;
+        for (int tries = 0;
+             !connection && connection.error().failure != instance::ConnectFailure::Other && tries < 1000;
              ++tries) {
             std::this_thread::sleep_for(10ms);
             connection = instance::Connection::connect(socket);
         }
         if (!connection) ::_exit(0);  // not even let in
         const CrashRequest request;
-        (void)connection->write_all(std::string_view(reinterpret_cast<const char*>(&request), sizeof request));
+        (void)connection->write_all(
+            std::string_view(reinterpret_cast<const char*>(&request), sizeof request));
         char answer = 0;
         const auto read = connection->read_some(&answer, 1, std::chrono::steady_clock::now() + 10s);
         ::_exit(read && *read == 1 ? 1 : 0);  // closed or reset, never answered
@@ -330,8 +342,8 @@ TEST_F(MonitorTest, OnlyTheProcessThatStartedItIsServed) {
 TEST_F(MonitorTest, AMonitorWhoseStarterIsGoneEndsByItself) {
     const pid_t gone = spawn({"/bin/true"});
     wait_for(gone);
-    const pid_t monitor =
-        spawn({TAVIX_CRASH_HELPER, "--crash-monitor", socket.string(), crashes.string(), std::to_string(gone)});
+    const pid_t monitor = spawn(
+        {TAVIX_CRASH_HELPER, "--crash-monitor", socket.string(), crashes.string(), std::to_string(gone)});
     int status = 0;
     const bool ended = eventually([&] { return ::waitpid(monitor, &status, WNOHANG) == monitor; }, 10s);
     if (!ended) {

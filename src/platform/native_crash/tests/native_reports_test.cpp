@@ -48,10 +48,12 @@ ProcessSnapshot snapshot() {
     thread.context.rbp = kStackStart + 0x20;
     thread.stack_start = kStackStart;
     thread.stack.assign(0x100, '\0');
-    const auto put = [&](std::uint64_t at, std::uint64_t value) { std::memcpy(&thread.stack[at], &value, 8); };
-    put(0x20, kStackStart + 0x40);      // saved frame pointer
-    put(0x28, kCodeBase + 0x2001);      // return into the caller
-    put(0x40, 0);                       // the outermost frame
+    const auto put = [&](std::uint64_t at, std::uint64_t value) {
+        std::memcpy(&thread.stack[at], &value, 8);
+    };
+    put(0x20, kStackStart + 0x40);  // saved frame pointer
+    put(0x28, kCodeBase + 0x2001);  // return into the caller
+    put(0x40, 0);                   // the outermost frame
     put(0x48, kCodeBase + 0x3001);
     s.threads.push_back(thread);
     return s;
@@ -120,7 +122,8 @@ TEST(NativeReportsTest, OnlyFilesEndingInLowerCaseDmpAreRead) {
     test_support::TempDir folder;
     for (const char* name : {"crash.DMP", ".dmp", "x.json", "y.tmp"}) write_file(folder / name, "kept");
     EXPECT_EQ(native_report_from_minidump(folder.path(), app()), 0u);
-    for (const char* name : {"crash.DMP", ".dmp", "x.json", "y.tmp"}) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (const char* name : {"crash.DMP", ".dmp", "x.json", "y.tmp"})
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_EQ(native_report_from_minidump(folder / "missing", app()), 0u);
 }
 
@@ -133,8 +136,8 @@ TEST(NativeReportsTest, WhatTheDumpLacksShowsInTheReport) {
         std::size_t frames;
     };
     const std::vector<Case> cases = {
-        {"no exception", [] { return without_stream(write_minidump(snapshot()), minidump::kException); }, "unknown",
-         "a crash with no exception recorded", 0},
+        {"no exception", [] { return without_stream(write_minidump(snapshot()), minidump::kException); },
+         "unknown", "a crash with no exception recorded", 0},
         {"unnamed thread",
          [] {
              auto s = snapshot();
@@ -232,13 +235,15 @@ TEST(MinidumpReaderTest, DamagedDumpsGiveErrorsNotBadReads) {
         const std::size_t at = header.stream_directory_rva + i * sizeof(minidump::Directory);
         minidump::Directory entry;
         std::memcpy(&entry, good.data() + at, sizeof entry);
-        const bool list = entry.stream_type == minidump::kThreadList || entry.stream_type == minidump::kThreadNames ||
+        const bool list = entry.stream_type == minidump::kThreadList ||
+                          entry.stream_type == minidump::kThreadNames ||
                           entry.stream_type == minidump::kModuleList;
         if (!list && entry.stream_type != minidump::kException) continue;
         SCOPED_TRACE(entry.stream_type);
         for (const std::uint32_t value : {0xffffffffu, 0x7fffffffu}) {
             EXPECT_FALSE(read_minidump(with_u32(at + offsetof(minidump::Directory, location.rva), value)));
-            EXPECT_FALSE(read_minidump(with_u32(at + offsetof(minidump::Directory, location.data_size), value)));
+            EXPECT_FALSE(
+                read_minidump(with_u32(at + offsetof(minidump::Directory, location.data_size), value)));
             if (list) {
                 EXPECT_FALSE(read_minidump(with_u32(entry.location.rva, value)));
             }

@@ -42,7 +42,9 @@ TEST(Mixer, LoopsRepeatBackToBackAndDroppingStops) {
     auto mono = mixer.play({1, {}, pcm({10}), false});
     EXPECT_EQ(mix(mixer, 4), (std::vector<std::int16_t>{11, 11, 2, 2, 3, 3, 1, 1}));
     EXPECT_TRUE(loop.has_sound());
-    { auto gone = std::move(loop); }
+    {
+        auto gone = std::move(loop);
+    }
     EXPECT_EQ(mixer.attached(), 1U);
     EXPECT_EQ(mix(mixer, 2), (std::vector<std::int16_t>{0, 0, 0, 0}));
 }

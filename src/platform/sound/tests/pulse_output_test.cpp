@@ -1,6 +1,7 @@
 // The PulseAudio output against a real server of the test's own (a null sink), started and stopped by
 // process id: an open fails at once without a server, a write failure after the server dies is one report,
-// and a server started later is found by the next open. The client library itself is loaded at the first open.
+// and a server started later is found by the next open. The client library itself is loaded at the first
+// open.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -105,7 +106,8 @@ TEST(PulseOutput, WithoutItsLibraryEveryOpenFailsNamingIt) {
         auto opened = output.open([](const std::string&) {});
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().display(),
-                  "could not load libtavix-absent-pulse.so.0: cannot open shared object file: No such file or directory");
+                  "could not load libtavix-absent-pulse.so.0: cannot open shared object file: No such file "
+                  "or directory");
     }
 }
 

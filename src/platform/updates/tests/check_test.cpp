@@ -81,7 +81,8 @@ TEST(ReleaseCheckTest, AnswersAreReadByTheRulesOfTheReleaseDocument) {
         {"name alone", "0.2.0", 200, document(R"("name": "0.4.0")"), "0.4.0"},
         {"name and version", "0.2.0", 200, document(R"("name": "0.4.0", "version": "0.4.0")"),
          failed + "duplicate field `version` at line 1 column 27"},
-        {"no version", "0.2.0", 200, document(R"("notes": "x")"), failed + "missing field `version` at line 2 column 72"},
+        {"no version", "0.2.0", 200, document(R"("notes": "x")"),
+         failed + "missing field `version` at line 2 column 72"},
         {"version no semver", "0.2.0", 200, document(R"("version": "0.3")"),
          failed + "invalid value for `version`: expected three numbers as major.minor.patch"},
         {"version of the wrong type", "0.2.0", 200, document(R"("version": 3)"),
@@ -90,16 +91,20 @@ TEST(ReleaseCheckTest, AnswersAreReadByTheRulesOfTheReleaseDocument) {
         {"no entry for us, newer", "0.2.0", 200, document(R"("version": "0.3.0")", kOtherTargetOnly),
          failed + "the platform `linux-x86_64` was not found on the response `platforms` object"},
         {"no entry for us, older", "0.2.0", 200, document(R"("version": "0.1.0")", kOtherTargetOnly), "none"},
-        {"another target's entry broken, older", "0.2.0", 200, document(R"("version": "0.1.0")", kBrokenOtherTarget),
+        {"another target's entry broken, older", "0.2.0", 200,
+         document(R"("version": "0.1.0")", kBrokenOtherTarget),
          failed + "missing field `signature` at line 3 column 71"},
-        {"no format", "0.2.0", 200, document(R"("version": "0.3.0", "url": "https://x/p", "signature": "c2ln")", ""),
+        {"no format", "0.2.0", 200,
+         document(R"("version": "0.3.0", "url": "https://x/p", "signature": "c2ln")", ""),
          failed + "the `format` field was not set on the updater response"},
         {"no url", "0.2.0", 200, document(R"("version": "0.3.0", "signature": "c2ln", "format": "wix")", ""),
          failed + "the `url` field was not set on the updater response"},
-        {"no signature", "0.2.0", 200, document(R"("version": "0.3.0", "url": "https://x/p", "format": "wix")", ""),
+        {"no signature", "0.2.0", 200,
+         document(R"("version": "0.3.0", "url": "https://x/p", "format": "wix")", ""),
          failed + "the `signature` field was not set on the updater response"},
         {"NSIS in capitals", "0.2.0", 200,
-         document(R"("version": "0.3.0", "url": "https://x/p", "signature": "c2ln", "format": "NSIS")", ""), "0.3.0"},
+         document(R"("version": "0.3.0", "url": "https://x/p", "signature": "c2ln", "format": "NSIS")", ""),
+         "0.3.0"},
         {"exe", "0.2.0", 200,
          document(R"("version": "0.3.0", "url": "https://x/p", "signature": "c2ln", "format": "exe")", ""),
          failed + "Unkown updater format, expected one of 'nsis', 'wix', 'app' or 'appimage'"},
@@ -142,8 +147,9 @@ TEST(ReleaseCheckTest, TheRequestNamesTheTargetAndVersionAndSendsOnlyItsHeaders)
 
 TEST(ReleaseCheckTest, TheReleaseKeepsWhatTheDownloadAndInstallNeed) {
     ReleaseServer server;
-    server.answer(200, document(R"("version": "v0.3.0", "notes": "Faster", "pub_date": "2024-05-01T14:30:05+02:00")",
-                                kLinuxOnly));
+    server.answer(
+        200, document(R"("version": "v0.3.0", "notes": "Faster", "pub_date": "2024-05-01T14:30:05+02:00")",
+                      kLinuxOnly));
     const test_support::TempDir folder;
     test_support::write_text(folder / "uninstall.exe", "");
     CheckOptions options = server.peer().options();
@@ -162,8 +168,8 @@ TEST(ReleaseCheckTest, TheReleaseKeepsWhatTheDownloadAndInstallNeed) {
 }
 
 TEST(ReleaseCheckTest, ProblemsBeforeTheRequestFailWithTheirOwnTexts) {
-    const UpdaterConfig config{"https://127.0.0.1:9/v1/desktop/releases/check/{{target}}/{{arch}}/{{current_version}}",
-                               "key"};
+    const UpdaterConfig config{
+        "https://127.0.0.1:9/v1/desktop/releases/check/{{target}}/{{arch}}/{{current_version}}", "key"};
     const struct {
         UpdaterConfig config;
         std::string_view version;
@@ -173,7 +179,9 @@ TEST(ReleaseCheckTest, ProblemsBeforeTheRequestFailWithTheirOwnTexts) {
         {{"not a url", "key"}, "0.2.0", "id", "the update endpoint is not a URL"},
         {config, "0.2", "id", "the app version is not semver"},
         {config, "0.2.0", "id\r\nX-Evil: 1", "the install id is not a valid header value"},
-        {{"http://example.com/{{target}}", "key"}, "0.2.0", "id",
+        {{"http://example.com/{{target}}", "key"},
+         "0.2.0",
+         "id",
          "checking for updates: plain http is allowed only to this computer"},
     };
     for (const auto& c : cases) {
@@ -202,8 +210,11 @@ TEST(ReleaseCheckTest, AServerWithoutATrustedCertificateForItsNameIsRefused) {
     } cases[] = {
         {"the system's roots", server.config(), system_roots, &server.peer().server(),
          "the server's certificate is not from a trusted authority"},
-        {"another host's certificate", {other_host.url(kTemplate), "unused by the check"}, trusting,
-         &other_host, "the server's certificate is for another host name"},
+        {"another host's certificate",
+         {other_host.url(kTemplate), "unused by the check"},
+         trusting,
+         &other_host,
+         "the server's certificate is for another host name"},
     };
     for (const auto& c : cases) {
         const auto release = check(c.config, "0.2.0", "id", c.options);
@@ -226,7 +237,8 @@ TEST(ReleaseCheckTest, ClosingTheCheckerEndsItsHeldCheckAndItsReleasesDownload) 
                                     server.url("/pkg") + "\"",
                                 "")});
     server.on("GET", "/pkg", {.body = "package", .head_delay = 60s});
-    const auto held_until_closed = [&](ConfiguredReleaseChecker& checker, const std::function<std::string()>& send) {
+    const auto held_until_closed = [&](ConfiguredReleaseChecker& checker,
+                                       const std::function<std::string()>& send) {
         const auto before = server.arrived();
         std::string text;
         std::thread sender([&] { text = send(); });
@@ -235,13 +247,16 @@ TEST(ReleaseCheckTest, ClosingTheCheckerEndsItsHeldCheckAndItsReleasesDownload) 
         sender.join();
         return text;
     };
-    const auto text_of = [](const auto& result) { return result ? std::string("success") : result.error().display(); };
+    const auto text_of = [](const auto& result) {
+        return result ? std::string("success") : result.error().display();
+    };
 
     ConfiguredReleaseChecker checking({server.url("/held/{{current_version}}"), "key"}, peer.options(30s));
     EXPECT_EQ(held_until_closed(checking, [&] { return text_of(checking.check("0.2.0", "id")); }),
               "checking for updates: the client was closed");
 
-    ConfiguredReleaseChecker downloading({server.url("/check/{{current_version}}"), "key"}, peer.options(30s));
+    ConfiguredReleaseChecker downloading({server.url("/check/{{current_version}}"), "key"},
+                                         peer.options(30s));
     const auto release = downloading.check("0.2.0", "id");
     ASSERT_TRUE(release && *release) << (release ? "none" : release.error().display());
     const auto download = [&] {
@@ -265,7 +280,8 @@ TEST(ReleaseCheckTest, ClosingTheCheckerEndsItsHeldCheckAndItsReleasesDownload) 
 TEST(ReleaseCheckTest, TheUrlTemplateIsFilledInEitherSpelling) {
     const auto version = parse_semver("1.2.3+build.5");
     ASSERT_TRUE(version);
-    EXPECT_EQ(release_check_url("https://api.example/v1/{{target}}/{{arch}}/{{current_version}}?t={{target}}", *version),
+    EXPECT_EQ(release_check_url("https://api.example/v1/{{target}}/{{arch}}/{{current_version}}?t={{target}}",
+                                *version),
               "https://api.example/v1/linux/x86_64/1.2.3%2Bbuild.5?t=linux");
     EXPECT_EQ(release_check_url("https://api.example/v1/%7B%7Btarget%7D%7D/%7B%7Barch%7D%7D", *version),
               "https://api.example/v1/linux/x86_64");
@@ -295,10 +311,12 @@ TEST(UpdaterConfigTest, TheEnvironmentNamesOnlyAReleaseServerOnThisComputerAndOn
     for (const auto& c : cases) {
         platform::log::Capture log;
         EXPECT_EQ(config_from(built.endpoint, built.public_key, c.endpoint, c.key), c.expected) << c.what;
-        EXPECT_EQ(log.has(platform::log::Level::Warn, "platform::updates",
-                          "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must "
-                          "be set and the endpoint must name this computer"),
-                  c.warned)
+        EXPECT_EQ(
+            log.has(
+                platform::log::Level::Warn, "platform::updates",
+                "ignoring TAVIX_UPDATE_ENDPOINT and TAVIX_UPDATE_PUBLIC_KEY from the environment: both must "
+                "be set and the endpoint must name this computer"),
+            c.warned)
             << c.what;
     }
 }

@@ -51,8 +51,8 @@ TEST(InstallIdTest, AFileThatCannotBeWrittenFailsNamingIt) {
     std::filesystem::create_directories(install_id_path(data.path()));  // a folder in its place
     const auto id = install_id(data.path());
     ASSERT_FALSE(id);
-    EXPECT_EQ(id.error().display(), "writing " + install_id_path(data.path()).string() + ": " +
-                                        base::system_error(EISDIR).text);
+    EXPECT_EQ(id.error().display(),
+              "writing " + install_id_path(data.path()).string() + ": " + base::system_error(EISDIR).text);
 }
 
 }  // namespace

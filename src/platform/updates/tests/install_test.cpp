@@ -47,8 +47,8 @@ TEST(InstallModeTest, OnlyAnUninstallerFileBesideTheExecutableMeansInstalled) {
 
 TEST(InstallerLaunchTest, TheCleanUpRemovesOnlyEarlierInstallersByTheirExactName) {
     const TempDir folder;
-    for (const char* name :
-         {"tavix-update-1.exe", "Tavix-update-2.exe", "tavix-update-3.EXE", "tavix-update-4.exe.tmp", "other.exe"})
+    for (const char* name : {"tavix-update-1.exe", "Tavix-update-2.exe", "tavix-update-3.EXE",
+                             "tavix-update-4.exe.tmp", "other.exe"})
         write_text(folder / name, "x");
     remove_earlier_installers(folder.path());
     std::vector<std::string> left;
@@ -82,7 +82,7 @@ TEST(InstallerLaunchTest, EachLaunchWritesAPrivateNewFileStartsItWithItsArgument
     EXPECT_EQ(base::parse_uuid(id), id);
     EXPECT_EQ(id[14], '4');
     EXPECT_EQ(test_support::read_text(started[1]), script);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(started[1].c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -124,7 +124,8 @@ TEST(InstallerLaunchTest, TheInstallerHoldsNoneOfTheProgramsDescriptors) {
     // `ls` runs in a pipeline, as the script's child, so it lists the shell's descriptors as the
     // installer got them (a plain redirection would be made in the shell itself).
     const auto record = folder / "record";
-    ASSERT_TRUE(launch_installer_in(folder.path(), "#!/bin/sh\nls -l /proc/$$/fd | cat > '" + record.string() + "'\n"));
+    ASSERT_TRUE(launch_installer_in(folder.path(),
+                                    "#!/bin/sh\nls -l /proc/$$/fd | cat > '" + record.string() + "'\n"));
     int status = 0;
     ASSERT_GT(::waitpid(-1, &status, 0), 0);
     for (const int fd : {pipe_ends[0], pipe_ends[1], file, socket}) ::close(fd);
@@ -152,7 +153,8 @@ TEST(InstallerLaunchTest, ANamePlacedAtTheInstallersPathIsNeverWritten) {
     const struct {
         const char* what;
         std::optional<std::filesystem::path> link_to;  // none: a regular file
-    } cases[] = {{"a file", std::nullopt}, {"a link to a file", users_file}, {"a link to nothing", nothing_yet}};
+    } cases[] = {
+        {"a file", std::nullopt}, {"a link to a file", users_file}, {"a link to nothing", nothing_yet}};
     for (const auto& c : cases) {
         std::filesystem::remove(path);
         write_text(users_file, "the user's own");

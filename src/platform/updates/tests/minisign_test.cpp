@@ -48,8 +48,8 @@ TEST(MinisignTest, PrehashedAndLegacySignaturesOfTheToolVerifyInEitherLineEnding
         EXPECT_EQ(parsed->trusted_comment, "tavix test release");
 
         EXPECT_TRUE(verify_package(package, to_base64(signature), signer.public_key())) << legacy;
-        const auto crlf =
-            verify_package(package, to_base64(with_crlf(signature)), to_base64(with_crlf(signer.public_key_file())));
+        const auto crlf = verify_package(package, to_base64(with_crlf(signature)),
+                                         to_base64(with_crlf(signer.public_key_file())));
         EXPECT_TRUE(crlf) << crlf.error().display();
     }
 }
@@ -74,7 +74,8 @@ TEST(MinisignTest, AnyChangeToPackageKeyOrSignatureFails) {
     } cases[] = {
         {"a changed byte", changed, to_base64(signature), signer.public_key(),
          "the signature does not match the package"},
-        {"another key", package, to_base64(signature), stranger.public_key(), "the signature was made with another key"},
+        {"another key", package, to_base64(signature), stranger.public_key(),
+         "the signature was made with another key"},
         {"another key's signature", package, to_base64(stranger.sign(package)), signer.public_key(),
          "the signature was made with another key"},
         {"an edited trusted comment", package, to_base64(edited_comment), signer.public_key(),
@@ -90,8 +91,9 @@ TEST(MinisignTest, AnyChangeToPackageKeyOrSignatureFails) {
          "the public key has no untrusted comment line"},
         {"a signature cut short", package, to_base64(signature.substr(0, signature.find("trusted comment:"))),
          signer.public_key(), "the signature has not the four lines of a minisign signature"},
-        {"a signature line of another length", package, to_base64(replaced_line(signature, 1, to_base64("EDshort"))),
-         signer.public_key(), "the signature line is no minisign signature"},
+        {"a signature line of another length", package,
+         to_base64(replaced_line(signature, 1, to_base64("EDshort"))), signer.public_key(),
+         "the signature line is no minisign signature"},
     };
     for (const auto& c : cases) {
         const auto verified = verify_package(c.package, c.signature, c.key);

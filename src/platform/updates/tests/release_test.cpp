@@ -41,7 +41,8 @@ protected:
                                            milliseconds timeout = testing::kAmpleTime) {
         ReleaseInfo info{"0.3.0", std::nullopt, std::nullopt,
                          Package{peer_.server().url(path), to_base64(signature), PackageFormat::Nsis}};
-        RequestSettings settings{{{"X-Tavix-Install-Id", "id-1"}}, timeout, signer_.public_key(), peer_.authority()};
+        RequestSettings settings{
+            {{"X-Tavix-Install-Id", "id-1"}}, timeout, signer_.public_key(), peer_.authority()};
         return std::make_unique<UpdateRelease>(std::move(info), std::move(settings), InstallMode::installer(),
                                                installers_.path());
     }
@@ -121,14 +122,15 @@ TEST_F(DownloadTest, FailedTransfersAreDownloadFailures) {
     });
     // A byte every 100 ms: still arriving when the second has passed.
     peer_.server().routes().Get("/dribble", [](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= 40) {
-                sink.done();
-                return true;
-            }
-            std::this_thread::sleep_for(milliseconds(100));
-            return sink.write("x", 1);
-        });
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [](std::size_t offset, httplib::DataSink& sink) {
+                                                  if (offset >= 40) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  std::this_thread::sleep_for(milliseconds(100));
+                                                  return sink.write("x", 1);
+                                              });
     });
     // Announces a package far past the cap.
     peer_.server().routes().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
@@ -147,7 +149,8 @@ TEST_F(DownloadTest, FailedTransfersAreDownloadFailures) {
         {"/short", testing::kAmpleTime, "downloading the update: transferred a partial file"},
         {"/dribble", milliseconds(1000), "downloading the update: timeout was reached"},
         {"/huge", testing::kAmpleTime, "downloading the update: the answer is larger than 1073741824 bytes"},
-        {"/missing", testing::kAmpleTime, "downloading the update: `Download request failed with status: 404 Not Found`"},
+        {"/missing", testing::kAmpleTime,
+         "downloading the update: `Download request failed with status: 404 Not Found`"},
     };
     for (const auto& c : cases) {
         const auto failed = download_package(peer_.server().url(c.path), signature,
@@ -157,10 +160,11 @@ TEST_F(DownloadTest, FailedTransfersAreDownloadFailures) {
         EXPECT_EQ(failed.error().error.display(), c.text) << c.path;
     }
     // The release document names the address; only https, or http to this computer, is fetched.
-    for (const auto& [url, text] : {std::pair{"file:///etc/passwd", "the address is neither http nor https"},
-                                    std::pair{"http://example.com/p", "plain http is allowed only to this computer"}}) {
-        const auto failed =
-            download_package(url, signature, {{}, testing::kAmpleTime, signer_.public_key(), peer_.authority()}, {});
+    for (const auto& [url, text] :
+         {std::pair{"file:///etc/passwd", "the address is neither http nor https"},
+          std::pair{"http://example.com/p", "plain http is allowed only to this computer"}}) {
+        const auto failed = download_package(
+            url, signature, {{}, testing::kAmpleTime, signer_.public_key(), peer_.authority()}, {});
         ASSERT_FALSE(failed) << url;
         EXPECT_EQ(failed.error().phase, UpdatePhase::Download);
         EXPECT_EQ(failed.error().error.display(), std::string("downloading the update: ") + text);
@@ -193,7 +197,8 @@ TEST_F(DownloadTest, AFailedDownloadKeepsTheHeldPackageAndASecondOneReplacesIt) 
     const auto refused = update->download({});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().phase, UpdatePhase::Signature);
-    EXPECT_EQ(refused.error().error.display(), "downloading the update: the signature does not match the package");
+    EXPECT_EQ(refused.error().error.display(),
+              "downloading the update: the signature does not match the package");
     round = 2;
     const auto cut = update->download({});
     ASSERT_FALSE(cut);
@@ -221,19 +226,21 @@ TEST_F(DownloadTest, KeyAndSignatureProblemsAreSignatureFailuresAfterTheWholeTra
         {"a signature that is no minisign file", to_base64("hello"), signer_.public_key()},
     };
     for (const auto& c : cases) {
-        const auto failed =
-            download_package(peer_.server().url("/pkg"), c.signature, {{}, testing::kAmpleTime, c.key, peer_.authority()}, {});
+        const auto failed = download_package(peer_.server().url("/pkg"), c.signature,
+                                             {{}, testing::kAmpleTime, c.key, peer_.authority()}, {});
         ASSERT_FALSE(failed) << c.name;
         EXPECT_EQ(failed.error().phase, UpdatePhase::Signature) << c.name;
         EXPECT_EQ(failed.error().error.text, "downloading the update") << c.name;
     }
-    EXPECT_EQ(peer_.server().requests().size(), std::size(cases)) << "every package was fetched before the check";
+    EXPECT_EQ(peer_.server().requests().size(), std::size(cases))
+        << "every package was fetched before the check";
 }
 
 TEST_F(DownloadTest, WithoutAContentLengthEveryReportHasNoPercent) {
     const std::string package = recording_installer(record_, "chunked") + std::string(100000, '#');
     peer_.server().routes().Get("/chunked", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
+        response.set_chunked_content_provider("application/octet-stream", [&](std::size_t offset,
+                                                                              httplib::DataSink& sink) {
             if (offset >= package.size()) {
                 sink.done();
                 return true;
@@ -274,11 +281,12 @@ TEST_F(DownloadTest, AnInstallUsesUpTheDownloadedPackageWhateverTheOutcome) {
 TEST_F(DownloadTest, ACopyThatCannotUpdateItselfNeitherWritesNorStarts) {
     const std::string script = recording_installer(record_, "manual");
     serve("/script", script);
-    ReleaseInfo info{"0.3.0", std::nullopt, std::nullopt,
-                     Package{peer_.server().url("/script"), to_base64(signer_.sign(script)), PackageFormat::Nsis}};
+    ReleaseInfo info{
+        "0.3.0", std::nullopt, std::nullopt,
+        Package{peer_.server().url("/script"), to_base64(signer_.sign(script)), PackageFormat::Nsis}};
     RequestSettings settings{{}, testing::kAmpleTime, signer_.public_key(), peer_.authority()};
-    UpdateRelease manual(std::move(info), std::move(settings), InstallMode::manual(NoSelfUpdate::NotInstalled),
-                         installers_.path());
+    UpdateRelease manual(std::move(info), std::move(settings),
+                         InstallMode::manual(NoSelfUpdate::NotInstalled), installers_.path());
     ASSERT_TRUE(manual.download({}));
     EXPECT_EQ(manual.install().error().display(), "this installation cannot update itself (NotInstalled)");
     EXPECT_TRUE(manual.holds_installer());
@@ -321,7 +329,8 @@ TEST(DownloadProgressTest, OnlyAPlainDecimalContentLengthCounts) {
         {"1000\x01", std::nullopt},
         {std::nullopt, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(usable_content_length(c.header), c.length) << c.header.value_or("(none)");
+    for (const auto& c : cases)
+        EXPECT_EQ(usable_content_length(c.header), c.length) << c.header.value_or("(none)");
 }
 
 }  // namespace

@@ -50,9 +50,10 @@ TEST(SemVerTest, ReadsStrictTextAndWritesItCanonically) {
 TEST(SemVerTest, OrdersByNumbersThenPreReleaseThenBuildMetadataLast) {
     // Each strictly below the next.
     const std::string_view ascending[] = {
-        "0.1.9",          "0.2.0-alpha",   "0.2.0-alpha.1", "0.2.0-alpha.beta", "0.2.0-beta.2", "0.2.0-beta.11",
-        "0.2.0-rc.1",     "0.2.0",         "0.2.0+1",       "0.2.0+2",          "0.2.0+10",     "0.2.0+10.a",
-        "0.2.0+a",        "0.2.1",         "0.10.0",        "1.0.0",
+        "0.1.9",        "0.2.0-alpha",   "0.2.0-alpha.1", "0.2.0-alpha.beta",
+        "0.2.0-beta.2", "0.2.0-beta.11", "0.2.0-rc.1",    "0.2.0",
+        "0.2.0+1",      "0.2.0+2",       "0.2.0+10",      "0.2.0+10.a",
+        "0.2.0+a",      "0.2.1",         "0.10.0",        "1.0.0",
     };
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         EXPECT_LT(v(ascending[i]), v(ascending[i + 1])) << ascending[i] << " < " << ascending[i + 1];

@@ -30,7 +30,10 @@ void screens_redraw(benchmark::State& state) {
         benchmark::DoNotOptimize(screens.image_for(input, QRectF(0, 0, 112, 112), 1));
     }
 }
-BENCHMARK(screens_redraw)->Arg(MascotState::Neutral)->Arg(MascotState::Reconnecting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(screens_redraw)
+    ->Arg(MascotState::Neutral)
+    ->Arg(MascotState::Reconnecting)
+    ->Unit(benchmark::kMicrosecond);
 
 void painter_probe(benchmark::State& state) {
     QPainterPath path;

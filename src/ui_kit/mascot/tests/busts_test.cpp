@@ -16,8 +16,8 @@ constexpr std::string_view kUnreadable = "the bust's corners are unreadable";
 
 TEST(BustsTest, VariantNamesPickTheirBustByExactName) {
     const std::pair<std::optional<std::string_view>, std::size_t> cases[] = {
-        {std::nullopt, 0}, {"", 0},   {"rena", 9},         {"Rena", 0},         {"gorro-dormir", 6},
-        {"gorro", 5},      {"pisca", 0}, {"pisca-pisca", 8}, {"pipoca", 1},        {"gorro ", 0},
+        {std::nullopt, 0}, {"", 0},      {"rena", 9},        {"Rena", 0},   {"gorro-dormir", 6},
+        {"gorro", 5},      {"pisca", 0}, {"pisca-pisca", 8}, {"pipoca", 1}, {"gorro ", 0},
     };
     for (const auto& [name, index] : cases) EXPECT_EQ(bust_index(name), index) << name.value_or("(none)");
 }
@@ -58,8 +58,8 @@ TEST(BustsTest, EmbeddedGeometriesAllReadWithTheirCorners) {
 }
 
 std::string geometry(std::string_view screens, std::string_view rest = R"(, "antena": [1, 2])") {
-    return std::string(R"({"largura": 192, "altura": 192, "telas": )") + std::string(screens) + std::string(rest) +
-           "}";
+    return std::string(R"({"largura": 192, "altura": 192, "telas": )") + std::string(screens) +
+           std::string(rest) + "}";
 }
 
 constexpr std::string_view kScreens = "[[[0, 0], [1, 0], [1, 1], [0, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]]]";
@@ -75,7 +75,8 @@ TEST(BustsTest, GeometryReaderCases) {
         {geometry(kScreens, R"(, "antena": null)"), true, false},
         {geometry(kScreens, ""), true, false},
         {geometry(kScreens, R"(, "antena": [1, 2], "cor": {"x": [1]}, "nota": "x")"), true, true},
-        {geometry("[[[0, 0], [1, 0], [1, 1], [0, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]], [[0, 0], [1, 0], [1, 1], [0, 1]]]"),
+        {geometry("[[[0, 0], [1, 0], [1, 1], [0, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]], [[0, 0], [1, 0], [1, "
+                  "1], [0, 1]]]"),
          false, false},
         {geometry("[[[0, 0], [1, 0], [1, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]]]"), false, false},
         {geometry(kScreens, R"(, "antena": [1, 2, 3])"), false, false},
@@ -95,7 +96,9 @@ TEST(BustsTest, GeometryReaderCases) {
 TEST(BustsTest, AnUnreadableGeometryWarnsOnceNamingItsPictureAndLeavesTheOthers) {
     std::array<std::string, kBustCount> texts;
     for (std::size_t i = 0; i < kBustCount; ++i) texts[i] = embedded_bust_geometry(i);
-    texts[4] = geometry("[[[0, 0], [1, 0], [1, 1], [0, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]], [[0, 0], [1, 0], [1, 1], [0, 1]]]");
+    texts[4] = geometry(
+        "[[[0, 0], [1, 0], [1, 1], [0, 1]], [[2, 0], [3, 0], [3, 1], [2, 1]], [[0, 0], [1, 0], [1, 1], [0, "
+        "1]]]");
     platform::log::Capture log;
     const auto list = load_bust_geometry(texts);
     const auto warnings = log.with_message(kUnreadable);
@@ -108,7 +111,9 @@ TEST(BustsTest, AnUnreadableGeometryWarnsOnceNamingItsPictureAndLeavesTheOthers)
 
 // The little-endian size of the RIFF chunk at `at`.
 std::uint32_t chunk_size(std::string_view bytes, std::size_t at) {
-    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 4 + i])); };
+    const auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 4 + i]));
+    };
     return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
 }
 

@@ -6,13 +6,13 @@
 
 #include "framework/globals.h"
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
-#include "test_support/fake_time.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
@@ -57,7 +57,9 @@ TEST_F(MascotItemTest, DrawsTheBustWithItsScreensAtItsSize) {
     EXPECT_FLOAT_EQ(item->shown().channels.tampa, 0.5F) << "the first frame at its targets";
     const QImage frame = qml.grab().convertToFormat(QImage::Format_ARGB32);
     const auto& bust = *bust_geometry()[0];
-    const auto at = [&](float x, float y) { return frame.pixelColor(int(x * 112 / 192), int(y * 112 / 192)); };
+    const auto at = [&](float x, float y) {
+        return frame.pixelColor(int(x * 112 / 192), int(y * 112 / 192));
+    };
     EXPECT_NE(at(96, 180), QColor(Qt::white)) << "the bust's chest";
     EXPECT_EQ(at(4, 4), QColor(Qt::white)) << "clear around it";
     // Asleep: the lids (the shade colour) cover the upper half of the left screen.

@@ -4,12 +4,12 @@
 
 #include "framework/globals.h"
 #include "framework/timers.h"
+#include "test_support/fake_time.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/tests/theme_fixture.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
-#include "test_support/fake_time.h"
 
 namespace ui_kit::mascot {
 namespace {
@@ -94,11 +94,12 @@ TEST_F(MascotMotionTest, AntennaLightFadesInWhileLiveAndOutAfter) {
 
 TEST_F(MascotMotionTest, CountdownShowsOneToThreeOnly) {
     const std::pair<std::optional<std::uint8_t>, ScreenShape> cases[] = {
-        {3, ScreenShape::Tres},          {2, ScreenShape::Dois}, {1, ScreenShape::Um},
-        {0, ScreenShape::Tres},          {4, ScreenShape::Tres}, {std::nullopt, ScreenShape::Tres},
+        {3, ScreenShape::Tres}, {2, ScreenShape::Dois}, {1, ScreenShape::Um},
+        {0, ScreenShape::Tres}, {4, ScreenShape::Tres}, {std::nullopt, ScreenShape::Tres},
     };
     for (const auto& [count, shape] : cases) {
-        EXPECT_EQ(target_channels({.state = MascotState::Countdown, .countdown = count, .blink = 0}).forma, shape)
+        EXPECT_EQ(target_channels({.state = MascotState::Countdown, .countdown = count, .blink = 0}).forma,
+                  shape)
             << (count ? int(*count) : -1);
     }
     EXPECT_EQ(target_channels({.state = MascotState::Neutral, .countdown = 2, .blink = 0}).forma,

@@ -78,7 +78,8 @@ TEST(ScreenLayersTest, PupilCentreIsKeptInsideTheScreen) {
         {"far right", with([](Params& p) { p.pupila_x = 100; }), 16, 13.5F},
         {"far up", with([](Params& p) { p.pupila_y = -100; }), 14.5F, 7},
         {"the middle", with([](Params& p) { p.pupila_x = -3, p.pupila_y = 6.5F; }), 11.5F, 20},
-        {"not a number", with([](Params& p) { p.pupila_x = std::numeric_limits<float>::quiet_NaN(); }), 16, 13.5F},
+        {"not a number", with([](Params& p) { p.pupila_x = std::numeric_limits<float>::quiet_NaN(); }), 16,
+         13.5F},
     };
     for (const Case& c : cases) {
         const auto layers = build_screen_layers(c.channels);
@@ -144,7 +145,8 @@ TEST(ScreenLayersTest, LidsCoverTheirPartAndTilt) {
     }
     EXPECT_NEAR(right_y - left_y, 23 * std::tan(9 * 3.14159265F / 180), 0.05F);
 
-    const auto lower = build_screen_layers(with([](Params& p) { p.tampa_baixo = 0.56F, p.tampa_curva = 0.42F; }));
+    const auto lower =
+        build_screen_layers(with([](Params& p) { p.tampa_baixo = 0.56F, p.tampa_curva = 0.42F; }));
     const Box lower_lid = box_of(*first(lower, P::Shade));
     EXPECT_NEAR(lower_lid.y0, 17.6F - 2.94F, 1e-3) << "the edge at 17.6 rises by 2.94 round the pupil";
     EXPECT_NEAR(lower_lid.y1, 40, 1e-4);

@@ -44,8 +44,10 @@ TEST_F(ScreensStateTest, PaintsTheLitPupilOnBothScreensAndNothingElsewhere) {
         // The pupil's rest point (14.5, 13.5) of the 23 by 40 screen, through the bilinear map.
         const double u = 14.5 / 23;
         const double v = 13.5 / 40;
-        const double x = (1 - u) * (1 - v) * q[0].x + u * (1 - v) * q[1].x + u * v * q[2].x + (1 - u) * v * q[3].x;
-        const double y = (1 - u) * (1 - v) * q[0].y + u * (1 - v) * q[1].y + u * v * q[2].y + (1 - u) * v * q[3].y;
+        const double x =
+            (1 - u) * (1 - v) * q[0].x + u * (1 - v) * q[1].x + u * v * q[2].x + (1 - u) * v * q[3].x;
+        const double y =
+            (1 - u) * (1 - v) * q[0].y + u * (1 - v) * q[1].y + u * v * q[2].y + (1 - u) * v * q[3].y;
         EXPECT_EQ(straight.pixelColor(int(x), int(y)).rgb(), palette_.stage_mark.rgb());
     }
     EXPECT_EQ(straight.pixelColor(5, 5).alpha(), 0) << "outside the screens the picture is clear";

@@ -20,7 +20,8 @@ inline ClientLimits short_limits() {
     return {.head_timeout = std::chrono::milliseconds(1500), .body_timeout = std::chrono::milliseconds(1500)};
 }
 
-inline StorefrontClient client_of(const loopback_server::Server& server, ClientLimits limits = short_limits()) {
+inline StorefrontClient client_of(const loopback_server::Server& server,
+                                  ClientLimits limits = short_limits()) {
     return StorefrontClient::create(server.url(), "com.penvor.tavix/0.2.0", std::move(limits));
 }
 

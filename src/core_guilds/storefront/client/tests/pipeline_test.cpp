@@ -30,7 +30,9 @@ TEST(PipelineTest, TheUrlIsTheBaseThePathAndTheKeptQueryPairs) {
     } cases[] = {
         {server.url("/api"), {}, "/api/p/a%20b%2F%C3%A7"},
         {server.url("/api///"), {}, "/api/p/a%20b%2F%C3%A7"},
-        {server.url("/api/"), {{"absent", std::nullopt}, {"empty", ""}, {"x", "1 2"}}, "/api/p/a%20b%2F%C3%A7?empty=&x=1+2"},
+        {server.url("/api/"),
+         {{"absent", std::nullopt}, {"empty", ""}, {"x", "1 2"}},
+         "/api/p/a%20b%2F%C3%A7?empty=&x=1+2"},
         {server.url("/api"), {{"absent", std::nullopt}}, "/api/p/a%20b%2F%C3%A7"},
         {"/", {}, ""},
         {"", {}, ""},
@@ -118,7 +120,8 @@ TEST(PipelineTest, AUserAgentWithANewlineFailsEveryCallOfEveryCopyWithOneText) {
             texts.insert(profile.error().display());
         }
     }
-    EXPECT_EQ(texts, std::set<std::string>{"could not reach the API: the user agent holds a control character"});
+    EXPECT_EQ(texts,
+              std::set<std::string>{"could not reach the API: the user agent holds a control character"});
     EXPECT_EQ(server.arrived(), 0u);
 }
 
@@ -133,7 +136,8 @@ TEST(PipelineTest, TheBearerTokenNeverTravelsInTheClear) {
         {"file:///tmp", "could not reach the API: the address is neither http nor https"},
     };
     for (const auto& c : cases) {
-        const auto profile = StorefrontClient::create(c.base, "ua", testing::short_limits()).with_token("secret").profile();
+        const auto profile =
+            StorefrontClient::create(c.base, "ua", testing::short_limits()).with_token("secret").profile();
         ASSERT_FALSE(profile) << c.base;
         EXPECT_EQ(profile.error().display(), c.text) << c.base;
     }
@@ -159,30 +163,50 @@ TEST(PipelineTest, AnswersBecomeARecordOrTheirKindOfError) {
         {"200 with HTML", {.body = "<html>hi</html>", .content_type = "text/html"}, "Decode", "ok"},
         {"200 with other JSON", {.body = R"({"id":"u1"})"}, "Decode", "ok"},
         {"200 cut short", {.body = profile, .body_fault = Answer::Body::CutShort}, "Decode", "ok"},
-        {"200 stalled", {.body = profile, .body_fault = Answer::Body::Stalled, .stall = std::chrono::seconds(3)},
-         "Decode", "ok"},
+        {"200 stalled",
+         {.body = profile, .body_fault = Answer::Body::Stalled, .stall = std::chrono::seconds(3)},
+         "Decode",
+         "ok"},
         {"200 oversized", {.body = profile + big}, "Decode", "ok"},
-        {"401 with an error body", {.status = 401, .body = error_body("unauthorized", "token expired")},
-         "the API answered 401 unauthorized: token expired", "the API answered 401 unauthorized: token expired"},
+        {"401 with an error body",
+         {.status = 401, .body = error_body("unauthorized", "token expired")},
+         "the API answered 401 unauthorized: token expired",
+         "the API answered 401 unauthorized: token expired"},
         {"429 with Retry-After",
          {.status = 429, .body = error_body("rate_limited", "slow down"), .headers = {{"Retry-After", "30"}}},
-         "the API answered 429 rate_limited: slow down", "the API answered 429 rate_limited: slow down"},
+         "the API answered 429 rate_limited: slow down",
+         "the API answered 429 rate_limited: slow down"},
         {"503 empty", {.status = 503}, "the API answered 503 : ", "the API answered 503 : "},
-        {"502 with HTML", {.status = 502, .body = "<html>bad gateway</html>", .content_type = "text/html"},
-         "the API answered 502 : ", "the API answered 502 : "},
-        {"404 with other JSON", {.status = 404, .body = R"({"message":"nope"})"}, "the API answered 404 : ",
+        {"502 with HTML",
+         {.status = 502, .body = "<html>bad gateway</html>", .content_type = "text/html"},
+         "the API answered 502 : ",
+         "the API answered 502 : "},
+        {"404 with other JSON",
+         {.status = 404, .body = R"({"message":"nope"})"},
+         "the API answered 404 : ",
          "the API answered 404 : "},
-        {"400 with invalid JSON", {.status = 400, .body = R"({"error":{"code":"x")"}, "the API answered 400 : ",
+        {"400 with invalid JSON",
+         {.status = 400, .body = R"({"error":{"code":"x")"},
+         "the API answered 400 : ",
          "the API answered 400 : "},
-        {"500 cut short", {.status = 500, .body = error_body("e", "m"), .body_fault = Answer::Body::CutShort},
-         "the API answered 500 : ", "the API answered 500 : "},
-        {"500 stalled",
-         {.status = 500, .body = error_body("e", "m"), .body_fault = Answer::Body::Stalled,
-          .stall = std::chrono::seconds(3)},
-         "the API answered 500 : ", "the API answered 500 : "},
-        {"500 oversized", {.status = 500, .body = error_body("e", "m") + big}, "the API answered 500 : ",
+        {"500 cut short",
+         {.status = 500, .body = error_body("e", "m"), .body_fault = Answer::Body::CutShort},
+         "the API answered 500 : ",
          "the API answered 500 : "},
-        {"302", {.status = 302, .headers = {{"Location", "/elsewhere"}}}, "the API answered 302 : ",
+        {"500 stalled",
+         {.status = 500,
+          .body = error_body("e", "m"),
+          .body_fault = Answer::Body::Stalled,
+          .stall = std::chrono::seconds(3)},
+         "the API answered 500 : ",
+         "the API answered 500 : "},
+        {"500 oversized",
+         {.status = 500, .body = error_body("e", "m") + big},
+         "the API answered 500 : ",
+         "the API answered 500 : "},
+        {"302",
+         {.status = 302, .headers = {{"Location", "/elsewhere"}}},
+         "the API answered 302 : ",
          "the API answered 302 : "},
         {"late head", {.body = profile, .head_delay = std::chrono::seconds(3)}, "Transport", "Transport"},
     };
@@ -193,11 +217,13 @@ TEST(PipelineTest, AnswersBecomeARecordOrTheirKindOfError) {
         const std::string folder = "/case" + std::to_string(++n);
         server.on("GET", folder + "/v1/storefront/profile", c.answer);
         server.on("PUT", folder + "/bodiless", c.answer);
-        const auto client = StorefrontClient::create(server.url(folder), "ua", limits).with_token("secret-token");
+        const auto client =
+            StorefrontClient::create(server.url(folder), "ua", limits).with_token("secret-token");
         const std::size_t before = server.arrived();
 
         const auto read = client.profile();
-        const auto skipped = client.request(Method::Put, "/bodiless", {}, std::nullopt, platform::http::SuccessBody::Skip);
+        const auto skipped =
+            client.request(Method::Put, "/bodiless", {}, std::nullopt, platform::http::SuccessBody::Skip);
         const auto outcome = [](const auto& result) -> std::string {
             if (result) return "ok";
             switch (result.error().kind()) {
@@ -229,7 +255,7 @@ TEST(PipelineTest, TlsBelievesOnlyTheTrustedAuthoritysCertificateForTheApisHost)
     const struct {
         const char* what;
         loopback_server::TlsFiles presented;
-        bool trusting;    // the test authority instead of the system's roots
+        bool trusting;        // the test authority instead of the system's roots
         const char* refused;  // none: the profile comes
     } cases[] = {
         {"this host's, trusted", certificates.server, true, nullptr},
@@ -279,7 +305,8 @@ TEST(PipelineTest, CopiesOnSeveralThreadsShareOneClientAndItsConnections) {
 
 TEST(PipelineTest, ClosingEndsACallHeldInTheHeadAndEveryLaterCallOfEveryCopy) {
     loopback_server::Server server;
-    server.on("GET", "/v1/storefront/profile", {.body = std::string(kProfileBody), .head_delay = std::chrono::seconds(60)});
+    server.on("GET", "/v1/storefront/profile",
+              {.body = std::string(kProfileBody), .head_delay = std::chrono::seconds(60)});
     const auto client = StorefrontClient::create(server.url(), "ua");  // the real 15 s limits
     std::optional<ApiResult<GetStorefrontProfileResponse>> held;
     std::thread caller([&] { held = client.with_token("t").profile(); });

@@ -53,9 +53,10 @@ TEST(StorefrontClientTest, FailuresBecomeTheirKindOfError) {
     } cases[] = {
         {"refused with an error body", 401, R"({"error":{"code":"unauthorized","message":"token expired"}})",
          ApiError::Kind::Status, 401, "the API answered 401 unauthorized: token expired"},
-        {"too old", 426, R"({"error":{"code":"upgrade_required","message":"update"}})", ApiError::Kind::Status,
-         426, "the API answered 426 upgrade_required: update"},
-        {"refused without an error body", 500, "oops", ApiError::Kind::Status, 500, "the API answered 500 : "},
+        {"too old", 426, R"({"error":{"code":"upgrade_required","message":"update"}})",
+         ApiError::Kind::Status, 426, "the API answered 426 upgrade_required: update"},
+        {"refused without an error body", 500, "oops", ApiError::Kind::Status, 500,
+         "the API answered 500 : "},
         {"an unreadable profile", 200, R"({"id":"u1"})", ApiError::Kind::Decode, 0, ""},
     };
     int n = 0;
