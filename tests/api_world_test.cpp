@@ -66,10 +66,7 @@ protected:
     }
     // The world's environment with the program on the display of `x`.
     [[nodiscard]] QProcessEnvironment world_environment_on(const XDisplay& x) const {
-        auto env = world_environment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(x.name()));
-        return env;
+        return x.environment(world_environment());
     }
     [[nodiscard]] QProcessEnvironment world_environment() const {
         QProcessEnvironment env;
@@ -112,9 +109,7 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     XDisplay display;
     if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     Profile profile;
-    auto env = world_environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    auto env = display.environment(world_environment());
     Program program(profile, {}, env);
     const auto windows = wait_for_windows(display.name(), program, profile);
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();

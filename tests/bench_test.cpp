@@ -19,8 +19,7 @@ protected:
     }
     // Runs the benchmark to its end; its exit code.
     int run(QStringList args, QProcessEnvironment x11 = {}) {
-        x11.insert("QT_QPA_PLATFORM", "xcb");
-        x11.insert("DISPLAY", QString::fromStdString(display->name()));
+        x11 = display->environment(std::move(x11));
         Program program(profile, std::move(args), x11);
         const int code = program.wait_for_exit(std::chrono::seconds(60));
         standard_error = program.standard_error();

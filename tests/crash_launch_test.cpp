@@ -29,14 +29,6 @@ struct Counts {
     int no_window = 0;  // neither, within the limit
 };
 
-// The primary's environment on `display`; a window of its own is what each launch must show.
-QProcessEnvironment on(const XDisplay& display) {
-    QProcessEnvironment env;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(display.name()));
-    return env;
-}
-
 bool has_windows(const XDisplay& display, const Program& program) {
     return !windows_of(display.name(), program.pid()).empty();
 }
@@ -44,7 +36,7 @@ bool has_windows(const XDisplay& display, const Program& program) {
 // Starts a copy, makes it crash, and starts a launch `delay` after the crash began.
 void trial(const XDisplay& display, Crash crash, std::chrono::microseconds delay, Counts& counts) {
     Profile profile;
-    const auto env = on(display);
+    const auto env = display.environment();
     Program primary(profile, crash == Crash::Panic ? QStringList{"--simulate-crash"} : QStringList{}, env);
     if (crash == Crash::Signal) {
         ASSERT_TRUE(eventually([&] { return has_windows(display, primary); })) << primary.standard_error();

@@ -33,21 +33,12 @@ protected:
         if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
     }
     void start(const QStringList& args = {}) {
-        QProcessEnvironment x11;
-        x11.insert("QT_QPA_PLATFORM", "xcb");
-        x11.insert("DISPLAY", QString::fromStdString(display_.name()));
+        QProcessEnvironment x11 = display_.environment();
         program_ = std::make_unique<Program>(profile_, args, x11);
-        std::vector<unsigned long> windows;
-        ASSERT_TRUE(eventually([&] {
-            windows = windows_of(display_.name(), program_->pid());
-            return !windows.empty() || !program_->running();
-        })) << program_->standard_error();
-        ASSERT_FALSE(windows.empty()) << program_->standard_error();
-        window_ = windows.front();
-        ASSERT_TRUE(eventually([&] {
-            frame_ = window_geometry(display_.name(), window_);
-            return frame_.width() > 600;
-        }));
+        const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
+        ASSERT_TRUE(shown) << program_->standard_error();
+        window_ = shown->id;
+        frame_ = shown->frame;
         screen_ = wait_for_still_area(display_.name(), frame_, kStill);
         ASSERT_FALSE(screen_.isNull());
     }

@@ -33,9 +33,7 @@ protected:
     void start(const std::string& settings_text, QStringList args) {
         std::filesystem::create_directories(settings_file().parent_path());
         test_support::write_text(settings_file(), settings_text);
-        QProcessEnvironment x11;
-        x11.insert("QT_QPA_PLATFORM", "xcb");
-        x11.insert("DISPLAY", QString::fromStdString(display->name()));
+        QProcessEnvironment x11 = display->environment();
         program = std::make_unique<Program>(profile, std::move(args), x11);
         ASSERT_TRUE(eventually([&] {
             const auto ids = windows_of(display->name(), program->pid());

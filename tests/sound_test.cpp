@@ -132,9 +132,7 @@ TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
     MonitorRecording recording(server);
 
     Profile profile;
-    QProcessEnvironment env;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(display.name()));
+    QProcessEnvironment env = display.environment();
     env.insert("PULSE_SERVER", server.address());
     Program program(profile, {}, env);
     const auto windows = wait_for_windows(display.name(), program, profile);

@@ -118,12 +118,7 @@ protected:
         host.emplace(display);
         ASSERT_TRUE(host->serving()) << "the tray panel does not serve";
     }
-    [[nodiscard]] QProcessEnvironment environment() const {
-        QProcessEnvironment env;
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(display.name()));
-        return env;
-    }
+    [[nodiscard]] QProcessEnvironment environment() const { return display.environment(); }
     void save_close_to_tray(const Profile& profile, bool on) {
         platform::Settings settings;
         settings.close_to_tray = on;
@@ -319,9 +314,7 @@ protected:
         QDBusConnection::disconnectFromBus("tray-test-watcher");
     }
     [[nodiscard]] QProcessEnvironment environment() const {
-        QProcessEnvironment env;
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(display.name()));
+        QProcessEnvironment env = display.environment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         return env;
     }

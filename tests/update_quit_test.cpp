@@ -46,8 +46,7 @@ public:
         env.insert("TAVIX_UPDATE_ENDPOINT",
                    QString::fromStdString(server_.url("/check/{{target}}/{{arch}}/{{current_version}}")));
         env.insert("TAVIX_UPDATE_PUBLIC_KEY", "a2V5");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(display.name()));
+        env = display.environment(std::move(env));
         return env;
     }
     [[nodiscard]] std::size_t arrived() const { return server_.arrived(); }

@@ -32,9 +32,7 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
 
     Profile profile;
-    QProcessEnvironment x11;
-    x11.insert("QT_QPA_PLATFORM", "xcb");
-    x11.insert("DISPLAY", QString::fromStdString(display.name()));
+    QProcessEnvironment x11 = display.environment();
     Program program(profile, {}, x11);
     const auto windows = wait_for_windows(display.name(), program, profile);
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
@@ -81,9 +79,7 @@ TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resource);
         Profile profile;
-        QProcessEnvironment env;
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(display.name()));
+        QProcessEnvironment env = display.environment();
         env.insert("TAVIX_AUTH_ISSUER", "http://127.0.0.1:9");
         env.insert("TAVIX_API_RESOURCE", QString::fromLatin1(c.resource));
         Program program(profile, {}, env);

@@ -41,6 +41,12 @@ XDisplay::~XDisplay() {
     }
 }
 
+QProcessEnvironment XDisplay::environment(QProcessEnvironment env) const {
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(name_));
+    return env;
+}
+
 bool have_program(const char* program) {
     return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
 }
@@ -69,6 +75,23 @@ std::vector<unsigned long> windows_of(const std::string& display, qint64 pid) {
         if (ok) ids.push_back(id);
     }
     return ids;
+}
+
+std::optional<ShownWindow> wait_for_wide_window(const std::string& display, const Program& program,
+                                                int min_width) {
+    std::vector<unsigned long> windows;
+    eventually([&] {
+        windows = windows_of(display, program.pid());
+        return !windows.empty() || !program.running();
+    });
+    if (windows.empty()) return std::nullopt;
+    ShownWindow shown{.id = windows.front()};
+    if (!eventually([&] {
+            shown.frame = window_geometry(display, shown.id);
+            return shown.frame.width() > min_width;
+        }))
+        return std::nullopt;
+    return shown;
 }
 
 std::vector<unsigned long> wait_for_windows(const std::string& display, const Program& program,

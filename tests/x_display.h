@@ -23,6 +23,8 @@ public:
     [[nodiscard]] bool available() const { return !name_.empty(); }
     // ":N"
     [[nodiscard]] const std::string& name() const { return name_; }
+    // `env` with what puts a Qt program on this display.
+    [[nodiscard]] QProcessEnvironment environment(QProcessEnvironment env = {}) const;
 
 private:
     std::unique_ptr<QProcess> server_;
@@ -34,6 +36,15 @@ bool have_program(const char* program);
 
 // The ids of the visible windows of process `pid`, found through their _NET_WM_PID.
 std::vector<unsigned long> windows_of(const std::string& display, qint64 pid);
+
+// The program's first window once it is on screen and wider than `min_width`; nothing when the program
+// ended first or the window never came.
+struct ShownWindow {
+    unsigned long id = 0;
+    QRect frame;
+};
+std::optional<ShownWindow> wait_for_wide_window(const std::string& display, const Program& program,
+                                                int min_width);
 
 // Waits until the program shows a window and has tried its tray (which comes before the window is set
 // up); the program's windows, none when it ended or never showed one.
