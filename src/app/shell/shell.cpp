@@ -81,8 +81,14 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
       lane_(start.lane ? start.lane : std::make_shared<framework::SequentialLane>("guild-changes")),
       clock_(&clock_of(start)),
       timers_(start.timers != nullptr ? start.timers : &framework::qt_timers()),
-      sound_player_(sound_pack::load_sound_pack(start.silent || is_automated(start), start.settings.sounds,
-                                                clock_->now(), *clock_, start.make_sound_handle)),
+      room_feedback_(sound_pack::load_sound_pack(start.silent || is_automated(start), start.settings.sounds,
+                                                 clock_->now(), *clock_, start.make_sound_handle),
+                     *timers_,
+                     {.announcement_changed = [this] { notify(); },
+                      .react =
+                          [this](std::string_view reaction, mascot_reactions::CueArguments arguments) {
+                              trigger_mascot(reaction, std::move(arguments));
+                          }}),
       mascot_(mascot_reactions::load_mascot_reactions(!is_automated(start), clock_->now())) {
     setObjectName("shell");
     const bool automated = is_automated(start);
@@ -158,7 +164,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     settings_view_ = new feature_settings::SettingsView(
         settings_, {std::string(platform::kAppVersion), platform::ui_framework_text(), "release"},
-        settings_sections(account_section, updates_section, sound_player_), this);
+        settings_sections(account_section, updates_section, room_feedback_.sound_player()), this);
     account_section->setParent(settings_view_);
     updates_section->setParent(settings_view_);
 

@@ -15,6 +15,7 @@
 #include "app/palette/palette.h"
 #include "app/shell/center_view.h"
 #include "app/shell/room_cues.h"
+#include "app/shell/room_feedback.h"
 #include "app/shell/shell_start.h"
 #include "app/shell/toast_list.h"
 #include "core_guilds/guilds.h"
@@ -196,9 +197,13 @@ public:
         return pending_microphone_failure_;
     }
     [[nodiscard]] const std::optional<core_guilds::ChannelKey>& pending_read() const { return pending_read_; }
-    [[nodiscard]] const std::optional<RoomMemory>& room_memory() const { return room_memory_; }
-    [[nodiscard]] bool live_announced() const { return live_announced_; }
-    [[nodiscard]] const sound_pack::SoundPlayer& sound_player() const { return sound_player_; }
+    [[nodiscard]] const std::optional<RoomMemory>& room_memory() const {
+        return room_feedback_.room_memory();
+    }
+    [[nodiscard]] bool live_announced() const { return room_feedback_.live_announced(); }
+    [[nodiscard]] const sound_pack::SoundPlayer& sound_player() const {
+        return room_feedback_.sound_player();
+    }
     [[nodiscard]] const mascot_reactions::MascotDriver& mascot() const { return mascot_; }
     [[nodiscard]] app::palette::Palette* palette() const { return palette_; }
 
@@ -289,8 +294,6 @@ private:
     void on_transmit_event(const feature_room::TransmitEvent& event);
     void start_transmit();
     void announce_live_to_source();
-    // Shows the text in the screen-reader slot until 5 s after the last one.
-    void announce(const QString& text);
 
     // The mascot's side of product events.
     void reset_mascot();
@@ -306,7 +309,8 @@ private:
     // Property readers for QML.
     bool show_performance_hud() const { return settings_.show_performance_hud; }
     QString announcement_text() const {
-        return announcement_ ? QString::fromStdString(*announcement_) : QString();
+        const auto& text = room_feedback_.announcement();
+        return text ? QString::fromStdString(*text) : QString();
     }
     feature_guilds::RailView* rail_view_object() const { return rail_view_; }
     feature_guilds::ColumnView* column_view_object() const { return column_view_; }
@@ -387,15 +391,9 @@ private:
     bool restart_started_ = false;
 
     // The room, its sounds and the user's own stream.
-    sound_pack::SoundPlayer sound_player_;
-    std::optional<RoomMemory> room_memory_;
+    RoomFeedback room_feedback_;
     std::optional<core_guilds::MicrophoneError> pending_microphone_failure_;
     framework::Timer voice_while_muted_timer_;
-    bool stream_end_silenced_ = false;
-    bool stream_end_pending_ = false;
-    bool live_announced_ = false;
-    std::optional<std::string> announcement_;
-    framework::Timer announcement_task_;
 
     // The mascot.
     mascot_reactions::MascotDriver mascot_;

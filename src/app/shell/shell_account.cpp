@@ -40,7 +40,7 @@ void Shell::restart_for_update() {
         updates_->restart();
         return;
     }
-    stream_end_pending_ = false;
+    room_feedback_.drop_pending_stream_end();
     stop_stream_quietly();
     framework::spawn(
         *lane_, framework::Handle<Shell>(this), [source = current_source_] { return source->leave_room(); },

@@ -9,11 +9,6 @@
 namespace app::shell {
 namespace {
 
-using std::chrono_literals::operator""ms;
-
-// After "entrar" only the controls' own sounds for a moment.
-constexpr auto kJoinQuiet = 700ms;
-
 std::string_view microphone_key(core_guilds::MicrophoneError error) {
     return error == core_guilds::MicrophoneError::NotAllowed ? "guilds.microphone_not_allowed"
                                                              : "guilds.microphone_failed";
@@ -62,7 +57,7 @@ void Shell::handle_intent(const core_guilds::Intent& intent) {
                 pending_microphone_failure_.reset();
                 run_guild_action({GuildAction::Join, v.server, v.room, {}, false});
             } else if constexpr (std::is_same_v<V, I::LeaveRoom>) {
-                stream_end_pending_ = false;
+                room_feedback_.drop_pending_stream_end();
                 stop_stream_quietly();
                 run_guild_action({GuildAction::Leave, {}, {}, {}, false});
             } else if constexpr (std::is_same_v<V, I::SetMicrophone>) {
@@ -74,8 +69,7 @@ void Shell::handle_intent(const core_guilds::Intent& intent) {
                 if (room) room->camera = v.on;
                 guilds_->set_room(std::move(room));
                 if (in_room()) {
-                    sound_player_.play_sound(v.on ? "camera-ligar" : "camera-desligar",
-                                             sound_pack::Side::Centre);
+                    room_feedback_.play(v.on ? "camera-ligar" : "camera-desligar");
                 }
             } else {
                 static_assert(std::is_same_v<V, I::SetLive>, "an intent is unhandled");
@@ -168,7 +162,7 @@ void Shell::refuse_guild_action(const core_guilds::SourceError& error) {
             break;
     }
     if (!key) return;
-    sound_player_.play_sound("erro", sound_pack::Side::Centre);
+    room_feedback_.play("erro");
     show_key_toast(*key);
 }
 
@@ -184,7 +178,7 @@ void Shell::apply_guild_action(const GuildCall& call) {
             break;
         case GuildAction::Leave:
             guilds_->set_room(std::nullopt);
-            sound_player_.play_sound("sair", sound_pack::Side::Centre);
+            room_feedback_.play("sair");
             trigger_mascot("saiu");
             break;
         case GuildAction::SetLive:
@@ -194,7 +188,7 @@ void Shell::apply_guild_action(const GuildCall& call) {
             auto room = guilds_->room();
             if (room) room->microphone = call.flag;
             guilds_->set_room(std::move(room));
-            sound_player_.play_sound(call.flag ? "desmutar" : "mutar", sound_pack::Side::Centre);
+            room_feedback_.play(call.flag ? "desmutar" : "mutar");
             trigger_mascot(call.flag ? "mic-on" : "mic-off");
             refresh_mascot_state();
             sync_mascot();
@@ -211,8 +205,7 @@ void Shell::apply_guild_action(const GuildCall& call) {
             if (room) room->audio = call.flag;
             guilds_->set_room(std::move(room));
             if (in_room()) {
-                sound_player_.play_sound(call.flag ? "reativar-audio" : "ensurdecer",
-                                         sound_pack::Side::Centre);
+                room_feedback_.play(call.flag ? "reativar-audio" : "ensurdecer");
             }
             break;
         }
@@ -230,9 +223,7 @@ void Shell::join_room_locally(const core_guilds::ServerId& server, const core_gu
     guilds_->set_room(std::move(joined));
     voice_while_muted_timer_.cancel();
     clear_room_signals();
-    sound_player_.play_sound("entrar", sound_pack::Side::Centre);
-    sound_player_.quiet_for(kJoinQuiet);
-    if (auto* pack = sound_player_.pack()) pack->session_count = 0;
+    room_feedback_.entered_room();
     reset_mascot();
     sync_mascot();
     navigate(CenterView::Room);
@@ -251,7 +242,7 @@ std::optional<std::string_view> Shell::on_microphone_failed(core_guilds::Microph
         return std::nullopt;
     }
     guilds_->apply(core_guilds::SourceEvent::MicrophoneFailed{error});
-    sound_player_.play_sound("mutar", sound_pack::Side::Centre);
+    room_feedback_.play("mutar");
     trigger_mascot("mic-off");
     refresh_mascot_state();
     sync_mascot();

@@ -118,7 +118,7 @@ void Shell::detach_api_source() {
     if (!old) return;
     swap_source(std::make_shared<core_guilds::SignedOutSource>());
     if (in_room()) {
-        stream_end_pending_ = false;
+        room_feedback_.drop_pending_stream_end();
         stop_stream_quietly();
         leave_in_background(*lane_, std::move(old));
     }
@@ -149,7 +149,7 @@ void Shell::leave_before_sign_out(std::function<void()> proceed) {
         proceed();
         return;
     }
-    stream_end_pending_ = false;
+    room_feedback_.drop_pending_stream_end();
     stop_stream_quietly();
     framework::spawn(
         *lane_, framework::Handle<Shell>(this),

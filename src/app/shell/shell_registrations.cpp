@@ -74,7 +74,7 @@ void Shell::register_subscriptions() {
                     open_palette();
                     break;
                 case feature_messages::MessagesEvent::SendFailed:
-                    sound_player_.play_sound("erro", sound_pack::Side::Centre);
+                    room_feedback_.play("erro");
                     break;
             }
         });

@@ -46,12 +46,7 @@ void Shell::apply_settings(platform::Settings settings) {
             if (system_.relabel_tray) system_.relabel_tray();
         }
     }
-    if (settings.sounds != settings_.sounds) {
-        if (auto* pack = sound_player_.pack()) {
-            pack->muted = settings.sounds.muted;
-            pack->muted_families = settings.sounds.muted_families;
-        }
-    }
+    if (settings.sounds != settings_.sounds) room_feedback_.apply_sound_settings(settings.sounds);
     if (settings.show_in_stream != settings_.show_in_stream)
         transmit_->set_show_in_stream(settings.show_in_stream);
     settings_ = std::move(settings);

@@ -12,8 +12,6 @@ namespace {
 
 using std::chrono_literals::operator""ms;
 
-// After "reconectado" only the controls' own sounds for a moment.
-constexpr auto kReconnectedQuiet = 1500ms;
 // How long the speaking-while-muted hint stays after the last such event.
 constexpr auto kVoiceWhileMutedHint = 4200ms;
 
@@ -89,11 +87,10 @@ void Shell::apply_room_signal(const core_guilds::SourceEvent& event) {
     const bool reconnecting = room_signals_->reconnecting();
     if (was_reconnecting == reconnecting) return;
     if (reconnecting) {
-        sound_player_.play_sound("reconectando", sound_pack::Side::Centre);
+        room_feedback_.play("reconectando");
         trigger_mascot("sinal");
     } else {
-        sound_player_.play_sound("reconectado", sound_pack::Side::Centre);
-        sound_player_.quiet_for(kReconnectedQuiet);
+        room_feedback_.reconnected();
         trigger_mascot("reconectado");
     }
     refresh_mascot_state();
@@ -102,18 +99,18 @@ void Shell::apply_room_signal(const core_guilds::SourceEvent& event) {
 
 std::optional<std::string_view> Shell::end_room_from_source() {
     if (!in_room()) return std::nullopt;
-    stream_end_pending_ = false;
+    room_feedback_.drop_pending_stream_end();
     stop_stream_quietly();
     guilds_->apply(core_guilds::SourceEvent::RoomEnded{});
     voice_while_muted_timer_.cancel();
     clear_room_signals();
-    sound_player_.play_sound("conexao-perdida", sound_pack::Side::Centre);
+    room_feedback_.play("conexao-perdida");
     trigger_mascot("saiu");
     return "guilds.room_connection_ended";
 }
 
 void Shell::on_voice_while_muted() {
-    sound_player_.play_sound("falando-mutado", sound_pack::Side::Centre);
+    room_feedback_.play("falando-mutado");
     const QPointer<Shell> self(this);
     voice_while_muted_timer_ = timers_->start(kVoiceWhileMutedHint, [self] {
         if (!self) return;

@@ -5,17 +5,9 @@
 
 #include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
-#include "framework/main_thread.h"
 #include "platform/log.h"
 
 namespace app::shell {
-namespace {
-
-void play_centre(sound_pack::SoundPlayer& player, std::string_view id) {
-    player.play_sound(id, sound_pack::Side::Centre);
-}
-
-}  // namespace
 
 void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
     using E = feature_room::TransmitEvent;
@@ -24,21 +16,14 @@ void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
         [this](const auto& v) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, E::Live>) {
-                play_centre(sound_player_, "transmitir");
+                room_feedback_.play("transmitir");
                 trigger_mascot("ao-vivo-voce");
             } else if constexpr (std::is_same_v<V, E::Ended>) {
-                if (std::exchange(stream_end_silenced_, false)) return;
-                stream_end_pending_ = true;
-                const QPointer<Shell> self(this);
-                framework::post_to_main([self] {
-                    if (!self || !std::exchange(self->stream_end_pending_, false)) return;
-                    play_centre(self->sound_player_, "transmitir-fim");
-                    self->trigger_mascot("fim-ao-vivo");
-                });
+                room_feedback_.stream_ended();
             } else if constexpr (std::is_same_v<V, E::Paused>) {
-                play_centre(sound_player_, v.paused ? "transmitir-pausar" : "transmitir-retomar");
+                room_feedback_.play(v.paused ? "transmitir-pausar" : "transmitir-retomar");
             } else if constexpr (std::is_same_v<V, E::Failed>) {
-                play_centre(sound_player_, "erro");
+                room_feedback_.play("erro");
                 push_toast_text(feature_room::failure_message(v.failure));
             } else {
                 // Preparing has no cue; Notice returned above.
@@ -55,15 +40,14 @@ void Shell::on_transmit_event(const feature_room::TransmitEvent& event) {
 void Shell::announce_live_to_source() {
     const auto live = transmit_->live_view();
     const bool shown = live && !live->local;
-    if (shown == live_announced_) return;
-    live_announced_ = shown;
+    if (!room_feedback_.note_live_shown(shown)) return;
     // Without a joined room the source has no room to mark the user in (a sign-out or a leave
     // already took it): asking would only be refused.
     if (in_room()) handle_intent(core_guilds::Intent{core_guilds::Intent::SetLive{shown}});
 }
 
 void Shell::stop_stream_quietly() {
-    if (transmit_->live_view()) stream_end_silenced_ = true;
+    if (transmit_->live_view()) room_feedback_.silence_next_stream_end();
     transmit_->stop();
 }
 
