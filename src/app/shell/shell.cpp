@@ -99,6 +99,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     current_source_ = std::move(built.current);
 
     guilds_ = new core_guilds::Guilds(this);
+    navigation_.emplace(guilds_->state(), navigation_outputs());
     room_signals_ = new core_guilds::RoomSignals(this);
     listen_to_source();
 
@@ -192,7 +193,7 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
 
     const QPointer<Shell> self(this);
     framework::post_to_main([self] {
-        if (self) self->focus(FocusTarget::Root);
+        if (self) self->navigation_->focus(FocusTarget::Root);
     });
 
     launch_links_ = std::move(start.launch_links);
@@ -225,11 +226,6 @@ Shell::~Shell() {
     // Release the channel and the subscriptions before the entities they reach.
     source_events_.close();
     subscriptions_.clear();
-}
-
-void Shell::focus(FocusTarget target) {
-    focus_target_ = target;
-    emit focusRequested();
 }
 
 void Shell::minimize() {

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "app/bench/driver.h"
 #include "app/palette/palette.h"
 #include "app/shell/center_view.h"
+#include "app/shell/navigation.h"
 #include "app/shell/room_cues.h"
 #include "app/shell/room_feedback.h"
 #include "app/shell/shell_start.h"
@@ -49,9 +49,6 @@
 #include "ui_kit/tokens.h"
 
 namespace app::shell {
-
-// The window narrower than this (logical pixels) lays the column over the centre on request.
-inline constexpr double kNarrowBelow = 900.0;
 
 // The root of the main window: owns every model and view, turns the views'
 // events, the source's events and the window's changes into navigation,
@@ -95,15 +92,19 @@ public:
     ~Shell() override;
 
     // Navigation and the centre.
-    void navigate(CenterView view);
-    void open_location(const core_guilds::ServerId& server, std::optional<core_guilds::ChannelId> channel);
-    void show_open_channel();
-    [[nodiscard]] std::optional<core_guilds::ChannelId> channel_to_show() const;
-    void sync_selection();
+    void navigate(CenterView view) { navigation_->navigate(view); }
+    void open_location(const core_guilds::ServerId& server, std::optional<core_guilds::ChannelId> channel) {
+        navigation_->open_location(server, std::move(channel));
+    }
+    void show_open_channel() { navigation_->show_open_channel(); }
+    [[nodiscard]] std::optional<core_guilds::ChannelId> channel_to_show() const {
+        return navigation_->channel_to_show();
+    }
+    void sync_selection() { navigation_->sync_selection(); }
     void sync_stage_mode();
-    void set_narrow(bool narrow);
-    void open_navigation();
-    void close_navigation();
+    void set_narrow(bool narrow) { navigation_->set_narrow(narrow); }
+    void open_navigation() { navigation_->open_navigation(); }
+    void close_navigation() { navigation_->close_navigation(); }
     Q_INVOKABLE void closeNavigation() { close_navigation(); }
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void zoom();
@@ -180,12 +181,14 @@ public:
     [[nodiscard]] platform::tray::WindowOperations& window_operations();
 
     // State, for the window and for tests.
-    [[nodiscard]] CenterView center() const { return center_; }
-    [[nodiscard]] bool narrow() const { return narrow_; }
-    [[nodiscard]] bool navigation_open() const { return navigation_open_; }
+    [[nodiscard]] CenterView center() const { return navigation_->center(); }
+    [[nodiscard]] bool narrow() const { return navigation_->narrow(); }
+    [[nodiscard]] bool navigation_open() const { return navigation_->navigation_open(); }
     [[nodiscard]] bool update_required() const { return update_required_; }
-    [[nodiscard]] FocusTarget focus_target() const { return focus_target_; }
-    [[nodiscard]] const std::optional<core_guilds::ServerId>& open_server() const { return open_server_; }
+    [[nodiscard]] FocusTarget focus_target() const { return navigation_->focus_target(); }
+    [[nodiscard]] const std::optional<core_guilds::ServerId>& open_server() const {
+        return navigation_->open_server();
+    }
     [[nodiscard]] const platform::Settings& settings() const { return settings_; }
     [[nodiscard]] const std::shared_ptr<core_guilds::Source>& source() const { return source_; }
     [[nodiscard]] bool swappable() const { return swappable_ != nullptr; }
@@ -251,8 +254,8 @@ private:
     // Wiring.
     void register_subscriptions();
     void on_guilds_changed();
-    void on_window_width(double width);
-    void focus(FocusTarget target);
+    // What navigation's choices do to the views.
+    [[nodiscard]] NavigationOutputs navigation_outputs();
 
     // The guild source and the account.
     void listen_to_source();
@@ -378,13 +381,8 @@ private:
     QPointer<feature_crash_reports::CrashReports> crash_reports_;
     QPointer<app::palette::Palette> palette_;
 
-    // Navigation.
-    CenterView center_ = CenterView::Messages;
-    std::optional<core_guilds::ServerId> open_server_;
-    std::map<core_guilds::ServerId, core_guilds::ChannelId> remembered_channels_;
-    bool narrow_ = false;
-    bool navigation_open_ = false;
-    FocusTarget focus_target_ = FocusTarget::Root;
+    // Navigation over the guild model; made with it.
+    std::optional<Navigation> navigation_;
 
     // Updates.
     bool update_required_ = false;

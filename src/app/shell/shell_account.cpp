@@ -70,10 +70,7 @@ void Shell::on_updates_changed() {
         platform::log::info(kUpdatesTarget, "this version is no longer served: the window shows the update");
         update_required_ = true;
         close_overlays_for_update();
-        if (navigation_open_) {
-            navigation_open_ = false;
-            focus(FocusTarget::Root);
-        }
+        close_navigation();
         notify();
     }
     if (ready && !restart_started_) restart_for_update();

@@ -47,7 +47,7 @@ void Shell::read_servers(std::shared_ptr<core_guilds::Source> target, bool first
             // A read of a source swapped out since (a sign-out, another sign-in) shows nothing.
             if (!shell.window_ || epoch != shell.source_epoch_) return;
             if (first_after_sign_in && result && !result->servers.empty() &&
-                shell.center_ == CenterView::Home) {
+                shell.center() == CenterView::Home) {
                 shell.navigate(CenterView::Messages);
             }
             shell.apply_servers(std::move(result));
@@ -61,11 +61,7 @@ void Shell::apply_servers(core_guilds::SourceResult<core_guilds::Snapshot> resul
         guilds_->apply(core_guilds::SourceEvent::Snapshot{std::move(*result)});
         const auto& servers = guilds_->snapshot().servers;
         if (servers.empty()) navigate(CenterView::Home);
-        if (!open_server_ && !servers.empty()) {
-            open_server_ = servers.front().id;
-            sync_selection();
-            show_open_channel();
-        }
+        navigation_->open_first_server();
     } else if (result.error().kind() == Kind::NotSignedIn) {
         if (swappable_) account_->on_login_refused();
     } else if (result.error().kind() == Kind::Outdated) {
@@ -166,8 +162,7 @@ void Shell::leave_before_sign_out(std::function<void()> proceed) {
 }
 
 void Shell::reset_guild_state() {
-    open_server_.reset();
-    remembered_channels_.clear();
+    navigation_->forget_servers();
     pending_read_.reset();
     messages_view_->clear();
     home_view_->set_servers_failed(false);

@@ -104,7 +104,7 @@ void Shell::register_subscriptions() {
     subscriptions_ += framework::subscribe<Intent>(*home_view_, to_intent);
     // 13
     subscriptions_ += connection(QObject::connect(window_, &QWindow::widthChanged, this, [this](int width) {
-        framework::update([&] { on_window_width(width); });
+        framework::update([&] { navigation_->on_window_width(width); });
     }));
     // 14
     subscriptions_ += framework::subscribe<feature_updates::UpdatesEvent>(

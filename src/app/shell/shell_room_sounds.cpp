@@ -15,9 +15,9 @@ void Shell::on_guilds_changed() {
         transmit_->stop();
         voice_while_muted_timer_.cancel();
         room_signals_->set(core_guilds::RoomSignalsState{});
-        if (center_ == CenterView::Room) navigate(CenterView::Messages);
+        if (center() == CenterView::Room) navigate(CenterView::Messages);
     }
-    if (center_ == CenterView::Room) sync_selection();
+    if (center() == CenterView::Room) sync_selection();
     sync_stage_mode();
     refresh_mascot_state();
     sync_mascot();

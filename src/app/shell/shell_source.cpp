@@ -125,10 +125,9 @@ void Shell::mark_open_channel_if_unread() {
         const auto* marked = find_channel(snapshot, *pending_read_);
         if (marked != nullptr && !needs_reading(*marked)) pending_read_.reset();
     }
-    if (center_ != CenterView::Messages || !open_server_) return;
-    const auto channel_id = channel_to_show();
-    if (!channel_id) return;
-    core_guilds::ChannelKey key{*open_server_, *channel_id};
+    const auto shown = navigation_->shown_channel();
+    if (!shown) return;
+    const auto& key = *shown;
     const auto* channel = find_channel(snapshot, key);
     if (channel == nullptr || !needs_reading(*channel) || pending_read_ == key) return;
     pending_read_ = key;

@@ -59,7 +59,7 @@ void Shell::start_transmit() {
     }
     const auto& snapshot = guilds_->snapshot();
     const auto has_room = [](const core_guilds::Server& server) { return !server.rooms.empty(); };
-    const core_guilds::Server* server = open_server_ ? snapshot.server(*open_server_) : nullptr;
+    const core_guilds::Server* server = open_server() ? snapshot.server(*open_server()) : nullptr;
     if (server != nullptr && !has_room(*server)) server = nullptr;
     if (server == nullptr) {
         const auto first = std::ranges::find_if(snapshot.servers, has_room);
