@@ -3,7 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
+
+namespace app::shell {
+
+// A failed comparison prints the selection, not its bytes.
+void PrintTo(const Selection& selection, std::ostream* out) {
+    *out << "{rail " << static_cast<int>(selection.rail.kind) << " "
+         << ::testing::PrintToString(selection.rail.server) << ", column "
+         << ::testing::PrintToString(selection.server) << " " << ::testing::PrintToString(selection.channel)
+         << "}";
+}
+
+}  // namespace app::shell
 
 namespace app::shell::navigation_testing {
 namespace {
