@@ -99,6 +99,29 @@ TEST_F(StageQmlTest, NarrowDropsTheTextsAndShowsTheNavigationButton) {
     screenshot("stage-narrow");
 }
 
+TEST_F(StageQmlTest, TheCountdownCoversTheStageAndItsButtonsDriveTransmit) {
+    enter({member("me"), member("ana")});
+    show_stage();
+    EXPECT_FALSE(find("countdown")->isVisible());
+    counting();
+    qml.settle();
+    ASSERT_TRUE(find("countdown")->isVisible());
+    EXPECT_EQ(find("countdown-number")->property("text").toString(), "3");
+    EXPECT_EQ(find("countdown-hint")->property("text").toString(), stage->countdown_hint());
+    screenshot("stage-countdown");
+    take_calls();
+
+    click("stage-side");
+    EXPECT_EQ(stage->layout(), StageLayout::Grid) << "the header under the countdown takes no click";
+    click("countdown-now");
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"go_live"});
+    click("countdown-cancel");
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"stop"});
+    EXPECT_FALSE(find("countdown")->isVisible());
+}
+
 TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
     show_stage();
     EXPECT_FALSE(find("stage-header")->isVisible());
