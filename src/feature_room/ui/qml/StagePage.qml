@@ -5,8 +5,6 @@ import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
-import Tavix.Mascot
-import Tavix.ExampleScreen
 import Tavix.Room
 
 // The centre of a voice room, drawn from the StageView `view`: the header with the room, its counts
@@ -17,7 +15,6 @@ Rectangle {
     id: root
 
     required property StageView view
-    readonly property bool narrow: view.narrow
 
     objectName: "stage"
     color: Tokens.colors.stage
@@ -28,152 +25,13 @@ Rectangle {
         spacing: 0
         visible: root.view.inRoom
 
-        // Placed by anchors and positioners rather than a RowLayout: the narrow flip lands while the
-        // page is being laid out, and a RowLayout then keeps the wide sizes of its children.
-        Item {
-            objectName: "stage-header"
+        StageHeader {
             Layout.fillWidth: true
             Layout.preferredHeight: Kit.rem(3)
             Layout.fillHeight: false
             Layout.leftMargin: Kit.rem(1)
             Layout.rightMargin: Kit.rem(1)
-            readonly property real gap: Kit.rem(0.625)
-
-            Row {
-                id: lead
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: parent.gap
-
-                StageButton {
-                    objectName: "open-navigation"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: root.narrow
-                    iconPath: "icons/panel-left.svg"
-                    iconSize: Kit.rem(1)
-                    tooltip: I18n.t("guilds.open_navigation", I18n.revision)
-                    ink: Tokens.colors.stageTextSecondary
-                    hoverInk: Tokens.colors.stageText
-                    hoverFill: Tokens.colors.stageControl
-                    onClicked: root.view.open_navigation()
-                }
-                KitIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    path: "icons/volume-2.svg"
-                    size: Kit.rem(1)
-                    color: Tokens.colors.stageText
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.view.roomName
-                    textFormat: Text.PlainText
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.9375)
-                    font.weight: 600
-                    color: Tokens.colors.stageText
-                }
-            }
-            Item {
-                objectName: "stage-summary"
-                anchors.left: lead.right
-                anchors.leftMargin: parent.gap
-                anchors.right: trail.left
-                anchors.rightMargin: parent.gap
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                clip: true
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    spacing: Kit.rem(0.25)
-                    visible: !root.narrow
-                    Text {
-                        id: peopleText
-                        text: root.view.peopleText
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        color: Tokens.colors.stageTextSecondary
-                    }
-                    Text {
-                        id: dot
-                        text: "\u00b7"
-                        font: peopleText.font
-                        color: Tokens.colors.stageTextSecondary
-                    }
-                    Text {
-                        objectName: "stage-live-count"
-                        width: Math.max(0, parent.width - peopleText.width - dot.width - 2 * parent.spacing)
-                        text: root.view.liveText
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        font.weight: root.view.liveCount > 0 ? 600 : Font.Normal
-                        color: root.view.liveCount > 0 ? Tokens.colors.stageLive : Tokens.colors.stageTextSecondary
-                        elide: Text.ElideRight
-                    }
-                }
-            }
-            Row {
-                id: trail
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: parent.gap
-
-                Rectangle {
-                    objectName: "stage-layout"
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: layouts.implicitWidth + Kit.rem(0.25)
-                    implicitHeight: layouts.implicitHeight + Kit.rem(0.25)
-                    radius: Tokens.radii.md
-                    color: Tokens.colors.stageSurface
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: I18n.t("room.stage.layout", I18n.revision)
-                    Row {
-                        id: layouts
-                        anchors.centerIn: parent
-                        spacing: Kit.rem(0.125)
-                        Repeater {
-                            model: [
-                                { id: "stage-grid", layout: StageLayout.Grid, icon: "icons/layout-grid.svg", key: "room.stage.grid" },
-                                { id: "stage-focus", layout: StageLayout.Focus, icon: "icons/picture-in-picture-2.svg", key: "room.stage.focus" },
-                                { id: "stage-side", layout: StageLayout.SideBySide, icon: "icons/columns-2.svg", key: "room.stage.side" }
-                            ]
-                            StageButton {
-                                required property var modelData
-                                readonly property bool selected: root.view.layout === modelData.layout
-                                readonly property string labelText: I18n.t(modelData.key, I18n.revision)
-                                objectName: modelData.id
-                                iconPath: modelData.icon
-                                label: root.narrow ? "" : labelText
-                                tooltip: root.narrow ? labelText : ""
-                                fill: selected ? Tokens.colors.stageControlActive : "transparent"
-                                ink: selected ? Tokens.colors.stageText : Tokens.colors.stageTextSecondary
-                                hoverInk: Tokens.colors.stageText
-                                Accessible.name: labelText
-                                Accessible.checked: selected
-                                onClicked: root.view.choose_layout(modelData.layout)
-                            }
-                        }
-                    }
-                }
-                StageButton {
-                    objectName: "stage-copy-link"
-                    anchors.verticalCenter: parent.verticalCenter
-                    enabled: false
-                    opacity: 0.6
-                    iconPath: "icons/link.svg"
-                    label: root.narrow ? "" : I18n.t("room.stage.copy_link", I18n.revision)
-                    tooltip: I18n.t("room.stage.copy_link", I18n.revision) + " \u00b7 " + I18n.t("guilds.soon", I18n.revision)
-                    fill: Tokens.colors.stageControl
-                    // A disabled button sees no hover; its tooltip still shows.
-                    HoverHandler { id: copyHover }
-                    HoverToolTip {
-                        shown: copyHover.hovered
-                        text: parent.tooltip
-                    }
-                }
-            }
+            view: root.view
         }
 
         Item {
@@ -262,145 +120,8 @@ Rectangle {
     }
 
     // Over everything, header included, while the stream counts down.
-    Rectangle {
-        objectName: "countdown"
+    StageCountdown {
         anchors.fill: parent
-        visible: root.view.counting
-        color: Qt.rgba(Tokens.colors.stage.r, Tokens.colors.stage.g, Tokens.colors.stage.b, 0.98)
-        Accessible.role: Accessible.Grouping
-        Accessible.name: I18n.t("room.transmit.countdown.title", I18n.revision)
-        // Nothing under the overlay takes the pointer.
-        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; enabled: parent.visible }
-
-        RowLayout {
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 2 * Kit.rem(1.5))
-            spacing: Kit.rem(2.5)
-
-            ColumnLayout {
-                Layout.preferredWidth: Kit.rem(32.5)
-                Layout.minimumWidth: Kit.rem(12)
-                Layout.fillWidth: true
-                spacing: Kit.rem(0.625)
-
-                Rectangle {
-                    objectName: "countdown-preview"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: width * 9 / 16
-                    radius: Tokens.radii.md
-                    color: Tokens.colors.stageSurface
-                    border.width: 2
-                    border.color: Tokens.colors.stageBorder
-                    clip: true
-                    Rectangle {
-                        z: -1
-                        anchors.fill: parent
-                        anchors.margins: -8
-                        radius: parent.radius + 8
-                        color: "transparent"
-                        border.width: 6
-                        border.color: Tokens.colors.stageMarkGlow
-                        opacity: 0.5
-                    }
-                    Image {
-                        anchors.fill: parent
-                        anchors.margins: 2
-                        visible: String(root.view.countdownImage) !== ""
-                        source: root.view.countdownImage
-                        fillMode: Image.PreserveAspectCrop
-                    }
-                    ExampleScreen {
-                        anchors.fill: parent
-                        anchors.margins: 2
-                        visible: String(root.view.countdownImage) === "" && root.view.countdownKey !== ""
-                        seedText: root.view.countdownKey
-                        kind: root.view.countdownStyle
-                        radius: Tokens.radii.md
-                    }
-                }
-                Column {
-                    Layout.fillWidth: true
-                    Text {
-                        width: parent.width
-                        text: I18n.t("room.transmit.countdown.seen", I18n.revision)
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        font.weight: 600
-                        color: Tokens.colors.stageText
-                        wrapMode: Text.Wrap
-                    }
-                    Text {
-                        objectName: "countdown-hint"
-                        width: parent.width
-                        text: root.view.countdownHint
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.8125)
-                        color: Tokens.colors.stageTextSecondary
-                        wrapMode: Text.Wrap
-                    }
-                }
-            }
-
-            ColumnLayout {
-                Layout.preferredWidth: Kit.rem(13.75)
-                Layout.minimumWidth: Kit.rem(13.75)
-                Layout.maximumWidth: Kit.rem(13.75)
-                spacing: Kit.rem(0.25)
-
-                Text {
-                    objectName: "countdown-number"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: String(root.view.countdownNumber)
-                    textFormat: Text.PlainText
-                    font.family: Tokens.fonts.display
-                    font.pixelSize: Kit.rem(9)
-                    font.weight: 800
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: font.pixelSize * 0.9
-                    color: Tokens.colors.stageMark
-                    Accessible.role: Accessible.StatusBar
-                    Accessible.name: text
-                }
-                Mascot {
-                    objectName: "countdown-mascot"
-                    Layout.alignment: Qt.AlignHCenter
-                    size: 7
-                    mascotState: MascotState.Countdown
-                    countdown: root.view.countdownNumber
-                }
-                Row {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: Kit.rem(0.75)
-                    spacing: Kit.rem(0.5)
-                    StageButton {
-                        objectName: "countdown-now"
-                        height: Kit.rem(2.5)
-                        sidePadding: Kit.rem(1)
-                        radius: Tokens.radii.md
-                        textSize: Kit.rem(0.875)
-                        weight: 600
-                        label: I18n.t("room.transmit.countdown.now", I18n.revision)
-                        fill: Tokens.colors.stageMark
-                        hoverFill: Tokens.colors.brandBright
-                        ink: Tokens.colors.stageMarkPupil
-                        onClicked: root.view.go_live_now()
-                    }
-                    StageButton {
-                        objectName: "countdown-cancel"
-                        height: Kit.rem(2.5)
-                        sidePadding: Kit.rem(1)
-                        radius: Tokens.radii.md
-                        textSize: Kit.rem(0.875)
-                        weight: 600
-                        label: I18n.t("room.transmit.countdown.cancel", I18n.revision)
-                        fill: Tokens.colors.stageControl
-                        hoverFill: Tokens.colors.stageControlActive
-                        onClicked: root.view.cancel_countdown()
-                    }
-                }
-            }
-        }
+        view: root.view
     }
 }

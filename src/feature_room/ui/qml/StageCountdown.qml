@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavix.Kit
+import Tavix.I18n
+import Tavix.Mascot
+import Tavix.ExampleScreen
+import Tavix.Room
+
+// The stream's countdown, drawn from the StageView `view` while it counts: the preview of what will be
+// seen, the number with the mascot counting along, and the buttons to go live at once or cancel. It takes
+// every press, so nothing under it reacts.
+Rectangle {
+    id: overlay
+
+    required property StageView view
+
+    objectName: "countdown"
+    visible: view.counting
+    color: Qt.rgba(Tokens.colors.stage.r, Tokens.colors.stage.g, Tokens.colors.stage.b, 0.98)
+    Accessible.role: Accessible.Grouping
+    Accessible.name: I18n.t("room.transmit.countdown.title", I18n.revision)
+    // Nothing under the overlay takes the pointer.
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; enabled: parent.visible }
+
+    RowLayout {
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Kit.rem(1.5))
+        spacing: Kit.rem(2.5)
+
+        ColumnLayout {
+            Layout.preferredWidth: Kit.rem(32.5)
+            Layout.minimumWidth: Kit.rem(12)
+            Layout.fillWidth: true
+            spacing: Kit.rem(0.625)
+
+            Rectangle {
+                objectName: "countdown-preview"
+                Layout.fillWidth: true
+                Layout.preferredHeight: width * 9 / 16
+                radius: Tokens.radii.md
+                color: Tokens.colors.stageSurface
+                border.width: 2
+                border.color: Tokens.colors.stageBorder
+                clip: true
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    radius: parent.radius + 8
+                    color: "transparent"
+                    border.width: 6
+                    border.color: Tokens.colors.stageMarkGlow
+                    opacity: 0.5
+                }
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    visible: String(overlay.view.countdownImage) !== ""
+                    source: overlay.view.countdownImage
+                    fillMode: Image.PreserveAspectCrop
+                }
+                ExampleScreen {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    visible: String(overlay.view.countdownImage) === "" && overlay.view.countdownKey !== ""
+                    seedText: overlay.view.countdownKey
+                    kind: overlay.view.countdownStyle
+                    radius: Tokens.radii.md
+                }
+            }
+            Column {
+                Layout.fillWidth: true
+                Text {
+                    width: parent.width
+                    text: I18n.t("room.transmit.countdown.seen", I18n.revision)
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.8125)
+                    font.weight: 600
+                    color: Tokens.colors.stageText
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "countdown-hint"
+                    width: parent.width
+                    text: overlay.view.countdownHint
+                    textFormat: Text.PlainText
+                    font.family: Kit.fontFamily
+                    font.pixelSize: Kit.rem(0.8125)
+                    color: Tokens.colors.stageTextSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.preferredWidth: Kit.rem(13.75)
+            Layout.minimumWidth: Kit.rem(13.75)
+            Layout.maximumWidth: Kit.rem(13.75)
+            spacing: Kit.rem(0.25)
+
+            Text {
+                objectName: "countdown-number"
+                Layout.alignment: Qt.AlignHCenter
+                text: String(overlay.view.countdownNumber)
+                textFormat: Text.PlainText
+                font.family: Tokens.fonts.display
+                font.pixelSize: Kit.rem(9)
+                font.weight: 800
+                lineHeightMode: Text.FixedHeight
+                lineHeight: font.pixelSize * 0.9
+                color: Tokens.colors.stageMark
+                Accessible.role: Accessible.StatusBar
+                Accessible.name: text
+            }
+            Mascot {
+                objectName: "countdown-mascot"
+                Layout.alignment: Qt.AlignHCenter
+                size: 7
+                mascotState: MascotState.Countdown
+                countdown: overlay.view.countdownNumber
+            }
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Kit.rem(0.75)
+                spacing: Kit.rem(0.5)
+                StageButton {
+                    objectName: "countdown-now"
+                    height: Kit.rem(2.5)
+                    sidePadding: Kit.rem(1)
+                    radius: Tokens.radii.md
+                    textSize: Kit.rem(0.875)
+                    weight: 600
+                    label: I18n.t("room.transmit.countdown.now", I18n.revision)
+                    fill: Tokens.colors.stageMark
+                    hoverFill: Tokens.colors.brandBright
+                    ink: Tokens.colors.stageMarkPupil
+                    onClicked: overlay.view.go_live_now()
+                }
+                StageButton {
+                    objectName: "countdown-cancel"
+                    height: Kit.rem(2.5)
+                    sidePadding: Kit.rem(1)
+                    radius: Tokens.radii.md
+                    textSize: Kit.rem(0.875)
+                    weight: 600
+                    label: I18n.t("room.transmit.countdown.cancel", I18n.revision)
+                    fill: Tokens.colors.stageControl
+                    hoverFill: Tokens.colors.stageControlActive
+                    onClicked: overlay.view.cancel_countdown()
+                }
+            }
+        }
+    }
+}
