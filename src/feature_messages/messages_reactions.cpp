@@ -46,8 +46,7 @@ void MessagesView::dispatch_reaction(const ReactionKey& key) {
     framework::spawn(
         writes(), framework::Handle<MessagesView>(this),
         [source = source_, key, on] {
-            const auto& [server, channel, message, reaction] = key;
-            return source->react(server, channel, message, reaction, on);
+            return source->react(key.server, key.channel, key.message, key.reaction, on);
         },
         [key, on](MessagesView& view, core_guilds::SourceResult<void> result) {
             view.finish_reaction(key, on, result.has_value());

@@ -64,8 +64,8 @@ MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
             notify();
         });
     }
-    connect(this, &Entity::changed, this, &MessagesView::announce_changes);
-    announced_ = announced_now();
+    connect(this, &Entity::changed, this, &MessagesView::publish);
+    publish();
     tab_ = new TabInterceptor(
         [self = QPointer<MessagesView>(this)] {
             return self && framework::update([&] { return self->react_instead(); });
@@ -293,24 +293,18 @@ QStringList MessagesView::quick_reactions() const {
     return keys;
 }
 
-MessagesView::Announced MessagesView::announced_now() const {
-    return {{channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()},
-            {load_state_, centre()},
-            {shown_panel(), thread_root(), also_in_channel_, following_},
-            narrow_,
-            {channel_draft_, thread_draft_, react_instead_text()},
-            {replying(), replying_text()}};
-}
-
-void MessagesView::announce_changes() {
-    auto now = announced_now();
-    const auto before = std::exchange(announced_, now);
-    if (now.channel != before.channel) emit channelChanged();
-    if (now.load != before.load) emit loadChanged();
-    if (now.panel != before.panel) emit panelChanged();
-    if (now.narrow != before.narrow) emit narrowChanged();
-    if (now.drafts != before.drafts) emit draftsChanged();
-    if (now.reply != before.reply) emit replyChanged();
+void MessagesView::publish() {
+    framework::publish(
+        published_channel_,
+        {channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()}, this,
+        &MessagesView::channelChanged);
+    framework::publish(published_load_, {load_state_, centre()}, this, &MessagesView::loadChanged);
+    framework::publish(published_panel_, {shown_panel(), thread_root(), also_in_channel_, following_}, this,
+                       &MessagesView::panelChanged);
+    framework::publish(published_narrow_, narrow_, this, &MessagesView::narrowChanged);
+    framework::publish(published_drafts_, {channel_draft_, thread_draft_, react_instead_text()}, this,
+                       &MessagesView::draftsChanged);
+    framework::publish(published_reply_, {replying(), replying_text()}, this, &MessagesView::replyChanged);
 }
 
 framework::Executor& MessagesView::writes() const {

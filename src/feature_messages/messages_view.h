@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "feature_messages/message_list_model.h"
 #include "feature_messages/messages_types.h"
 #include "feature_messages/outbox.h"
+#include "framework/concern_state.h"
 #include "framework/entity.h"
 #include "framework/executor.h"
 #include "framework/timers.h"
@@ -192,27 +193,54 @@ private:
         core_guilds::MessageId id;
         QString first_name;  // kept for a target that leaves the rows
     };
-    // (server, channel, message, key): calls for one chip reach the source one at a time, in order.
-    using ReactionKey =
-        std::tuple<core_guilds::ServerId, core_guilds::ChannelId, core_guilds::MessageId, std::string>;
+    // Calls for one chip reach the source one at a time, in order.
+    struct ReactionKey {
+        core_guilds::ServerId server;
+        core_guilds::ChannelId channel;
+        core_guilds::MessageId message;
+        std::string reaction;
+        auto operator<=>(const ReactionKey&) const = default;
+    };
     struct ReactionLane {
         std::deque<bool> queued;
         bool in_flight = false;
         bool desired = false;  // the chip's state as the person left it
     };
 
-    // What each concern's properties read, as last announced.
-    struct Announced {
-        std::tuple<QString, QString, QString, QString, QString> channel;
-        std::tuple<LoadState, Centre> load;
-        std::tuple<SidePanel::Kind, QString, bool, bool> panel;
-        bool narrow = false;
-        std::tuple<QString, QString, QString> drafts;
-        std::tuple<bool, QString> reply;
+    // What each concern's properties read, as last published.
+    struct ChannelTexts {
+        QString name;
+        QString topic;
+        QString placeholder;
+        QString thread_placeholder;
+        QString also_in_channel_label;
+        bool operator==(const ChannelTexts&) const = default;
     };
-    [[nodiscard]] Announced announced_now() const;
-    // Emits the signal of every concern whose properties read differently now.
-    void announce_changes();
+    struct Load {
+        LoadState state = LoadState::NotLoaded;
+        Centre centre = Centre::Blank;
+        bool operator==(const Load&) const = default;
+    };
+    struct Panel {
+        SidePanel::Kind shown = SidePanel::Kind::None;
+        QString thread_root;
+        bool also_in_channel = false;
+        bool following = true;
+        bool operator==(const Panel&) const = default;
+    };
+    struct Drafts {
+        QString channel;
+        QString thread;
+        QString react_instead;
+        bool operator==(const Drafts&) const = default;
+    };
+    struct Reply {
+        bool replying = false;
+        QString text;
+        bool operator==(const Reply&) const = default;
+    };
+    // Emits the signal of each concern whose values differ from what was published.
+    void publish();
     // Tab only acts for the live channel composer of the shown page, holding the focus now.
     [[nodiscard]] bool composer_holds_focus() const;
     [[nodiscard]] framework::Executor& writes() const;
@@ -287,12 +315,17 @@ private:
     bool composer_focused_ = false;
     bool react_hint_shown_ = false;
     QPointer<QObject> composer_;  // the focused composer's input item, gone with it
-    Announced announced_;
     bool narrow_ = false;
     bool also_in_channel_ = false;
     bool following_ = true;
     bool visible_ = true;
     std::uint64_t top_row_ = 0;
+    framework::ConcernState<ChannelTexts> published_channel_;
+    framework::ConcernState<Load> published_load_;
+    framework::ConcernState<Panel> published_panel_;
+    framework::ConcernState<bool> published_narrow_;
+    framework::ConcernState<Drafts> published_drafts_;
+    framework::ConcernState<Reply> published_reply_;
 };
 
 }  // namespace feature_messages

@@ -123,6 +123,14 @@ TEST_F(LoadingTest, EachConcernAnnouncesOnlyItsOwnChange) {
         {"following", [&] { view->toggle_following(); }, {&panel}},
         {"a reply", [&] { view->start_reply(MessageId("a")); }, {&reply}},
         {"nothing changes", [&] { view->set_narrow(true); }, {}},
+        {"the same draft again", [&] { view->set_channel_draft("+1"); }, {}},
+        {"the same reply again", [&] { view->start_reply(MessageId("a")); }, {}},
+        {"the members panel again",
+         [&] {
+             view->toggle_members();
+             view->toggle_members();
+         },
+         {}},
         {"a reload", [&] { view->load_first_page(); }, {&load, &drafts}},
         {"another channel",
          [&] { view->open_channel(ServerId("s1"), ChannelId("outro")); },
