@@ -128,27 +128,27 @@ Column {
 
     // The chips by key, changed in place: a chip whose count moves stays the same item, and keeps the
     // keys a person gave it.
-    ListModel { id: chips }
+    ListModel { id: chipModel }
     function syncChips() {
         const fresh = entry.reactions
         let i = 0
         for (; i < fresh.length; ++i) {
             const reaction = fresh[i]
             let held = -1
-            for (let j = i; j < chips.count; ++j) {
-                if (chips.get(j).key === reaction.key) {
+            for (let j = i; j < chipModel.count; ++j) {
+                if (chipModel.get(j).key === reaction.key) {
                     held = j
                     break
                 }
             }
             if (held < 0) {
-                chips.insert(i, reaction)
+                chipModel.insert(i, reaction)
                 continue
             }
-            if (held > i) chips.remove(i, held - i)
-            chips.set(i, reaction)
+            if (held > i) chipModel.remove(i, held - i)
+            chipModel.set(i, reaction)
         }
-        if (chips.count > i) chips.remove(i, chips.count - i)
+        if (chipModel.count > i) chipModel.remove(i, chipModel.count - i)
     }
     onReactionsChanged: syncChips()
     Component.onCompleted: syncChips()
@@ -406,114 +406,22 @@ Column {
 
             Repeater {
                 model: entry.reactions.length > 0 ? 1 : 0
-                Flow {
-                    objectName: "reactions"
+                ReactionsRow {
                     width: body.width
-                    topPadding: Kit.rem(0.25)
-                    spacing: Kit.rem(0.25)
-                    Repeater {
-                        model: chips
-                        ReactionChip {
-                            id: chip
-                            required property string key
-                            required property int count
-                            required property bool me
-                            required property bool wordKey
-                            required property string label
-                            property bool rowStop: true
-                            focusPolicy: Qt.ClickFocus
-                            activeFocusOnTab: false
-                            reaction: ({ key: chip.key, count: chip.count, me: chip.me, wordKey: chip.wordKey,
-                                         label: chip.label })
-                            onClicked: entry.view.toggleReaction(entry.messageId, chip.key)
-                        }
-                    }
-                    KitButton {
-                        id: addReaction
-                        objectName: "add-reaction"
-                        property bool rowStop: true
-                        focusPolicy: Qt.ClickFocus
-                        activeFocusOnTab: false
-                        width: Kit.rem(1.75)
-                        height: Kit.rem(1.5)
-                        size: Kit.XSmall
-                        style: KitButton.Quiet
-                        icon.source: "image://tavix/icons/plus.svg"
-                        icon.width: Kit.rem(0.8125)
-                        icon.height: Kit.rem(0.8125)
-                        icon.color: Tokens.colors.textMuted
-                        tooltip: I18n.t("messages.react", I18n.revision)
-                        background: Rectangle {
-                            radius: height / 2
-                            color: Tokens.colors.surface2
-                            border.width: 1
-                            border.color: Tokens.colors.border
-                            FocusRings { visible: addReaction.visualFocus }
-                        }
-                        onClicked: entry.openMenu(addReaction, false)
-                    }
+                    chips: chipModel
+                    onReactionToggled: function(key) { entry.view.toggleReaction(entry.messageId, key) }
+                    onAddReactionChosen: function(button) { entry.openMenu(button, false) }
                 }
             }
 
             Repeater {
                 model: entry.showThreadLink ? 1 : 0
-                Item {
-                    implicitWidth: threadLink.width
-                    implicitHeight: threadLink.height + Kit.rem(0.25)
-                    Rectangle {
-                        id: threadLink
-                        objectName: "thread-link"
-                        y: Kit.rem(0.25)
-                        width: linkRow.implicitWidth + Kit.rem(0.25) + Kit.rem(0.625)
-                        height: Kit.rem(1.75)
-                        radius: height / 2
-                        color: linkArea.containsMouse ? Tokens.colors.surface3 : "transparent"
-                        property bool rowStop: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: entry.repliesText
-                        Keys.onSpacePressed: entry.openThread()
-                        Keys.onReturnPressed: entry.openThread()
-                        FocusRings { visible: threadLink.activeFocus }
-
-                        Row {
-                            id: linkRow
-                            x: Kit.rem(0.25)
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: Kit.rem(0.5)
-                            Initials {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: entry.lastReplyAuthorName
-                                size: 1.25
-                                branded: entry.lastReplyAuthorIsMe
-                            }
-                            Text {
-                                objectName: "thread-replies"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entry.repliesText
-                                textFormat: Text.PlainText
-                                font.family: Kit.fontFamily
-                                font.pixelSize: Kit.rem(0.75)
-                                font.weight: 600
-                                color: Tokens.colors.textPrimary
-                            }
-                            Text {
-                                objectName: "thread-last"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entry.lastReplyText
-                                textFormat: Text.PlainText
-                                font.family: Kit.fontFamily
-                                font.pixelSize: Kit.rem(0.75)
-                                color: linkArea.containsMouse ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
-                            }
-                        }
-                        MouseArea {
-                            id: linkArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: entry.openThread()
-                        }
-                    }
+                ThreadLink {
+                    repliesText: entry.repliesText
+                    lastReplyText: entry.lastReplyText
+                    lastReplyAuthorName: entry.lastReplyAuthorName
+                    lastReplyAuthorIsMe: entry.lastReplyAuthorIsMe
+                    onOpenThreadChosen: entry.openThread()
                 }
             }
         }
@@ -528,64 +436,15 @@ Column {
             readonly property bool shown: entry.sent && (entry.hovered || entry.keysInside)
             onShownChanged: if (shown) wanted = true
             model: entry.sent && wanted ? 1 : 0
-            Item {
+            RowToolbar {
                 visible: toolbar.shown
                 anchors.right: parent.right
                 anchors.rightMargin: Kit.rem(0.5)
                 y: -Kit.rem(0.75)
                 z: 2
-                width: frame.width
-                height: frame.height
-
-                Rectangle {
-                    id: frame
-                    objectName: "toolbar"
-                    width: tools.implicitWidth + 2 * Kit.rem(0.125)
-                    height: tools.implicitHeight + 2 * Kit.rem(0.125)
-                    radius: Tokens.radii.sm
-                    color: Tokens.colors.surface2
-                    border.width: 1
-                    border.color: Tokens.colors.border
-                    Row {
-                        id: tools
-                        anchors.centerIn: parent
-                        spacing: Kit.rem(0.125)
-                        KitButton {
-                            id: reactButton
-                            objectName: "react"
-                            property bool rowStop: true
-                            focusPolicy: Qt.ClickFocus
-                            activeFocusOnTab: false
-                            size: Kit.XSmall
-                            style: KitButton.Quiet
-                            icon.source: "image://tavix/icons/sticker.svg"
-                            tooltip: I18n.t("messages.react", I18n.revision)
-                            onClicked: entry.openMenu(reactButton, false)
-                        }
-                        KitButton {
-                            objectName: "reply"
-                            property bool rowStop: true
-                            focusPolicy: Qt.ClickFocus
-                            activeFocusOnTab: false
-                            size: Kit.XSmall
-                            style: KitButton.Quiet
-                            icon.source: "image://tavix/icons/reply.svg"
-                            tooltip: I18n.t("messages.reply", I18n.revision)
-                            onClicked: entry.view.replyTo(entry.messageId)
-                        }
-                        KitButton {
-                            objectName: "open-thread"
-                            property bool rowStop: true
-                            focusPolicy: Qt.ClickFocus
-                            activeFocusOnTab: false
-                            size: Kit.XSmall
-                            style: KitButton.Quiet
-                            icon.source: "image://tavix/icons/message-square.svg"
-                            tooltip: I18n.t("messages.open_thread", I18n.revision)
-                            onClicked: entry.openThread()
-                        }
-                    }
-                }
+                onReactChosen: function(button) { entry.openMenu(button, false) }
+                onReplyChosen: entry.view.replyTo(entry.messageId)
+                onOpenThreadChosen: entry.openThread()
             }
         }
     }
