@@ -18,7 +18,7 @@ Item {
     property var guilds: null
 
     readonly property alias list: messageList
-    readonly property alias composer: channelComposer
+    readonly property Composer composer: composerArea.composer
 
     objectName: "messages"
     clip: true
@@ -36,7 +36,7 @@ Item {
                 const panel = wideSide.item || narrowSide.item
                 if (panel && panel.composer) panel.composer.focusInput()
             } else {
-                channelComposer.focusInput()
+                page.composer.focusInput()
             }
         }
         function onScrollToEndRequested() { messageList.scrollToEnd() }
@@ -47,12 +47,12 @@ Item {
     // The lint of Qt 6.4 does not see QtQuick's StandardKey enum: these two lines go unchecked.
     Shortcut {
         sequences: [StandardKey.MoveToPreviousPage] // qmllint disable unqualified
-        enabled: channelComposer.inputFocused && messageList.count > 0
+        enabled: page.composer.inputFocused && messageList.count > 0
         onActivated: messageList.scrollByPage(-1)
     }
     Shortcut {
         sequences: [StandardKey.MoveToNextPage] // qmllint disable unqualified
-        enabled: channelComposer.inputFocused && messageList.count > 0
+        enabled: page.composer.inputFocused && messageList.count > 0
         onActivated: messageList.scrollByPage(1)
     }
 
@@ -68,65 +68,13 @@ Item {
             Layout.fillHeight: true
             Layout.minimumWidth: 0
 
-            CenterHeader {
+            ChannelHeader {
                 id: header
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
-                icon: "icons/hash.svg"
-                title: page.view.channelName
-                subtitle: page.view.narrow ? "" : page.view.topic
-                leading: KitButton {
-                    objectName: "open-navigation"
-                    visible: page.view.narrow
-                    size: Kit.Small
-                    style: KitButton.Quiet
-                    icon.source: "image://tavix/icons/panel-left.svg"
-                    tooltip: I18n.t("guilds.open_navigation", I18n.revision)
-                    onClicked: page.view.openNavigation()
-                }
-
-                Row {
-                    objectName: "member-faces"
-                    visible: !page.view.narrow && serverPeople.faces.length > 0
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    spacing: -Kit.rem(0.375)
-                    Repeater {
-                        model: serverPeople.faces
-                        Rectangle {
-                            id: faceFrame
-                            required property var modelData
-                            width: face.width + 4
-                            height: face.height + 4
-                            radius: Kit.rem(0.45) + 2
-                            color: Tokens.colors.background
-                            Initials {
-                                id: face
-                                anchors.centerIn: parent
-                                name: faceFrame.modelData.name
-                                size: 1.5
-                                branded: faceFrame.modelData.own
-                            }
-                        }
-                    }
-                }
-                KitButton {
-                    objectName: "open-members"
-                    size: Kit.Small
-                    style: KitButton.Quiet
-                    selected: page.view.shownPanel === SidePanel.Members
-                    icon.source: "image://tavix/icons/users.svg"
-                    tooltip: I18n.tArgs("messages.members.open", { server: serverPeople.serverName }, I18n.revision)
-                    onClicked: page.view.toggleMembers()
-                }
-                KitButton {
-                    objectName: "open-search"
-                    size: Kit.Small
-                    style: KitButton.Quiet
-                    icon.source: "image://tavix/icons/search.svg"
-                    tooltip: I18n.t("guilds.search", I18n.revision) + " " + PaletteShortcut.text
-                    onClicked: page.view.openPalette()
-                }
+                view: page.view
+                people: serverPeople
             }
 
             Item {
@@ -182,7 +130,7 @@ Item {
                     // The button hides itself as the list reaches the end: the keys go on to the composer.
                     onClicked: {
                         messageList.scrollToEnd()
-                        channelComposer.focusInput()
+                        page.composer.focusInput()
                     }
                 }
 
@@ -211,82 +159,12 @@ Item {
                 }
             }
 
-            Column {
+            ComposerArea {
                 id: composerArea
-                objectName: "composer-area"
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
-                leftPadding: Kit.rem(1.25)
-                rightPadding: Kit.rem(1.25)
-                bottomPadding: Kit.rem(1)
-                spacing: Kit.rem(0.375)
-                readonly property real innerWidth: width - leftPadding - rightPadding
-
-                // A failed first load stays in sight, with its retry, even once a sent row shows.
-                Item {
-                    visible: page.view.loadFailed
-                    width: composerArea.innerWidth
-                    height: failedRow.height + (page.view.centre === MessagesView.Failed ? Kit.rem(2) : 0)
-                    Row {
-                        id: failedRow
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: Kit.rem(0.625)
-                        StatusLine {
-                            objectName: "messages-status"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: I18n.t("messages.load_failed", I18n.revision)
-                        }
-                        KitButton {
-                            objectName: "reload"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: I18n.t("messages.retry", I18n.revision)
-                            onClicked: page.view.reload()
-                        }
-                    }
-                }
-
-                HintBar {
-                    objectName: "replying-to"
-                    visible: page.view.replying
-                    width: composerArea.innerWidth
-                    icon: "icons/reply.svg"
-                    text: page.view.replyingText
-                    KitButton {
-                        objectName: "cancel-reply"
-                        size: Kit.XSmall
-                        style: KitButton.Quiet
-                        icon.source: "image://tavix/icons/x.svg"
-                        tooltip: I18n.t("messages.cancel_reply", I18n.revision)
-                        onClicked: page.view.cancelReply()
-                    }
-                }
-                HintBar {
-                    id: reactHint
-                    objectName: "react-instead"
-                    // Tab turns the text into a reaction only while this bar is on screen.
-                    readonly property bool onScreen: visible && height > 0
-                    visible: page.view.reactInsteadText !== ""
-                    width: composerArea.innerWidth
-                    icon: "icons/sticker.svg"
-                    text: page.view.reactInsteadText
-                    accent: true
-                    onOnScreenChanged: page.view.setReactHintShown(onScreen)
-                    Component.onDestruction: page.view.setReactHintShown(false)
-                    KitKeyCap {
-                        objectName: "key-hint-tab"
-                        label: "Tab"
-                    }
-                }
-                Composer {
-                    id: channelComposer
-                    width: composerArea.innerWidth
-                    draft: page.view.channelDraft
-                    placeholder: page.view.channelPlaceholder
-                    onEdited: function(text) { page.view.setChannelDraft(text) }
-                    onSubmitted: page.view.submitChannel()
-                    onInputFocusedChanged: page.view.setComposerFocused(inputFocused)
-                }
+                view: page.view
             }
         }
 
