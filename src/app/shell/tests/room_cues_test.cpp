@@ -3,29 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/tests/room_people.h"
+
 namespace app::shell {
 namespace {
 
 using core_guilds::PersonId;
 using core_guilds::RoomMember;
 using sound_pack::Side;
-
-core_guilds::Snapshot people_and_me() {
-    core_guilds::Snapshot snapshot;
-    snapshot.people = {core_guilds::Person("me", "Me Myself"), core_guilds::Person("ana", "Ana Souza"),
-                       core_guilds::Person("bia", "Bia Lima")};
-    snapshot.me = PersonId("me");
-    return snapshot;
-}
+using testing::in;
+using testing::people_and_me;
 
 core_guilds::Room room_of(std::vector<RoomMember> people) {
     core_guilds::Room room("r1", "Room");
     room.people = std::move(people);
     return room;
-}
-
-RoomMember in(const char* id, bool live = false) {
-    return RoomMember{PersonId(id), true, live};
 }
 
 const core_guilds::JoinedRoom kJoined{core_guilds::ServerId("s1"), core_guilds::RoomId("r1")};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/tests/room_people.h"
 #include "app/shell/tests/sent_sounds.h"
 #include "framework/main_thread.h"
 #include "platform/sound/embedded_store.h"
@@ -17,19 +18,6 @@ using core_guilds::RoomMember;
 using sound_pack::Side;
 using Heard = std::vector<std::pair<std::string, Side>>;
 using Strings = std::vector<std::string>;
-
-RoomMember in(const char* id, bool live = false) {
-    return RoomMember{PersonId(id), true, live};
-}
-
-// The user "me", Ana and Bia; anyone else has no person record.
-core_guilds::Snapshot people_and_me() {
-    core_guilds::Snapshot snapshot;
-    snapshot.people = {core_guilds::Person("me", "Me Myself"), core_guilds::Person("ana", "Ana Souza"),
-                       core_guilds::Person("bia", "Bia Lima")};
-    snapshot.me = PersonId("me");
-    return snapshot;
-}
 
 // Room feedback over the real sound pack, whose sounds go to a queue the test reads, on a clock and
 // timers the test turns.
