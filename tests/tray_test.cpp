@@ -179,7 +179,7 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     const QImage before = settled_shot_of(display.name(), *windows.main);
     ASSERT_FALSE(before.isNull());
 
-    // Asked again while the window stays: a loaded machine can leave a request unanswered.
+    // Asked again while the window stays, as a person would.
     const auto hide = [&] {
         return eventually(
             [&] {

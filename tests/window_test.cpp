@@ -38,9 +38,8 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
 
     for (const unsigned long window : windows) ASSERT_TRUE(send_close_request(display.name(), window));
-    // On a loaded machine a request sent while the window is still being set up can go unanswered, and
-    // on two busy cores the setup alone can outlast 20 s; ask again, as a person would, while the window
-    // stays on screen.
+    // On two busy cores the window's setup alone can outlast 20 s; ask again, as a person would, while
+    // the window stays on screen.
     eventually(
         [&] {
             if (!program.running()) return true;

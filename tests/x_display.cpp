@@ -165,7 +165,11 @@ bool send_close_request(const std::string& display, unsigned long window) {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    const bool sent = xcb_flush(connection) > 0;
+    // A round trip before the hang-up: a request still unread when its connection closes can be lost, and
+    // on a loaded machine most were.
+    auto* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool sent = focus != nullptr;
+    std::free(focus);
     xcb_disconnect(connection);
     return sent;
 }

@@ -58,18 +58,19 @@ bool xdotool(const std::string& display, const QStringList& args);
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
                                        const QStringList& args);
 
-// Sends the window the window manager's close request (WM_DELETE_WINDOW).
+// Sends the window the window manager's close request (WM_DELETE_WINDOW); true once the X server has
+// answered a round trip made after it, so the request was read before the connection closed.
 bool send_close_request(const std::string& display, unsigned long window);
 
 // How a person ends the program from its window.
 enum class QuitBy { WindowClose, CtrlQ };
-// Ends the program so, asking again while a window of it stays on screen (a loaded machine can leave
-// a request unanswered); true once none is left.
+// Ends the program so, asking again while a window of it stays on screen, as a person would; true once
+// none is left.
 bool quit_from_window(const std::string& display, const Program& program, QuitBy how);
 
 // Asks the program's windows to close until its quit begins, whose first step removes the instance socket
-// at `socket` (or until it ended): again every 2 s, since a loaded machine can leave a request unanswered
-// for a while. True once the quit began; what the quit itself takes is then the caller's to time.
+// at `socket` (or until it ended): again every 2 s, as a person would. True once the quit began; what the
+// quit itself takes is then the caller's to time.
 bool close_until_the_quit_begins(const std::string& display, const Program& program,
                                  const std::filesystem::path& socket);
 
