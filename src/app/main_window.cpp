@@ -215,6 +215,10 @@ base::Result<void> MainWindow::open() {
     shell->set_window_operations(operations);
     app::shell::ToastList::of(*window_).set_system_notifier(std::make_shared<DesktopNotifier>(window_));
     shell->listen_to_launch_links();
+    // This launch's own links are opened before the window is first shown, so its first frame is
+    // already their page rather than the default channel.
+    const platform::instance::LaunchLinks& links = state_.options.links;
+    if (!links.empty()) shell->open_links(links);
     shell->start_test_hooks(state_.options);
 
     const QPointer<app::shell::Shell> weak_shell(shell);
@@ -268,8 +272,8 @@ base::Result<void> MainWindow::open() {
             state_.start, shell->message_rows(), std::make_shared<bench::QuickFrameWindow>(*window_));
     }
 
-    // Hidden only when the tray can bring the window back.
-    if (!(state_.options.minimized && tray_available)) {
+    // Hidden only when the tray can bring the window back, and a link asks for the window anyway.
+    if (!(state_.options.minimized && tray_available) || !links.empty()) {
         window_->show();
         // A benchmark's window is measured in front, also where no window manager brings it there.
         if (state_.options.bench) window_->requestActivate();

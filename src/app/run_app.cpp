@@ -103,7 +103,6 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
 
     auto [sender, receiver] = framework::UnboundedChannel<platform::instance::LaunchLinks>::create();
     if (listener) platform::instance::spawn_instance_listener(listener, sender);
-    if (!options.links.empty()) sender.send(options.links);
 
     platform::Settings settings = platform::load_settings(platform::settings_path(folders.config));
     const QStringList restart_args = home_restart_args(options.home);

@@ -163,8 +163,10 @@ public:
     static std::optional<CenterView> page_of_link(std::string_view link);
     // Hands every list of the launch-links channel to `on_launch_links`, in order.
     void listen_to_launch_links();
-    // Brings the window forward, then opens the page of each app link; other links are logged.
+    // Brings the window forward, then opens the links as `open_links` does.
     void on_launch_links(const platform::instance::LaunchLinks& links);
+    // Opens the page of each app link; other links are logged.
+    void open_links(const platform::instance::LaunchLinks& links);
     // --simulate-crash and --simulate-native-crash, one second after start.
     void start_test_hooks(const platform::LaunchOptions& options);
     // Reports a native crash of this thread through the crash monitor, then ends with exit code 7.

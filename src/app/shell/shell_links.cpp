@@ -37,8 +37,12 @@ void Shell::listen_to_launch_links() {
 }
 
 void Shell::on_launch_links(const platform::instance::LaunchLinks& links) {
-    platform::log::info(kShellTarget, "activated by another launch or a link", {{"urls", links}});
     window_operations().show_main_window();
+    open_links(links);
+}
+
+void Shell::open_links(const platform::instance::LaunchLinks& links) {
+    platform::log::info(kShellTarget, "activated by another launch or a link", {{"urls", links}});
     for (const auto& link : links) {
         if (const auto page = page_of_link(link)) {
             navigate(*page);
