@@ -144,10 +144,9 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     world.fault("GET", conversation, {.head_delay = 120s});
     ASSERT_TRUE(next_reading());
     ASSERT_TRUE(eventually([&] { return world.arrived(conversation) > conversation_reads; }, 20s));
-    // The quit's first step removes the instance socket: from then on it is timed. The close is asked
-    // again, as a person would, until the quit begins.
+    // The quit's first step removes the instance socket: from then on it is timed.
     ASSERT_TRUE(std::filesystem::exists(profile.socket_path()));
-    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+    ASSERT_TRUE(close_and_wait_for_the_quit(display.name(), program, profile.socket_path()))
         << "no close request was answered" << profile.log_text();
     const auto quit_began = Clock::now();
     EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();

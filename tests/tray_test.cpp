@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pictures.h"
 #include "platform/settings.h"
 #include "program.h"
 #include "x_display.h"
@@ -92,21 +93,46 @@ ProgramWindows program_windows(const std::string& display, const Program& progra
     return found;
 }
 
-// A window as drawn, from the screen.
-QImage shot_of(const std::string& display, unsigned long window) {
-    return grab_screen(display).copy(window_geometry(display, window));
+// Asks the program's main window to close, once; true when the request was read and the window then
+// left the screen. The wait is for a loaded machine to handle the request, which is never sent again.
+bool close_main_window(const std::string& display, const Program& program) {
+    const auto main = program_windows(display, program).main;
+    if (!main || !send_close_request(display, *main)) return false;
+    return eventually([&] { return !program_windows(display, program).main; }, kAnswerLimit);
 }
 
-// Waits until the window's picture stays the same (fonts, pictures loaded); the settled picture.
-QImage settled_shot_of(const std::string& display, unsigned long window) {
-    QImage before;
-    eventually([&] {
-        const QImage now = shot_of(display, window);
-        const bool settled = !before.isNull() && now == before;
-        before = now;
-        return settled;
-    });
-    return before;
+// Whether the settings page is drawn in the window at `frame`: its sound switch, which is on, fills with
+// the brand's yellow, and no other page shows that colour right of the rail (3.5 rem) and the column
+// (15 rem).
+bool shows_settings(const QImage& screen, const QRect& frame) {
+    constexpr QRgb kSwitchOn = 0xffd700;
+    const QRect page = QRect(frame.x() + 56 + 240, frame.y() + 40, frame.width() - 296, frame.height() - 40)
+                           .intersected(screen.rect());
+    int yellow = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        for (int x = page.left(); x <= page.right(); ++x)
+            yellow += (screen.pixel(x, y) & 0xffffff) == kSwitchOn;
+    }
+    return yellow >= 100;
+}
+
+// The window at `frame` once it shows the settings page and that has settled (pictures that load on their
+// own time); a null image when it never showed it.
+QImage settings_page_of(const std::string& display, const QRect& frame) {
+    const QImage screen = wait_for_screen(
+        display, [&](const QImage& now) { return shows_settings(now, frame); }, frame,
+        std::chrono::milliseconds(400));
+    return screen.isNull() ? QImage() : screen.copy(frame);
+}
+
+// Waits until the window at `frame` is drawn as `expected`; true once it is, with a failure that keeps
+// both pictures otherwise.
+::testing::AssertionResult comes_back_as(const std::string& display, const QRect& frame,
+                                         const QImage& expected, std::string_view name) {
+    QImage seen;
+    if (eventually([&] { return (seen = grab_screen(display).copy(frame)) == expected; }, 10s))
+        return ::testing::AssertionSuccess();
+    return same_picture(expected, seen, name) << " (not the page it was hidden on)";
 }
 
 class TrayTest : public ::testing::Test {
@@ -133,20 +159,14 @@ protected:
         });
         return windows;
     }
-    // Chooses an item of the tray icon's menu: opened with the right button, then, once the menu is on
-    // the screen, the keyboard. A right click that opened no menu within a few seconds is made again, as
-    // a person would: the icon now and then lets one go by just after the window it shows came back.
+    // Chooses an item of the tray icon's menu: one right click opens it, then, once it is on the screen,
+    // the keyboard. The wait is for a loaded machine to draw the menu; the click is made only once.
     bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
         const auto before = windows_of(display.name(), program.pid()).size();
         const QString id = QString::number(icon);
         const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before; };
-        eventually(
-            [&] {
-                return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
-                       eventually(opened, 3s);
-            },
-            30s);
-        return opened() && xdotool(display.name(), {"key", key, "Return"});
+        if (!xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"})) return false;
+        return eventually(opened, kAnswerLimit) && xdotool(display.name(), {"key", key, "Return"});
     }
     XDisplay display;
     std::optional<TrayHost> host;
@@ -159,7 +179,7 @@ TEST_F(TrayTest, WithoutCloseToTrayClosingTheWindowQuits) {
     const auto windows = wait_for_window_and_icon(program);
     ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
     ASSERT_TRUE(fs::exists(profile.socket_path()));
-    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+    ASSERT_TRUE(close_and_wait_for_the_quit(display.name(), program, profile.socket_path()))
         << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
@@ -172,25 +192,12 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     Program program(profile, {"tavix://settings"}, environment());
     const auto windows = wait_for_window_and_icon(program);
     ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(eventually([&] {
-        return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
-    })) << profile.log_text();
-    // The page settles (fonts, pictures) before it is taken as the one to come back to.
-    const QImage before = settled_shot_of(display.name(), *windows.main);
-    ASSERT_FALSE(before.isNull());
+    // The page the link names, as the one to come back to.
+    const QRect frame = window_geometry(display.name(), *windows.main);
+    const QImage before = settings_page_of(display.name(), frame);
+    ASSERT_FALSE(before.isNull()) << "the settings page was never drawn";
 
-    // Asked again while the window stays, as a person would.
-    const auto hide = [&] {
-        return eventually(
-            [&] {
-                const auto main = program_windows(display.name(), program).main;
-                if (!main) return true;
-                send_close_request(display.name(), *main);
-                return eventually([&] { return !program_windows(display.name(), program).main; }, 2s);
-            },
-            60s);
-    };
-    ASSERT_TRUE(hide());
+    ASSERT_TRUE(close_main_window(display.name(), program));
     EXPECT_TRUE(program.running());
 
     // A left click on the icon brings the window back when the button is released, not on its press.
@@ -200,14 +207,14 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
         << "shown on the press";
     ASSERT_TRUE(xdotool(display.name(), {"mouseup", "1"}));
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
-    ASSERT_TRUE(hide());
+    ASSERT_TRUE(close_main_window(display.name(), program));
 
     ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Down"));
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     const auto shown = program_windows(display.name(), program).main;
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(eventually([&] { return shot_of(display.name(), *shown) == before; }, 10s))
-        << "not the page it was hidden on";
+    EXPECT_TRUE(
+        comes_back_as(display.name(), window_geometry(display.name(), *shown), before, "shown-again"));
 
     ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up"));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
@@ -381,7 +388,7 @@ TEST_F(TrayStatusNotifierTest, WithoutCloseToTrayClosingTheWindowQuits) {
     EXPECT_FALSE(program_windows(display.name(), program).icon);
     ASSERT_TRUE(program_windows(display.name(), program).main);
     ASSERT_TRUE(fs::exists(profile.socket_path()));
-    ASSERT_TRUE(close_until_the_quit_begins(display.name(), program, profile.socket_path()))
+    ASSERT_TRUE(close_and_wait_for_the_quit(display.name(), program, profile.socket_path()))
         << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(5s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
@@ -395,28 +402,16 @@ TEST_F(TrayStatusNotifierTest,
     Program program(profile, {"tavix://settings"}, environment());
     const auto item = wait_for_window_and_item(program);
     ASSERT_TRUE(item) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(eventually([&] {
-        return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
-    })) << profile.log_text();
-    const QImage before = settled_shot_of(display.name(), *program_windows(display.name(), program).main);
-    ASSERT_FALSE(before.isNull());
+    const QRect frame = window_geometry(display.name(), *program_windows(display.name(), program).main);
+    const QImage before = settings_page_of(display.name(), frame);
+    ASSERT_FALSE(before.isNull()) << "the settings page was never drawn";
     const auto shown = [&] { return program_windows(display.name(), program).main.has_value(); };
-    const auto hide = [&] {
-        return eventually(
-            [&] {
-                const auto main = program_windows(display.name(), program).main;
-                if (!main) return true;
-                send_close_request(display.name(), *main);
-                return eventually([&] { return !shown(); }, 2s);
-            },
-            60s);
-    };
-    ASSERT_TRUE(hide());
+    ASSERT_TRUE(close_main_window(display.name(), program));
     EXPECT_TRUE(program.running());
 
     ASSERT_TRUE(activate(*item));
     ASSERT_TRUE(eventually(shown, 10s)) << "Activate did not show the window";
-    ASSERT_TRUE(hide());
+    ASSERT_TRUE(close_main_window(display.name(), program));
 
     const auto items = menu_items(*item);
     ASSERT_EQ(items.size(), 2u) << "Show and Quit: " << last_answer;
@@ -424,8 +419,7 @@ TEST_F(TrayStatusNotifierTest,
     ASSERT_TRUE(eventually(shown, 10s)) << "the menu's Show did not show the window";
     const auto main = program_windows(display.name(), program).main;
     ASSERT_TRUE(main);
-    EXPECT_TRUE(eventually([&] { return shot_of(display.name(), *main) == before; }, 10s))
-        << "not the page it was hidden on";
+    EXPECT_TRUE(comes_back_as(display.name(), window_geometry(display.name(), *main), before, "shown-again"));
 
     ASSERT_TRUE(click_menu_item(*item, items.back()));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "pictures.h"
 #include "program.h"
 #include "x_display.h"
 
@@ -37,17 +38,8 @@ TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
     const auto windows = wait_for_windows(display.name(), program, profile);
     ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
 
-    for (const unsigned long window : windows) ASSERT_TRUE(send_close_request(display.name(), window));
-    // On two busy cores the window's setup alone can outlast 20 s; ask again, as a person would, while
-    // the window stays on screen.
-    eventually(
-        [&] {
-            if (!program.running()) return true;
-            for (const unsigned long window : windows_of(display.name(), program.pid()))
-                send_close_request(display.name(), window);
-            return eventually([&] { return !program.running(); }, std::chrono::seconds(2));
-        },
-        std::chrono::seconds(60));
+    ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::WindowClose))
+        << "a close request was not answered" << profile.log_text();
     EXPECT_EQ(program.wait_for_exit(), 0) << program.standard_error() << profile.log_text();
 }
 
@@ -107,6 +99,50 @@ TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) 
         program.stop();
         EXPECT_EQ(program.standard_error(), "");
     }
+}
+
+// The share of the pixels in which two pictures of one size differ.
+double differing_share(const QImage& one, const QImage& other) {
+    if (one.size() != other.size() || one.isNull()) return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) differing += one.pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+    }
+    return static_cast<double>(differing) / (static_cast<double>(one.width()) * one.height());
+}
+
+// The first frame the program's window draws, from its test build; a null image when none came.
+QImage first_frame(const QStringList& args) {
+    Profile profile;
+    const auto file = profile.home() / "first-frame.png";
+    QProcessEnvironment env;
+    env.insert("TAVIX_FIRST_FRAME", QString::fromStdString(file.string()));
+    Program program(profile, args, env, TAVIX_FIRST_FRAME_BINARY);
+    // The file is whole once it reads as a picture.
+    QImage frame;
+    eventually([&] { return !program.running() || frame.load(QString::fromStdString(file.string())); });
+    program.stop();
+    EXPECT_EQ(program.standard_error(), "");
+    return frame;
+}
+
+// A launch with a link draws the link's page from its very first frame: never the default channel for a
+// moment before it. The pages are told apart by the first frames of launches that open each.
+TEST(WindowTest, ALaunchWithALinkDrawsItsPageInTheFirstFrame) {
+    const QImage channel = first_frame({});
+    const QImage settings = first_frame({"tavix://settings"});
+    const QImage home = first_frame({"tavix://home"});
+    ASSERT_FALSE(channel.isNull() || settings.isNull() || home.isNull()) << "a launch drew no frame";
+    // Another page changes most of the window beside the rail and the column; the same page in another
+    // run leaves it alike but for what loads on its own time.
+    constexpr double kOtherPage = 0.2;
+    for (const auto& [name, page] : {std::pair{"settings", &settings}, std::pair{"home", &home}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(differing_share(channel, *page), kOtherPage)
+            << keep_pictures(channel, *page, std::string("first-frame-") + name);
+    }
+    EXPECT_GT(differing_share(settings, home), kOtherPage)
+        << keep_pictures(settings, home, "first-frames-settings-home");
 }
 
 }  // namespace

@@ -111,35 +111,27 @@ bool xdotool(const std::string& display, const QStringList& args) {
 }
 
 bool quit_from_window(const std::string& display, const Program& program, QuitBy how) {
-    return eventually(
-        [&] {
-            const auto windows = windows_of(display, program.pid());
-            if (windows.empty()) return true;
-            for (const unsigned long window : windows) {
-                if (how == QuitBy::WindowClose) {
-                    send_close_request(display, window);
-                } else {
-                    const QString id = QString::number(window);
-                    xdotool(display, {"windowfocus", "--sync", id}) && xdotool(display, {"key", "ctrl+q"});
-                }
-            }
-            return eventually([&] { return windows_of(display, program.pid()).empty(); },
-                              std::chrono::seconds(2));
-        },
-        std::chrono::seconds(60));
+    const auto windows = windows_of(display, program.pid());
+    if (windows.empty()) return true;
+    for (const unsigned long window : windows) {
+        if (how == QuitBy::WindowClose) {
+            if (!send_close_request(display, window)) return false;
+        } else {
+            const QString id = QString::number(window);
+            if (!xdotool(display, {"windowfocus", "--sync", id}) || !xdotool(display, {"key", "ctrl+q"}))
+                return false;
+            break;
+        }
+    }
+    return eventually([&] { return windows_of(display, program.pid()).empty(); }, kAnswerLimit);
 }
 
-bool close_until_the_quit_begins(const std::string& display, const Program& program,
+bool close_and_wait_for_the_quit(const std::string& display, const Program& program,
                                  const std::filesystem::path& socket) {
-    const auto quitting = [&] { return !program.running() || !std::filesystem::exists(socket); };
-    eventually(
-        [&] {
-            for (const unsigned long window : windows_of(display, program.pid()))
-                send_close_request(display, window);
-            return eventually(quitting, std::chrono::seconds(2));
-        },
-        std::chrono::seconds(60));
-    return quitting();
+    for (const unsigned long window : windows_of(display, program.pid())) {
+        if (!send_close_request(display, window)) return false;
+    }
+    return eventually([&] { return !program.running() || !std::filesystem::exists(socket); }, kAnswerLimit);
 }
 
 bool send_close_request(const std::string& display, unsigned long window) {
@@ -216,6 +208,21 @@ QImage grab_screen(const std::string& display) {
     }
     xcb_disconnect(connection);
     return image;
+}
+
+QImage wait_for_screen(const std::string& display, const std::function<bool(const QImage&)>& shows,
+                       const QRect& area, std::chrono::milliseconds still, std::chrono::milliseconds limit) {
+    QImage screen;
+    if (!eventually(
+            [&] {
+                screen = grab_screen(display);
+                return !screen.isNull() && shows(screen);
+            },
+            limit))
+        return {};
+    const QImage settled = wait_for_still_area(display, area, still);
+    // What it shows is checked again on the settled screen: a fade can pass through it on its way.
+    return !settled.isNull() && shows(settled) ? settled : QImage();
 }
 
 QImage wait_for_still_area(const std::string& display, const QRect& area, std::chrono::milliseconds still,

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,16 +63,20 @@ std::optional<QByteArray> run_x_client(const std::string& display, const QString
 // answered a round trip made after it, so the request was read before the connection closed.
 bool send_close_request(const std::string& display, unsigned long window);
 
+// How long a request made once may take to be answered: far longer than a loaded machine needs to
+// read it and act. Nothing is asked again meanwhile, so a request the program lets go by fails.
+inline constexpr std::chrono::seconds kAnswerLimit{60};
+
 // How a person ends the program from its window.
 enum class QuitBy { WindowClose, CtrlQ };
-// Ends the program so, asking again while a window of it stays on screen, as a person would; true once
-// none is left.
+// Ends the program so, once: a close request to each of its windows, or Ctrl+Q to the first; true once
+// none is left on screen.
 bool quit_from_window(const std::string& display, const Program& program, QuitBy how);
 
-// Asks the program's windows to close until its quit begins, whose first step removes the instance socket
-// at `socket` (or until it ended): again every 2 s, as a person would. True once the quit began; what the
-// quit itself takes is then the caller's to time.
-bool close_until_the_quit_begins(const std::string& display, const Program& program,
+// Asks each of the program's windows to close, once, and waits until its quit begins, whose first step
+// removes the instance socket at `socket` (or until it ended); true once it began. What the quit itself
+// takes is then the caller's to time.
+bool close_and_wait_for_the_quit(const std::string& display, const Program& program,
                                  const std::filesystem::path& socket);
 
 // Runs xdotool with `args` on `display`; its standard output, or nothing when it failed.
@@ -82,6 +87,13 @@ QRect window_geometry(const std::string& display, unsigned long window);
 
 // The whole screen as the X server holds it; a null image when that failed.
 QImage grab_screen(const std::string& display);
+
+// The whole screen once it `shows` what a test waits for, then once `area` of it has stayed the same
+// for `still`, so what still moves there (a scroll, a fade) has ended; a null image when it never showed
+// that within `limit`.
+QImage wait_for_screen(const std::string& display, const std::function<bool(const QImage&)>& shows,
+                       const QRect& area, std::chrono::milliseconds still,
+                       std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The whole screen once `area` of it has stayed the same for `still` (scrolling and drawing there have
 // ended), after it first differed from `before` when that is given; a null image when that never came.
