@@ -2,14 +2,13 @@
 #include "app/shell/log_targets.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QWindow>
 
 #include "app/shell/caret_rest.h"
 #include "app/shell/source_choice.h"
 #include "framework/main_thread.h"
 #include "platform/app_info.h"
+#include "platform/browser.h"
 #include "platform/crash/store.h"
 #include "platform/log.h"
 #include "platform/login_item.h"
@@ -27,7 +26,9 @@ framework::Clock& clock_of(const ShellStart& start) {
 }
 
 bool open_in_browser(const std::string& url) {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    const auto opened = platform::open_in_browser(url);
+    if (!opened) platform::log::warn(kShellTarget, "could not open the browser: " + opened.error().display());
+    return opened.has_value();
 }
 
 // The start's hook in tests, the system's browser otherwise.

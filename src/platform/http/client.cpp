@@ -144,10 +144,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
             exchange.head_complete = true;
             exchange.response.status = static_cast<int>(status);
             const bool skipped = exchange.request->success_body == SuccessBody::Skip && is_success(status);
-            if (!skipped && exchange.announced_length &&
-                *exchange.announced_length > exchange.max_body_bytes) {
-                exchange.own_failure = larger_than(exchange.max_body_bytes);
-                return 0;
+            if (!skipped && exchange.announced_length) {
+                if (*exchange.announced_length > exchange.max_body_bytes) {
+                    exchange.own_failure = larger_than(exchange.max_body_bytes);
+                    return 0;
+                }
+                // The whole body's room at once: no copy while it arrives.
+                exchange.response.body.reserve(static_cast<std::size_t>(*exchange.announced_length));
             }
         }
         return line.size();
@@ -172,6 +175,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     return line.size();
 }
 
+// Doubles the body's room as a string would, but a step past half the cap goes to the cap itself: the room
+// never passes the cap, and a copy into new room holds at most the cap (the old room and as much again).
+void make_room(std::string& body, std::size_t needed, std::size_t cap) {
+    if (needed <= body.capacity()) return;
+    std::size_t room = std::max(needed, body.capacity() * 2);
+    if (room > cap / 2) room = cap;
+    body.reserve(room);
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& exchange = *static_cast<Exchange*>(user);
     const std::size_t bytes = size * count;
@@ -184,6 +196,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         exchange.own_failure = larger_than(exchange.max_body_bytes);
         return 0;
     }
+    make_room(exchange.response.body, exchange.response.body.size() + bytes, exchange.max_body_bytes);
     exchange.response.body.append(data, bytes);
     if (exchange.request->on_read && is_success(status)) exchange.request->on_read(exchange.response, bytes);
     return bytes;

@@ -1,21 +1,17 @@
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <atomic>
 #include <cerrno>
 #include <thread>
 
+#include "platform/child_process.h"
 #include "platform/instance.h"
 #include "platform/local_socket.h"
 #include "platform/native_crash/crash_handler.h"
 #include "platform/native_crash/native_crash.h"
-
-extern char** environ;
 
 namespace platform::native_crash {
 namespace {
@@ -31,31 +27,6 @@ public:
     StartUnderWay(const StartUnderWay&) = delete;
     StartUnderWay& operator=(const StartUnderWay&) = delete;
 };
-
-base::Result<pid_t> spawn_monitor(const std::filesystem::path& executable,
-                                  const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::string program = executable.string();
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int fd : {0, 1, 2}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    }
-    // Nothing else of ours goes along, whatever a library opened without close-on-exec: a monitor
-    // holding the instance's socket would keep it answering after a crash.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = 0;
-    const int code = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (code != 0)
-        return std::unexpected(base::Error("starting the crash monitor", base::system_error(code)));
-    return pid;
-}
 
 bool has_exited(pid_t pid) {
     int status = 0;
@@ -104,8 +75,9 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
     std::vector<std::string> arguments = launch.leading_arguments;
     arguments.insert(arguments.end(), {"--crash-monitor", socket_path.string(), crashes_folder.string(),
                                        std::to_string(::getpid())});
-    auto monitor = spawn_monitor(executable, arguments);
-    if (!monitor) return std::unexpected(monitor.error());
+    // A monitor holding the instance's socket would keep it answering after a crash.
+    auto monitor = start_child(executable, arguments);
+    if (!monitor) return std::unexpected(base::Error("starting the crash monitor", monitor.error()));
     const pid_t pid = *monitor;
     const auto started = std::chrono::steady_clock::now();
     // Where ptrace is limited to ancestors, the monitor needs this to read our memory.
@@ -119,7 +91,7 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
                 return std::unexpected(base::Error("attaching the crash handler", installed.error()));
             }
             // It runs until this process ends; reaped here if it ends first.
-            std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+            reap_when_it_ends(pid);
             return {};
         }
         const bool exited = has_exited(pid);

@@ -1,8 +1,6 @@
 #include "platform/updates/install.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,36 +9,16 @@
 #include "base/atomic_file.h"
 #include "base/utf8.h"
 #include "base/uuid.h"
+#include "platform/child_process.h"
 #include "platform/updates/errors.h"
-
-extern char** environ;
 
 namespace platform::updates {
 namespace {
 
 base::Result<void> start_installer(const std::filesystem::path& path) {
-    std::string file = path.string();
-    std::string p = "/P", r = "/R", ns = "/NS";
-    char* argv[] = {file.data(), p.data(), r.data(), ns.data(), nullptr};
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session, with no signal blocked, so it outlives the program that quits for it.
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-    // It gets /dev/null for its standard streams and nothing else of ours: it outlives the program, and a
-    // copy of the program's socket or of a pipe its starter reads would keep either open meanwhile.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int fd : {0, 1, 2})
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = -1;
-    const int started = posix_spawn(&pid, file.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (started != 0) return std::unexpected(starting_error(path, base::system_error(started)));
+    // Its own session, so it outlives the program that quits for it.
+    auto started = start_child(path, {"/P", "/R", "/NS"}, {.own_session = true});
+    if (!started) return std::unexpected(starting_error(path, started.error()));
     return {};
 }
 

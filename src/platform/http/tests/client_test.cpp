@@ -226,6 +226,67 @@ TEST(ClientTest, ABodyOverTheCapFailsAfterTheHead) {
     EXPECT_EQ(response.error().text, "the answer is larger than 1024 bytes");
 }
 
+// The body's room, read after each read: an endless answer without a length never gets room past the cap,
+// and no growth copies more than the cap holds (the old room, and as much again in the new); an announced
+// length is reserved before the first read, once.
+TEST(ClientTest, TheBodysRoomNeverPassesTheCapAndAnAnnouncedLengthIsReservedOnce) {
+    constexpr std::size_t kCap = 4 << 20;
+    constexpr std::size_t kAnnounced = 3 << 20;
+    loopback_server::Server server;
+    server.routes().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [](std::size_t, httplib::DataSink& sink) {
+                                                  const std::string chunk(64 * 1024, 'e');
+                                                  return sink.write(chunk.data(), chunk.size());
+                                              });
+    });
+    server.routes().Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [](std::size_t offset, httplib::DataSink& sink) {
+                                                  if (offset >= kAnnounced) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  const std::string chunk(64 * 1024, 'c');
+                                                  return sink.write(chunk.data(), chunk.size());
+                                              });
+    });
+    server.answer("/announced", 200, std::string(kAnnounced, 'a'), "application/octet-stream");
+    const struct {
+        const char* path;
+        bool fits;
+        bool announced;
+    } cases[] = {
+        {"/endless", false, false},
+        {"/chunked", true, false},
+        {"/announced", true, true},
+    };
+    const Client client = make_client({.user_agent = "t", .max_body_bytes = kCap});
+    for (const auto& c : cases) {
+        std::vector<std::size_t> rooms;
+        Request request{Method::Get, server.url(c.path)};
+        request.on_read = [&](const Response& so_far, std::size_t) {
+            if (rooms.empty() || rooms.back() != so_far.body.capacity())
+                rooms.push_back(so_far.body.capacity());
+        };
+        const auto response = client.send(request);
+        ASSERT_EQ(response.has_value(), c.fits) << c.path;
+        if (!c.fits) {
+            EXPECT_EQ(response.error().text, "the answer is larger than 4194304 bytes");
+        }
+        ASSERT_FALSE(rooms.empty()) << c.path;
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            EXPECT_LE(rooms[i], kCap) << c.path << " room " << i;
+            if (i > 0) {
+                EXPECT_LE(2 * rooms[i - 1], kCap) << c.path << " grew from " << rooms[i - 1];
+            }
+        }
+        if (c.announced) {
+            EXPECT_EQ(rooms, std::vector<std::size_t>{kAnnounced}) << c.path;
+        }
+    }
+}
+
 TEST(ClientTest, AContentLengthThatIsNoNumberFailsTheHead) {
     RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 1,000\r\nConnection: close\r\n\r\n{}");
     const auto response = make_client().send(Request{Method::Get, raw.url()});
