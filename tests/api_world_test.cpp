@@ -208,7 +208,8 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         const auto failed_at = Clock::now();
         if (!c.times) {
             // Home's notice is drawn once its retry button is: a run of the kit's button fill (the light
-            // theme's, the program's first) as wide as the button across the rooms section.
+            // theme's, the program's first) as wide as the button, in the rooms section's top 90 pixels:
+            // above where the retry button of "For you" comes even when the rooms section shows nothing.
             const auto holds_a_button = [](const QImage& area) {
                 for (int y = 0; y < area.height(); ++y) {
                     int run = 0;
@@ -222,7 +223,7 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
             QImage failed;
             ASSERT_TRUE(eventually([&] {
                 failed = grab_screen(display.name());
-                return holds_a_button(failed.copy(rooms(frame)));
+                return holds_a_button(failed.copy(rooms(frame).adjusted(0, 0, 0, -30)));
             })) << "Home's notice was not drawn\n"
                 << profile.log_text();
             keep(failed, std::string(c.what) + "-failed");
