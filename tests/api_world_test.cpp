@@ -206,9 +206,25 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
         })) << profile.log_text();
         const auto failed_at = Clock::now();
         if (!c.times) {
-            // Home has drawn the failure long before the refresh thread reads again, 10 s after the first.
-            std::this_thread::sleep_for(1500ms);
-            const QImage failed = grab_screen(display.name());
+            // Home's notice is drawn once its retry button is: a run of the kit's button fill (the light
+            // theme's, the program's first) as wide as the button, in the rooms section's top 90 pixels:
+            // above where the retry button of "For you" comes even when the rooms section shows nothing.
+            const auto holds_a_button = [](const QImage& area) {
+                for (int y = 0; y < area.height(); ++y) {
+                    int run = 0;
+                    for (int x = 0; x < area.width(); ++x) {
+                        run = (area.pixel(x, y) & 0xffffff) == 0xebe9e3 ? run + 1 : 0;
+                        if (run >= 80) return true;
+                    }
+                }
+                return false;
+            };
+            QImage failed;
+            ASSERT_TRUE(eventually([&] {
+                failed = grab_screen(display.name());
+                return holds_a_button(failed.copy(rooms(frame).adjusted(0, 0, 0, -30)));
+            })) << "Home's notice was not drawn\n"
+                << profile.log_text();
             keep(failed, std::string(c.what) + "-failed");
             empty_rail = failed.copy(rail(frame));
             notice = failed.copy(rooms(frame));

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-
+#include <fstream>
 #include <vector>
 
 #include "platform/folders.h"
@@ -52,6 +54,33 @@ TEST(LaunchTest, FiveLaunchesAtOnceGiveExactlyOnePrimary) {
         }
     }
     EXPECT_EQ(running, 1);
+}
+
+// The flags of descriptor `fd` of process `pid` as the kernel shows them; none when it is not open.
+std::optional<int> descriptor_flags(qint64 pid, int fd) {
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with("flags:")) return std::stoi(line.substr(6), nullptr, 8);
+    }
+    return std::nullopt;
+}
+
+// What the program inherits without close-on-exec (a pipe here) would reach every program it starts, the
+// browser opened for a link among them.
+TEST(LaunchTest, DescriptorsInheritedWithoutCloseOnExecAreCloseOnExecInTheProgram) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);  // no O_CLOEXEC: the program inherits both ends as they are
+    Profile profile;
+    Program program(profile, {});
+    ::close(ends[0]);
+    ::close(ends[1]);
+    // The socket comes long after the program's first step.
+    ASSERT_TRUE(eventually([&] { return fs::exists(profile.socket_path()); })) << program.standard_error();
+    for (const int fd : ends) {
+        const auto flags = descriptor_flags(program.pid(), fd);
+        ASSERT_TRUE(flags) << "the program did not inherit descriptor " << fd;
+        EXPECT_NE(*flags & O_CLOEXEC, 0) << "descriptor " << fd << " stays open across exec";
+    }
 }
 
 TEST(LaunchTest, AStaleSocketFileIsTakenOver) {

@@ -31,13 +31,20 @@ def main() -> int:
         print("no C++ files found")
         return 1
     differing = set()
+    unchecked = False
     for start in range(0, len(files), BATCH):
         batch = files[start:start + BATCH]
         result = subprocess.run([clang_format, "--dry-run", "--Werror", f"--style=file:{root / '.clang-format'}",
                                  *map(str, batch)], capture_output=True, text=True, cwd=root)
         if result.returncode != 0:
             print(result.stderr, end="")
-            differing.update(p for p in batch if str(p) in result.stderr)
+            named = {p for p in batch if str(p) in result.stderr}
+            differing.update(named)
+            # A failure that names no file (a style file it cannot read, say) checked nothing.
+            unchecked = unchecked or not named
+    if unchecked:
+        print(f"{clang_format} failed without checking the files; see its message above")
+        return 1
     if differing:
         print(f"{len(differing)} file(s) differ from {clang_format}; "
               f"format them with: {clang_format} -i <file>")
