@@ -1,11 +1,13 @@
 // A world of two servers of 20,000 members each: the members panel's open, a key typed in the composer
 // and a start of the messages page, beside the same start over the example source. CPU time is the GUI
-// thread's (the software renderer draws on it); "grown_MiB" is the resident growth of one open.
+// thread's (the software renderer draws on it); "grown_MiB" is the largest resident growth of one open
+// (the first, before the allocator holds memory to reuse).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -125,14 +127,14 @@ void MembersPanelOpen(benchmark::State& state) {
         const double before = resident_mib();
         framework::update([&] { page->view().toggle_members(); });
         page->draw();
-        grown += resident_mib() - before;
+        grown = std::max(grown, resident_mib() - before);
         state.PauseTiming();
         if (page->find("members") == nullptr) state.SkipWithError("the panel did not open");
         framework::update([&] { page->view().toggle_members(); });
         page->draw();
         state.ResumeTiming();
     }
-    state.counters["grown_MiB"] = benchmark::Counter(grown, benchmark::Counter::kAvgIterations);
+    state.counters["grown_MiB"] = grown;
 }
 BENCHMARK(MembersPanelOpen)->Unit(benchmark::kMillisecond);
 
