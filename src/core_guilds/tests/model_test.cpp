@@ -158,6 +158,11 @@ TEST(SnapshotTest, PersonLookupsFollowTheListThroughCopiesAndChanges) {
     EXPECT_EQ(copy.person(PersonId("bruno")), &copy.people[1]);  // the copy's own person
     EXPECT_EQ(copy, snapshot);
 
+    // The same length in the same storage: a found entry with another id tells the list changed.
+    snapshot.people = {Person("bruno", "Bruno Lima"), Person("ana", "Ana Lima"), Person("eva", "Eva")};
+    EXPECT_EQ(snapshot.person(PersonId("bruno")), &snapshot.people[0]);
+    EXPECT_EQ(snapshot.person(PersonId("eva")), &snapshot.people[2]);
+
     snapshot.people.emplace_back("carla", "Carla");
     ASSERT_NE(snapshot.person(PersonId("carla")), nullptr);
     EXPECT_EQ(snapshot.person(PersonId("carla"))->name, "Carla");
