@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -24,9 +25,45 @@ std::string first_word(std::string_view name) {
 Person::Person(std::string_view id_, std::string_view name_)
     : id(id_), name(name_), first_name(first_word(name_)) {}
 
+struct PeopleIndex::Table {
+    const Person* storage = nullptr;
+    std::size_t length = 0;
+    std::unordered_map<PersonId, std::size_t> positions;
+};
+
+PeopleIndex& PeopleIndex::operator=(const PeopleIndex& other) {
+    table_.store(other.table_.load());
+    return *this;
+}
+
+PeopleIndex::~PeopleIndex() = default;
+
+std::shared_ptr<const PeopleIndex::Table> PeopleIndex::table_for(const std::vector<Person>& people) const {
+    auto table = std::make_shared<Table>();
+    table->storage = people.data();
+    table->length = people.size();
+    table->positions.reserve(people.size());
+    // emplace keeps the first of a repeated id, as a search from the front would find.
+    for (std::size_t i = 0; i < people.size(); ++i) table->positions.emplace(people[i].id, i);
+    table_.store(table);
+    return table;
+}
+
+const Person* PeopleIndex::find(const std::vector<Person>& people, const PersonId& id) const {
+    std::shared_ptr<const Table> table = table_.load();
+    if (!table || table->storage != people.data() || table->length != people.size()) {
+        table = table_for(people);
+    }
+    auto it = table->positions.find(id);
+    if (it != table->positions.end() && people[it->second].id != id) {
+        table = table_for(people);
+        it = table->positions.find(id);
+    }
+    return it == table->positions.end() ? nullptr : &people[it->second];
+}
+
 const Person* Snapshot::person(const PersonId& id) const {
-    const auto it = std::ranges::find(people, id, &Person::id);
-    return it == people.end() ? nullptr : &*it;
+    return people_index.find(people, id);
 }
 
 const Server* Snapshot::server(const ServerId& id) const {

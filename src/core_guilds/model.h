@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,10 +73,34 @@ struct Server {
     bool operator==(const Server&) const = default;
 };
 
+// Where each person of a list stands, by id: made on the first lookup, and again once the list holds
+// other storage or another length, or a found entry has another id. Copies share it; it takes no part in
+// equality. A snapshot is made anew, not edited after its first lookup: an entry given a new id in place
+// goes unfound until the list changes its length.
+class PeopleIndex {
+public:
+    PeopleIndex() = default;
+    PeopleIndex(const PeopleIndex& other) : table_(other.table_.load()) {}
+    PeopleIndex& operator=(const PeopleIndex& other);
+    ~PeopleIndex();
+
+    // The first person of `people` with `id`; null when none has it.
+    [[nodiscard]] const Person* find(const std::vector<Person>& people, const PersonId& id) const;
+    bool operator==(const PeopleIndex&) const { return true; }
+
+private:
+    struct Table;
+    [[nodiscard]] std::shared_ptr<const Table> table_for(const std::vector<Person>& people) const;
+
+    // Atomic: two threads may read one snapshot, and the first lookup writes.
+    mutable std::atomic<std::shared_ptr<const Table>> table_;
+};
+
 struct Snapshot {
     std::vector<Person> people;
     std::vector<Server> servers;
     std::optional<PersonId> me;  // absent while nobody is signed in
+    PeopleIndex people_index;    // for person(): a lookup costs the same among 20 people or 40,000
 
     // The person or server with `id`; null when this snapshot has none.
     [[nodiscard]] const Person* person(const PersonId& id) const;

@@ -1,18 +1,36 @@
 // The storefront world for runs by hand: serves until interrupted. Start the program with the two lines
 // it prints in its environment; signing in asks nothing and comes straight back.
+// `--members N` gives every server N members, for a large server.
+#include <charconv>
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include "loopback_world/world.h"
 
-int main() {
+int main(int argc, char** argv) {
+    loopback_world::Data data = loopback_world::seed();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::size_t count = 0;
+        const char* text = i + 1 < argc ? argv[i + 1] : "";
+        const char* end = text + std::strlen(text);
+        const auto [stop, error] = std::from_chars(text, end, count);
+        if (arg != "--members" || error != std::errc() || stop != end || text == end) {
+            std::cerr << "usage: loopback-world [--members N]\n";
+            return 2;
+        }
+        loopback_world::fill_members(data, count);
+        ++i;
+    }
     sigset_t stop_signals;
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);
     sigaddset(&stop_signals, SIGTERM);
     // Blocked before the server's threads start, so only the wait below takes them.
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-    loopback_world::World world;
+    loopback_world::World world(std::move(data));
     std::cout << "TAVIX_AUTH_ISSUER=" << world.issuer() << "\nTAVIX_API_RESOURCE=" << world.resource()
               << std::endl;
     int received = 0;

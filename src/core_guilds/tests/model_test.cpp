@@ -148,4 +148,31 @@ TEST(SnapshotTest, FindsAPersonAndAServerByIdOrNone) {
 }
 
 }  // namespace
+// person() goes through an index made on the first lookup: it must follow the list it is asked about.
+TEST(SnapshotTest, PersonLookupsFollowTheListThroughCopiesAndChanges) {
+    Snapshot snapshot;
+    snapshot.people = {Person("ana", "Ana Lima"), Person("bruno", "Bruno"), Person("ana", "Ana Outra")};
+    EXPECT_EQ(snapshot.person(PersonId("ana")), &snapshot.people[0]);  // the first of a repeated id
+
+    const Snapshot copy = snapshot;
+    EXPECT_EQ(copy.person(PersonId("bruno")), &copy.people[1]);  // the copy's own person
+    EXPECT_EQ(copy, snapshot);
+
+    // The same length in the same storage: a found entry with another id tells the list changed.
+    snapshot.people = {Person("bruno", "Bruno Lima"), Person("ana", "Ana Lima"), Person("eva", "Eva")};
+    EXPECT_EQ(snapshot.person(PersonId("bruno")), &snapshot.people[0]);
+    EXPECT_EQ(snapshot.person(PersonId("eva")), &snapshot.people[2]);
+
+    snapshot.people.emplace_back("carla", "Carla");
+    ASSERT_NE(snapshot.person(PersonId("carla")), nullptr);
+    EXPECT_EQ(snapshot.person(PersonId("carla"))->name, "Carla");
+
+    snapshot.people = {Person("bruno", "Bruno Lima"), Person("dora", "Dora")};
+    EXPECT_EQ(snapshot.person(PersonId("ana")), nullptr);
+    EXPECT_EQ(snapshot.person(PersonId("bruno")), &snapshot.people[0]);
+    snapshot.people.erase(snapshot.people.begin());
+    EXPECT_EQ(snapshot.person(PersonId("bruno")), nullptr);
+    EXPECT_EQ(snapshot.person(PersonId("dora")), &snapshot.people[0]);
+}
+
 }  // namespace core_guilds

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core_guilds/guilds.h"
 #include "framework/entity.h"
@@ -23,48 +24,48 @@ const core_guilds::Server* find_server(const Snapshot& snapshot,
     return server ? snapshot.server(*server) : nullptr;
 }
 
-MemberLine person_line(const Snapshot& snapshot, const PersonId& id) {
+MemberRow person_row(const Snapshot& snapshot, const PersonId& id) {
     const core_guilds::Person* person = snapshot.person(id);
-    MemberLine line;
-    line.id = QStringLiteral("members-") + text_of(id.text());
-    line.name = person ? text_of(person->name) : ui_kit::i18n::t("app.someone");
-    line.own = snapshot.me == id;
-    line.label = line.own ? ui_kit::i18n::t("guilds.you") : line.name;
-    return line;
+    MemberRow row;
+    row.person = id;
+    row.name = person ? text_of(person->name) : ui_kit::i18n::t("app.someone");
+    row.own = snapshot.me == id;
+    row.label = row.own ? ui_kit::i18n::t("guilds.you") : row.name;
+    return row;
 }
 
-MemberLine section_line(const char* key) {
-    return {MemberLine::Kind::Section, QString::fromLatin1(key), ui_kit::i18n::t(key)};
+MemberRow section_row(const char* key) {
+    return {.kind = MemberRow::Kind::Section, .section = key};
 }
 
 }  // namespace
 
-std::vector<MemberLine> member_lines(const Snapshot& snapshot,
-                                     const std::optional<core_guilds::ServerId>& server) {
-    std::vector<MemberLine> lines;
+std::vector<MemberRow> member_rows(const Snapshot& snapshot,
+                                   const std::optional<core_guilds::ServerId>& server) {
+    std::vector<MemberRow> rows;
     const core_guilds::Server* found = find_server(snapshot, server);
-    std::vector<PersonId> in_rooms;
+    std::unordered_set<PersonId> in_rooms;
     if (found) {
+        rows.reserve(found->members.size() + 2);
         for (const core_guilds::Room& room : found->rooms) {
+            const QString room_name = text_of(room.name);
             for (const core_guilds::RoomMember& member : room.people) {
-                if (in_rooms.empty()) lines.push_back(section_line("messages.members.in_rooms"));
-                MemberLine line = person_line(snapshot, member.person);
-                line.live = member.live;
-                if (!member.live) line.room = text_of(room.name);
-                lines.push_back(std::move(line));
-                in_rooms.push_back(member.person);
+                if (in_rooms.empty()) rows.push_back(section_row("messages.members.in_rooms"));
+                MemberRow row = person_row(snapshot, member.person);
+                row.live = member.live;
+                if (!member.live) row.room = room_name;
+                rows.push_back(std::move(row));
+                in_rooms.insert(member.person);
             }
         }
     }
-    lines.push_back(section_line("messages.members.title"));
+    rows.push_back(section_row("messages.members.title"));
     if (found) {
         for (const PersonId& member : found->members) {
-            if (std::ranges::find(in_rooms, member) == in_rooms.end()) {
-                lines.push_back(person_line(snapshot, member));
-            }
+            if (!in_rooms.contains(member)) rows.push_back(person_row(snapshot, member));
         }
     }
-    return lines;
+    return rows;
 }
 
 std::vector<MemberFace> member_faces(const Snapshot& snapshot,
@@ -81,6 +82,8 @@ std::vector<MemberFace> member_faces(const Snapshot& snapshot,
     }
     return faces;
 }
+
+ServerPeople::ServerPeople(QObject* parent) : QObject(parent), rows_(new MemberRows(this)) {}
 
 QObject* ServerPeople::guilds() const {
     return guilds_.data();
@@ -102,12 +105,23 @@ void ServerPeople::set_view(MessagesView* view) {
     observe_sources();
 }
 
+ServerPeople::Shown ServerPeople::shown() const {
+    if (!view_) return {};
+    return {view_->server(), view_->side_panel().kind == SidePanel::Kind::Members};
+}
+
 void ServerPeople::observe_sources() {
     subscriptions_.clear();
     // The language too: the section titles and "You" are catalog texts.
-    for (framework::Entity* source : std::initializer_list<framework::Entity*>{
-             guilds_.data(), view_.data(), &ui_kit::i18n::translations()}) {
+    for (framework::Entity* source :
+         std::initializer_list<framework::Entity*>{guilds_.data(), &ui_kit::i18n::translations()}) {
         if (source) subscriptions_ += framework::observe(*source, [this] { refresh(); });
+    }
+    // The view notifies on every key in a composer: only its open server and panel count here.
+    if (view_) {
+        subscriptions_ += framework::observe(*view_, [this] {
+            if (shown() != shown_) refresh();
+        });
     }
     emit sourcesChanged();
     refresh();
@@ -116,29 +130,22 @@ void ServerPeople::observe_sources() {
 void ServerPeople::refresh() {
     const Snapshot empty;
     const Snapshot& snapshot = guilds_ ? guilds_->snapshot() : empty;
-    const std::optional<core_guilds::ServerId> server = view_ ? view_->server() : std::nullopt;
-    const core_guilds::Server* found = find_server(snapshot, server);
+    shown_ = shown();
+    const core_guilds::Server* found = find_server(snapshot, shown_.server);
 
     QString name = found ? text_of(found->name) : QString();
     QVariantList faces;
-    for (const MemberFace& face : member_faces(snapshot, server)) {
+    for (const MemberFace& face : member_faces(snapshot, shown_.server)) {
         faces.push_back(QVariantMap{{"name", face.name}, {"own", face.own}});
     }
-    QVariantList members;
-    for (const MemberLine& line : member_lines(snapshot, server)) {
-        members.push_back(QVariantMap{{"section", line.kind == MemberLine::Kind::Section},
-                                      {"lineId", line.id},
-                                      {"label", line.label},
-                                      {"name", line.name},
-                                      {"own", line.own},
-                                      {"room", line.room},
-                                      {"live", line.live}});
+    // A closed panel holds no rows: nothing here grows with the server then.
+    rows_->set_rows(shown_.listing ? member_rows(snapshot, shown_.server) : std::vector<MemberRow>{});
+    if (name != server_name_ || faces != faces_) {
+        server_name_ = std::move(name);
+        faces_ = std::move(faces);
+        emit changed();
     }
-    if (name == server_name_ && faces == faces_ && members == members_) return;
-    server_name_ = std::move(name);
-    faces_ = std::move(faces);
-    members_ = std::move(members);
-    emit changed();
+    emit refreshed();
 }
 
 }  // namespace feature_messages::ui

@@ -11,6 +11,7 @@
 
 #include "core_guilds/model.h"
 #include "feature_messages/messages_view.h"
+#include "feature_messages/ui/member_rows.h"
 #include "framework/subscription.h"
 
 namespace core_guilds {
@@ -19,23 +20,10 @@ class Guilds;
 
 namespace feature_messages::ui {
 
-// One line of the members panel: a section head or a person.
-struct MemberLine {
-    enum class Kind : std::uint8_t { Section = 0, Person = 1 };
-    Kind kind = Kind::Person;
-    QString id;     // element id: "members-" and the person's id; the section's catalog key for a head
-    QString label;  // the section title, "You" for the signed-in person, else the name
-    QString name;   // the person's display name, for the initials
-    bool own = false;
-    QString room;  // the room's name for a person in a room who is not live
-    bool live = false;
-    bool operator==(const MemberLine&) const = default;
-};
-
 // The members panel of `server`: who is in one of its rooms (rooms and their people in order), then the
 // other members in member order. Texts in the active language.
-std::vector<MemberLine> member_lines(const core_guilds::Snapshot& snapshot,
-                                     const std::optional<core_guilds::ServerId>& server);
+std::vector<MemberRow> member_rows(const core_guilds::Snapshot& snapshot,
+                                   const std::optional<core_guilds::ServerId>& server);
 
 // One avatar of the header's member faces.
 struct MemberFace {
@@ -48,8 +36,9 @@ struct MemberFace {
 std::vector<MemberFace> member_faces(const core_guilds::Snapshot& snapshot,
                                      const std::optional<core_guilds::ServerId>& server);
 
-// The people of the open server for the messages page: the header's faces and name, the members panel.
-// Follows `Guilds` and the view's open channel.
+// The people of the open server for the messages page: the header's faces and name, and the members
+// panel's rows while the panel is shown (none otherwise). Follows `Guilds`, the language, and of the view
+// only the open server and whether the panel is shown: a draft or a scroll there costs nothing here.
 class ServerPeople : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -57,9 +46,9 @@ class ServerPeople : public QObject {
     Q_PROPERTY(feature_messages::MessagesView* view READ view WRITE set_view NOTIFY sourcesChanged)
     Q_PROPERTY(QString serverName READ server_name NOTIFY changed)
     Q_PROPERTY(QVariantList faces READ faces NOTIFY changed)
-    Q_PROPERTY(QVariantList members READ members NOTIFY changed)
+    Q_PROPERTY(QAbstractItemModel* members READ members CONSTANT)
 public:
-    using QObject::QObject;
+    explicit ServerPeople(QObject* parent = nullptr);
 
     [[nodiscard]] QObject* guilds() const;
     [[nodiscard]] MessagesView* view() const;
@@ -67,22 +56,32 @@ public:
     void set_view(MessagesView* view);
     [[nodiscard]] QString server_name() const { return server_name_; }
     [[nodiscard]] QVariantList faces() const { return faces_; }
-    [[nodiscard]] QVariantList members() const { return members_; }
+    [[nodiscard]] MemberRows* members() const { return rows_; }
 
 signals:
     void sourcesChanged();
     void changed();
+    // After each recomputation from the sources, whether or not anything changed.
+    void refreshed();
 
 private:
+    // What of the view the people depend on.
+    struct Shown {
+        std::optional<core_guilds::ServerId> server;
+        bool listing = false;  // the members panel is shown
+        bool operator==(const Shown&) const = default;
+    };
+    [[nodiscard]] Shown shown() const;
     void observe_sources();
     void refresh();
 
     QPointer<core_guilds::Guilds> guilds_;
     QPointer<MessagesView> view_;
     framework::Subscriptions subscriptions_;
+    Shown shown_;
     QString server_name_;
     QVariantList faces_;
-    QVariantList members_;
+    MemberRows* rows_;
 };
 
 }  // namespace feature_messages::ui

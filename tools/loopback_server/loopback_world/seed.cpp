@@ -96,6 +96,15 @@ Guild quiet() {
 
 }  // namespace
 
+void fill_members(Data& data, std::size_t count) {
+    for (Guild& guild : data.guilds) {
+        for (std::size_t i = guild.members.size() + 1; guild.members.size() < count; ++i) {
+            const std::string n = std::to_string(i);
+            guild.members.push_back({"gen-" + n, "Member " + n, "member" + n});
+        }
+    }
+}
+
 Data seed() {
     Data data;
     data.guilds = {book_club(), rpg(), quiet()};

@@ -97,6 +97,9 @@ struct Data {
 
 // The seed: servers and messages with the edge cases a client must map right.
 Data seed();
+// Fills every server of `data` with generated members ("gen-1", "Member 1", ...) after its own, until it
+// lists `count`; a server listing as many already keeps its own. For a large server by hand.
+void fill_members(Data& data, std::size_t count);
 
 class World {
 public:

@@ -1,0 +1,186 @@
+// A world of two servers of 20,000 members each: the members panel's open, a key typed in the composer
+// and a start of the messages page, beside the same start over the example source. CPU time is the GUI
+// thread's (the software renderer draws on it); "grown_MiB" is the largest resident growth of one open
+// (the first, before the allocator holds memory to reuse).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core_guilds/example_data.h"
+#include "feature_messages/tests/view_fixture.h"
+#include "framework/main_thread.h"
+#include "framework/update.h"
+#include "perf/memory.h"
+#include "test_support/qml_fixture.h"
+#include "ui_kit/asset_image_provider.h"
+#include "ui_kit/embedded_fonts.h"
+#include "ui_kit/tests/theme_fixture.h"
+#include "ui_kit/theme.h"
+
+namespace {
+
+using feature_messages::MessagesServices;
+using feature_messages::MessagesView;
+using feature_messages::testing::FakeSource;
+using feature_messages::testing::HeldCalls;
+
+constexpr int kMembers = 20'000;
+
+// Two servers, each with a channel, a room of three and `kMembers` members of its own.
+core_guilds::Snapshot two_large_servers() {
+    core_guilds::Snapshot snapshot;
+    snapshot.me = core_guilds::PersonId("me");
+    snapshot.people.emplace_back("me", "Maria Silva");
+    for (const char* id : {"s1", "s2"}) {
+        core_guilds::Server server(id, std::string("Servidor ") + id, "SV");
+        server.channels = {core_guilds::Channel("geral", "Conversa livre")};
+        server.members.emplace_back("me");
+        for (int i = 0; i < kMembers; ++i) {
+            const std::string person = std::string(id) + "-p" + std::to_string(i);
+            snapshot.people.emplace_back(person, "Pessoa " + std::to_string(i) + " de " + id);
+            server.members.emplace_back(person);
+        }
+        core_guilds::Room room("r1", "Sala");
+        for (int i = 0; i < 3; ++i) room.people.push_back({server.members[i + 1], true, i == 0});
+        server.rooms = {room};
+        snapshot.servers.push_back(std::move(server));
+    }
+    return snapshot;
+}
+
+core_guilds::Snapshot example_snapshot() {
+    return *core_guilds::build_example_data()->snapshot();
+}
+
+double resident_mib() {
+    const auto sample = perf::memory_sample();
+    return sample ? static_cast<double>(sample->resident_bytes) / (1024.0 * 1024.0) : 0.0;
+}
+
+void install_theme() {
+    static const bool installed = [] {
+        ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
+        ui_kit::KitTheme::init(std::make_unique<ui_kit::testing::FakeSystemAppearance>(false));
+        return ui_kit::register_embedded_fonts().has_value() &&
+               ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
+    }();
+    (void)installed;
+}
+
+// The messages page over a view of `snapshot` with the first server's channel open, drawn offscreen.
+class Page {
+public:
+    explicit Page(core_guilds::Snapshot snapshot) {
+        install_theme();
+        guilds_.apply(core_guilds::SourceEvent::Snapshot{std::move(snapshot)});
+        view_ = std::make_unique<MessagesView>(
+            framework::Handle<core_guilds::Guilds>(&guilds_), source_, nullptr,
+            MessagesServices{calls_, &time_, [] { return feature_messages::CalendarDay{2026, 3, 7}; }},
+            nullptr);
+        const core_guilds::Server& first = guilds_.snapshot().servers.front();
+        framework::update([&] { view_->open_channel(first.id, first.channels.front().id); });
+        calls_->complete_all();
+        ui_kit::install_asset_images(fixture_.engine());
+        loaded_ = fixture_.load_source(QStringLiteral("import Tavix.Messages\nMessagesPage {}"),
+                                       {{"view", QVariant::fromValue<QObject*>(view_.get())},
+                                        {"guilds", QVariant::fromValue<QObject*>(&guilds_)}},
+                                       {1100, 720}, false);
+        draw();
+    }
+    [[nodiscard]] bool loaded() const { return loaded_; }
+    [[nodiscard]] QString errors() const { return fixture_.errors(); }
+    MessagesView& view() { return *view_; }
+    QQuickItem* find(const char* name) const { return fixture_.find(QString::fromLatin1(name)); }
+
+    // Runs what is due and draws the next frame, as the window would.
+    void draw() {
+        framework::run_until_idle(1000);
+        fixture_.polish();
+        benchmark::DoNotOptimize(fixture_.grab());
+    }
+
+private:
+    test_support::FakeTime time_;
+    core_guilds::Guilds guilds_;
+    std::shared_ptr<FakeSource> source_ = std::make_shared<FakeSource>();
+    std::shared_ptr<HeldCalls> calls_ = std::make_shared<HeldCalls>();
+    std::unique_ptr<MessagesView> view_;
+    test_support::QmlFixture fixture_;
+    bool loaded_ = false;
+};
+
+Page* large_page(benchmark::State& state) {
+    static Page* page = new Page(two_large_servers());
+    if (!page->loaded()) state.SkipWithError(page->errors().toStdString().c_str());
+    return page;
+}
+
+void MembersPanelOpen(benchmark::State& state) {
+    Page* page = large_page(state);
+    double grown = 0;
+    for (auto _ : state) {
+        const double before = resident_mib();
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+        grown = std::max(grown, resident_mib() - before);
+        state.PauseTiming();
+        if (page->find("members") == nullptr) state.SkipWithError("the panel did not open");
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+        state.ResumeTiming();
+    }
+    state.counters["grown_MiB"] = grown;
+}
+BENCHMARK(MembersPanelOpen)->Unit(benchmark::kMillisecond);
+
+// One key in the channel's composer, with the panel closed (0) or open (1): what runs before the next frame.
+void MembersComposerKey(benchmark::State& state) {
+    Page* page = large_page(state);
+    const bool open = state.range(0) == 1;
+    if (open) {
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+    }
+    QString draft;
+    for (auto _ : state) {
+        draft += QLatin1Char(draft.size() % 2 == 0 ? 'o' : 'i');
+        page->view().setChannelDraft(draft);
+        framework::run_until_idle(1000);
+    }
+    if (open) {
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+    }
+}
+BENCHMARK(MembersComposerKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A start: the page loaded over a view of the world and its first frame drawn.
+void MembersStart(benchmark::State& state, core_guilds::Snapshot (*world)()) {
+    const core_guilds::Snapshot snapshot = world();
+    for (auto _ : state) {
+        auto page = std::make_unique<Page>(snapshot);
+        if (!page->loaded()) state.SkipWithError(page->errors().toStdString().c_str());
+        state.PauseTiming();
+        page.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(MembersStart, example, &example_snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MembersStart, two_large_servers, &two_large_servers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
