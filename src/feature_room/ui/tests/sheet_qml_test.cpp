@@ -223,12 +223,8 @@ TEST_F(NarrowSheetTest, TheSheetFitsTheWindowAndKeepsItsButtonOnScreen) {
     EXPECT_NEAR(card->width(), sheet->width() - 2 * 16 - 2, 2) << "one display per line";
 }
 
-// Each quality, chosen in turn from the menu, is drawn whole on the button beside the sound switch: the
-// button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
-// languages, at the scale the process starts with (QT_SCALE_FACTOR; the scale-two case runs these at 2).
-TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
-    const qreal scale =
-        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+// A wide sheet made by hand in each language in turn, open with its first display picked, for `body`.
+void in_each_language(const std::function<void(SheetTest&)>& body) {
     struct Sheet : SheetTest {
         void TestBody() override {}
     };
@@ -236,10 +232,22 @@ TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
         SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
         Sheet sheet;
         sheet.set_up(1400, language, false);
-        EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
         sheet.open();
         sheet.key(Qt::Key_1);
         ASSERT_EQ(sheet.transmit->picked(), "tela-1");
+        body(sheet);
+        sheet.TearDown();
+    }
+}
+
+// Each quality, chosen in turn from the menu, is drawn whole on the button beside the sound switch: the
+// button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
+// languages, at the scale the process starts with (QT_SCALE_FACTOR; the scale-two case runs these at 2).
+TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
+    const qreal scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    in_each_language([&](SheetTest& sheet) {
+        EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
         const auto presets = sheet.transmit->presets();
         ASSERT_GE(presets.size(), 2u);
         // The first is chosen at the end too: each pick changes the label.
@@ -263,23 +271,14 @@ TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
                 << label->property("text").toString().toStdString() << ": " << label->width() << " of "
                 << label->implicitWidth() << " px on a button " << button->width() << " px wide";
         }
-        sheet.TearDown();
-    }
+    });
 }
 
 // The hidden-windows note takes only what its row leaves: a quality label that grows gets its whole width
 // in the very layout that follows, not over several frames as the note gives its width back a part at a
 // time. Each quality is set and the row laid out once, with no frame in between.
 TEST(SheetQuality, AGrowingLabelIsWholeInTheFirstLayoutAndTheNoteTakesTheRest) {
-    struct Sheet : SheetTest {
-        void TestBody() override {}
-    };
-    for (const auto language : {ui_kit::i18n::Language::PtBr, ui_kit::i18n::Language::EnUs}) {
-        SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
-        Sheet sheet;
-        sheet.set_up(1400, language, false);
-        sheet.open();
-        sheet.key(Qt::Key_1);
+    in_each_language([](SheetTest& sheet) {
         auto* note = sheet.item("transmit-hidden");
         auto* button = sheet.item("transmit-quality");
         ASSERT_TRUE(note != nullptr && button != nullptr);
@@ -313,8 +312,7 @@ TEST(SheetQuality, AGrowingLabelIsWholeInTheFirstLayoutAndTheNoteTakesTheRest) {
                 EXPECT_NEAR(note->width(), rest, 0.5) << "the note takes what the row leaves";
             }
         }
-        sheet.TearDown();
-    }
+    });
 }
 
 TEST(SheetQuality, TheQualityCasesHoldAtScaleTwo) {
