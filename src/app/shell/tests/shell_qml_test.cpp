@@ -265,7 +265,8 @@ TEST_F(ShellRootTest, KeysHeldOnAPageThatGoesGoToTheComposer) {
 }
 
 // A window left with the composer focused is at rest once the caret has rested: its blink draws frames
-// before the wait runs out and none in the two seconds after, with the caret still drawn.
+// before the wait runs out and none in the two seconds after, with the caret still drawn. A key brings
+// the blink back.
 TEST_F(ShellRootTest, AWindowLeftWithTheComposerFocusedDrawsNoFrameOnceTheCaretRests) {
     source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
     load(1200);
@@ -305,9 +306,19 @@ TEST_F(ShellRootTest, AWindowLeftWithTheComposerFocusedDrawsNoFrameOnceTheCaretR
     EXPECT_EQ(drawn_within(std::chrono::milliseconds(2000)), 0u) << "the caret still blinks";
     EXPECT_TRUE(caret()) << "the resting caret is not drawn";
 
+    // The letter draws a frame of its own: the blink shows as the caret going off, then on again, with
+    // no further input.
     QTest::keyClick(window.get(), Qt::Key_A);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn_within(std::chrono::milliseconds(600)) > 0; }, 10000))
+    settle();
+    const auto caret_shot = [&] {
+        const QRectF at = composer->mapRectToScene(composer->property("cursorRectangle").toRectF());
+        return window->grabWindow().copy(at.toAlignedRect());
+    };
+    const QImage typed = caret_shot();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caret_shot() != typed; }, 10000))
         << "a key did not bring the blink back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caret_shot() == typed; }, 10000))
+        << "the caret went off for good";
 }
 
 TEST_F(ShellRootTest, ThePerformancePageSamplesWhileShownAndItsButtonStartsTheScrollTest) {

@@ -258,6 +258,42 @@ TEST_F(ComposerTest, BarsStackAboveTheComposer) {
     EXPECT_EQ(react->property("color").value<QColor>(), ui_kit::tokens::Tokens::colors().brand_soft);
 }
 
+// Reached by Tab or Shift+Tab, the composer's box draws the keyboard's ring; given the keys otherwise
+// (a click, the page itself) it draws none.
+TEST_F(ComposerTest, TheBoxDrawsTheRingWhenTabReachesIt) {
+    QQuickItem* frame = item("composer-frame");
+    ASSERT_NE(frame, nullptr);
+    const QColor ring = ui_kit::KitTheme::get().applied().colors.at("ring");
+    // The ring's 2 px band, 3 to 1 px outside the box's left edge, halfway down.
+    const QPointF band = frame->mapToScene({-2, frame->height() / 2});
+    const auto ring_drawn = [&] {
+        drawn();
+        const QImage shot = fixture_.grab();
+        const QColor seen = shot.pixelColor((band * shot.devicePixelRatio()).toPoint());
+        return seen.rgb() == ring.rgb();
+    };
+    EXPECT_FALSE(ring_drawn()) << "focused by the page";
+    press(input_);
+    EXPECT_TRUE(input_->hasActiveFocus());
+    EXPECT_FALSE(ring_drawn()) << "focused by a click";
+
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(item("send")->hasActiveFocus());
+    EXPECT_FALSE(ring_drawn()) << "the keys left the input";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(input_->hasActiveFocus());
+    EXPECT_TRUE(ring_drawn()) << "reached by Shift+Tab";
+
+    // By Tab from the newest row above it.
+    QQuickItem* last = item("m3");
+    ASSERT_NE(last, nullptr);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    drawn();
+    for (int step = 0; step < 10 && !input_->hasActiveFocus(); ++step) key(Qt::Key_Tab);
+    ASSERT_TRUE(input_->hasActiveFocus());
+    EXPECT_TRUE(ring_drawn()) << "reached by Tab";
+}
+
 // Every stop of a Tab walk shows the kit's focus ring, and one inside the list is brought into view.
 TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
     std::vector<Message> rows;

@@ -1,6 +1,7 @@
 // The message list under the person's hands: the wheel, the keys and a resting pointer.
 #include <QAnimationDriver>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -222,6 +223,71 @@ TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
     EXPECT_TRUE(pinned());
     arrive("n1");
     EXPECT_TRUE(at_end());
+}
+
+// Tab reads the conversation top to bottom: each row's parts, then the row below, and out of the list past
+// the last; Shift+Tab walks the same stops back, into the row above.
+TEST_F(PageTest, TabGoesOnIntoTheRowBelowAndShiftTabBackIntoTheRowAbove) {
+    open_fixture();
+    load();
+    struct Stop {
+        QQuickItem* item;
+        QString row;  // the id of the row that holds it
+    };
+    const auto held = [&]() -> Stop {
+        QQuickItem* at = fixture_.window()->activeFocusItem();
+        for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
+            if (up->property("messageId").isValid()) return {at, up->property("messageId").toString()};
+        }
+        return {at, {}};
+    };
+    // The stops Tab (or Shift+Tab) reaches from where the keys are, until they leave the list.
+    const auto walk = [&](bool forward) {
+        std::vector<Stop> stops{held()};
+        for (int step = 0; step < 40 && !stops.back().row.isEmpty(); ++step) {
+            if (forward)
+                QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+            else
+                QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+            settle();
+            stops.push_back(held());
+        }
+        EXPECT_TRUE(stops.back().row.isEmpty()) << "the keys never left the list";
+        stops.pop_back();
+        return stops;
+    };
+    // The rows in the order the walk enters them.
+    const auto rows_entered = [](const std::vector<Stop>& stops) {
+        std::vector<std::string> rows;
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            if (i > 0 && stops[i].row == stops[i - 1].row) continue;
+            rows.push_back(stops[i].row.toStdString());
+        }
+        return rows;
+    };
+    const auto names = [](const std::vector<Stop>& stops) {
+        std::vector<std::string> out;
+        for (const Stop& stop : stops)
+            out.push_back((stop.row + " " + stop.item->objectName()).toStdString());
+        return out;
+    };
+
+    item("m1")->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    const std::vector<Stop> down = walk(true);
+    ASSERT_EQ(rows_entered(down), (std::vector<std::string>{"m1", "m2", "m3"}))
+        << ::testing::PrintToString(names(down));
+    for (std::size_t i = 1; i < down.size(); ++i) {
+        if (down[i].row == down[i - 1].row) continue;
+        EXPECT_EQ(down[i].item->objectName(), down[i].row) << "entered on its row";
+    }
+    EXPECT_GT(down.size(), 6u) << "the rows' parts are stops too";
+
+    down.back().item->forceActiveFocus(Qt::BacktabFocusReason);
+    settle();
+    std::vector<Stop> up = walk(false);
+    std::ranges::reverse(up);
+    EXPECT_EQ(names(up), names(down)) << "Shift+Tab goes back the way Tab came";
 }
 
 // While the person writes, Page Up and Page Down page through the conversation; the draft, its cursor

@@ -103,8 +103,8 @@ protected:
     }
 };
 
-// A name or a text in Arabic starts beside its avatar, as the interface reads (left to right here),
-// not at the far edge its own direction would align it to.
+// A name or a text in Arabic starts beside what comes before it (its avatar, a quote's name), as the
+// interface reads (left to right here), not at the far edge its own direction would align it to.
 TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
     auto snapshot = fixture_snapshot();
     snapshot.people.emplace_back("layla", "ليلى حسن");
@@ -113,6 +113,9 @@ TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
     act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
     auto rows = fixture_rows();
     rows.emplace_back("m4", "layla", "10:06", "مرحبا بالجميع، أراكم الليلة");
+    // A reply quoting her: the quoted text is hers.
+    rows.emplace_back("m5", "ana", "10:07", "Também vou");
+    rows.back().reply_to = core_guilds::MessageId("m4");
     open_loaded("geral", rows);
     load();
     press(item("open-members"));
@@ -120,26 +123,27 @@ TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
     const struct {
         const char* what;
         QQuickItem* text;
-        QQuickItem* avatar;
+        QQuickItem* before;  // what the text starts beside
         qreal gap;
     } cases[] = {
         {"members panel", inside("members-layla", "member-label"), inside("members-layla", "member-avatar"),
          10},
         {"message author", inside("m4", "author"), inside("m4", "avatar"), 12},
         {"message text", inside("m4", "message-text"), inside("m4", "avatar"), 12},
+        {"quoted text", inside("m5", "quote-text"), inside("m5", "quote-name"), 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.text, nullptr);
-        ASSERT_NE(c.avatar, nullptr);
+        ASSERT_NE(c.before, nullptr);
         EXPECT_EQ(c.text->property("effectiveHorizontalAlignment").toInt(), Qt::AlignLeft);
         const auto [left, right] = inked_columns(c.text);
         ASSERT_GE(left, 0) << "nothing drawn";
-        const qreal avatar_right = c.avatar->mapToScene(QPointF(c.avatar->width(), 0)).x();
+        const qreal before_right = c.before->mapToScene(QPointF(c.before->width(), 0)).x();
         // The layout's gap, then at most a pixel or two of the first letter's side bearing.
-        EXPECT_LE(left - avatar_right, c.gap + 3)
-            << "drawn from " << left << " to " << right << ", the avatar ends at " << avatar_right;
-        EXPECT_GE(left - avatar_right, c.gap - 1);
+        EXPECT_LE(left - before_right, c.gap + 3)
+            << "drawn from " << left << " to " << right << ", what comes before ends at " << before_right;
+        EXPECT_GE(left - before_right, c.gap - 1);
         EXPECT_LE(right - left, c.text->implicitWidth() + 1) << "one short line";
     }
 }

@@ -223,12 +223,8 @@ TEST_F(NarrowSheetTest, TheSheetFitsTheWindowAndKeepsItsButtonOnScreen) {
     EXPECT_NEAR(card->width(), sheet->width() - 2 * 16 - 2, 2) << "one display per line";
 }
 
-// Each quality, chosen in turn from the menu, is drawn whole on the button beside the sound switch: the
-// button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
-// languages, at the scale the process starts with (QT_SCALE_FACTOR; the test beside runs it at 2).
-TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
-    const qreal scale =
-        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+// A wide sheet made by hand in each language in turn, open with its first display picked, for `body`.
+void in_each_language(const std::function<void(SheetTest&)>& body) {
     struct Sheet : SheetTest {
         void TestBody() override {}
     };
@@ -236,10 +232,22 @@ TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
         SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
         Sheet sheet;
         sheet.set_up(1400, language, false);
-        EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
         sheet.open();
         sheet.key(Qt::Key_1);
         ASSERT_EQ(sheet.transmit->picked(), "tela-1");
+        body(sheet);
+        sheet.TearDown();
+    }
+}
+
+// Each quality, chosen in turn from the menu, is drawn whole on the button beside the sound switch: the
+// button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
+// languages, at the scale the process starts with (QT_SCALE_FACTOR; the scale-two case runs these at 2).
+TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
+    const qreal scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    in_each_language([&](SheetTest& sheet) {
+        EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
         const auto presets = sheet.transmit->presets();
         ASSERT_GE(presets.size(), 2u);
         // The first is chosen at the end too: each pick changes the label.
@@ -263,22 +271,62 @@ TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
                 << label->property("text").toString().toStdString() << ": " << label->width() << " of "
                 << label->implicitWidth() << " px on a button " << button->width() << " px wide";
         }
-        sheet.TearDown();
-    }
+    });
 }
 
-TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButtonAtScaleTwo) {
+// The hidden-windows note takes only what its row leaves: a quality label that grows gets its whole width
+// in the very layout that follows, not over several frames as the note gives its width back a part at a
+// time. Each quality is set and the row laid out once, with no frame in between.
+TEST(SheetQuality, AGrowingLabelIsWholeInTheFirstLayoutAndTheNoteTakesTheRest) {
+    in_each_language([](SheetTest& sheet) {
+        auto* note = sheet.item("transmit-hidden");
+        auto* button = sheet.item("transmit-quality");
+        ASSERT_TRUE(note != nullptr && button != nullptr);
+        ASSERT_TRUE(note->isVisible());
+        auto* row = note->parentItem();
+        auto* label = find_item(button, "kit-button-text");
+        ASSERT_NE(label, nullptr);
+        const auto presets = sheet.transmit->presets();
+        // Each from every other: a label grows from the shortest to the longest at least once.
+        for (const auto& from : presets) {
+            for (const auto& to : presets) {
+                if (from.id == to.id) continue;
+                SCOPED_TRACE(from.id + " to " + to.id);
+                sheet.act([&](Transmit& t) { t.select_quality(from.id); });
+                sheet.qml.polish();
+                sheet.settle();
+                framework::update([&] { sheet.transmit->select_quality(to.id); });
+                ASSERT_EQ(label->property("text").toString(), ui_kit::i18n::t("room.quality." + to.id));
+                sheet.qml.polish();
+                EXPECT_FALSE(label->property("truncated").toBool())
+                    << label->width() << " of " << label->implicitWidth() << " px on a button "
+                    << button->width() << " px wide";
+                qreal others = 0;
+                int shown = 0;
+                for (QQuickItem* item : row->childItems()) {
+                    if (!item->isVisible()) continue;
+                    ++shown;
+                    if (item != note) others += item->width();
+                }
+                const qreal rest = row->width() - others - (shown - 1) * row->property("spacing").toReal();
+                EXPECT_NEAR(note->width(), rest, 0.5) << "the note takes what the row leaves";
+            }
+        }
+    });
+}
+
+TEST(SheetQuality, TheQualityCasesHoldAtScaleTwo) {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) GTEST_SKIP() << "this is the run at a scale";
     test_support::TempDir temp;
     const auto log = temp / "scale-2.log";
     // The scale is read once, as the application starts: the test runs again in a process of its own.
     qputenv("QT_SCALE_FACTOR", "2");
     try {
-        test_support::run_program({QCoreApplication::applicationFilePath().toStdString(),
-                                   "--gtest_filter=SheetQuality.EachLabelChosenIsDrawnWholeOnTheButton"},
-                                  log);
-        EXPECT_NE(test_support::read_text(log).find("[  PASSED  ] 1 test."), std::string::npos)
-            << test_support::read_text(log);
+        test_support::run_program(
+            {QCoreApplication::applicationFilePath().toStdString(), "--gtest_filter=SheetQuality.*"}, log);
+        const std::string ran = test_support::read_text(log);
+        EXPECT_NE(ran.find("[  PASSED  ] 2 tests."), std::string::npos) << ran;
+        EXPECT_EQ(ran.find("[  FAILED  ]"), std::string::npos) << ran;
     } catch (const std::exception& failed) {
         ADD_FAILURE() << failed.what();
     }
