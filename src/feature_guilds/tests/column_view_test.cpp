@@ -1,5 +1,7 @@
 #include "feature_guilds/column_view.h"
 
+#include "feature_guilds/column_rows.h"
+
 #include <QSignalSpy>
 
 #include "feature_guilds/tests/guilds_fixture.h"
