@@ -63,6 +63,7 @@ std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& ro
                                                      const core_guilds::Snapshot& snapshot) {
     std::vector<ui_kit::KeyedListModel::Row> rows;
     for (const auto& member : room.people) {
+        if (rows.size() == kRoomPeopleShown) break;
         const bool me = is_me(snapshot, member.person);
         const auto* person = snapshot.person(member.person);
         QString label;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ QString room_summary(const core_guilds::Server& server, const core_guilds::Room&
 
 ui_kit::KeyedListModel::Row room_row(const core_guilds::Server& server, const core_guilds::Room& room,
                                      const core_guilds::GuildsState& state, QObject* members);
+// A room block lists at most this many of its people, the first in the room's order; its summary counts
+// them all. A room read from the servers may count any number of people, and the column makes every row.
+inline constexpr std::size_t kRoomPeopleShown = 50;
 std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& room,
                                                      const core_guilds::Snapshot& snapshot);
 ui_kit::KeyedListModel::Row channel_row(const core_guilds::Channel& channel,

@@ -96,7 +96,7 @@ std::optional<ReactionSuggestion> MessagesView::reaction_suggestion() const {
     for (auto row = rows_->rbegin(); row != rows_->rend(); ++row) {
         if (row->send_state != core_guilds::SendState::Sent) continue;
         if (me != nullptr && row->author == me->id) continue;
-        return ReactionSuggestion{*key, row->id, row::author_names(guilds_->snapshot().people, *row).first};
+        return ReactionSuggestion{*key, row->id, row::author_names(people_, *row).first};
     }
     return std::nullopt;
 }

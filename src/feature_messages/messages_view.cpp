@@ -53,8 +53,10 @@ MessagesView::MessagesView(framework::Handle<core_guilds::Guilds> guilds,
     channel_placeholder_ =
         ui_kit::i18n::t_args("messages.composer.placeholder", {{"channel", channel_name_}});
     thread_placeholder_ = ui_kit::i18n::t("messages.thread.placeholder");
+    take_people();
     // Names, quotes and labels follow the people and the language.
     subscriptions_ += framework::observe(*guilds_, [this] {
+        take_people();
         sync_lists();
         notify();
     });
@@ -169,7 +171,7 @@ void MessagesView::open_thread_panel(const core_guilds::MessageId& root) {
     side_panel_ = {SidePanel::Kind::Thread, root};
     emit threadScrollToEndRequested();
     emit focusRequested(QStringLiteral("thread-composer"));
-    sync_lists();
+    sync_thread();
     notify();
 }
 
@@ -177,7 +179,7 @@ void MessagesView::close_side_panel() {
     if (side_panel_.kind == SidePanel::Kind::None) return;
     side_panel_ = {};
     emit focusRequested(QStringLiteral("composer"));
-    sync_lists();
+    sync_thread();
     notify();
 }
 
@@ -187,7 +189,7 @@ void MessagesView::toggle_members() {
         return;
     }
     side_panel_ = {SidePanel::Kind::Members, {}};
-    sync_lists();
+    sync_thread();
     notify();
 }
 
@@ -204,8 +206,8 @@ void MessagesView::set_also_in_channel(bool on) {
 
 void MessagesView::start_reply(const core_guilds::MessageId& id) {
     const auto* row = find_row(id);
-    reply_target_ = ReplyTarget{
-        id, row ? row::author_names(guilds_->snapshot().people, *row).first : ui_kit::i18n::t("app.someone")};
+    reply_target_ =
+        ReplyTarget{id, row ? row::author_names(people_, *row).first : ui_kit::i18n::t("app.someone")};
     emit focusRequested(QStringLiteral("composer"));
     notify();
 }
@@ -270,8 +272,7 @@ QString MessagesView::replying_text() const {
     if (!reply_target_) return {};
     // A target still among the rows is named as the people are now; one that left keeps its name.
     const auto* row = find_row(reply_target_->id);
-    const QString name =
-        row ? row::author_names(guilds_->snapshot().people, *row).first : reply_target_->first_name;
+    const QString name = row ? row::author_names(people_, *row).first : reply_target_->first_name;
     return ui_kit::i18n::t_args("messages.replying_to", {{"name", name}});
 }
 
@@ -325,8 +326,7 @@ bool MessagesView::is_open(const core_guilds::ChannelKey& channel) const {
 }
 
 ListInputs MessagesView::list_inputs() const {
-    const auto& snapshot = guilds_->snapshot();
-    return {{snapshot.people, snapshot.me}, days_, last_read_};
+    return {people_, days_, last_read_};
 }
 
 SharedRows MessagesView::thread_rows() const {
@@ -358,10 +358,18 @@ void MessagesView::put_rows(std::vector<core_guilds::Message> rows) {
     rows_ = std::make_shared<std::vector<core_guilds::Message>>(std::move(rows));
 }
 
+void MessagesView::take_people() {
+    const auto& snapshot = guilds_->snapshot();
+    if (!people_.same_as(snapshot)) people_ = People(snapshot.people, snapshot.me);
+}
+
 void MessagesView::sync_lists() {
-    const auto inputs = list_inputs();
-    messages_->show(rows_, inputs);
-    thread_->show(thread_rows(), {inputs.people, days_, std::nullopt});
+    messages_->show(rows_, list_inputs());
+    sync_thread();
+}
+
+void MessagesView::sync_thread() {
+    thread_->show(thread_rows(), {people_, days_, std::nullopt});
 }
 
 void MessagesView::setChannelDraft(const QString& text) {

@@ -22,6 +22,7 @@
 #include "feature_messages/message_list_model.h"
 #include "feature_messages/messages_types.h"
 #include "feature_messages/outbox.h"
+#include "feature_messages/people.h"
 #include "framework/concern_state.h"
 #include "framework/entity.h"
 #include "framework/executor.h"
@@ -254,7 +255,11 @@ private:
     [[nodiscard]] bool is_open(const core_guilds::ChannelKey& channel) const;
     std::vector<core_guilds::Message>& mutable_rows();
     core_guilds::Message* row_mut(const core_guilds::MessageId& id);
+    // The snapshot's people, copied only when they changed: every list input shares the copy.
+    void take_people();
     void sync_lists();
+    // The thread panel's list alone: what opening or closing a panel changes.
+    void sync_thread();
     void put_rows(std::vector<core_guilds::Message> rows);
 
     void show_unsent_rows_only();
@@ -287,6 +292,7 @@ private:
     TabInterceptor* tab_ = nullptr;
     framework::Subscriptions subscriptions_;
 
+    People people_;
     std::shared_ptr<std::vector<core_guilds::Message>> rows_;
     std::optional<core_guilds::ChannelKey> open_;
     QString channel_name_;

@@ -1,7 +1,5 @@
 #include "feature_messages/row.h"
 
-#include <algorithm>
-
 #include "ui_kit/i18n/translations.h"
 
 namespace feature_messages::row {
@@ -84,9 +82,8 @@ QString separator_label(const DaySeparator& separator) {
                                                   {"year", QString::number(date.year)}});
 }
 
-AuthorNames author_names(const std::vector<core_guilds::Person>& people, const Message& message) {
-    const auto person = std::ranges::find(people, message.author, &core_guilds::Person::id);
-    if (person != people.end()) {
+AuthorNames author_names(const People& people, const Message& message) {
+    if (const core_guilds::Person* person = people.find(message.author)) {
         return {QString::fromStdString(person->name), QString::fromStdString(person->first_name)};
     }
     QString fallback;

@@ -8,6 +8,7 @@
 
 #include "core_guilds/model.h"
 #include "feature_messages/calendar_day.h"
+#include "feature_messages/people.h"
 
 // How a message row relates to its neighbours, and the one rule that names
 // the author of a message.
@@ -54,6 +55,6 @@ struct AuthorNames {
     bool operator==(const AuthorNames&) const = default;
 };
 
-AuthorNames author_names(const std::vector<core_guilds::Person>& people, const core_guilds::Message& message);
+AuthorNames author_names(const People& people, const core_guilds::Message& message);
 
 }  // namespace feature_messages::row

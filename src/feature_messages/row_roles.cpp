@@ -1,7 +1,5 @@
 #include "feature_messages/row_roles.h"
 
-#include <algorithm>
-
 #include "feature_messages/conversation.h"
 #include "feature_messages/reactions.h"
 #include "ui_kit/i18n/translations.h"
@@ -17,12 +15,6 @@ QString text_of(const std::string& text) {
 
 QVariant& at(RowValues& values, MessageRole role) {
     return values[static_cast<std::size_t>(role - IdRole)];
-}
-
-const core_guilds::Person* signed_in(const People& people) {
-    if (!people.me) return nullptr;
-    const auto it = std::ranges::find(people.people, *people.me, &core_guilds::Person::id);
-    return it == people.people.end() ? nullptr : &*it;
 }
 
 // Byte ranges of the UTF-8 text as UTF-16 offsets, the unit QML text uses.
@@ -97,8 +89,8 @@ QHash<int, QByteArray> message_role_names() {
 
 RowValues row_values(const row::RowContext& context, const People& people) {
     const Message& message = *context.message;
-    const auto* me = signed_in(people);
-    const auto names = row::author_names(people.people, message);
+    const auto* me = people.signed_in();
+    const auto names = row::author_names(people, message);
     RowValues values;
     at(values, IdRole) = text_of(message.id.text());
     at(values, AuthorIdRole) = text_of(message.author.text());
@@ -120,7 +112,7 @@ RowValues row_values(const row::RowContext& context, const People& people) {
     at(values, ShowThreadLinkRole) = replies > 0 && !context.hide_thread_link;
     if (replies > 0) {
         const Message& last = message.replies.back();
-        const auto last_names = row::author_names(people.people, last);
+        const auto last_names = row::author_names(people, last);
         at(values, RepliesTextRole) = ui_kit::i18n::t_count("messages.replies", replies);
         at(values, LastReplyTextRole) =
             last.time.empty() ? ui_kit::i18n::t_args("messages.last_reply_now", {{"name", last_names.first}})
@@ -138,7 +130,7 @@ RowValues row_values(const row::RowContext& context, const People& people) {
     at(values, ReplyToRole) = message.reply_to ? text_of(message.reply_to->text()) : QString();
     at(values, HasQuoteRole) = context.replied_to != nullptr;
     at(values, QuoteNameRole) =
-        context.replied_to ? row::author_names(people.people, *context.replied_to).first : QString();
+        context.replied_to ? row::author_names(people, *context.replied_to).first : QString();
     at(values, QuoteTextRole) = context.replied_to ? text_of(context.replied_to->text) : QString();
 
     at(values, DaySeparatorRole) = context.separator.kind != row::DaySeparatorKind::None;

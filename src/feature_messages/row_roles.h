@@ -59,13 +59,6 @@ using RowValues = std::array<QVariant, kMessageRoleCount>;
 
 QHash<int, QByteArray> message_role_names();
 
-// The people and the signed-in person the rows are named against.
-struct People {
-    std::vector<core_guilds::Person> people;
-    std::optional<core_guilds::PersonId> me;
-    bool operator==(const People&) const = default;
-};
-
 RowValues row_values(const row::RowContext& context, const People& people);
 
 }  // namespace feature_messages

@@ -1,5 +1,7 @@
 #include "feature_guilds/column_view.h"
 
+#include "feature_guilds/column_rows.h"
+
 #include <QSignalSpy>
 
 #include "feature_guilds/tests/guilds_fixture.h"
@@ -127,6 +129,25 @@ TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
     EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "vazia");
     show(people({server("h", "Other", {room("main", {member("carla")})})}));
     EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "1 aqui");
+}
+
+// A room read from the servers may count any number of people: its block lists the first ones, and its
+// summary still counts them all.
+TEST_F(ColumnViewTest, ARoomBlockListsABoundedNumberOfItsPeople) {
+    core_guilds::Room crowded("crowd", "Crowd");
+    for (std::size_t i = 0; i < 20'000; ++i) {
+        crowded.people.push_back({core_guilds::PersonId("~crowd-" + std::to_string(i)), true, false});
+    }
+    show(people({server("g", "Games", {crowded})}));
+    make_column();
+    open("g");
+    EXPECT_EQ(role_of(*column->room_rows(), "crowd", "summary").toString(), "20,000 here");
+    const auto* members = column->member_rows("crowd");
+    ASSERT_NE(members, nullptr);
+    ASSERT_EQ(members->count(), static_cast<int>(kRoomPeopleShown));
+    EXPECT_EQ(members->rows().front().key, "~crowd-0");
+    EXPECT_EQ(members->rows().back().key,
+              QString::fromStdString("~crowd-" + std::to_string(kRoomPeopleShown - 1)));
 }
 
 TEST_F(ColumnViewTest, ChannelMarksAndTheOnlyLitSwitch) {

@@ -184,6 +184,25 @@ TEST_F(LoadingTest, SidePanelTransitionsAndFocusRequests) {
     EXPECT_EQ(focus.at(1).at(0).toString().toStdString(), "composer");
 }
 
+// The rows are named against one copy of the people, taken again only when the people change: a server
+// may list tens of thousands, and panels, drafts and polls come far more often than new people.
+TEST_F(LoadingTest, PanelsDraftsAndAnUnchangedSnapshotShareTheCopyOfThePeople) {
+    open_loaded("geral", msgs({"a"}));
+    const People taken = view->messages_model()->inputs().people;
+    act([&] { view->toggle_members(); });
+    act([&] { view->set_channel_draft("oi"); });
+    act([&] { view->open_thread_panel(MessageId("a")); });
+    act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{people_snapshot()}); });
+    EXPECT_EQ(view->messages_model()->inputs().people, taken);
+    EXPECT_EQ(view->thread_model()->inputs().people, taken);
+
+    auto renamed = people_snapshot();
+    renamed.people[1] = {"ana", "Ana Lima"};
+    act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{renamed}); });
+    EXPECT_NE(view->messages_model()->inputs().people, taken);
+    EXPECT_EQ(view->messages_model()->index(0).data(AuthorNameRole).toString().toStdString(), "Ana Lima");
+}
+
 TEST_F(LoadingTest, AnotherChannelKeepsDraftsAndFlagsButNotThePanelOrTheReply) {
     open_loaded("geral", msgs({"a"}));
     act([&] {

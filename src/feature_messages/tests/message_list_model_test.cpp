@@ -34,7 +34,7 @@ protected:
 
     ListInputs with_bruno_renamed() const {
         auto renamed = inputs;
-        renamed.people.people[1] = {"bruno", "Bruno Lima"};
+        renamed.people = {{{"ana", "Ana Souza"}, {"bruno", "Bruno Lima"}}, std::nullopt};
         return renamed;
     }
     // As a view that shows every row.

@@ -89,7 +89,7 @@ TEST(RowContextTest, InAThreadTheRootAndTheFirstReplyStartGroups) {
 
 TEST(AuthorNamesTest, PeopleFirstThenTheSourcesNameThenAFallback) {
     ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
-    const std::vector<core_guilds::Person> people = {{"ana", "Ana Souza"}};
+    const People people({{"ana", "Ana Souza"}}, std::nullopt);
     Message unknown = msg("m", "zé");
     unknown.author_name = "  José  Pereira";
     Message nameless = msg("n", "zé");

@@ -163,7 +163,11 @@ BENCHMARK(MembersComposerKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void MembersStart(benchmark::State& state, core_guilds::Snapshot (*world)()) {
     const core_guilds::Snapshot snapshot = world();
     for (auto _ : state) {
-        auto page = std::make_unique<Page>(snapshot);
+        // The client moves the source's snapshot in; the copy for each repetition is not the start's.
+        state.PauseTiming();
+        core_guilds::Snapshot copy = snapshot;
+        state.ResumeTiming();
+        auto page = std::make_unique<Page>(std::move(copy));
         if (!page->loaded()) state.SkipWithError(page->errors().toStdString().c_str());
         state.PauseTiming();
         page.reset();

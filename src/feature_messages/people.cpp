@@ -1,0 +1,21 @@
+#include "feature_messages/people.h"
+
+namespace feature_messages {
+
+People::People(std::vector<core_guilds::Person> people, std::optional<core_guilds::PersonId> me)
+    : list_(std::make_shared<const List>(List{std::move(people), {}})), me_(std::move(me)) {}
+
+const core_guilds::Person* People::find(const core_guilds::PersonId& id) const {
+    return list_ ? list_->index.find(list_->people, id) : nullptr;
+}
+
+const core_guilds::Person* People::signed_in() const {
+    return me_ ? find(*me_) : nullptr;
+}
+
+bool People::same_as(const core_guilds::Snapshot& snapshot) const {
+    if (me_ != snapshot.me) return false;
+    return list_ ? list_->people == snapshot.people : snapshot.people.empty();
+}
+
+}  // namespace feature_messages
