@@ -334,10 +334,10 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
     EXPECT_EQ(fixture_.root()->property("plain").toInt(), 3);
 }
 
-// The keyboard's ring round a button as dark as the ring (the primary button in the light theme) still
-// shows: its 2 px band stands out from the page, and the band or the 1 px gap inside it from the button,
-// by 3:1 at least, in both themes.
-TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
+// The keyboard's ring round a control as dark as the ring (the primary button in the light theme, a switch
+// that is on in both) still shows: its 2 px band stands out from the page, and the band or the 1 px gap
+// inside it from the control, by 3:1 at least, in both themes.
+TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheControlAndThePageInBothThemes) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
         import Tavix.Kit
@@ -345,11 +345,13 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
             color: Kit.colors["background"]
             KitButton { objectName: "primary"; x: 20; y: 20; text: "Primary"; style: KitButton.Primary }
             KitButton { objectName: "default"; x: 20; y: 80; text: "Default" }
+            KitSwitch { objectName: "switch-on"; x: 20; y: 140; checked: true }
+            KitSwitch { objectName: "switch-off"; x: 20; y: 200 }
         }
     )")) << fixture_.errors().toStdString();
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         theme::set_appearance(appearance);
-        for (const char* name : {"primary", "default"}) {
+        for (const char* name : {"primary", "default", "switch-on", "switch-off"}) {
             auto* button = fixture_.find(QString::fromLatin1(name));
             button->forceActiveFocus(Qt::TabFocusReason);
             const QImage shot = fixture_.grab();
@@ -368,7 +370,7 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
                 << where << ": " << band.name().toStdString() << " and " << gap.name().toStdString() << " by "
                 << fill.name().toStdString();
             RecordProperty(where + " ring/page", std::to_string(contrast_ratio(band, page)));
-            RecordProperty(where + " ring/button", std::to_string(apart));
+            RecordProperty(where + " ring/control", std::to_string(apart));
         }
     }
 }
