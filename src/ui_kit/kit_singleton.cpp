@@ -87,14 +87,17 @@ QString KitSingleton::fontFor(const QString& text) const {
     return is_emoji_text(text) ? emoji_font_family() : font_family();
 }
 
-QColor KitSingleton::ringOn(const QColor& surface) const {
+QColor KitSingleton::ringOn(const QColor& surface, const QColor& selection) const {
     const auto& colors = applied().colors;
     const auto color = [&](const char* key) {
         const auto found = colors.find(key);
         return found != colors.end() ? found->second : QColor();
     };
-    return ring_on(surface, color("ring"), color(dark() ? "foreground" : "background"),
-                   color(dark() ? "background" : "foreground"));
+    const QColor ring = color("ring");
+    const QColor light = color(dark() ? "foreground" : "background");
+    const QColor dark_end = color(dark() ? "background" : "foreground");
+    if (selection.alpha() == 0) return ring_on(surface, ring, light, dark_end);
+    return ring_apart(surface, selection, ring, light, dark_end);
 }
 
 QString KitSingleton::font_family() const {

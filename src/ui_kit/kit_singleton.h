@@ -44,8 +44,9 @@ public:
     // The family to draw `text` in: the colour emoji font's for a text of emoji only, else fontFamily.
     Q_INVOKABLE QString fontFor(const QString& text) const;
     // The focus ring's colour on `surface` (what the ring is drawn on): the theme's ring colour, or the
-    // foreground or background where that would not stand out from it.
-    Q_INVOKABLE QColor ringOn(const QColor& surface) const;
+    // foreground or background where that would not stand out from it. Round elements that mark a
+    // selection in `selection` (not transparent), one that stands out from that as well.
+    Q_INVOKABLE QColor ringOn(const QColor& surface, const QColor& selection = Qt::transparent) const;
 
     [[nodiscard]] bool dark() const;
     [[nodiscard]] QString theme_name() const;

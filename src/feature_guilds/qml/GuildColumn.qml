@@ -150,7 +150,7 @@ Rectangle {
             contentWidth: width
             contentHeight: scroll.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            Basic.ScrollBar.vertical: Basic.ScrollBar {}
+            Basic.ScrollBar.vertical: KitScrollBar {}
 
             Column {
                 id: scroll

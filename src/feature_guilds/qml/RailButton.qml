@@ -39,7 +39,13 @@ Basic.AbstractButton {
             border.width: 2
             border.color: Tokens.colors.brand
         }
-        FocusRings { visible: button.visualFocus; radius: parent.radius }
+        // Told apart from the selection's brand frame: both would be yellow (dark) or dark (light).
+        FocusRings {
+            visible: button.visualFocus
+            radius: parent.radius
+            surface: Tokens.colors.surface1
+            selection: Tokens.colors.brand
+        }
     }
 
     KitIcon {

@@ -14,6 +14,8 @@
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/contrast.h"
+#include "ui_kit/theme.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
@@ -95,6 +97,43 @@ TEST_F(ViewsQmlTest, RailDrawsItsButtonsAndServers) {
     qml.settle();
     EXPECT_FALSE(find("rail-add")->isVisible());
     EXPECT_FALSE(find("rail-search")->isVisible());
+}
+
+// The keyboard's ring on the rail stands apart from the selected server's brand frame by 3:1, and from the
+// rail, in both themes: on the selected server itself and on its unselected neighbour.
+TEST_F(ViewsQmlTest, TheRailsFocusRingIsToldApartFromItsSelection) {
+    show(games());
+    RailView rail(guilds.get(), nullptr);
+    in_update([&] { rail.set_selection(RailSelection::of_server(core_guilds::ServerId("g"))); });
+    load("GuildRail", "rail", &rail, {56, 600});
+    auto* selected = find("rail-server-g");
+    auto* other = find("rail-server-s");
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(selected->property("selected").toBool());
+    for (const auto appearance : {ui_kit::tokens::Appearance::Light, ui_kit::tokens::Appearance::Dark}) {
+        ui_kit::theme::set_appearance(appearance);
+        for (QQuickItem* focused : {selected, other}) {
+            focused->forceActiveFocus(Qt::TabFocusReason);
+            qml.settle();
+            const QImage shot = qml.grab();
+            const auto at = [&](QQuickItem* button, qreal x) {
+                return shot.pixelColor(button->mapToScene(QPointF(x, button->height() / 2)).toPoint());
+            };
+            const QColor ring = at(focused, -2);   // the ring's band: 3 to 1 px outside the button
+            const QColor frame = at(selected, 1);  // the selection's: the button's outer 2 px
+            const QColor surface = at(focused, -6);
+            const std::string where =
+                std::string(appearance == ui_kit::tokens::Appearance::Dark ? "dark " : "light ") +
+                (focused == selected ? "selected" : "other");
+            EXPECT_GE(ui_kit::contrast_ratio(ring, frame), ui_kit::kRingContrast)
+                << where << ": " << ring.name().toStdString() << " by " << frame.name().toStdString();
+            EXPECT_GE(ui_kit::contrast_ratio(ring, surface), ui_kit::kRingContrast)
+                << where << ": " << ring.name().toStdString() << " on " << surface.name().toStdString();
+            RecordProperty(where + " ring/selection", std::to_string(ui_kit::contrast_ratio(ring, frame)));
+            RecordProperty(where + " ring/rail", std::to_string(ui_kit::contrast_ratio(ring, surface)));
+        }
+    }
 }
 
 // A hovered rail button shows its tooltip: the label alone, and for search the palette's key binding too.

@@ -22,7 +22,7 @@ Rectangle {
         contentHeight: page.height
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
-        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+        Basic.ScrollBar.vertical: KitScrollBar {}
 
         Column {
             id: page

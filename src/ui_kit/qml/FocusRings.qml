@@ -5,12 +5,14 @@ import Tavix.Kit
 // without blur. `surface` is what the rings are drawn on (the page, a card): the ring takes a colour that
 // stands out from it (Kit.ringOn) and the gap between ring and element is the surface's own, so a ring
 // round an element as dark as the ring still shows. `radius` follows the parent's. The rings are made
-// only while shown: most elements never have the keyboard's focus.
+// only while shown: most elements never have the keyboard's focus. Where elements mark a selection in a
+// colour of their own, `selection` names it and the ring takes one that stands apart from it too.
 Loader {
     id: ring
 
     property real radius: (parent as Rectangle)?.radius ?? 0
     property color surface: Kit.colors["background"]
+    property color selection: "transparent"
 
     anchors.fill: parent
     active: visible
@@ -18,11 +20,13 @@ Loader {
     sourceComponent: Rings {}
     Binding { target: ring.item; property: "radius"; value: ring.radius; when: ring.item !== null }
     Binding { target: ring.item; property: "surface"; value: ring.surface; when: ring.item !== null }
+    Binding { target: ring.item; property: "selection"; value: ring.selection; when: ring.item !== null }
 
     component Rings: Item {
         id: rings
         property real radius
         property color surface
+        property color selection
 
         Rectangle {
             anchors.fill: parent
@@ -30,7 +34,7 @@ Loader {
             radius: rings.radius + 3
             color: "transparent"
             border.width: 2
-            border.color: Kit.ringOn(rings.surface)
+            border.color: Kit.ringOn(rings.surface, rings.selection)
         }
         Rectangle {
             anchors.fill: parent

@@ -39,5 +39,6 @@ Basic.MenuItem {
         radius: Kit.radius / 2
         // Not the accent: the token table makes it the menu's own background.
         color: control.highlighted || control.hovered ? Kit.colors["secondary.hover.background"] : "transparent"
+        CurrentMark { objectName: "menu-current"; visible: control.highlighted }
     }
 }

@@ -21,8 +21,6 @@ Basic.Switch {
         anchors.verticalCenter: parent.verticalCenter
         radius: height / 2
         color: control.checked ? Kit.colors["primary.background"] : Kit.colors["switch.background"]
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Kit.colors["ring"]
 
         Rectangle {
             width: parent.height - 4
@@ -33,6 +31,9 @@ Basic.Switch {
             color: control.checked ? Kit.colors["primary.foreground"] : Kit.colors["switch.thumb.background"]
             Behavior on x { NumberAnimation { duration: 120 } }
         }
+        // The kit's ring round the track, parted from it by the page's colour: the checked track is as
+        // dark (light theme) or as yellow (dark theme) as the ring itself.
+        FocusRings { visible: control.visualFocus }
     }
 
     contentItem: Text {

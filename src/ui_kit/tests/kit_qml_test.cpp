@@ -334,10 +334,10 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
     EXPECT_EQ(fixture_.root()->property("plain").toInt(), 3);
 }
 
-// The keyboard's ring round a button as dark as the ring (the primary button in the light theme) still
-// shows: its 2 px band stands out from the page, and the band or the 1 px gap inside it from the button,
-// by 3:1 at least, in both themes.
-TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
+// The keyboard's ring round a control as dark as the ring (the primary button in the light theme, a switch
+// that is on in both) still shows: its 2 px band stands out from the page, and the band or the 1 px gap
+// inside it from the control, by 3:1 at least, in both themes.
+TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheControlAndThePageInBothThemes) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
         import Tavix.Kit
@@ -345,11 +345,13 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
             color: Kit.colors["background"]
             KitButton { objectName: "primary"; x: 20; y: 20; text: "Primary"; style: KitButton.Primary }
             KitButton { objectName: "default"; x: 20; y: 80; text: "Default" }
+            KitSwitch { objectName: "switch-on"; x: 20; y: 140; checked: true }
+            KitSwitch { objectName: "switch-off"; x: 20; y: 200 }
         }
     )")) << fixture_.errors().toStdString();
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         theme::set_appearance(appearance);
-        for (const char* name : {"primary", "default"}) {
+        for (const char* name : {"primary", "default", "switch-on", "switch-off"}) {
             auto* button = fixture_.find(QString::fromLatin1(name));
             button->forceActiveFocus(Qt::TabFocusReason);
             const QImage shot = fixture_.grab();
@@ -368,7 +370,7 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheButtonAndThePageInBothThemes) {
                 << where << ": " << band.name().toStdString() << " and " << gap.name().toStdString() << " by "
                 << fill.name().toStdString();
             RecordProperty(where + " ring/page", std::to_string(contrast_ratio(band, page)));
-            RecordProperty(where + " ring/button", std::to_string(apart));
+            RecordProperty(where + " ring/control", std::to_string(apart));
         }
     }
 }
@@ -435,8 +437,9 @@ TEST_F(KitQmlTest, AFocusedRadioGroupRingsItsSelectedItem) {
     EXPECT_FALSE(ring(0) || ring(1) || ring(2)) << "a click draws no ring";
 }
 
-// The entry under the keys or the pointer is drawn in a colour other than the menu's, in both themes.
-TEST_F(KitQmlTest, TheMenusCurrentEntryIsDrawnInAnotherColour) {
+// The entry under the keys or the pointer is drawn in a colour other than the menu's, and its mark stands
+// out from that by 3:1 at least, in both themes (the colour alone parts from the menu's by about 1.1:1).
+TEST_F(KitQmlTest, TheMenusCurrentEntryIsMarkedInBothThemes) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
         import Tavix.Kit
@@ -453,14 +456,117 @@ TEST_F(KitQmlTest, TheMenusCurrentEntryIsDrawnInAnotherColour) {
         test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("second"));
     ASSERT_NE(menu_item, nullptr);
     menu_item->setProperty("highlighted", true);
+    auto* mark = test_support::find_item(menu_item, QStringLiteral("menu-current"));
+    ASSERT_NE(mark, nullptr);
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         theme::set_appearance(appearance);
         const QImage shot = fixture_.grab();
+        const std::string where = appearance == Appearance::Light ? "light" : "dark";
         const QPoint inside = menu_item->mapToScene(QPointF(menu_item->width() - 6, 4)).toPoint();
         const QPoint above = inside - QPoint(0, static_cast<int>(menu_item->height()));
-        EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(above))
-            << (appearance == Appearance::Light ? "light" : "dark");
+        EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(above)) << where;
         EXPECT_NE(shot.pixelColor(inside).rgb(), KitTheme::get().applied().color("popover.background").rgb());
+
+        const QColor drawn =
+            shot.pixelColor(mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        const QColor beside =
+            shot.pixelColor(mark->mapToScene(QPointF(mark->width() + 2, mark->height() / 2)).toPoint());
+        EXPECT_GE(contrast_ratio(drawn, beside), kRingContrast)
+            << where << ": " << drawn.name().toStdString() << " on " << beside.name().toStdString();
+        RecordProperty(where + " mark/entry", std::to_string(contrast_ratio(drawn, beside)));
+    }
+}
+
+// A menu opened from a button by the keys gives the keys back to it with its ring when it closes; one
+// opened by a click gives them back without.
+TEST_F(KitQmlTest, AMenuClosedGivesItsButtonTheKeysBackRingedIfTheKeysOpenedIt) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Rectangle {
+            color: Kit.colors["background"]
+            KitButton { objectName: "opener"; x: 20; y: 20; text: "More"; onClicked: menu.open() }
+            KitMenu {
+                id: menu
+                objectName: "menu"; x: 20; y: 60
+                KitMenuItem { text: "First" }
+            }
+        }
+    )")) << fixture_.errors().toStdString();
+    auto* opener = fixture_.find("opener");
+    auto* menu = fixture_.root()->findChild<QObject*>(QStringLiteral("menu"));
+    ASSERT_NE(menu, nullptr);
+    const auto close_by_escape = [&] {
+        EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
+        QTest::keyClick(fixture_.window(), Qt::Key_Escape);
+        fixture_.settle();
+        EXPECT_FALSE(menu->property("visible").toBool());
+    };
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(fixture_.window(), Qt::Key_Space);
+    fixture_.settle();
+    close_by_escape();
+    EXPECT_TRUE(opener->hasActiveFocus());
+    EXPECT_TRUE(opener->property("visualFocus").toBool()) << "opened by the keys: ringed again";
+
+    fixture_.root()->forceActiveFocus();
+    ASSERT_TRUE(fixture_.click("opener"));
+    fixture_.settle();
+    close_by_escape();
+    EXPECT_TRUE(opener->hasActiveFocus());
+    EXPECT_FALSE(opener->property("visualFocus").toBool()) << "opened by a click: no ring";
+}
+
+// The scroll bar of a list of 10,000 rows: its thumb is 24 px long at least and, while the list moves,
+// drawn in the kit's thumb colour, which parts from the track beneath it; under the pointer it takes the
+// darker hover colour.
+TEST_F(KitQmlTest, TheScrollBarsThumbIsLongEnoughAndStandsOutInBothThemes) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic as Basic
+        import Tavix.Kit
+        Rectangle {
+            width: 300; height: 400
+            color: Kit.colors["background"]
+            ListView {
+                anchors.fill: parent
+                model: 10000
+                delegate: Item { width: 300; height: 20 }
+                Basic.ScrollBar.vertical: KitScrollBar { objectName: "bar" }
+            }
+        }
+    )",
+                                     {}, {300, 400}))
+        << fixture_.errors().toStdString();
+    auto* bar = fixture_.find("bar");
+    ASSERT_NE(bar, nullptr);
+    auto* thumb = bar->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_GE(thumb->height(), 24.0);
+    EXPECT_GE(thumb->width(), 6.0);
+    const auto centre = [&](QQuickItem* item, qreal dy) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2 + dy)).toPoint();
+    };
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        theme::set_appearance(appearance);
+        const std::string where = appearance == Appearance::Light ? "light" : "dark";
+        QTest::mouseMove(fixture_.window(), QPoint(100, 200));
+        bar->setProperty("active", true);  // as while the list moves
+        QImage shot = fixture_.grab();
+        const QColor drawn = shot.pixelColor(centre(thumb, 0));
+        const QColor track = shot.pixelColor(centre(thumb, thumb->height()));
+        EXPECT_EQ(drawn.rgb(), KitTheme::get().applied().color("scrollbar.thumb.background").rgb()) << where;
+        EXPECT_GT(contrast_ratio(drawn, track), 1.4)
+            << where << ": " << drawn.name().toStdString() << " on " << track.name().toStdString();
+        RecordProperty(where + " thumb/track", std::to_string(contrast_ratio(drawn, track)));
+
+        QTest::mouseMove(fixture_.window(), centre(thumb, 0));
+        shot = fixture_.grab();
+        const QColor hovered = shot.pixelColor(centre(thumb, 0));
+        EXPECT_EQ(hovered.rgb(), KitTheme::get().applied().color("scrollbar.thumb.hover.background").rgb())
+            << where;
+        EXPECT_GE(contrast_ratio(hovered, track), kRingContrast) << where;
+        RecordProperty(where + " hovered thumb/track", std::to_string(contrast_ratio(hovered, track)));
     }
 }
 

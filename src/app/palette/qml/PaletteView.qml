@@ -73,6 +73,7 @@ Rectangle {
                     visible: row.ListView.isCurrentItem
                     radius: Kit.rem(0.375)
                     color: Tokens.colors.surface3
+                    CurrentMark {}
                 }
                 RowLayout {
                     anchors.fill: parent

@@ -7,6 +7,7 @@
 #include "framework/globals.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/contrast.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/dialogs/dialog_stack.h"
 #include "ui_kit/kit_theme.h"
@@ -163,6 +164,31 @@ TEST_F(DrawnPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
     ASSERT_GT(rows.size(), 2u);
     EXPECT_EQ(rows[2].label, third_label);
     EXPECT_EQ(picks[0].value.index(), rows[2].pick.value.index());
+}
+
+// The current row's mark stands out from the row's fill beside it and from the palette by 3:1 at least, in
+// both themes: the fill alone parts from the palette by about 1.1:1.
+TEST_F(DrawnPaletteTest, TheCurrentRowsMarkStandsOutInBothThemes) {
+    set_snapshot(one_server());
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+    auto* row = find_item(qml.window()->contentItem(), "palette-row-0");
+    ASSERT_NE(row, nullptr);
+    const auto at = [&](qreal x) { return row->mapToScene(QPointF(x, row->height() / 2)).toPoint(); };
+    for (const auto appearance : {ui_kit::tokens::Appearance::Light, ui_kit::tokens::Appearance::Dark}) {
+        ui_kit::theme::set_appearance(appearance);
+        qml.settle();
+        const QImage shot = qml.grab();
+        const QColor mark = shot.pixelColor(at(3));
+        const QColor fill = shot.pixelColor(at(7));  // the row's own, between the mark and the icon
+        const QColor palette = shot.pixelColor(at(-4));
+        const std::string where = appearance == ui_kit::tokens::Appearance::Light ? "light" : "dark";
+        EXPECT_GE(ui_kit::contrast_ratio(mark, fill), ui_kit::kRingContrast)
+            << where << ": " << mark.name().toStdString() << " on " << fill.name().toStdString();
+        EXPECT_GE(ui_kit::contrast_ratio(mark, palette), ui_kit::kRingContrast)
+            << where << ": " << mark.name().toStdString() << " on " << palette.name().toStdString();
+        RecordProperty(where + " mark/row", std::to_string(ui_kit::contrast_ratio(mark, fill)));
+    }
 }
 
 }  // namespace

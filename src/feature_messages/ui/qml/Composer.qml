@@ -65,7 +65,7 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentHeight > height
-        Basic.ScrollBar.vertical: Basic.ScrollBar {
+        Basic.ScrollBar.vertical: KitScrollBar {
             objectName: composer.inputId + "-scrollbar"
             policy: scroller.interactive ? Basic.ScrollBar.AsNeeded : Basic.ScrollBar.AlwaysOff
         }

@@ -109,7 +109,7 @@ Item {
                     visible: messageList.keyboardFocus
                     radius: Tokens.radii.sm
                 }
-                Basic.ScrollBar {
+                KitScrollBar {
                     id: listScrollBar
                     objectName: "message-scrollbar"
                     visible: messageList.visible

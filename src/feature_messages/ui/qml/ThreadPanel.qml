@@ -55,7 +55,7 @@ PanelFrame {
         contentHeight: replies.implicitHeight + 2 * Kit.rem(0.5)
         boundsBehavior: Flickable.StopAtBounds
         function toEnd() { contentY = Math.max(0, contentHeight - height) }
-        Basic.ScrollBar.vertical: Basic.ScrollBar { objectName: "thread-scrollbar" }
+        Basic.ScrollBar.vertical: KitScrollBar { objectName: "thread-scrollbar" }
 
         Column {
             id: replies

@@ -42,7 +42,7 @@ Basic.AbstractButton {
             border.width: 2
             border.color: Tokens.colors.brand
         }
-        FocusRings { visible: card.visualFocus }
+        FocusRings { visible: card.visualFocus; surface: Tokens.colors.surface2; selection: Tokens.colors.brand }
     }
 
     contentItem: RowLayout {

@@ -43,7 +43,8 @@ Basic.AbstractButton {
             border.width: 2
             border.color: Tokens.colors.brand
         }
-        FocusRings { visible: card.visualFocus }
+        // Told apart from the selection's brand frame: both would be yellow (dark) or dark (light).
+        FocusRings { visible: card.visualFocus; surface: Tokens.colors.surface2; selection: Tokens.colors.brand }
     }
 
     contentItem: Item {

@@ -114,7 +114,7 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.Pane
             Accessible.name: I18n.t("room.transmit.title", I18n.revision)
-            Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+            Basic.ScrollBar.vertical: KitScrollBar { policy: Basic.ScrollBar.AsNeeded }
 
             ColumnLayout {
                 id: bodyColumn

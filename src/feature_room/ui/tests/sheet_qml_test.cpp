@@ -5,6 +5,7 @@
 #include "feature_room/ui/tests/sheet_fixture.h"
 #include "test_support/run_program.h"
 #include "test_support/temp_dir.h"
+#include "ui_kit/contrast.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
@@ -38,6 +39,40 @@ TEST_F(SheetTest, OpensWithTheKeyboardOnTheSheetAndPicksByDigitsAndArrows) {
     EXPECT_EQ(transmit->picked(), "j-editor-2");
     EXPECT_EQ(transmit->query(), "2");
     EXPECT_EQ(item("transmit-no-window")->isVisible(), true);
+}
+
+// The keyboard's ring round a source card stands apart from the selected card's brand frame by 3:1, and
+// from the sheet, in both themes: on the selected card itself and on its unselected neighbour.
+TEST_F(SheetTest, TheFocusRingIsToldApartFromTheSelection) {
+    open();
+    auto* selected = item("transmit-source-tela-1");
+    auto* other = item("transmit-source-tela-2");
+    ASSERT_NE(selected, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(selected->property("selected").toBool());
+    for (const bool dark : {false, true}) {
+        ui_kit::theme::set_appearance(dark ? ui_kit::tokens::Appearance::Dark
+                                           : ui_kit::tokens::Appearance::Light);
+        for (QQuickItem* focused : {selected, other}) {
+            focused->forceActiveFocus(Qt::TabFocusReason);
+            settle();
+            const QImage shot = qml.grab();
+            const auto at = [&](QQuickItem* card, qreal x) {
+                return shot.pixelColor(card->mapToScene(QPointF(x, card->height() / 2)).toPoint());
+            };
+            const QColor ring = at(focused, -2);   // the ring's band: 3 to 1 px outside the card
+            const QColor frame = at(selected, 1);  // the selection's: the card's outer 2 px
+            const QColor sheet = at(focused, -6);
+            const std::string where =
+                std::string(dark ? "dark " : "light ") + (focused == selected ? "selected" : "other");
+            EXPECT_GE(ui_kit::contrast_ratio(ring, frame), ui_kit::kRingContrast)
+                << where << ": " << ring.name().toStdString() << " by " << frame.name().toStdString();
+            EXPECT_GE(ui_kit::contrast_ratio(ring, sheet), ui_kit::kRingContrast)
+                << where << ": " << ring.name().toStdString() << " on " << sheet.name().toStdString();
+            RecordProperty(where + " ring/selection", std::to_string(ui_kit::contrast_ratio(ring, frame)));
+            RecordProperty(where + " ring/sheet", std::to_string(ui_kit::contrast_ratio(ring, sheet)));
+        }
+    }
 }
 
 TEST_F(SheetTest, TypingFiltersTheWindowsAndHidesTheDisplays) {

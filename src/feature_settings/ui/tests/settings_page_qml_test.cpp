@@ -358,6 +358,40 @@ TEST_F(SettingsPageTest, ThePageAnswersTheScrollingKeys) {
     EXPECT_GT(press(Qt::Key_PageDown), 200.0);
 }
 
+// Page Up scrolls away from the control that holds the keys: the page takes them, so the next Down scrolls
+// it and does not change the setting out of sight; Tab then goes on from a control in sight.
+TEST_F(SettingsPageTest, AKeyNeverChangesAControlOutOfSight) {
+    load({}, shell_sections(), {900, 500});
+    auto* page = qml->root();
+    const auto on_screen = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+        return box.bottom() > 0.0 && box.top() < page->height();
+    };
+    find("crash-reports")->forceActiveFocus(Qt::TabFocusReason);
+    qml->settle();
+    ASSERT_TRUE(on_screen(find("crash-reports")));
+    const auto before = view->settings();
+    events.clear();
+    QTest::keyClick(qml->window(), Qt::Key_PageUp);
+    qml->settle();
+    ASSERT_FALSE(on_screen(find("crash-reports"))) << "the page scrolled away from it";
+    QTest::keyClick(qml->window(), Qt::Key_Down);
+    qml->settle();
+    EXPECT_TRUE(changed().empty()) << "no setting changed out of sight";
+    EXPECT_EQ(view->settings(), before);
+    QQuickItem* focused = qml->window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(on_screen(focused)) << focused->objectName().toStdString();
+
+    const double y = page->property("contentY").toDouble();
+    QTest::keyClick(qml->window(), Qt::Key_Tab);
+    qml->settle();
+    focused = qml->window()->activeFocusItem();
+    EXPECT_NE(focused, page);
+    EXPECT_TRUE(on_screen(focused)) << focused->objectName().toStdString();
+    EXPECT_NEAR(page->property("contentY").toDouble(), y, 200.0) << "Tab went on where the page shows";
+}
+
 TEST_F(SettingsPageTest, NarrowAndDark) {
     platform::Settings settings;
     settings.theme = platform::ThemeSetting::Dark;
