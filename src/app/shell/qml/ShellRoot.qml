@@ -21,10 +21,11 @@ FocusScope {
 
     Connections {
         target: root.shell
+        // An overlay not made yet takes the keys once built, from what held them: it gives them back there.
         function onFocusRequested() {
             const overlay = overlayLoader.item as Item
-            if (root.shell.focusTarget === Shell.Navigation && overlay) overlay.forceActiveFocus()
-            else shellBox.forceActiveFocus()
+            if (root.shell.focusTarget !== Shell.Navigation) shellBox.forceActiveFocus()
+            else if (overlay) overlay.forceActiveFocus()
         }
     }
 
