@@ -4,25 +4,16 @@ import Tavix.Guilds
 import Tavix.Shell
 import Tavix.Dialogs
 
-// The column over the centre of a narrow window, made only while open. It holds the keys while it shows:
-// Tab goes round its own rows, and Escape closes it and gives the keys back to what opened it.
+// The column over the centre of a narrow window, made only while open; Escape asks the Shell to close it.
+// It holds the keys while it shows: Tab goes round its own rooms and channels, and nothing under it gets
+// a key.
 FocusScope {
     id: overlay
     required property Shell shell
-    // What held the keys when the overlay opened: the panel button, most often.
-    property Item opener: null
     objectName: "navigation"
-    Keys.onEscapePressed: {
-        const back = overlay.opener
-        overlay.shell.closeNavigation()
-        // A key closed it: the keys go back with their ring.
-        if (back !== null && back.visible) back.forceActiveFocus(Qt.TabFocusReason)
-    }
+    Keys.onEscapePressed: overlay.shell.closeNavigation()
     // Made after the Shell asked for the focus here, so it takes it once built.
-    Component.onCompleted: {
-        opener = Window.activeFocusItem
-        forceActiveFocus()
-    }
+    Component.onCompleted: forceActiveFocus()
 
     FocusTrap { scope: overlay }
 

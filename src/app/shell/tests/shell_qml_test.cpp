@@ -140,7 +140,8 @@ TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
 
 // At 720 px the overlay opened from the panel button holds the keys: the first Tab lands in it and every
 // Tab after stays there, a key pressed while the focus was put on the conversation beneath reaches nothing
-// there, and Escape gives the keys back to the panel button with its ring.
+// there, and Escape, in the overlay or through the window's binding, gives the keys back to the panel
+// button with its ring.
 TEST_F(ShellRootTest, TheNarrowOverlayHoldsTheKeysAndEscapeGivesThemBackToItsButton) {
     source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
     load(720);
@@ -177,12 +178,22 @@ TEST_F(ShellRootTest, TheNarrowOverlayHoldsTheKeysAndEscapeGivesThemBackToItsBut
     EXPECT_TRUE(view.channel_draft().isEmpty()) << "the composer beneath the overlay took a letter";
     EXPECT_TRUE(in_overlay());
 
-    QTest::keyClick(window.get(), Qt::Key_Escape);
-    settle();
-    EXPECT_FALSE(shell->navigation_open());
-    EXPECT_EQ(window->activeFocusItem(), opener)
-        << "the keys went to " << window->activeFocusItem()->objectName().toStdString();
-    EXPECT_TRUE(opener->property("visualFocus").toBool()) << "the panel button holds the keys unringed";
+    // Escape in the overlay, and the window's Escape binding, which closes it through the Shell.
+    for (const bool binding : {false, true}) {
+        if (binding) {
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            settle();
+            ASSERT_TRUE(shell->navigation_open());
+            in_update([&] { shell->close_navigation(); });
+        } else {
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        }
+        settle();
+        EXPECT_FALSE(shell->navigation_open());
+        EXPECT_EQ(window->activeFocusItem(), opener)
+            << "the keys went to " << window->activeFocusItem()->objectName().toStdString();
+        EXPECT_TRUE(opener->property("visualFocus").toBool()) << "the panel button holds the keys unringed";
+    }
 }
 
 // What the pointer hovers over the narrow overlay: the overlay alone, never what it covers, or a
