@@ -25,6 +25,8 @@ Item {
         title: I18n.tArgs("crash.title", { app: "Tavix" }, I18n.revision)
         onClosed: if (root.view) root.view.dismiss()
 
+        // The answer buttons close the content rather than sit in the dialog's footer: Tab follows the order
+        // of the popup's parts, and the footer is made before the content, so it would come first.
         contentItem: ColumnLayout {
             spacing: Kit.rem(0.75)
 
@@ -91,24 +93,23 @@ Item {
                 checked: root.view !== null && root.view.remember
                 onToggled: if (root.view) root.view.setRemember(checked)
             }
-        }
 
-        footer: RowLayout {
-            spacing: Kit.rem(0.5)
-            Item { Layout.fillWidth: true }
-            KitButton {
-                objectName: "crash-discard"
-                Layout.bottomMargin: Kit.rem(1.25)
-                text: I18n.t("crash.discard", I18n.revision)
-                onClicked: if (root.view) root.view.discard()
-            }
-            KitButton {
-                objectName: "crash-send"
-                Layout.rightMargin: Kit.rem(1.25)
-                Layout.bottomMargin: Kit.rem(1.25)
-                style: KitButton.Primary
-                text: I18n.t("crash.send", I18n.revision)
-                onClicked: if (root.view) root.view.send()
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Kit.rem(0.5)
+                spacing: Kit.rem(0.5)
+                Item { Layout.fillWidth: true }
+                KitButton {
+                    objectName: "crash-discard"
+                    text: I18n.t("crash.discard", I18n.revision)
+                    onClicked: if (root.view) root.view.discard()
+                }
+                KitButton {
+                    objectName: "crash-send"
+                    style: KitButton.Primary
+                    text: I18n.t("crash.send", I18n.revision)
+                    onClicked: if (root.view) root.view.send()
+                }
             }
         }
     }

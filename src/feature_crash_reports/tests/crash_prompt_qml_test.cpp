@@ -225,5 +225,66 @@ TEST_F(CrashPromptQmlTest, EscapeAndTheDimmingCloseItWithoutAnAnswer) {
     }
 }
 
+// The prompt answered by the keys alone: Tab and Shift+Tab go round its four controls, each ringed in
+// turn, Space and Enter press the one that holds the keys, and Escape closes it from any of them.
+TEST_F(CrashPromptQmlTest, TheKeysWalkItsControlsPressThemAndCloseIt) {
+    QPointer<CrashPrompt> prompt = open(1);
+    const auto focused = [&] {
+        QQuickItem* item = qml.window()->activeFocusItem();
+        return item != nullptr ? item->objectName().toStdString() : std::string("(none)");
+    };
+    const auto ringed = [&] {
+        QQuickItem* item = qml.window()->activeFocusItem();
+        return item != nullptr && item->isVisible() && item->property("visualFocus").toBool();
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(qml.window(), key, modifiers);
+        qml.settle();
+        framework::run_until_idle();
+    };
+    const std::vector<std::string> ring = {"crash-details-toggle", "crash-remember", "crash-discard",
+                                           "crash-send"};
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i < ring.size() + 1; ++i) {
+        press(Qt::Key_Tab);
+        walked.push_back(focused());
+        EXPECT_TRUE(ringed()) << walked.back() << " has the keys and no ring";
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{ring[0], ring[1], ring[2], ring[3], ring[0]}));
+    walked.clear();
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        walked.push_back(focused());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{ring[3], ring[2], ring[1], ring[0]}));
+
+    ASSERT_EQ(focused(), ring[0]);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(prompt) << "still open";
+    EXPECT_TRUE(prompt->expanded()) << "Enter on the toggle shows the details";
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "crash-remember");
+    press(Qt::Key_Space);
+    ASSERT_TRUE(prompt) << "still open";
+    EXPECT_TRUE(prompt->remember()) << "Space ticks the box";
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "crash-send");
+    press(Qt::Key_Enter);
+    ASSERT_EQ(answers.size(), 1u) << "Enter on Send answers";
+    EXPECT_EQ(answers[0].choice, CrashPromptEvent::Choice::Send);
+    EXPECT_TRUE(answers[0].remember);
+    EXPECT_EQ(stack().count(), 0);
+
+    answers.clear();
+    open(1);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "crash-remember");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(stack().count(), 0) << "Escape from a control closes it";
+    EXPECT_TRUE(answers.empty());
+}
+
 }  // namespace
 }  // namespace feature_crash_reports

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
@@ -141,16 +140,14 @@ Rectangle {
             }
         }
 
-        Flickable {
+        // Follows the keys: a row focused below or above the fold is scrolled into view.
+        KitScrollPage {
             id: flick
+            objectName: "column-page"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
-            clip: true
-            contentWidth: width
             contentHeight: scroll.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-            Basic.ScrollBar.vertical: KitScrollBar {}
 
             Column {
                 id: scroll

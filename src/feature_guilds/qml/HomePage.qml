@@ -78,6 +78,9 @@ Rectangle {
         ColumnLayout {
             objectName: "home-access"
             visible: root.home.showAccess
+            // No part of the block fills its width, so the block is no wider than its widest part: it is
+            // centred on the page, not left at the page's start.
+            Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: Kit.rem(1.5)

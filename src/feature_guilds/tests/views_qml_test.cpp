@@ -3,6 +3,8 @@
 #include <QQuickItem>
 #include <QTest>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include "core_guilds/example_data.h"
 #include "feature_guilds/column_view.h"
@@ -277,6 +279,72 @@ TEST_F(ViewsQmlTest, HomeDrawsCardsRowsAndTheAccessBlock) {
     EXPECT_FALSE(find("home-rooms")->isVisible());
     EXPECT_FALSE(find("home-sign-in")->isVisible());
     screenshot("home-signing-in");
+}
+
+// A window too short for its rows (480 px): each row the keys reach on the way down and back up is
+// scrolled into view and drawn whole inside the column's scrolling part.
+TEST_F(ViewsQmlTest, EachRowTheKeysReachIsDrawnWholeInAShortColumn) {
+    static const char* const names[] = {"general", "news",  "clips", "memes", "music", "art",
+                                        "games",   "books", "food",  "pets",  "films", "travel"};
+    std::vector<Channel> channels;
+    for (const char* name : names) channels.push_back(channel(name));
+    show(people({server("g", "Games", {room("main", {member("ana")}), room("quiet")}, channels)}));
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), core_guilds::ChannelId("general")); });
+    load("GuildColumn", "column", &column, {240, 480});
+    auto* page = find("column-page");
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->property("contentHeight").toDouble(), page->height()) << "the rows overflow";
+    const QRectF shown = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+
+    find("column-room-main")->forceActiveFocus(Qt::TabFocusReason);
+    std::set<std::string> reached;
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(qml.window(), key);
+            qml.settle();
+            QQuickItem* focused = qml.window()->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            const std::string name = focused->objectName().toStdString();
+            if (!name.starts_with("column-channel-") && !name.starts_with("column-room-")) continue;
+            reached.insert(name);
+            const QRectF drawn = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            EXPECT_TRUE(shown.contains(drawn))
+                << name << " is drawn at y " << drawn.top() << " to " << drawn.bottom()
+                << ", the column shows " << shown.top() << " to " << shown.bottom();
+        }
+    }
+    for (const char* name : names)
+        EXPECT_TRUE(reached.contains(std::string("column-channel-") + name)) << name;
+}
+
+// The signed-out block stands in the middle of the page's content, at two widths and in both languages.
+TEST_F(ViewsQmlTest, TheSignInBlockIsCentredOnThePage) {
+    show(people({}, false));
+    HomeView home(guilds.get(), std::make_shared<ThreadsSource>(), std::make_shared<HeldExecutor>(), nullptr);
+    in_update([&] { home.set_access(HomeAccess::SignIn); });
+    load("HomePage", "home", &home, {1120, 700});
+    auto* page = find("home");
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        framework::update([&] { ui_kit::i18n::translations().set_language(language); });
+        framework::run_until_idle();
+        for (const int width : {1120, 640}) {
+            page->setWidth(width);
+            qml.polish();
+            qml.settle();
+            // The page's content: the header row above the block spans it.
+            auto* content = find("home-transmit")->parentItem();
+            const QRectF row = content->mapRectToScene(QRectF(0, 0, content->width(), content->height()));
+            for (const char* part : {"home-access-mascot", "home-access-status", "home-sign-in"}) {
+                auto* item = find(part);
+                ASSERT_TRUE(item != nullptr && item->isVisible()) << part;
+                const QRectF drawn = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                EXPECT_NEAR(drawn.center().x(), row.center().x(), 2.0)
+                    << part << " at " << width << " px: the content runs " << row.left() << " to "
+                    << row.right();
+            }
+        }
+    }
 }
 
 // The three views side by side, as the window places them, over the example community.

@@ -136,6 +136,46 @@ TEST_F(DrawnPaletteTest, TheDialogTakesTheTypingAndEnterConfirmsTheHighlightedRo
     EXPECT_EQ(stack.count(), 0);
 }
 
+// A header button's tooltip, shown under a resting pointer, is gone once the palette opens over it (as
+// Ctrl+K opens it with the pointer left on the button): the palette's dimming takes the hover.
+TEST_F(DrawnPaletteTest, NoTooltipIsDrawnOverTheOpenPalette) {
+    set_snapshot(one_server());
+    ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
+    ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
+    test_support::QmlFixture qml;
+    ui_kit::install_asset_images(qml.engine());
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            KitButton { objectName: "search"; x: 700; y: 8; text: "Go to"; tooltip: "Go to Ctrl+K" }
+            DialogHost { stack: parent.stack }
+        })",
+                                {}, {900, 700}))
+        << qml.errors().toStdString();
+    auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
+    qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
+    auto* button = find_item(qml.root(), "search");
+    ASSERT_NE(button, nullptr);
+    auto* tip = find_item(button, "kit-button-tooltip");
+    ASSERT_NE(tip, nullptr);
+    const auto drawn = [&] {
+        auto* popup = tip->property("item").value<QObject*>();
+        return popup != nullptr && popup->property("opened").toBool();
+    };
+    QTest::mouseMove(qml.window(),
+                     button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor(drawn, 5000)) << "the resting pointer shows the tooltip";
+
+    Palette::open(*qml.window(), guilds, transmit, false,
+                  [this](const PalettePick& pick) { picks.push_back(pick); });
+    qml.settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drawn(); }, 5000)) << "the tooltip stays over the palette";
+    EXPECT_FALSE(button->property("hovered").toBool());
+}
+
 // Down, Down: the mark is drawn over the third row, and Enter opens that row.
 TEST_F(DrawnPaletteTest, TheArrowsMoveAMarkDrawnOverTheRowThatEnterOpens) {
     set_snapshot(one_server(2));

@@ -2,8 +2,11 @@ import QtQuick
 import Tavix.Kit
 import Tavix.Guilds
 import Tavix.Shell
+import Tavix.Dialogs
 
 // The column over the centre of a narrow window, made only while open; Escape asks the Shell to close it.
+// It holds the keys while it shows: Tab goes round its own rooms and channels, and nothing under it gets
+// a key.
 FocusScope {
     id: overlay
     required property Shell shell
@@ -11,6 +14,8 @@ FocusScope {
     Keys.onEscapePressed: overlay.shell.closeNavigation()
     // Made after the Shell asked for the focus here, so it takes it once built.
     Component.onCompleted: forceActiveFocus()
+
+    FocusTrap { scope: overlay }
 
     Rectangle {
         objectName: "navigation-shadow"

@@ -14,6 +14,7 @@ import Tavix.Shell
 FocusScope {
     id: root
     required property Shell shell
+    property Item navigationOpener: null
 
     // What a Loader makes comes from its file: a Loader cannot make a component of this bound file. A
     // page not shown at start is so read when first shown rather than with this document.
@@ -21,9 +22,18 @@ FocusScope {
 
     Connections {
         target: root.shell
+        // The narrow overlay takes the keys once built, from what held them (its panel button, most often):
+        // once it closes, by Escape or a pick, they go back there with their ring.
         function onFocusRequested() {
             const overlay = overlayLoader.item as Item
-            if (root.shell.focusTarget === Shell.Navigation && overlay) overlay.forceActiveFocus()
+            if (root.shell.focusTarget === Shell.Navigation) {
+                if (overlay) overlay.forceActiveFocus()
+                else root.navigationOpener = root.Window.activeFocusItem
+                return
+            }
+            const opener = root.navigationOpener
+            root.navigationOpener = null
+            if (opener !== null && opener.visible) opener.forceActiveFocus(Qt.TabFocusReason)
             else shellBox.forceActiveFocus()
         }
     }

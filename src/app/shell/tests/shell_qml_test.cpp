@@ -1,8 +1,11 @@
 #include <QtQml/qqmlextensionplugin.h>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <set>
 
 #include "app/shell/caret_rest.h"
 #include "app/shell/tests/shell_fixture.h"
@@ -14,6 +17,7 @@
 
 Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
@@ -132,6 +136,64 @@ TEST_F(ShellRootTest, NarrowOverlayOpensOverTheCentreAndAPressOutsideClosesIt) {
     EXPECT_TRUE(shell->navigation_open()) << "a press inside keeps it";
     press_at(find("rail-light"));
     EXPECT_FALSE(shell->navigation_open());
+}
+
+// At 720 px the overlay opened from the panel button holds the keys: the first Tab lands in it and every
+// Tab after stays there, a key pressed while the focus was put on the conversation beneath reaches nothing
+// there, and Escape, in the overlay or through the window's binding, gives the keys back to the panel
+// button with its ring.
+TEST_F(ShellRootTest, TheNarrowOverlayHoldsTheKeysAndEscapeGivesThemBackToItsButton) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(720);
+    auto& view = shell->messages_view();
+    ASSERT_TRUE(view.loaded());
+    auto* opener = test_support::find_item(root.get(), QStringLiteral("open-navigation"));
+    ASSERT_TRUE(opener != nullptr && opener->isVisible());
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    settle();
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr) << "Enter on the panel button opens the overlay";
+    const auto in_overlay = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item != nullptr && overlay->isAncestorOf(item) && item->isVisible();
+    };
+    std::set<QString> stops;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Tab, i % 3 == 2 ? Qt::ShiftModifier : Qt::NoModifier);
+        settle();
+        ASSERT_TRUE(in_overlay()) << "Tab " << i << " left the overlay for "
+                                  << window->activeFocusItem()->objectName().toStdString();
+        stops.insert(window->activeFocusItem()->objectName());
+    }
+    EXPECT_TRUE(std::ranges::any_of(stops, [](const QString& name) {
+        return name.startsWith("column-channel-");
+    })) << "its channels are reached";
+
+    auto* composer = find("composer");
+    ASSERT_NE(composer, nullptr);
+    composer->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_X);
+    settle();
+    EXPECT_TRUE(view.channel_draft().isEmpty()) << "the composer beneath the overlay took a letter";
+    EXPECT_TRUE(in_overlay());
+
+    // Escape in the overlay, and the window's Escape binding, which closes it through the Shell.
+    for (const bool binding : {false, true}) {
+        if (binding) {
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            settle();
+            ASSERT_TRUE(shell->navigation_open());
+            in_update([&] { shell->close_navigation(); });
+        } else {
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        }
+        settle();
+        EXPECT_FALSE(shell->navigation_open());
+        EXPECT_EQ(window->activeFocusItem(), opener)
+            << "the keys went to " << window->activeFocusItem()->objectName().toStdString();
+        EXPECT_TRUE(opener->property("visualFocus").toBool()) << "the panel button holds the keys unringed";
+    }
 }
 
 // What the pointer hovers over the narrow overlay: the overlay alone, never what it covers, or a

@@ -5,10 +5,11 @@ import Tavix.I18n
 import Tavix.Mascot
 import Tavix.ExampleScreen
 import Tavix.Room
+import Tavix.Dialogs
 
 // The stream's countdown, drawn from the StageView `view` while it counts: the preview of what will be
 // seen, the number with the mascot counting along, and the buttons to go live at once or cancel. It takes
-// every press, so nothing under it reacts.
+// every press and, like a dialog, the keys: Tab goes round its two buttons and Escape cancels.
 Rectangle {
     id: overlay
 
@@ -21,6 +22,13 @@ Rectangle {
     Accessible.name: I18n.t("room.transmit.countdown.title", I18n.revision)
     // Nothing under the overlay takes the pointer.
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; enabled: parent.visible }
+
+    Keys.onEscapePressed: overlay.view.cancel_countdown()
+    onVisibleChanged: if (visible) forceActiveFocus()
+    FocusTrap {
+        scope: overlay
+        active: overlay.visible
+    }
 
     RowLayout {
         anchors.centerIn: parent

@@ -122,6 +122,52 @@ TEST_F(StageQmlTest, TheCountdownCoversTheStageAndItsButtonsDriveTransmit) {
     EXPECT_FALSE(find("countdown")->isVisible());
 }
 
+// The countdown holds the keys like a dialog: Tab and Shift+Tab go round its two buttons with their ring,
+// a key pressed while the focus was put behind it reaches nothing there, Enter presses the focused button
+// and Escape cancels.
+TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
+    enter({member("me"), member("ana")});
+    show_stage();
+    find("stage-side")->forceActiveFocus(Qt::TabFocusReason);
+    counting();
+    qml.settle();
+    ASSERT_TRUE(find("countdown")->isVisible());
+    take_calls();
+    const auto focused = [&] {
+        QQuickItem* item = qml.window()->activeFocusItem();
+        return item != nullptr ? item->objectName().toStdString() : std::string("(none)");
+    };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(qml.window(), key, modifiers);
+        qml.settle();
+        ASSERT_TRUE(framework::run_until_idle());
+    };
+
+    std::vector<std::string> walked;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        walked.push_back(focused());
+        EXPECT_TRUE(qml.window()->activeFocusItem()->property("visualFocus").toBool()) << walked.back();
+    }
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    walked.push_back(focused());
+    EXPECT_EQ(walked, (std::vector<std::string>{"countdown-now", "countdown-cancel", "countdown-now",
+                                                "countdown-cancel"}));
+
+    find("stage-side")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    EXPECT_EQ(stage->layout(), StageLayout::Grid) << "the header behind the countdown took a key";
+    EXPECT_TRUE(take_calls().empty());
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "countdown-now");
+    press(Qt::Key_Return);
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"go_live"});
+    press(Qt::Key_Escape);
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"stop"});
+    EXPECT_FALSE(find("countdown")->isVisible());
+}
+
 TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
     show_stage();
     EXPECT_FALSE(find("stage-header")->isVisible());

@@ -8,7 +8,8 @@ import Tavix.Dialogs
 // shows its component, handed the entry's view-model as `view`. A press on the dimming or
 // escape inside the dialog cancels the topmost entry (its cancel action, else it closes); enter
 // runs its confirm action when it has one. The topmost entry holds the keys: Tab goes round its own
-// controls, and the window behind gets none.
+// controls, and the window behind gets none. The dimming takes the hover too, so nothing behind it stays
+// hovered (nor keeps its tooltip drawn over the dialog).
 Item {
     id: host
     required property DialogStack stack
@@ -44,6 +45,7 @@ Item {
                 opacity: 0.5
                 MouseArea {
                     anchors.fill: parent
+                    hoverEnabled: true
                     onPressed: host.stack.cancel_top()
                 }
             }

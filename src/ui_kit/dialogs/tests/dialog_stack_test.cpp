@@ -207,5 +207,59 @@ TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
     EXPECT_EQ(stack.count(), 0);
 }
 
+// A dialog opened over a panel that holds the keys itself (a trap of its own) takes them from it while it
+// shows: Tab and the other keys stay in the dialog, and once it closes the panel holds them again.
+TEST(DialogStackTest, ADialogOverAPanelThatHoldsTheKeysTakesThemUntilItCloses) {
+    test_support::TempDir folder;
+    const auto file = folder.path() / "TwoButtons.qml";
+    test_support::write_text(file, R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        Row {
+            property QtObject view
+            Button { objectName: "first"; text: "First"; focus: true }
+            Button { objectName: "second"; text: "Second" }
+        })");
+    test_support::QmlFixture qml;
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Tavix.Dialogs
+        Item {
+            property var stack: null
+            Column {
+                id: panel
+                Button { objectName: "panel-1"; text: "One" }
+                Button { objectName: "panel-2"; text: "Two" }
+                FocusTrap { scope: panel }
+            }
+            DialogHost { stack: parent.stack }
+        })"))
+        << qml.errors().toStdString();
+    auto* window = qml.window();
+    auto& stack = hand_stack_to_root(qml);
+    qml.find("panel-1")->forceActiveFocus(Qt::TabFocusReason);
+    stack.open(new QObject, QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    qml.settle();
+    const auto focused = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item != nullptr ? item->objectName().toStdString() : std::string();
+    };
+    ASSERT_EQ(focused(), "first");
+    QTest::keyClick(window, Qt::Key_A);
+    EXPECT_EQ(focused(), "first") << "the panel took the keys back from the dialog";
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focused(), "second");
+
+    stack.close_top();
+    qml.settle();
+    std::vector<std::string> walked;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        walked.push_back(focused());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"panel-2", "panel-1", "panel-2"}));
+}
+
 }  // namespace
 }  // namespace ui_kit::dialogs
