@@ -305,14 +305,6 @@ TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
     }
     open_loaded("geral", rows);
     load();
-    const auto ring_shown = [](QQuickItem* within) {
-        for (auto* ring : within->findChildren<QQuickItem*>()) {
-            if (ring->property("radius").isValid() && ring->property("item").isValid() &&
-                ring->property("item").value<QObject*>() != nullptr && ring->isVisible())
-                return true;
-        }
-        return false;
-    };
     QQuickItem* input = item("composer");
     input->forceActiveFocus();
     settle();
