@@ -419,7 +419,13 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         size: Kit.XSmall
                         text: I18n.t("messages.retry", I18n.revision)
-                        onClicked: entry.view.retryMessage(entry.messageId)
+                        // A click leaves the keys with the composer the person was writing in; from the
+                        // keys they stay in the row.
+                        onClicked: {
+                            if (!visualFocus)
+                                entry.view.focusRequested(entry.threadRoot !== "" ? "thread-composer" : "composer")
+                            entry.view.retryMessage(entry.messageId)
+                        }
                     }
                 }
             }
