@@ -183,12 +183,11 @@ void MessagesView::close_side_panel() {
     notify();
 }
 
+// Closed by the header's button, the panel leaves the keys on that button; only its own × hands them
+// to the composer.
 void MessagesView::toggle_members() {
-    if (side_panel_.kind == SidePanel::Kind::Members) {
-        close_side_panel();
-        return;
-    }
-    side_panel_ = {SidePanel::Kind::Members, {}};
+    side_panel_ =
+        side_panel_.kind == SidePanel::Kind::Members ? SidePanel{} : SidePanel{SidePanel::Kind::Members, {}};
     sync_thread();
     notify();
 }

@@ -176,9 +176,13 @@ TEST_F(LoadingTest, SidePanelTransitionsAndFocusRequests) {
     act([&] { view->open_thread_panel(MessageId("a")); });
     act([&] { view->toggle_members(); });
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::Members);
-    act([&] { view->toggle_members(); });
+    act([&] { view->toggle_members(); });  // the header's button keeps the keys
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::None);
     act([&] { view->close_side_panel(); });  // already closed: no focus request
+    ASSERT_EQ(focus.count(), 1);
+    act([&] { view->toggle_members(); });
+    act([&] { view->close_side_panel(); });  // the panel's own ×
+    EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::None);
     ASSERT_EQ(focus.count(), 2);
     EXPECT_EQ(focus.at(0).at(0).toString().toStdString(), "thread-composer");
     EXPECT_EQ(focus.at(1).at(0).toString().toStdString(), "composer");

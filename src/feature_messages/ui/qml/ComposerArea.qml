@@ -54,7 +54,11 @@ Column {
             style: KitButton.Quiet
             icon.source: "image://tavix/icons/x.svg"
             tooltip: I18n.t("messages.cancel_reply", I18n.revision)
-            onClicked: composerArea.view.cancelReply()
+            // The bar hides with its button: the keys go on to the composer.
+            onClicked: {
+                channelComposer.focusInput()
+                composerArea.view.cancelReply()
+            }
         }
     }
     HintBar {

@@ -230,20 +230,23 @@ ListView {
         if (beyond !== null) beyond.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
     // The keys reach the list itself by Tab from above or below it, or when what held them in a row
-    // went away: they go on to the first row in sight (from above), the last (from below), or the row
-    // they were in.
+    // went away: they go on to the first row in sight (from above) and its first stop, the last (from
+    // below) and its last stop, as reading backwards meets it, or the row they were in.
     function placeKeys() {
         if (count === 0) return
         let row = -1
+        let fromAbove = true
         if (!keysOutside) {
             row = Math.min(keysRow, count - 1)
         } else {
             const from = keysBefore
-            const fromAbove = from === null || from.mapToItem(list, 0, 0).y < height / 2
+            fromAbove = from === null || from.mapToItem(list, 0, 0).y < height / 2
             row = rowInSight(fromAbove)
         }
         const item = row >= 0 ? rowAt(row) : null
-        if (item !== null) item.focusFirst()
+        if (item === null) return
+        if (fromAbove) item.focusFirst()
+        else item.focusLast()
     }
     Connections {
         target: list.Window.window

@@ -76,6 +76,26 @@ Column {
         walk(body, false)
         return found
     }
+    // Where the keys were before they came to the row: outside the list the window's chain brings
+    // Shift+Tab from below onto the row itself, its first stop, and they go on to its last. Once the
+    // window has done moving them: within its move, a scope above the row would hand them back.
+    property Item keysBefore: null
+    function focusLastFromBelow() { if (row.activeFocus) focusLast() }
+    Connections {
+        target: entry.leavesByList ? null : entry.Window.window
+        function onActiveFocusItemChanged() {
+            const item = entry.Window.activeFocusItem
+            if (item === null) return
+            if (!entry.holds(item)) {
+                entry.keysBefore = item
+                return
+            }
+            const from = entry.keysBefore
+            entry.keysBefore = null
+            if (item === row && from !== null && from.mapToItem(row, 0, 0).y >= row.height)
+                Qt.callLater(entry.focusLastFromBelow)
+        }
+    }
     function focusFirst() { row.forceActiveFocus(Qt.TabFocusReason) }
     function focusLast() {
         // Its toolbar is made now, so that Shift+Tab lands on its last button.
@@ -399,7 +419,13 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         size: Kit.XSmall
                         text: I18n.t("messages.retry", I18n.revision)
-                        onClicked: entry.view.retryMessage(entry.messageId)
+                        // A click leaves the keys with the composer the person was writing in; from the
+                        // keys they stay in the row.
+                        onClicked: {
+                            if (!visualFocus)
+                                entry.view.focusRequested(entry.threadRoot !== "" ? "thread-composer" : "composer")
+                            entry.view.retryMessage(entry.messageId)
+                        }
                     }
                 }
             }

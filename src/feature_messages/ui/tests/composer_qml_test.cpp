@@ -210,6 +210,55 @@ TEST_F(ComposerTest, TheReplyingBarShowsOnReplyAndGoesOnCancelAndOnSend) {
     EXPECT_NEAR(item("composer-frame")->mapToScene({0, 0}).y(), box_top, 0.5);
 }
 
+// After an action whose button goes away, the keys go on to the composer, and a letter typed next lands
+// there: "×" on the replying bar, pressed by keys or clicked, and a clicked retry, which leaves no ring on
+// its row. A retry pressed by keys leaves them in the row, ringed.
+TEST_F(ComposerTest, AfterTheReplyIsCancelledOrARetryClickedTheNextLetterLandsInTheComposer) {
+    const auto expect_letter_in_composer = [&](const char* letter) {
+        EXPECT_TRUE(input_->hasActiveFocus());
+        const QString before = input_->property("text").toString();
+        type(letter);
+        EXPECT_EQ(input_->property("text").toString(), before + QString::fromLatin1(letter));
+    };
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "× by keys" : "× clicked");
+        act([&] { view->start_reply(core_guilds::MessageId("m1")); });
+        drawn();
+        QQuickItem* cancel = item("cancel-reply");
+        ASSERT_TRUE(cancel->isVisible());
+        if (by_keys) {
+            cancel->forceActiveFocus(Qt::TabFocusReason);
+            key(Qt::Key_Space);
+        } else {
+            click(cancel);
+            drawn();
+        }
+        ASSERT_FALSE(view->reply_target());
+        expect_letter_in_composer("x");
+    }
+
+    source->fail_sends = true;
+    act([&] { view->submit(QStringLiteral("primeira")); });
+    calls->complete_all();
+    drawn();
+    ASSERT_TRUE(inside("local-1", "failed")->isVisible());
+    click(inside("local-1", "retry"));
+    drawn();
+    EXPECT_FALSE(ring_shown(item("local-1"))) << "a ring stays on the retried row";
+    expect_letter_in_composer("y");
+
+    calls->complete_all();
+    drawn();
+    ASSERT_TRUE(inside("local-1", "failed")->isVisible());
+    QQuickItem* retry = inside("local-1", "retry");
+    retry->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(retry->hasActiveFocus());
+    key(Qt::Key_Space);
+    EXPECT_TRUE(inside("local-1", "sending")->isVisible()) << "not retried";
+    EXPECT_TRUE(item("local-1")->hasActiveFocus()) << "the keys left the row retried by keys";
+    EXPECT_TRUE(ring_shown(item("local-1")));
+}
+
 TEST_F(ComposerTest, TabTurnsAShortTextIntoAReactionOnlyWhileItsHintIsOnScreen) {
     type("boa");
     expect_bar_drawn("react-instead");
@@ -305,14 +354,6 @@ TEST_F(PageTest, TabStopsShowTheirRingAndComeIntoView) {
     }
     open_loaded("geral", rows);
     load();
-    const auto ring_shown = [](QQuickItem* within) {
-        for (auto* ring : within->findChildren<QQuickItem*>()) {
-            if (ring->property("radius").isValid() && ring->property("item").isValid() &&
-                ring->property("item").value<QObject*>() != nullptr && ring->isVisible())
-                return true;
-        }
-        return false;
-    };
     QQuickItem* input = item("composer");
     input->forceActiveFocus();
     settle();

@@ -226,44 +226,56 @@ TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
 }
 
 // Tab reads the conversation top to bottom: each row's parts, then the row below, and out of the list past
-// the last; Shift+Tab walks the same stops back, into the row above.
+// the last; Shift+Tab from the composer below walks the same stops back, into the last row's parts first
+// and from each row into the row above's. The same in the thread panel, whose rows stand in the window's
+// own chain. Every stop draws its ring.
 TEST_F(PageTest, TabGoesOnIntoTheRowBelowAndShiftTabBackIntoTheRowAbove) {
-    open_fixture();
+    std::vector<Message> rows = fixture_rows();
+    rows.back().reactions = {{"🎉", 1, false}};
+    rows.front().replies.back().reactions = {{"🎉", 1, false}};
+    open_loaded("geral", rows);
     load();
     struct Stop {
         QQuickItem* item;
         QString row;  // the id of the row that holds it
     };
+    QQuickItem* rows_within = nullptr;
     const auto held = [&]() -> Stop {
         QQuickItem* at = fixture_.window()->activeFocusItem();
-        for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
+        for (QQuickItem* up = at; up != nullptr && rows_within->isAncestorOf(up); up = up->parentItem()) {
             if (up->property("messageId").isValid()) return {at, up->property("messageId").toString()};
         }
         return {at, {}};
     };
-    // The stops Tab (or Shift+Tab) reaches from where the keys are, until they leave the list.
+    // The stops in rows Tab (or Shift+Tab) reaches from where the keys are, until they leave the rows.
     const auto walk = [&](bool forward) {
-        std::vector<Stop> stops{held()};
-        for (int step = 0; step < 40 && !stops.back().row.isEmpty(); ++step) {
+        std::vector<Stop> stops;
+        if (!held().row.isEmpty()) stops.push_back(held());
+        for (int step = 0; step < 40; ++step) {
             if (forward)
                 QTest::keyClick(fixture_.window(), Qt::Key_Tab);
             else
                 QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
             settle();
-            stops.push_back(held());
+            const Stop at = held();
+            if (at.row.isEmpty() && !stops.empty()) return stops;
+            if (!at.row.isEmpty()) {
+                stops.push_back(at);
+                EXPECT_TRUE(ring_shown(at.item))
+                    << "no ring on " << at.row.toStdString() << " " << at.item->objectName().toStdString();
+            }
         }
-        EXPECT_TRUE(stops.back().row.isEmpty()) << "the keys never left the list";
-        stops.pop_back();
+        ADD_FAILURE() << "the keys never left the rows";
         return stops;
     };
     // The rows in the order the walk enters them.
     const auto rows_entered = [](const std::vector<Stop>& stops) {
-        std::vector<std::string> rows;
+        std::vector<std::string> ids;
         for (std::size_t i = 0; i < stops.size(); ++i) {
             if (i > 0 && stops[i].row == stops[i - 1].row) continue;
-            rows.push_back(stops[i].row.toStdString());
+            ids.push_back(stops[i].row.toStdString());
         }
-        return rows;
+        return ids;
     };
     const auto names = [](const std::vector<Stop>& stops) {
         std::vector<std::string> out;
@@ -272,22 +284,48 @@ TEST_F(PageTest, TabGoesOnIntoTheRowBelowAndShiftTabBackIntoTheRowAbove) {
         return out;
     };
 
-    item("m1")->forceActiveFocus(Qt::TabFocusReason);
-    settle();
-    const std::vector<Stop> down = walk(true);
-    ASSERT_EQ(rows_entered(down), (std::vector<std::string>{"m1", "m2", "m3"}))
-        << ::testing::PrintToString(names(down));
-    for (std::size_t i = 1; i < down.size(); ++i) {
-        if (down[i].row == down[i - 1].row) continue;
-        EXPECT_EQ(down[i].item->objectName(), down[i].row) << "entered on its row";
-    }
-    EXPECT_GT(down.size(), 6u) << "the rows' parts are stops too";
+    const struct {
+        const char* place;
+        const char* rows;   // what holds the rows
+        const char* above;  // the stop before them
+        std::vector<std::string> ids;
+        const char* composer;
+    } places[] = {
+        {"the conversation", "message-list", "open-search", {"m1", "m2", "m3"}, "composer"},
+        {"the thread", "thread", "close-side", {"m1", "r1", "r2"}, "thread-composer"},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.place);
+        if (std::string_view(place.rows) == "thread") {
+            act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+            settle();
+        }
+        rows_within = item(QString::fromLatin1(place.rows));
+        ASSERT_NE(rows_within, nullptr);
+        item(QString::fromLatin1(place.above))->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        const std::vector<Stop> down = walk(true);
+        ASSERT_EQ(rows_entered(down), place.ids) << ::testing::PrintToString(names(down));
+        for (std::size_t i = 0; i < down.size(); ++i) {
+            if (i > 0 && down[i].row == down[i - 1].row) continue;
+            EXPECT_EQ(down[i].item->objectName(), down[i].row) << "entered on its row";
+        }
+        EXPECT_GT(down.size(), 6u) << "the rows' parts are stops too";
 
-    down.back().item->forceActiveFocus(Qt::BacktabFocusReason);
-    settle();
-    std::vector<Stop> up = walk(false);
-    std::ranges::reverse(up);
-    EXPECT_EQ(names(up), names(down)) << "Shift+Tab goes back the way Tab came";
+        QQuickItem* composer = item(QString::fromLatin1(place.composer));
+        composer->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        std::vector<Stop> up = walk(false);
+        const std::string last = place.ids.back();
+        ASSERT_GE(up.size(), 6u) << ::testing::PrintToString(names(up));
+        EXPECT_EQ(
+            names({up.begin(), up.begin() + 6}),
+            (std::vector<std::string>{last + " add-reaction", last + " reaction-🎉", last + " open-thread",
+                                      last + " reply", last + " react", last + " " + last}))
+            << "from the composer: the last row's \"+\", its chip, its buttons, then the row";
+        std::ranges::reverse(up);
+        EXPECT_EQ(names(up), names(down)) << "Shift+Tab goes back the way Tab came";
+    }
 }
 
 // While the person writes, Page Up and Page Down page through the conversation; the draft, its cursor

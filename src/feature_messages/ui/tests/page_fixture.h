@@ -107,10 +107,25 @@ protected:
         if (button->metaObject()->indexOfSignal("clicked()") >= 0) {
             ASSERT_TRUE(QMetaObject::invokeMethod(button, "clicked"));
         } else {
-            const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
-            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, centre.toPoint());
+            click(button);
         }
         ASSERT_TRUE(framework::run_until_idle(1000));
+    }
+    // A real click at the centre of `target`, as the pointer gives it: it takes the focus a click takes.
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene({target->width() / 2, target->height() / 2});
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, centre.toPoint());
+        ASSERT_TRUE(framework::run_until_idle(1000));
+    }
+    // Whether the kit's focus ring is drawn round `within` or something inside it.
+    static bool ring_shown(QQuickItem* within) {
+        for (auto* ring : within->findChildren<QQuickItem*>()) {
+            if (ring->property("radius").isValid() && ring->property("item").isValid() &&
+                ring->property("item").value<QObject*>() != nullptr && ring->isVisible())
+                return true;
+        }
+        return false;
     }
     // Rests the pointer over the row `id`, near its left edge.
     void hover(const QString& id) {

@@ -148,6 +148,40 @@ TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
     }
 }
 
+// The members panel closed by the header's button leaves the keys on that button, ringed when it was
+// pressed by keys and not when clicked; closed by its own ×, which goes with it, the keys go to the
+// composer.
+TEST_F(PageTest, ClosingTheMembersPanelLeavesTheKeysWhereThePersonSeesThem) {
+    open_fixture();
+    load();
+    QQuickItem* button = item("open-members");
+    const auto members_shown = [&] { return view->side_panel().kind == SidePanel::Kind::Members; };
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "by keys" : "clicked");
+        item("composer")->forceActiveFocus();
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            if (by_keys) {
+                button->forceActiveFocus(Qt::TabFocusReason);
+                QTest::keyClick(fixture_.window(), Qt::Key_Space);
+            } else {
+                click(button);
+            }
+            settle();
+        }
+        EXPECT_FALSE(members_shown());
+        EXPECT_TRUE(button->hasActiveFocus()) << "the header's button let go of the keys";
+        EXPECT_EQ(ring_shown(button), by_keys);
+    }
+
+    click(button);
+    settle();
+    ASSERT_TRUE(members_shown());
+    click(find_below(item("members"), "close-side"));
+    settle();
+    EXPECT_FALSE(members_shown());
+    EXPECT_TRUE(item("composer")->hasActiveFocus()) << "the panel's × left the keys nowhere";
+}
+
 // A switch of language redraws the page in place.
 TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     open_fixture();
