@@ -146,6 +146,8 @@ public:
     [[nodiscard]] LoadState load_state() const { return load_state_; }
     [[nodiscard]] std::optional<core_guilds::ServerId> server() const;
     [[nodiscard]] std::optional<core_guilds::ChannelId> channel() const;
+    // The people the rows are named against; a new copy only when the snapshot's people changed.
+    [[nodiscard]] const People& people() const { return people_; }
     [[nodiscard]] const std::optional<core_guilds::MessageId>& pending_thread() const {
         return pending_thread_;
     }

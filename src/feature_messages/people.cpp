@@ -3,10 +3,12 @@
 namespace feature_messages {
 
 People::People(std::vector<core_guilds::Person> people, std::optional<core_guilds::PersonId> me)
-    : list_(std::make_shared<const List>(List{std::move(people), {}})), me_(std::move(me)) {}
+    : list_(std::make_shared<const List>(std::move(people))), me_(std::move(me)) {}
 
 const core_guilds::Person* People::find(const core_guilds::PersonId& id) const {
-    return list_ ? list_->index.find(list_->people, id) : nullptr;
+    if (!list_) return nullptr;
+    list_->lookups.fetch_add(1, std::memory_order_relaxed);
+    return list_->index.find(list_->people, id);
 }
 
 const core_guilds::Person* People::signed_in() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +22,9 @@ public:
     [[nodiscard]] const core_guilds::Person* find(const core_guilds::PersonId& id) const;
     // The signed-in person among the people; null when nobody is signed in or they are not listed.
     [[nodiscard]] const core_guilds::Person* signed_in() const;
+    [[nodiscard]] const std::optional<core_guilds::PersonId>& me() const { return me_; }
+    // How many lookups went through find() on this list, over all its copies.
+    [[nodiscard]] std::size_t lookups() const { return list_ ? list_->lookups.load() : 0; }
     // Whether these are the people and the signed-in person of `snapshot`, compared by value.
     [[nodiscard]] bool same_as(const core_guilds::Snapshot& snapshot) const;
 
@@ -27,8 +32,10 @@ public:
 
 private:
     struct List {
+        explicit List(std::vector<core_guilds::Person> people_) : people(std::move(people_)) {}
         std::vector<core_guilds::Person> people;
         core_guilds::PeopleIndex index;
+        mutable std::atomic<std::size_t> lookups = 0;
     };
     std::shared_ptr<const List> list_;
     std::optional<core_guilds::PersonId> me_;

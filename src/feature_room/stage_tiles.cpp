@@ -117,6 +117,30 @@ StageTile tile(const TileFrame& frame, const TileRect& rect, const RoomMember& m
 
 }  // namespace
 
+std::vector<RoomMember> tiled_members(std::span<const RoomMember> members, const std::optional<PersonId>& me,
+                                      const std::optional<PersonId>& focused) {
+    if (members.size() <= kStageTilesShown) return {members.begin(), members.end()};
+    std::vector<bool> taken(members.size(), false);
+    std::size_t left = kStageTilesShown;
+    const auto take_if = [&](const auto& wanted) {
+        for (std::size_t i = 0; i < members.size() && left > 0; ++i) {
+            if (!taken[i] && wanted(members[i])) {
+                taken[i] = true;
+                --left;
+            }
+        }
+    };
+    take_if([&](const RoomMember& m) { return m.person == me || m.person == focused; });
+    take_if([](const RoomMember& m) { return m.live; });
+    take_if([](const RoomMember&) { return true; });
+    std::vector<RoomMember> tiled;
+    tiled.reserve(kStageTilesShown);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (taken[i]) tiled.push_back(members[i]);
+    }
+    return tiled;
+}
+
 std::optional<PersonId> gaze_target(const TileFrame& frame) {
     if (frame.room_signals->speaking) return frame.room_signals->speaking;
     if (frame.layout == StageLayout::Focus) {

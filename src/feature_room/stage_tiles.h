@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -78,6 +79,15 @@ struct TileFrame {
     float rem = 16.0F;
     std::optional<OwnStream> own_stream;
 };
+
+// The most tiles the stage shows: a room read from a server may list thousands, and each tile is drawn.
+inline constexpr std::size_t kStageTilesShown = 64;
+
+// The members who get a tile, in room order: all of them up to `kStageTilesShown`; in a larger room the
+// person, the focused member and who streams come first, then the others in room order up to the bound.
+[[nodiscard]] std::vector<core_guilds::RoomMember> tiled_members(
+    std::span<const core_guilds::RoomMember> members, const std::optional<core_guilds::PersonId>& me,
+    const std::optional<core_guilds::PersonId>& focused);
 
 // Whom the eyes look at: the speaker; in Focus the large tile; else the first live member; else nobody.
 [[nodiscard]] std::optional<core_guilds::PersonId> gaze_target(const TileFrame& frame);

@@ -182,7 +182,8 @@ sound_pack::Side StageView::pan_of(const PersonId& person) const {
     using sound_pack::Side;
     const auto* room = guilds_ ? guilds_->joined_room() : nullptr;
     if (room == nullptr) return Side::Centre;
-    const auto rects = layout_tiles(layout_, room->people, focused_, stage_width_, stage_height_);
+    const auto tiled = tiled_members(room->people, guilds_->snapshot().me, focused_);
+    const auto rects = layout_tiles(layout_, tiled, focused_, stage_width_, stage_height_);
     const auto tile = std::ranges::find(rects, person, &TileRect::id);
     if (tile == rects.end() || !(stage_width_ > 0.0F)) return Side::Centre;
     const float centre = (tile->x + tile->width * 0.5F) / stage_width_;
@@ -265,9 +266,10 @@ void StageView::redraw() {
     in_room_ = room != nullptr;
     tiles_.clear();
     if (room != nullptr) {
-        const auto rects = layout_tiles(layout_, room->people, focused_, stage_width_, stage_height_);
+        const auto tiled = tiled_members(room->people, guilds_->snapshot().me, focused_);
+        const auto rects = layout_tiles(layout_, tiled, focused_, stage_width_, stage_height_);
         const core_guilds::RoomSignalsState no_signals;
-        const TileFrame frame{room->people,
+        const TileFrame frame{tiled,
                               &guilds_->snapshot(),
                               room_signals_ ? &room_signals_->state() : &no_signals,
                               layout_,

@@ -24,16 +24,6 @@ const core_guilds::Server* find_server(const Snapshot& snapshot,
     return server ? snapshot.server(*server) : nullptr;
 }
 
-MemberRow person_row(const Snapshot& snapshot, const PersonId& id) {
-    const core_guilds::Person* person = snapshot.person(id);
-    MemberRow row;
-    row.person = id;
-    row.name = person ? text_of(person->name) : ui_kit::i18n::t("app.someone");
-    row.own = snapshot.me == id;
-    row.label = row.own ? ui_kit::i18n::t("guilds.you") : row.name;
-    return row;
-}
-
 MemberRow section_row(const char* key) {
     return {.kind = MemberRow::Kind::Section, .section = key};
 }
@@ -51,10 +41,9 @@ std::vector<MemberRow> member_rows(const Snapshot& snapshot,
             const QString room_name = text_of(room.name);
             for (const core_guilds::RoomMember& member : room.people) {
                 if (in_rooms.empty()) rows.push_back(section_row("messages.members.in_rooms"));
-                MemberRow row = person_row(snapshot, member.person);
-                row.live = member.live;
-                if (!member.live) row.room = room_name;
-                rows.push_back(std::move(row));
+                rows.push_back({.person = member.person,
+                                .room = member.live ? QString() : room_name,
+                                .live = member.live});
                 in_rooms.insert(member.person);
             }
         }
@@ -62,7 +51,7 @@ std::vector<MemberRow> member_rows(const Snapshot& snapshot,
     rows.push_back(section_row("messages.members.title"));
     if (found) {
         for (const PersonId& member : found->members) {
-            if (!in_rooms.contains(member)) rows.push_back(person_row(snapshot, member));
+            if (!in_rooms.contains(member)) rows.push_back({.person = member});
         }
     }
     return rows;
@@ -120,7 +109,7 @@ void ServerPeople::observe_sources() {
     // The view notifies on every key in a composer: only its open server and panel count here.
     if (view_) {
         subscriptions_ += framework::observe(*view_, [this] {
-            if (shown() != shown_) refresh();
+            if (shown() != shown_ || (shown_.listing && view_->people() != rows_->people())) refresh();
         });
     }
     emit sourcesChanged();
@@ -139,7 +128,8 @@ void ServerPeople::refresh() {
         faces.push_back(QVariantMap{{"name", face.name}, {"own", face.own}});
     }
     // A closed panel holds no rows: nothing here grows with the server then.
-    rows_->set_rows(shown_.listing ? member_rows(snapshot, shown_.server) : std::vector<MemberRow>{});
+    rows_->set_rows(shown_.listing ? member_rows(snapshot, shown_.server) : std::vector<MemberRow>{},
+                    shown_.listing && view_ ? view_->people() : People());
     if (name != server_name_ || faces != faces_) {
         server_name_ = std::move(name);
         faces_ = std::move(faces);

@@ -21,7 +21,7 @@ class Guilds;
 namespace feature_messages::ui {
 
 // The members panel of `server`: who is in one of its rooms (rooms and their people in order), then the
-// other members in member order. Texts in the active language.
+// other members in member order.
 std::vector<MemberRow> member_rows(const core_guilds::Snapshot& snapshot,
                                    const std::optional<core_guilds::ServerId>& server);
 
@@ -37,8 +37,9 @@ std::vector<MemberFace> member_faces(const core_guilds::Snapshot& snapshot,
                                      const std::optional<core_guilds::ServerId>& server);
 
 // The people of the open server for the messages page: the header's faces and name, and the members
-// panel's rows while the panel is shown (none otherwise). Follows `Guilds`, the language, and of the view
-// only the open server and whether the panel is shown: a draft or a scroll there costs nothing here.
+// panel's rows while the panel is shown (none otherwise), named against the view's people. Follows
+// `Guilds`, the language, and of the view only the open server, whether the panel is shown and its
+// people: a draft or a scroll there costs nothing here.
 class ServerPeople : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -186,6 +186,32 @@ TEST_F(StageViewTest, TheHeaderCountsPeopleAndStreams) {
     EXPECT_EQ(stage->tile_rows()->count(), 0);
 }
 
+// A room read from a server may list thousands: the stage tiles a bounded few, the person among them and
+// whoever streams, while the header counts everyone.
+TEST_F(StageViewTest, ALargeRoomGetsABoundedTileListWithThePersonAndTheStreams) {
+    std::vector<RoomMember> people;
+    for (int i = 0; i < 10'000; ++i) people.push_back(member(("p" + std::to_string(i)).c_str()));
+    people[5'000].live = true;
+    people.push_back(member("me"));
+    enter(people);
+    stage->set_stage_size(1200.0F, 700.0F);
+    const auto& tiles = stage->tile_list();
+    ASSERT_EQ(tiles.size(), kStageTilesShown);
+    EXPECT_EQ(stage->tile_rows()->count(), static_cast<int>(kStageTilesShown));
+    EXPECT_EQ(stage->people_text(), ui_kit::i18n::t_count("room.stage.people", 10'001));
+    const auto tiled = [&](const char* id) {
+        return std::ranges::count(tiles, PersonId(id), [](const StageTile& t) { return t.rect.id; }) == 1;
+    };
+    EXPECT_TRUE(tiled("me"));
+    EXPECT_TRUE(tiled("p5000"));
+    EXPECT_TRUE(tiled("p0"));
+    EXPECT_FALSE(tiled("p9999"));
+    // The focused member gets a tile, and the tiles stay in room order.
+    in_update([&] { stage->focus_on(PersonId("p9000")); });
+    EXPECT_EQ(stage->tile_list().size(), kStageTilesShown);
+    EXPECT_EQ(stage->tile_list().front().rect.id, PersonId("p9000")) << "the large tile";
+}
+
 TEST_F(StageViewTest, OnlyRealChangesRedraw) {
     enter({member("me"), member("ana", true)});
     stage->set_stage_size(1000.0F, 600.0F);

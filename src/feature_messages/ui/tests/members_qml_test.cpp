@@ -134,6 +134,18 @@ TEST_F(MembersPanelTest, ScrolledThroughTwentyThousandMembersItHoldsAScreenfulAn
     EXPECT_LE(made_rows().size(), row_bound());
 }
 
+// The rows hold no texts: a name is looked up when its row comes into sight, not for every member on open.
+TEST_F(MembersPanelTest, OpeningThePanelLooksUpOnlyTheNamesInSight) {
+    const std::size_t before = view->people().lookups();
+    open_panel();
+    ASSERT_EQ(list->property("count").toInt(), kMembers + 2);
+    // A row reads its name, label and own flag, each of which may look the person up.
+    EXPECT_LE(view->people().lookups() - before, 3 * row_bound());
+    const std::size_t shown = view->people().lookups();
+    show(kMembers / 2, 1);  // ListView.Beginning
+    EXPECT_LE(view->people().lookups() - shown, 2 * 3 * row_bound());
+}
+
 TEST_F(MembersPanelTest, AComposerKeyRunsNoPeopleRefreshAndAClosedPanelHoldsNoRows) {
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "panel open" : "panel closed");
