@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <optional>
+#include <ostream>
+#include <utility>
+
+namespace process_tests {
+
+// What the program's window at `frame` shows, read from a screen: the states the process tests wait for.
+
+// How many pixels of `area` are `colour`.
+int count_of(const QImage& screen, QRgb colour, const QRect& area);
+
+// The settings page: its sound switch, which is on, fills with the brand's yellow, and no other page shows
+// that colour right of the rail (3.5 rem) and the column (15 rem).
+bool shows_settings(const QImage& screen, const QRect& frame);
+
+// The signed-out Home's sign-in button: a block of the brand's dark with its yellow label, right of the
+// rail and the column.
+bool shows_sign_in(const QImage& screen, const QRect& frame);
+
+// The rows of the "Go to" palette's mark over its current row, in either theme; none while the palette is
+// not drawn.
+std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRect& frame);
+
+// Where the keyboard's ring is drawn in a channel, in either theme: the message list's own, a row's or
+// the composer's.
+struct Rings {
+    bool list = false;
+    bool row = false;
+    bool composer = false;
+    bool operator==(const Rings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rings& rings);
+Rings rings_of(const QImage& screen, const QRect& frame);
+
+}  // namespace process_tests
