@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(shown) << program_->standard_error();
         window_ = shown->id;
         frame_ = shown->frame;
-        if (!shows) shows = [this](const QImage& screen) { return shows_channel(screen); };
+        if (!shows) shows = [this](const QImage& screen) { return shows_channel(screen, frame_); };
         const ScreenWait wait = wait_for_state(display_.name(), shows, frame_, kStill);
         screen_ = wait.shown;
         ASSERT_FALSE(screen_.isNull())
@@ -93,11 +93,6 @@ protected:
     }
 
     // The states keys lead to.
-    // A channel: its composer's box along the foot of the conversation, right of the rail and the column.
-    [[nodiscard]] bool shows_channel(const QImage& screen) const {
-        const QRect box(frame_.x() + 296 + 40, frame_.bottom() - 56, frame_.width() - 296 - 120, 1);
-        return count_of(screen, 0xf4f3ee, box) == box.width();
-    }
     [[nodiscard]] Shows palette_open() const {
         return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
     }
@@ -260,7 +255,8 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
     const QRect stream_button(frame_.right() - 16 - 40 - 14 - 148, bar.y() + 12, 148, 40);
     // The room: its bar's stream button, filled with the brand's yellow.
     ASSERT_TRUE(palette("sala principal", [&](const QImage& screen) {
-        return count_of(screen, 0xffd700, stream_button) > stream_button.width() * stream_button.height() / 3;
+        return pixels_in(screen, 0xffd700, stream_button) >
+               stream_button.width() * stream_button.height() / 3;
     }));
     // The rail's background, far from its buttons.
     const QPoint rail(frame_.x() + 4, frame_.y() + 60);
@@ -270,7 +266,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
     // The sheet's surface down its left edge, beside its titles and cards.
     const QRect sheet_edge(sheet.x() + 8, frame_.y() + 60, 1, 340);
     const auto sheet_open = [&](const QImage& screen) {
-        return count_of(screen, 0x1d1a16, sheet_edge) == sheet_edge.height();
+        return pixels_in(screen, 0x1d1a16, sheet_edge) == sheet_edge.height();
     };
     QImage off_air;
     QImage opened;
@@ -333,7 +329,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         })) << "Enter did not open the quality menu";
         const QRect menu = menu_on(screen_);
         const QImage menu_opened = screen_;
-        const int menu_pixels = count_of(screen_, colours.menu, menu);
+        const int menu_pixels = pixels_in(screen_, colours.menu, menu);
         // An entry's fill, a row of the menu: drawn in its own colour, over the menu's.
         const auto marked = [&](const QImage& since) {
             return [&, since](const QImage& screen) {
@@ -345,7 +341,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         const QRect current = new_pixels_of(screen_, menu_opened, colours.current, menu);
         EXPECT_GE(current.height(), 20) << "the current entry is not marked";
         EXPECT_GE(current.width(), menu.width() - 16) << "the current entry is not marked";
-        EXPECT_GT(count_of(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
+        EXPECT_GT(pixels_in(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
         const QImage first_marked = screen_;
         ASSERT_TRUE(key("Down", marked(first_marked))) << "the mark did not follow Down";
         const QRect next = new_pixels_of(screen_, first_marked, colours.current, menu);
@@ -353,9 +349,9 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         EXPECT_GT(next.top(), current.top()) << "the mark did not follow Down";
         const QImage quality_label = quality_focused.copy(quality);
         // The menu's colour is the cards' too: back to what lay there before the menu.
-        const int under_menu = count_of(quality_focused, colours.menu, menu);
+        const int under_menu = pixels_in(quality_focused, colours.menu, menu);
         ASSERT_TRUE(key("Return", [&](const QImage& screen) {
-            return count_of(screen, colours.menu, menu) < under_menu + (menu_pixels - under_menu) / 10;
+            return pixels_in(screen, colours.menu, menu) < under_menu + (menu_pixels - under_menu) / 10;
         })) << "the menu stayed";
         keep_for_a_look(screen_, colours.dark ? "stream-quality-picked-dark" : "stream-quality-picked-light");
         EXPECT_TRUE(different_pictures(quality_label, screen_.copy(quality), "quality-label"))

@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace process_tests {
 namespace {
@@ -22,9 +23,53 @@ bool ring_down(const QImage& screen, int x, int top, int bottom) {
     return false;
 }
 
+// A caret's stroke: darker than the placeholder's and the muted texts' grey, taller than a letter.
+constexpr int kCaretGrey = 80;
+constexpr int kCaretHeight = 15;
+
+// Whether column `x` of `area` holds a caret's stroke.
+bool caret_at(const QImage& screen, int x, const QRect& area) {
+    int run = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        run = qGray(screen.pixel(x, y)) < kCaretGrey ? run + 1 : 0;
+        if (run >= kCaretHeight) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-int count_of(const QImage& screen, QRgb colour, const QRect& area) {
+bool shows_channel(const QImage& screen, const QRect& frame) {
+    // Above the placeholder's line, clear of the box's rounded ends.
+    const QRect box(frame.x() + 296 + 40, frame.bottom() - 56, frame.width() - 296 - 120, 1);
+    return pixels_in(screen, 0xf4f3ee, box) == box.width();
+}
+
+bool shows_caret(const QImage& screen, const QRect& area) {
+    const QRect inside = area.intersected(screen.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (caret_at(screen, x, inside)) return true;
+    }
+    return false;
+}
+
+bool same_text(const QImage& one, const QImage& other, const QRect& area) {
+    const QRect inside = area.intersected(one.rect()).intersected(other.rect());
+    std::vector<bool> caret(static_cast<std::size_t>(inside.width()) + 2, false);
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (!caret_at(one, x, inside) && !caret_at(other, x, inside)) continue;
+        for (int near = 0; near < 3; ++near) caret[static_cast<std::size_t>(x - inside.left() + near)] = true;
+    }
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (caret[static_cast<std::size_t>(x - inside.left() + 1)]) continue;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            if (one.pixel(x, y) != other.pixel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+int pixels_in(const QImage& screen, QRgb colour, const QRect& area) {
     int count = 0;
     const QRect inside = area.intersected(screen.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
@@ -36,13 +81,13 @@ int count_of(const QImage& screen, QRgb colour, const QRect& area) {
 
 bool shows_settings(const QImage& screen, const QRect& frame) {
     constexpr QRgb kSwitchOn = 0xffd700;
-    return count_of(screen, kSwitchOn, page_of(screen, frame)) >= 100;
+    return pixels_in(screen, kSwitchOn, page_of(screen, frame)) >= 100;
 }
 
 bool shows_sign_in(const QImage& screen, const QRect& frame) {
     // A primary button of 12 rem by 2.25 rem, less its label.
     const QRect page = page_of(screen, frame);
-    return count_of(screen, 0x16140e, page) >= 2000 && count_of(screen, 0xffd700, page) >= 50;
+    return pixels_in(screen, 0x16140e, page) >= 2000 && pixels_in(screen, 0xffd700, page) >= 50;
 }
 
 std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRect& frame) {

@@ -11,7 +11,18 @@ namespace process_tests {
 // What the program's window at `frame` shows, read from a screen: the states the process tests wait for.
 
 // How many pixels of `area` are `colour`.
-int count_of(const QImage& screen, QRgb colour, const QRect& area);
+int pixels_in(const QImage& screen, QRgb colour, const QRect& area);
+
+// A channel: its composer's box along the foot of the conversation, right of the rail and the column.
+bool shows_channel(const QImage& screen, const QRect& frame);
+
+// Whether a text caret is drawn in `area`: a dark upright stroke taller than any letter of the interface
+// font (a typed bar "|" is as tall).
+bool shows_caret(const QImage& screen, const QRect& area);
+
+// Whether `area` shows the same text on both screens, whether a caret there blinks on or off: the columns
+// of a caret drawn on either are left out, with their neighbours, which its edge shades.
+bool same_text(const QImage& one, const QImage& other, const QRect& area);
 
 // The settings page: its sound switch, which is on, fills with the brand's yellow, and no other page shows
 // that colour right of the rail (3.5 rem) and the column (15 rem).
