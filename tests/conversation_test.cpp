@@ -49,9 +49,6 @@ bool shows_bars(const QImage& image, int count) {
     return false;
 }
 
-// What a screen shows, as an action leads to it.
-using Shows = std::function<bool(const QImage&)>;
-
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,17 +101,6 @@ protected:
     [[nodiscard]] QRect list_area() const {
         return {frame_.x() + frame_.width() * 2 / 5, frame_.y() + frame_.height() / 5, frame_.width() / 2,
                 frame_.height() / 2};
-    }
-    // `area` drawn as on `picture`, or otherwise.
-    [[nodiscard]] static Shows as_on(const QImage& picture, const QRect& area) {
-        return [picture = picture.copy(area), area](const QImage& screen) {
-            return screen.copy(area) == picture;
-        };
-    }
-    [[nodiscard]] static Shows not_as_on(const QImage& picture, const QRect& area) {
-        return [picture = picture.copy(area), area](const QImage& screen) {
-            return screen.copy(area) != picture;
-        };
     }
     // The composer's text, a caret aside, otherwise than now.
     [[nodiscard]] Shows composer_text_changed() const {

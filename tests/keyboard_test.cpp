@@ -28,9 +28,6 @@ constexpr std::chrono::milliseconds kStill{400};
 // The palette's row pitch: 2.25 rem.
 constexpr int kPaletteRow = 36;
 
-// What a screen shows, as a key or a launch leads to it.
-using Shows = std::function<bool(const QImage&)>;
-
 // The box round the pixels of `area` that are `colour` on `screen` and were not on `before`; empty when none.
 QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, const QRect& area) {
     QRect box;
@@ -76,14 +73,15 @@ protected:
 
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
     // Presses `keys` (names apart by spaces) once and waits until the window shows what they lead to, then
-    // until it settles; the settled screen is `screen_`.
-    ::testing::AssertionResult key(const QString& keys, const Shows& shows) {
+    // until it (or `area` of it, away from what moves on its own) settles; the settled screen is `screen_`.
+    ::testing::AssertionResult key(const QString& keys, const Shows& shows, std::optional<QRect> area = {}) {
         QStringList args{"key", "--delay", "60"};
         args += keys.split(' ');
         QString name = QString::number(++step_) + "-" + keys;
         name.replace(' ', '_');
         return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, frame_, kStill, name.toStdString(), screen_);
+            display_.name(), [&] { return run(args); }, shows, area.value_or(frame_), kStill,
+            name.toStdString(), screen_);
     }
     // The one click: on the window's title, which takes the keys and does nothing else.
     bool click_once() {
@@ -105,17 +103,6 @@ protected:
         return [this, from, rows](const QImage& screen) {
             const auto mark = palette_mark(screen, frame_);
             return mark && std::abs(mark->first - from - rows * kPaletteRow) <= 1;
-        };
-    }
-    // `area` drawn as on `picture`, or otherwise.
-    [[nodiscard]] static Shows as_on(const QImage& picture, const QRect& area) {
-        return [picture = picture.copy(area), area](const QImage& screen) {
-            return screen.copy(area) == picture;
-        };
-    }
-    [[nodiscard]] static Shows not_as_on(const QImage& picture, const QRect& area) {
-        return [picture = picture.copy(area), area](const QImage& screen) {
-            return screen.copy(area) != picture;
         };
     }
 
@@ -270,6 +257,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
     };
     QImage off_air;
     QImage opened;
+    // Keys inside the sheet settle on the sheet: the stage behind it moves on its own (who speaks, eyes).
 
     // A room shows the stage, which draws the window in the dark palette whatever the theme: both themes
     // draw the sheet alike.
@@ -296,7 +284,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         std::vector<QRect> rings;
         std::optional<std::size_t> round;
         for (int step = 0; step < 40 && !round; ++step) {
-            ASSERT_TRUE(key("Tab", ring_moved())) << "Tab " << step + 1 << " drew nothing";
+            ASSERT_TRUE(key("Tab", ring_moved(), sheet)) << "Tab " << step + 1 << " drew nothing";
             const QRect ring = ring_on(screen_);
             ASSERT_FALSE(ring.isEmpty()) << "Tab " << step + 1 << " left the sheet";
             if (!rings.empty() && ring == rings.front()) round = rings.size();
@@ -313,7 +301,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         ASSERT_EQ(foot.size(), 3U);
         const QRect quality = foot[1];
         for (int step = 0; step < 40 && ring_on(screen_) != quality; ++step) {
-            ASSERT_TRUE(key("Tab", ring_moved()));
+            ASSERT_TRUE(key("Tab", ring_moved(), sheet));
         }
         ASSERT_EQ(ring_on(screen_), quality);
         keep_for_a_look(screen_,
@@ -323,10 +311,14 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         const auto menu_on = [&](const QImage& screen) {
             return new_pixels_of(screen, quality_focused, colours.menu, sheet);
         };
-        ASSERT_TRUE(key("Return", [&](const QImage& screen) {
-            const QRect menu = menu_on(screen);
-            return menu.width() * menu.height() > 100 * 100;
-        })) << "Enter did not open the quality menu";
+        ASSERT_TRUE(key(
+            "Return",
+            [&](const QImage& screen) {
+                const QRect menu = menu_on(screen);
+                return menu.width() * menu.height() > 100 * 100;
+            },
+            sheet))
+            << "Enter did not open the quality menu";
         const QRect menu = menu_on(screen_);
         const QImage menu_opened = screen_;
         const int menu_pixels = pixels_in(screen_, colours.menu, menu);
@@ -336,23 +328,27 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
                 return !new_pixels_of(screen, since, colours.current, menu).isEmpty();
             };
         };
-        ASSERT_TRUE(key("Down", marked(menu_opened))) << "the current entry is not marked";
+        ASSERT_TRUE(key("Down", marked(menu_opened), sheet)) << "the current entry is not marked";
         keep_for_a_look(screen_, colours.dark ? "stream-quality-menu-dark" : "stream-quality-menu-light");
         const QRect current = new_pixels_of(screen_, menu_opened, colours.current, menu);
         EXPECT_GE(current.height(), 20) << "the current entry is not marked";
         EXPECT_GE(current.width(), menu.width() - 16) << "the current entry is not marked";
         EXPECT_GT(pixels_in(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
         const QImage first_marked = screen_;
-        ASSERT_TRUE(key("Down", marked(first_marked))) << "the mark did not follow Down";
+        ASSERT_TRUE(key("Down", marked(first_marked), sheet)) << "the mark did not follow Down";
         const QRect next = new_pixels_of(screen_, first_marked, colours.current, menu);
         EXPECT_GE(next.height(), 20) << "the mark did not follow Down";
         EXPECT_GT(next.top(), current.top()) << "the mark did not follow Down";
         const QImage quality_label = quality_focused.copy(quality);
         // The menu's colour is the cards' too: back to what lay there before the menu.
         const int under_menu = pixels_in(quality_focused, colours.menu, menu);
-        ASSERT_TRUE(key("Return", [&](const QImage& screen) {
-            return pixels_in(screen, colours.menu, menu) < under_menu + (menu_pixels - under_menu) / 10;
-        })) << "the menu stayed";
+        ASSERT_TRUE(key(
+            "Return",
+            [&](const QImage& screen) {
+                return pixels_in(screen, colours.menu, menu) < under_menu + (menu_pixels - under_menu) / 10;
+            },
+            sheet))
+            << "the menu stayed";
         keep_for_a_look(screen_, colours.dark ? "stream-quality-picked-dark" : "stream-quality-picked-light");
         EXPECT_TRUE(different_pictures(quality_label, screen_.copy(quality), "quality-label"))
             << "the quality button does not show the picked entry";

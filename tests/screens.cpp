@@ -39,6 +39,16 @@ bool caret_at(const QImage& screen, int x, const QRect& area) {
 
 }  // namespace
 
+Shows as_on(const QImage& picture, const QRect& area) {
+    return
+        [picture = picture.copy(area), area](const QImage& screen) { return screen.copy(area) == picture; };
+}
+
+Shows not_as_on(const QImage& picture, const QRect& area) {
+    return
+        [picture = picture.copy(area), area](const QImage& screen) { return screen.copy(area) != picture; };
+}
+
 bool shows_channel(const QImage& screen, const QRect& frame) {
     // Above the placeholder's line, clear of the box's rounded ends.
     const QRect box(frame.x() + 296 + 40, frame.bottom() - 56, frame.width() - 296 - 120, 1);

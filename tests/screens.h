@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -9,6 +10,13 @@
 namespace process_tests {
 
 // What the program's window at `frame` shows, read from a screen: the states the process tests wait for.
+
+// What a screen shows, as an action or a launch leads to it.
+using Shows = std::function<bool(const QImage&)>;
+
+// `area` of a screen drawn as on `picture`, or otherwise.
+Shows as_on(const QImage& picture, const QRect& area);
+Shows not_as_on(const QImage& picture, const QRect& area);
 
 // How many pixels of `area` are `colour`.
 int pixels_in(const QImage& screen, QRgb colour, const QRect& area);
