@@ -15,6 +15,7 @@
 
 #include "feature_account/keychain.h"
 #include "loopback_world/world.h"
+#include "pictures.h"
 #include "program.h"
 #include "x_display.h"
 
@@ -87,11 +88,7 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the test's pace was not taken\n" << profile.log_text();
     }
-    // Saved for a look when TAVIX_PROCESS_SCREENSHOTS names a folder.
-    static void keep(const QImage& shot, const std::string& name) {
-        if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"); folder != nullptr)
-            shot.save(QString::fromLocal8Bit(folder) + "/" + QString::fromStdString(name) + ".png");
-    }
+    static void keep(const QImage& shot, const std::string& name) { keep_for_a_look(shot, name); }
     // Readings of the person's servers begun so far (one list request each).
     [[nodiscard]] std::size_t server_readings() const { return world.arrived(std::string(kGuilds)); }
     // Waits for the next reading; the instant it was seen.
@@ -124,9 +121,7 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
     EXPECT_LT(gap, 14s) << gap.count();
     for (const auto& token : world.bearer_tokens()) EXPECT_TRUE(token.starts_with("at-world-")) << token;
 
-    if (const auto out = std::getenv("TAVIX_SCREENSHOT"); out != nullptr) {
-        grab_screen(display.name()).save(QString::fromUtf8(out));
-    }
+    keep(grab_screen(display.name()), "servers");
 
     // A malformed answer fails one reading and shows nowhere.
     const std::string marker = "MARKER-7d41";

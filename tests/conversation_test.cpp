@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ostream>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "pictures.h"
 #include "program.h"
+#include "screens.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -46,17 +49,6 @@ bool shows_bars(const QImage& image, int count) {
     return false;
 }
 
-// Where the keyboard's ring is drawn.
-struct Rings {
-    bool list = false;
-    bool row = false;
-    bool composer = false;
-    bool operator==(const Rings&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rings& rings) {
-    return out << "{list " << rings.list << ", row " << rings.row << ", composer " << rings.composer << "}";
-}
-
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,37 +61,29 @@ protected:
         ASSERT_TRUE(shown) << program_->standard_error();
         window_ = shown->id;
         frame_ = shown->frame;
-        ASSERT_TRUE(settled(frame_, kKeysStill));
+        const ScreenWait wait = wait_for_state(
+            display_.name(), [&](const QImage& screen) { return shows_channel(screen, frame_); }, frame_,
+            kKeysStill);
+        screen_ = wait.shown;
+        ASSERT_FALSE(screen_.isNull()) << "the channel was never drawn" << keep_picture(wait.last, "start");
     }
 
     // More rows than fit in the first channel of the first server.
     [[nodiscard]] virtual QStringList arguments() const { return {"--items", "400"}; }
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
-    bool keys(const QStringList& names) {
+    // Makes `action` once and waits until the screen shows what it leads to, then until `area` settles;
+    // the settled screen is `screen_`.
+    ::testing::AssertionResult after(const std::function<bool()>& action, const Shows& shows,
+                                     const QRect& area, std::chrono::milliseconds still) {
+        return act_and_see(display_.name(), action, shows, area, still, std::to_string(++step_), screen_);
+    }
+    // Presses the keys `names` once, then as after().
+    ::testing::AssertionResult keys(const QStringList& names, const Shows& shows) {
         QStringList args{"key", "--delay", "120"};
         args += names;
-        return run(args) && typed();
+        return after([&] { return run(args); }, shows, frame_, kKeysStill);
     }
-    // The keyboard's ring, in either theme, down `x` for a stretch of `rows`: the list's own inside its left
-    // edge, a row's just left of the rows, the composer's left of its box.
-    [[nodiscard]] bool ring_down(int x, int top, int bottom) const {
-        int run = 0;
-        for (int y = top; y < bottom; ++y) {
-            const QRgb pixel = screen_.pixel(x, y) & 0xffffff;
-            run = pixel == 0x16140e || pixel == 0xffd700 ? run + 1 : 0;
-            if (run >= 12) return true;
-        }
-        return false;
-    }
-    [[nodiscard]] Rings rings() const {
-        const int left = conversation_left();
-        const int list_top = frame_.y() + 100;
-        const int list_bottom = frame_.bottom() - 90;
-        return {ring_down(left, list_top, list_bottom) || ring_down(left + 1, list_top, list_bottom),
-                ring_down(left + 9, list_top, list_bottom) || ring_down(left + 10, list_top, list_bottom),
-                ring_down(left + 17, frame_.bottom() - 64, frame_.bottom() - 16) ||
-                    ring_down(left + 18, frame_.bottom() - 64, frame_.bottom() - 16)};
-    }
+    [[nodiscard]] Rings rings() const { return rings_of(screen_, frame_); }
     // Right of the rail (3.5 rem) and the column (15 rem).
     [[nodiscard]] int conversation_left() const { return frame_.x() + 56 + 240; }
     // The strip right above the composer, where the reply bar shows.
@@ -118,48 +102,53 @@ protected:
         return {frame_.x() + frame_.width() * 2 / 5, frame_.y() + frame_.height() / 5, frame_.width() / 2,
                 frame_.height() / 2};
     }
-    // The screen once `area` of it has stayed the same for `still`, so that scrolling and drawing have
-    // ended there.
-    bool settled(const QRect& area, std::chrono::milliseconds still) {
-        QImage last;
-        auto still_since = std::chrono::steady_clock::now();
-        return eventually(
-            [&] {
-                const QImage now = grab_screen(display_.name());
-                const QImage part = now.copy(area);
-                if (now.isNull() || part != last) {
-                    last = part;
-                    still_since = std::chrono::steady_clock::now();
-                    return false;
-                }
-                screen_ = now;
-                return std::chrono::steady_clock::now() - still_since >= still;
-            },
-            std::chrono::seconds(30));
+    // The composer's text, a caret aside, otherwise than now.
+    [[nodiscard]] Shows composer_text_changed() const {
+        return
+            [this, now = screen_](const QImage& screen) { return !same_text(now, screen, composer_box()); };
     }
-    // After keys: once the screen has changed and then settled. A text cursor blinks twice a second, so
-    // the whole screen is still only for shorter than that.
-    bool typed() {
-        const QImage before = screen_;
-        eventually([&] { return grab_screen(display_.name()) != before; }, std::chrono::seconds(10));
-        return settled(frame_, kKeysStill);
+    // The composer's caret, drawn once since the wait began: it may blink off again meanwhile.
+    [[nodiscard]] Shows composer_caret() const {
+        return [this, seen = false](const QImage& screen) mutable {
+            seen = seen || shows_caret(screen, composer_box());
+            return seen;
+        };
+    }
+    // Once the composer draws no caret, after a click elsewhere took the keys. A caret that blinks is off
+    // for a moment too, which is all the pictures of the composer taken then need.
+    bool caret_gone() {
+        screen_ = wait_for_screen(
+            display_.name(), [&](const QImage& screen) { return !shows_caret(screen, composer_box()); },
+            frame_, kKeysStill);
+        return !screen_.isNull();
     }
     // After opening another channel: once `area` no longer shows `before`, the last channel's drawing,
-    // and has settled. Stillness alone is not enough: a loaded machine can keep the old channel on screen,
-    // still, for longer than the settle time.
+    // and has settled.
     bool shows_another(const QRect& area, const QImage& before) {
-        return eventually([&] { return grab_screen(display_.name()).copy(area) != before; }) &&
-               settled(area, kListStill);
+        screen_ = wait_for_screen(
+            display_.name(), [&](const QImage& screen) { return screen.copy(area) != before; }, area,
+            kListStill);
+        return !screen_.isNull();
     }
     [[nodiscard]] QImage list_pixels() const { return screen_.copy(list_area()); }
-    // The "Go to" palette, the channel's name, Return.
-    bool open_from_palette(const QString& channel) {
-        return run({"key", "--delay", "50", "ctrl+k"}) && typed() &&
-               run({"type", "--delay", "50", channel}) && typed() && run({"key", "Return"}) && typed();
+    // The "Go to" palette, the channel's name, Return: once the palette has closed.
+    ::testing::AssertionResult open_from_palette(const QString& channel) {
+        if (auto opened = keys(
+                {"ctrl+k"}, [&](const QImage& screen) { return palette_mark(screen, frame_).has_value(); });
+            !opened)
+            return opened;
+        if (!run({"type", "--delay", "50", channel})) return ::testing::AssertionFailure() << "typing failed";
+        return keys({"Return"},
+                    [&](const QImage& screen) { return !palette_mark(screen, frame_).has_value(); });
     }
     // The channel composer's box at the bottom of the conversation, and "jump to latest" just above it.
     [[nodiscard]] QRect composer_area() const {
         return {frame_.x() + frame_.width() * 3 / 10, frame_.bottom() - 58, frame_.width() * 6 / 10, 36};
+    }
+    // The whole of the empty composer's box, where its text and caret are drawn.
+    [[nodiscard]] QRect composer_box() const {
+        return {conversation_left() + 20, frame_.bottom() - 16 - 48,
+                frame_.right() - 20 - (conversation_left() + 20), 48};
     }
     [[nodiscard]] QPoint jump_to_latest() const {
         return {frame_.x() + frame_.width() * 615 / 1000, frame_.bottom() - 85};
@@ -167,23 +156,22 @@ protected:
     bool click_at(QPoint at) {
         return run({"mousemove", QString::number(at.x()), QString::number(at.y())}) && run({"click", "1"});
     }
-    // Wheel notches over the list: button 4 scrolls up, 5 down. With `moves`, once the list has moved;
-    // the check that follows fails if it never did.
-    bool wheel(int button, int notches, bool moves = false) {
-        const QPoint over = list_area().center();
-        const QImage before = list_pixels();
-        if (!run({"mousemove", QString::number(over.x()), QString::number(over.y())}) ||
-            !run({"click", "--repeat", QString::number(notches), "--delay", "30", QString::number(button)}))
-            return false;
-        if (moves) {
-            eventually([&] { return grab_screen(display_.name()).copy(list_area()) != before; },
-                       std::chrono::seconds(10));
-        }
-        return settled(list_area(), kListStill);
+    // Wheel notches over the list: button 4 scrolls up, 5 down, once the list has moved and settled.
+    ::testing::AssertionResult wheel(int button, int notches) {
+        return after([&] { return turn_wheel(button, notches); }, not_as_on(screen_, list_area()),
+                     list_area(), kListStill);
     }
-    void save(const char* name) {
-        const QString folder = qEnvironmentVariable("TAVIX_PROCESS_SCREENSHOTS");
-        if (!folder.isEmpty()) screen_.save(folder + "/" + QString::fromLatin1(name));
+    // Wheel notches where the list has nowhere further to go: nothing shows that they were taken, so the
+    // list staying the same for kListStill after them is what is looked at.
+    bool wheel_at_the_end(int button, int notches) {
+        if (!turn_wheel(button, notches)) return false;
+        screen_ = wait_for_still_area(display_.name(), list_area(), kListStill);
+        return !screen_.isNull();
+    }
+    bool turn_wheel(int button, int notches) {
+        const QPoint over = list_area().center();
+        return run({"mousemove", QString::number(over.x()), QString::number(over.y())}) &&
+               run({"click", "--repeat", QString::number(notches), "--delay", "30", QString::number(button)});
     }
 
     XDisplay display_;
@@ -192,36 +180,35 @@ protected:
     unsigned long window_ = 0;
     QRect frame_;
     QImage screen_;
+    int step_ = 0;
 };
 
 TEST_F(ConversationTest, TheWheelScrollsTheConversationAndTheEndHoldsIt) {
     // The "Go to" palette opens the channel, as a person would reach it from the keyboard.
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     ASSERT_TRUE(open_from_palette("geral"));
-    ASSERT_TRUE(wheel(5, 1));
-    save("conversation-end.png");
+    // The channel opens at its end: the wheel has nowhere further down to go.
+    ASSERT_TRUE(wheel_at_the_end(5, 1));
+    keep_for_a_look(screen_, "conversation-end");
     const QImage end = list_pixels();
-
-    // At the end the wheel has nowhere further down to go.
-    ASSERT_TRUE(wheel(5, 3));
-    EXPECT_EQ(list_pixels(), end) << "the list was not at its end";
+    ASSERT_TRUE(wheel_at_the_end(5, 3));
+    EXPECT_TRUE(same_picture(end, list_pixels(), "at-the-end")) << "the list was not at its end";
 
     // Up: the rows move, again and again, towards the top.
-    ASSERT_TRUE(wheel(4, 8, true));
-    save("conversation-up.png");
+    ASSERT_TRUE(wheel(4, 8)) << "the wheel did not scroll the list";
+    keep_for_a_look(screen_, "conversation-up");
     const QImage up = list_pixels();
-    EXPECT_NE(up, end) << "the wheel did not scroll the list";
-    ASSERT_TRUE(wheel(4, 8, true));
-    EXPECT_NE(list_pixels(), up) << "a second turn of the wheel did not scroll it further";
+    EXPECT_TRUE(different_pictures(end, up, "up"));
+    ASSERT_TRUE(wheel(4, 8)) << "a second turn of the wheel did not scroll it further";
 
     // Back down to the end: there the wheel has nowhere further to go again.
-    ASSERT_TRUE(wheel(5, 200, true));
+    ASSERT_TRUE(wheel(5, 200));
     const QImage back = list_pixels();
-    EXPECT_NE(back, up);
-    ASSERT_TRUE(wheel(5, 3));
-    EXPECT_EQ(list_pixels(), back) << "the wheel did not bring the list back to its end";
-
-    save("conversation-back.png");
+    EXPECT_TRUE(different_pictures(up, back, "back"));
+    ASSERT_TRUE(wheel_at_the_end(5, 3));
+    EXPECT_TRUE(same_picture(back, list_pixels(), "back-at-the-end"))
+        << "the wheel did not bring the list back to its end";
+    keep_for_a_look(screen_, "conversation-back");
 }
 
 // A person's first message: a click into the composer, away from its text, gives it the keys; the box
@@ -232,7 +219,7 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
     // header, down to the composer box: 20 px in from each side, 16 px above the window's bottom, one
     // line (48 px) high while empty.
     const int left = frame_.x() + 56 + 240;
-    const QRect box(left + 20, frame_.bottom() - 16 - 48, frame_.right() - 20 - (left + 20), 48);
+    const QRect box = composer_box();
     const QRect conversation(left, frame_.y() + 40 + 48, frame_.right() - left, box.top() - frame_.y() - 88);
     // Three lines make the box two lines taller: up to here.
     const QRect grown = box.adjusted(0, -40, 0, 0);
@@ -246,38 +233,46 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
         const QPoint click(box.left() + box.width() * 2 / 3, box.center().y());
         const QRgb inside = screen_.pixel(click);
         ASSERT_NE(screen_.pixel(above), inside) << "the box reaches higher than one line";
-        ASSERT_TRUE(run({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
-        for (const QString& line : {QStringLiteral("um"), QStringLiteral("dois")}) {
-            ASSERT_TRUE(run({"type", "--delay", "20", line}));
-            ASSERT_TRUE(run({"key", "shift+Return"}));
-        }
-        ASSERT_TRUE(run({"type", "--delay", "20", bars}));
-        ASSERT_TRUE(typed());
-        save(typed_shot);
-        EXPECT_TRUE(shows_bars(screen_.copy(grown), 30)) << "the typed text is not in the box";
+        // The typed text, in the box grown to its three lines.
+        ASSERT_TRUE(after(
+            [&] {
+                if (!run({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}))
+                    return false;
+                for (const QString& line : {QStringLiteral("um"), QStringLiteral("dois")}) {
+                    if (!run({"type", "--delay", "20", line}) || !run({"key", "shift+Return"})) return false;
+                }
+                return run({"type", "--delay", "20", bars});
+            },
+            [&](const QImage& screen) { return shows_bars(screen.copy(grown), 30); }, frame_, kKeysStill))
+            << "the typed text is not in the box";
+        keep_for_a_look(screen_, typed_shot);
         EXPECT_EQ(screen_.pixel(above), inside) << "the box did not grow with its three lines";
-        ASSERT_TRUE(run({"key", "Return"}));
-        ASSERT_TRUE(typed());
+        // The message on screen, above the box, and the box emptied.
+        ASSERT_TRUE(after([&] { return run({"key", "Return"}); },
+                          [&](const QImage& screen) {
+                              return shows_bars(screen.copy(conversation), 30) &&
+                                     !shows_bars(screen.copy(box), 30);
+                          },
+                          frame_, kKeysStill))
+            << "the message is not on screen, or the composer kept the text";
         // The sent row may now stand right above the box, where the grown box was.
-        EXPECT_FALSE(shows_bars(screen_.copy(box), 30)) << "the composer kept the text";
         EXPECT_NE(screen_.pixel(above), inside) << "the emptied box stayed tall";
-        EXPECT_TRUE(shows_bars(screen_.copy(conversation), 30)) << "the message is not on screen";
     };
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    send_lines("#geral, open at start", "composer-three-lines-start.png");
+    send_lines("#geral, open at start", "composer-three-lines-start");
     const QImage geral = screen_.copy(conversation);
     ASSERT_TRUE(open_from_palette("clipes"));
     ASSERT_TRUE(shows_another(conversation, geral));
-    send_lines("#clipes, from the palette", "composer-three-lines.png");
-    save("composer-sent-palette.png");
+    send_lines("#clipes, from the palette", "composer-three-lines");
+    keep_for_a_look(screen_, "composer-sent-palette");
 
     // "avisos", the third channel of the column, under the server's rooms.
     const QImage clipes = screen_.copy(conversation);
     ASSERT_TRUE(run(
         {"mousemove", QString::number(frame_.x() + 116), QString::number(frame_.y() + 474), "click", "1"}));
     ASSERT_TRUE(shows_another(conversation, clipes));
-    send_lines("#avisos, from the column", "composer-three-lines-column.png");
-    save("composer-sent-column.png");
+    send_lines("#avisos, from the column", "composer-three-lines-column");
+    keep_for_a_look(screen_, "composer-sent-column");
 }
 
 // Reading history while writing: Page Up and Page Down move the conversation by pages while the cursor
@@ -286,62 +281,68 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
 TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraft) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     // The end, with the pointer resting on the list (a row shows its toolbar) and then on the composer.
-    ASSERT_TRUE(wheel(5, 1));
+    ASSERT_TRUE(wheel_at_the_end(5, 1));
     const QImage end_under_pointer = list_pixels();
-    ASSERT_TRUE(click_at(composer_area().center()));
-    ASSERT_TRUE(run({"type", "--delay", "50", "ola mundo"}));
-    ASSERT_TRUE(run({"key", "--delay", "50", "Left", "Left", "Left"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(settled(list_area(), kListStill));
+    // The pointer leaves the list (the row's toolbar goes) and the composer takes the keys.
+    ASSERT_TRUE(after(
+        [&] {
+            return click_at(composer_area().center()) && run({"type", "--delay", "50", "ola mundo"}) &&
+                   run({"key", "--delay", "50", "Left", "Left", "Left"});
+        },
+        [&, caret = composer_caret()](const QImage& screen) {
+            const bool keys_taken = caret(screen);
+            return keys_taken && screen.copy(list_area()) != end_under_pointer;
+        },
+        list_area(), kListStill));
     const QImage end = list_pixels();
 
-    ASSERT_TRUE(run({"key", "Prior"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
+    // Each page key once the list has moved and settled.
+    const auto page = [&](const char* key) {
+        return after([&] { return run({"key", key}); }, not_as_on(screen_, list_area()), list_area(),
+                     kListStill);
+    };
+    ASSERT_TRUE(page("Prior")) << "Page Up did not move the conversation";
     const QImage one_page = list_pixels();
-    EXPECT_NE(one_page, end) << "Page Up did not move the conversation";
-    ASSERT_TRUE(run({"key", "Prior"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
+    ASSERT_TRUE(page("Prior")) << "a second Page Up did not move it further";
     const QImage two_pages = list_pixels();
-    EXPECT_NE(two_pages, one_page) << "a second Page Up did not move it further";
-    save("conversation-page-up.png");
-    ASSERT_TRUE(run({"key", "Next"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    EXPECT_NE(list_pixels(), two_pages) << "Page Down did not move the conversation";
-    EXPECT_NE(list_pixels(), end);
+    keep_for_a_look(screen_, "conversation-page-up");
+    ASSERT_TRUE(page("Next")) << "Page Down did not move the conversation";
+    EXPECT_TRUE(different_pictures(end, list_pixels(), "paged-down"));
+    EXPECT_TRUE(different_pictures(one_page, two_pages, "two-pages"));
 
     // The cursor is where it was: a letter typed now lands inside the word. A click on the list takes the
-    // keys (and the blinking cursor) from the composer.
-    ASSERT_TRUE(run({"type", "X"}));
-    ASSERT_TRUE(typed());
+    // keys (and the cursor) from the composer.
+    ASSERT_TRUE(after([&] { return run({"type", "X"}); }, composer_text_changed(), frame_, kKeysStill))
+        << "the letter went nowhere";
     ASSERT_TRUE(click_at(list_area().center()));
-    ASSERT_TRUE(settled(frame_, kKeysStill));
+    ASSERT_TRUE(caret_gone()) << "the composer kept the cursor";
     const QImage draft = screen_.copy(composer_area());
-    save("conversation-draft.png");
+    keep_for_a_look(screen_, "conversation-draft");
 
     // End in the list: back at the end, as it was before the keys.
-    ASSERT_TRUE(run({"key", "End"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    EXPECT_EQ(list_pixels(), end_under_pointer) << "End did not bring the list back to its end";
-
+    ASSERT_TRUE(after([&] { return run({"key", "End"}); },
+                      [&](const QImage& screen) { return screen.copy(list_area()) == end_under_pointer; },
+                      list_area(), kListStill))
+        << "End did not bring the list back to its end";
     // Away again, then "jump to latest".
-    ASSERT_TRUE(run({"key", "Prior"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    ASSERT_NE(list_pixels(), end_under_pointer);
-    ASSERT_TRUE(click_at(jump_to_latest()));
-    ASSERT_TRUE(run(
-        {"mousemove", QString::number(list_area().center().x()), QString::number(list_area().center().y())}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    EXPECT_EQ(list_pixels(), end_under_pointer)
+    ASSERT_TRUE(page("Prior"));
+    ASSERT_TRUE(after(
+        [&] {
+            return click_at(jump_to_latest()) && run({"mousemove", QString::number(list_area().center().x()),
+                                                      QString::number(list_area().center().y())});
+        },
+        [&](const QImage& screen) { return screen.copy(list_area()) == end_under_pointer; }, list_area(),
+        kListStill))
         << "\"jump to latest\" did not bring the list back to its end";
 
     // The draft as the same keys without the pages would have left it.
-    ASSERT_TRUE(click_at(composer_area().center()));
-    ASSERT_TRUE(run({"key", "ctrl+a"}));
-    ASSERT_TRUE(run({"type", "--delay", "50", "ola muXndo"}));
-    ASSERT_TRUE(typed());
-    ASSERT_TRUE(click_at(list_area().center()));
-    ASSERT_TRUE(settled(frame_, kKeysStill));
-    EXPECT_EQ(screen_.copy(composer_area()), draft) << "the draft or its cursor changed";
+    ASSERT_TRUE(click_at(composer_area().center()) && run({"key", "ctrl+a"}) &&
+                run({"type", "--delay", "50", "ola muXndo"}) && click_at(list_area().center()));
+    const ScreenWait drawn = wait_for_state(
+        display_.name(), [&](const QImage& screen) { return screen.copy(composer_area()) == draft; }, frame_,
+        kKeysStill);
+    EXPECT_FALSE(drawn.shown.isNull()) << "the draft or its cursor changed"
+                                       << keep_pictures(draft, drawn.last.copy(composer_area()), "draft");
 }
 
 // One click, then the keys alone, as a keyboard user meets the conversation: the newest row, which has no
@@ -349,67 +350,79 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
 // A mouse press draws no ring; each Tab draws one, and only one.
 TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithoutReactions) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    ASSERT_TRUE(click_at(composer_area().center()));
-    ASSERT_TRUE(settled(frame_, kKeysStill));
+    ASSERT_TRUE(
+        after([&] { return click_at(composer_area().center()); }, composer_caret(), frame_, kKeysStill))
+        << "the click did not give the composer the keys";
     EXPECT_EQ(rings(), Rings{}) << "a mouse press drew a ring";
     const QImage start = screen_;
 
     // Shift+Tab from the composer: the newest row, ringed, with its toolbar (react, reply, open thread).
-    ASSERT_TRUE(keys({"shift+Tab"}));
-    save("keys-row.png");
+    ASSERT_TRUE(keys({"shift+Tab"}, [&](const QImage& screen) { return rings_of(screen, frame_).row; }));
+    keep_for_a_look(screen_, "keys-row");
     EXPECT_EQ(rings(), (Rings{.row = true}));
 
-    // React: the toolbar's first button, its menu, the first reaction, drawn under the row.
-    ASSERT_TRUE(keys({"Tab", "space"}));
-    save("keys-react-menu.png");
-    ASSERT_TRUE(keys({"Down", "Return"}));
-    save("keys-reacted.png");
-    EXPECT_NE(screen_.copy(bottom_rows()), start.copy(bottom_rows())) << "no reaction drawn";
+    // React: the toolbar's first button, its menu (in the menus' colour), the first reaction, drawn under
+    // the row.
+    const auto menu_open = [&](const QImage& screen) {
+        return pixels_in(screen, 0xebe9e3, frame_) > pixels_in(start, 0xebe9e3, frame_) + 100 * 100;
+    };
+    ASSERT_TRUE(keys({"Tab", "space"}, menu_open)) << "no react menu";
+    keep_for_a_look(screen_, "keys-react-menu");
+    ASSERT_TRUE(keys({"Down", "Return"}, [&](const QImage& screen) {
+        return !menu_open(screen) && screen.copy(bottom_rows()) != start.copy(bottom_rows());
+    })) << "no reaction drawn";
+    keep_for_a_look(screen_, "keys-reacted");
 
     // The react button kept the keys: two Tabs on, the thread opens at the right.
-    ASSERT_TRUE(keys({"Tab", "Tab", "space"}));
-    save("keys-thread.png");
-    EXPECT_NE(screen_.copy(header_end()), start.copy(header_end())) << "the thread panel did not open";
+    ASSERT_TRUE(keys({"Tab", "Tab", "space"}, not_as_on(start, header_end())))
+        << "the thread panel did not open";
+    keep_for_a_look(screen_, "keys-thread");
     // From its composer back to its close button: the also-send switch, the thread's row, close. The
     // keys go back to the channel's composer.
-    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}));
-    save("keys-thread-closed.png");
-    EXPECT_EQ(screen_.copy(header_end()), start.copy(header_end())) << "the thread panel did not close";
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}, as_on(start, header_end())))
+        << "the thread panel did not close";
+    keep_for_a_look(screen_, "keys-thread-closed");
 
     // Reply: back to the row, its second button; the bar shows above the composer, which takes the keys.
-    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "space"}));
-    save("keys-replying.png");
-    EXPECT_NE(screen_.copy(above_composer()), start.copy(above_composer())) << "no reply bar";
-    ASSERT_TRUE(run({"type", "--delay", "50", "ok"}));
-    const QImage replying = screen_;
-    ASSERT_TRUE(keys({"Return"}));
-    save("keys-replied.png");
-    EXPECT_NE(screen_.copy(bottom_rows()), replying.copy(bottom_rows())) << "the reply is not on screen";
+    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "space"}, not_as_on(screen_, above_composer())))
+        << "no reply bar";
+    keep_for_a_look(screen_, "keys-replying");
+    // Typed, the text offers itself as a reaction in a strip over the composer: the rows change once more
+    // only when the reply is sent.
+    ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", "ok"}); }, composer_text_changed(), frame_,
+                      kKeysStill));
+    ASSERT_TRUE(keys({"Return"}, not_as_on(screen_, bottom_rows()))) << "the reply is not on screen";
+    keep_for_a_look(screen_, "keys-replied");
 }
 
 // "Jump to latest" hides itself as it takes the list to the end: the keys go on to the composer, where a
 // typed letter lands.
 TEST_F(ConversationTest, AfterJumpToLatestATypedLetterLandsInTheComposer) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    ASSERT_TRUE(click_at(composer_area().center()));
-    ASSERT_TRUE(run({"key", "Prior"}));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    ASSERT_TRUE(click_at(jump_to_latest()));
-    ASSERT_TRUE(settled(list_area(), kListStill));
-    ASSERT_TRUE(run({"mousemove", QString::number(frame_.x() + 20), QString::number(frame_.y() + 20)}));
-    ASSERT_TRUE(settled(frame_, kKeysStill));
-    const QImage before = screen_.copy(composer_area());
-    ASSERT_TRUE(run({"type", "--delay", "50", "xyz"}));
-    ASSERT_TRUE(typed());
-    EXPECT_NE(screen_.copy(composer_area()), before) << "the letters went nowhere";
+    ASSERT_TRUE(
+        after([&] { return click_at(composer_area().center()); }, composer_caret(), frame_, kKeysStill));
+    const QImage end = list_pixels();
+    ASSERT_TRUE(after([&] { return run({"key", "Prior"}); }, not_as_on(screen_, list_area()), list_area(),
+                      kListStill))
+        << "Page Up did not move the conversation";
+    // At the end again once the pointer is off the list (where a row would show its toolbar).
+    ASSERT_TRUE(after(
+        [&] {
+            return click_at(jump_to_latest()) &&
+                   run({"mousemove", QString::number(frame_.x() + 20), QString::number(frame_.y() + 20)});
+        },
+        [&](const QImage& screen) { return screen.copy(list_area()) == end; }, frame_, kKeysStill))
+        << "\"jump to latest\" did not bring the list back to its end";
+    ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", "xyz"}); }, composer_text_changed(), frame_,
+                      kKeysStill))
+        << "the letters went nowhere";
 }
 
 // A press on the composer's padding gives the input the keys: left of the text, under it, beside the send
 // button. The list holds the keys before each press.
 TEST_F(ConversationTest, APressOnTheComposersPaddingGivesTheInputTheKeys) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    const int left = conversation_left();
-    const QRect box(left + 20, frame_.bottom() - 16 - 48, frame_.right() - 20 - (left + 20), 48);
+    const QRect box = composer_box();
     const std::vector<std::pair<const char*, QPoint>> presses = {
         {"left of the text", {box.left() + 3, box.center().y()}},
         {"under the text", {box.left() + box.width() / 3, box.bottom() - 2}},
@@ -418,14 +431,12 @@ TEST_F(ConversationTest, APressOnTheComposersPaddingGivesTheInputTheKeys) {
     for (const auto& [where, at] : presses) {
         SCOPED_TRACE(where);
         ASSERT_TRUE(click_at(list_area().center()));
-        ASSERT_TRUE(settled(frame_, kKeysStill));
-        const QImage before = screen_.copy(box);
-        ASSERT_TRUE(click_at(at));
-        ASSERT_TRUE(run({"type", "--delay", "50", "abc"}));
-        ASSERT_TRUE(typed());
-        EXPECT_NE(screen_.copy(box), before) << "the letters went nowhere";
-        ASSERT_TRUE(run({"key", "ctrl+a", "BackSpace"}));
-        ASSERT_TRUE(typed());
+        ASSERT_TRUE(caret_gone()) << "the list did not take the keys";
+        ASSERT_TRUE(after([&] { return click_at(at) && run({"type", "--delay", "50", "abc"}); },
+                          composer_text_changed(), frame_, kKeysStill))
+            << "the letters went nowhere";
+        ASSERT_TRUE(after([&] { return run({"key", "ctrl+a", "BackSpace"}); }, composer_text_changed(),
+                          frame_, kKeysStill));
     }
 }
 
@@ -438,17 +449,18 @@ protected:
 // Space on a chip changes its count and leaves the chip the keys: a second Space takes it back.
 TEST_F(ShippedConversationTest, SpaceOnAChipKeepsItTheKeys) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
-    ASSERT_TRUE(click_at(composer_area().center()));
-    ASSERT_TRUE(settled(frame_, kKeysStill));
-    // The newest row, then its toolbar's three buttons, then its chip.
-    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "Tab", "Tab"}));
-    save("chip-focused.png");
-    const QImage chip = screen_.copy(bottom_rows());
-    ASSERT_TRUE(keys({"space"}));
-    save("chip-toggled.png");
-    ASSERT_NE(screen_.copy(bottom_rows()), chip) << "Space did not react";
-    ASSERT_TRUE(keys({"space"}));
-    EXPECT_EQ(screen_.copy(bottom_rows()), chip) << "the chip lost the keys";
+    ASSERT_TRUE(
+        after([&] { return click_at(composer_area().center()); }, composer_caret(), frame_, kKeysStill));
+    // The newest row, then its toolbar's three buttons, then its chip: ringed in the newest rows.
+    const QImage unringed = screen_;
+    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "Tab", "Tab"}, [&](const QImage& screen) {
+        return pixels_in(screen, 0x16140e, bottom_rows()) > pixels_in(unringed, 0x16140e, bottom_rows()) + 60;
+    })) << "no ring on the chip";
+    keep_for_a_look(screen_, "chip-focused");
+    const QImage chip = screen_;
+    ASSERT_TRUE(keys({"space"}, not_as_on(chip, bottom_rows()))) << "Space did not react";
+    keep_for_a_look(screen_, "chip-toggled");
+    ASSERT_TRUE(keys({"space"}, as_on(chip, bottom_rows()))) << "the chip lost the keys";
 }
 
 }  // namespace

@@ -5,203 +5,28 @@
 #include <QColor>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "pictures.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "program.h"
+#include "screens.h"
 #include "test_support/temp_dir.h"
 #include "x_display.h"
 
 namespace process_tests {
 namespace {
 
-// How long a part of the screen stays the same before it counts as drawn: far longer than a frame.
+// How long a part of the screen stays the same, once it shows what a key leads to, before it counts as
+// drawn: far longer than a frame.
 constexpr std::chrono::milliseconds kStill{400};
 // The palette's row pitch: 2.25 rem.
 constexpr int kPaletteRow = 36;
-// The mark of the palette's current row in the light theme, the program's first.
-const QColor kPaletteMark(0xeb, 0xe9, 0xe3);
-
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    }
-    void start(const QStringList& args = {}) {
-        QProcessEnvironment x11 = display_.environment();
-        program_ = std::make_unique<Program>(profile_, args, x11);
-        const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
-        ASSERT_TRUE(shown) << program_->standard_error();
-        window_ = shown->id;
-        frame_ = shown->frame;
-        screen_ = wait_for_still_area(display_.name(), frame_, kStill);
-        ASSERT_FALSE(screen_.isNull());
-    }
-
-    bool run(const QStringList& args) { return xdotool(display_.name(), args); }
-    bool key(const QString& keys) {
-        const QImage before = grab_screen(display_.name());
-        if (!run({"key", "--delay", "60", keys})) return false;
-        screen_ = wait_for_still_area(display_.name(), frame_, kStill, before);
-        return !screen_.isNull();
-    }
-    // The one click: on the window's title, which takes the keys and does nothing else.
-    bool click_once() {
-        const QPoint at(frame_.x() + frame_.width() / 2, frame_.y() + 12);
-        return run({"mousemove", QString::number(at.x()), QString::number(at.y())}) && run({"click", "1"}) &&
-               run({"windowfocus", "--sync", QString::number(window_)});
-    }
-    void save(const char* name) {
-        const QString folder = qEnvironmentVariable("TAVIX_PROCESS_SCREENSHOTS");
-        if (!folder.isEmpty()) screen_.save(folder + "/" + QString::fromLatin1(name) + ".png");
-    }
-    // Where the palette is drawn: centred, 34 rem wide, somewhere in the window's upper part.
-    [[nodiscard]] QRect palette_area() const {
-        return {frame_.center().x() - 272, frame_.y(), 544, frame_.height() * 3 / 4};
-    }
-    // The rows of the palette's mark, a run of its colour down the left edge of the rows (inside the
-    // palette's padding, left of the icons); none when it is not drawn.
-    [[nodiscard]] std::optional<std::pair<int, int>> palette_mark() const {
-        const QRect area = palette_area();
-        const int x = area.left() + 12 + 4;
-        std::optional<std::pair<int, int>> run;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (screen_.pixelColor(x, y) != kPaletteMark) {
-                if (run) return run;
-                continue;
-            }
-            run = run ? std::pair{run->first, y} : std::pair{y, y};
-        }
-        return run;
-    }
-
-    XDisplay display_;
-    Profile profile_;
-    std::unique_ptr<Program> program_;
-    unsigned long window_ = 0;
-    QRect frame_;
-    QImage screen_;
-};
-
-// Ctrl+K, Down, Down: the mark is drawn two rows further down, over the third row, and Enter opens that row
-// (not the first one's page).
-TEST_F(KeyboardTest, ThePalettesMarkFollowsTheArrowsAndEnterOpensTheMarkedRow) {
-    start();
-    ASSERT_TRUE(click_once());
-    ASSERT_TRUE(key("ctrl+k"));
-    save("palette-open");
-    const auto first = palette_mark();
-    ASSERT_TRUE(first.has_value()) << "no row is marked";
-    ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("Down"));
-    save("palette-third");
-    const auto third = palette_mark();
-    ASSERT_TRUE(third.has_value());
-    EXPECT_NEAR(third->first - first->first, 2 * kPaletteRow, 1) << "the mark is not over the third row";
-    ASSERT_TRUE(key("Return"));
-    save("palette-third-opened");
-    EXPECT_FALSE(palette_mark().has_value()) << "the palette stayed open";
-    const QImage third_opened = screen_;
-
-    ASSERT_TRUE(key("ctrl+k"));
-    ASSERT_TRUE(key("Return"));
-    EXPECT_NE(screen_.copy(frame_), third_opened.copy(frame_)) << "the third row opened what the first opens";
-}
-
-// With a rail server's peek card shown, the window's shortcuts still work: Ctrl+K opens the palette,
-// Escape closes the card, and Ctrl+Q ends the program within 5 s.
-TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
-    start();
-    ASSERT_TRUE(click_once());
-    // The first server of the rail (3.5 rem wide), below the title bar and the home button.
-    const QPoint server(frame_.x() + 28, frame_.y() + 138);
-    const QRect card(frame_.x() + 56, server.y() - 24, 260, 120);
-    const auto peek = [&] {
-        const QImage before = grab_screen(display_.name());
-        if (!run({"mousemove", QString::number(server.x()), QString::number(server.y())})) return false;
-        screen_ = wait_for_still_area(display_.name(), card, kStill, before);
-        return !screen_.isNull();
-    };
-    // Long enough still for a card to have closed (300 ms after the pointer left).
-    const auto away = [&] {
-        return run({"mousemove", QString::number(frame_.center().x()),
-                    QString::number(frame_.bottom() - 8)}) &&
-               !wait_for_still_area(display_.name(), card, std::chrono::milliseconds(800)).isNull();
-    };
-    ASSERT_TRUE(away());
-    const QImage without = grab_screen(display_.name()).copy(card);
-    ASSERT_TRUE(peek());
-    save("peek-card");
-    ASSERT_NE(screen_.copy(card), without) << "no peek card";
-
-    ASSERT_TRUE(key("ctrl+k"));
-    save("peek-palette");
-    EXPECT_TRUE(palette_mark().has_value()) << "Ctrl+K did not open the palette";
-    ASSERT_TRUE(key("Escape"));
-    ASSERT_TRUE(away());
-
-    ASSERT_TRUE(peek());
-    ASSERT_TRUE(key("Escape"));
-    save("peek-escape");
-    EXPECT_EQ(screen_.copy(card), without) << "Escape did not close the card";
-
-    ASSERT_TRUE(away());
-    ASSERT_TRUE(peek());
-    ASSERT_NE(screen_.copy(card), without);
-    ASSERT_TRUE(run({"key", "ctrl+q"}));
-    EXPECT_EQ(program_->wait_for_exit(std::chrono::seconds(5)), 0) << "Ctrl+Q did not end the program";
-}
-
-// How many pixels of `area` differ between two screens.
-int differing(const QImage& a, const QImage& b, const QRect& area) {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    }
-    return count;
-}
-
-// The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
-// end and Home its top. Its last control, reached from the rail's first button with Shift+Tab, is scrolled
-// into view, and Enter on it (the performance button) opens the performance page.
-TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
-    start({"tavix://settings"});
-    ASSERT_TRUE(eventually([&] {
-        return profile_.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
-    })) << profile_.log_text();
-    // Right of the page's column (40 rem at most): the page's own background.
-    const QPoint empty(frame_.right() - 60, frame_.center().y());
-    ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
-                run({"click", "1"}));
-    screen_ = wait_for_still_area(display_.name(), frame_, kStill);
-    ASSERT_FALSE(screen_.isNull());
-    // The page: right of the rail (3.5 rem) and the column (15 rem), under the title bar.
-    const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
-    const QImage top = screen_;
-    ASSERT_TRUE(key("End")) << "End did not scroll the page";
-    save("settings-end");
-    const QImage end = screen_;
-    ASSERT_TRUE(key("Home")) << "Home did not scroll the page back";
-    EXPECT_EQ(differing(screen_, top, page), 0) << "Home did not bring the top back";
-
-    ASSERT_TRUE(key("Tab"));  // the rail's first button, the window's first Tab stop
-    ASSERT_TRUE(key("shift+Tab"));
-    save("settings-last-control");
-    const int area = page.width() * page.height();
-    // It lies far below the top's fold: the page scrolled down to it, and not to its very end (the texts
-    // after it stay out of view), since it scrolls the least that shows the control.
-    EXPECT_GT(differing(screen_, top, page), area / 20) << "the page did not scroll to the last control";
-    EXPECT_GT(differing(screen_, end, page), 0);
-    const QImage last = screen_;
-    ASSERT_TRUE(key("Return"));
-    save("settings-last-control-entered");
-    EXPECT_GT(differing(screen_, last, page), area / 10) << "Enter on the last control opened nothing";
-}
 
 // The box round the pixels of `area` that are `colour` on `screen` and were not on `before`; empty when none.
 QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, const QRect& area) {
@@ -215,14 +40,180 @@ QRect new_pixels_of(const QImage& screen, const QImage& before, QRgb colour, con
     return box;
 }
 
-// How many pixels of `area` are `colour`.
-int count_of(const QImage& screen, QRgb colour, const QRect& area) {
+// How many pixels of `area` differ between two screens.
+int differing(const QImage& a, const QImage& b, const QRect& area) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += (screen.pixel(x, y) & 0xffffff) == colour ? 1 : 0;
+        for (int x = area.left(); x <= area.right(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     }
     return count;
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
+        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    }
+    // Starts the program and waits until its window shows the page the launch opens: the first server's
+    // channel, or what `shows` recognises.
+    void start(const QStringList& args = {}, Shows shows = {}) {
+        QProcessEnvironment x11 = display_.environment();
+        program_ = std::make_unique<Program>(profile_, args, x11);
+        const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
+        ASSERT_TRUE(shown) << program_->standard_error();
+        window_ = shown->id;
+        frame_ = shown->frame;
+        if (!shows) shows = [this](const QImage& screen) { return shows_channel(screen, frame_); };
+        const ScreenWait wait = wait_for_state(display_.name(), shows, frame_, kStill);
+        screen_ = wait.shown;
+        ASSERT_FALSE(screen_.isNull())
+            << "the launch's page was never drawn" << keep_picture(wait.last, "start");
+    }
+
+    bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    // Presses `keys` (names apart by spaces) once and waits until the window shows what they lead to, then
+    // until it (or `area` of it, away from what moves on its own) settles; the settled screen is `screen_`.
+    ::testing::AssertionResult key(const QString& keys, const Shows& shows, std::optional<QRect> area = {}) {
+        QStringList args{"key", "--delay", "60"};
+        args += keys.split(' ');
+        QString name = QString::number(++step_) + "-" + keys;
+        name.replace(' ', '_');
+        return act_and_see(
+            display_.name(), [&] { return run(args); }, shows, area.value_or(frame_), kStill,
+            name.toStdString(), screen_);
+    }
+    // The one click: on the window's title, which takes the keys and does nothing else.
+    bool click_once() {
+        const QPoint at(frame_.x() + frame_.width() / 2, frame_.y() + 12);
+        return run({"mousemove", QString::number(at.x()), QString::number(at.y())}) && run({"click", "1"}) &&
+               run({"windowfocus", "--sync", QString::number(window_)});
+    }
+
+    // The states keys lead to.
+    [[nodiscard]] Shows palette_open() const {
+        return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
+    }
+    [[nodiscard]] Shows palette_closed() const {
+        return [this](const QImage& screen) { return !palette_mark(screen, frame_).has_value(); };
+    }
+    // The palette's mark `rows` rows below where it is on `screen_`.
+    [[nodiscard]] Shows palette_mark_moved(int rows) const {
+        const int from = palette_mark(screen_, frame_).value_or(std::pair{0, 0}).first;
+        return [this, from, rows](const QImage& screen) {
+            const auto mark = palette_mark(screen, frame_);
+            return mark && std::abs(mark->first - from - rows * kPaletteRow) <= 1;
+        };
+    }
+
+    XDisplay display_;
+    Profile profile_;
+    std::unique_ptr<Program> program_;
+    unsigned long window_ = 0;
+    QRect frame_;
+    QImage screen_;
+    int step_ = 0;
+};
+
+// Ctrl+K, Down, Down: the mark is drawn two rows further down, over the third row, and Enter opens that row
+// (not the first one's page).
+TEST_F(KeyboardTest, ThePalettesMarkFollowsTheArrowsAndEnterOpensTheMarkedRow) {
+    start();
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(key("ctrl+k", palette_open())) << "Ctrl+K did not open the palette";
+    keep_for_a_look(screen_, "palette-open");
+    const auto first = palette_mark(screen_, frame_);
+    ASSERT_TRUE(key("Down", palette_mark_moved(1)));
+    ASSERT_TRUE(key("Down", palette_mark_moved(1)));
+    keep_for_a_look(screen_, "palette-third");
+    const auto third = palette_mark(screen_, frame_);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_NEAR(third->first - first->first, 2 * kPaletteRow, 1) << "the mark is not over the third row";
+    ASSERT_TRUE(key("Return", palette_closed())) << "the palette stayed open";
+    keep_for_a_look(screen_, "palette-third-opened");
+    const QImage third_opened = screen_;
+
+    ASSERT_TRUE(key("ctrl+k", palette_open()));
+    ASSERT_TRUE(key("Return", palette_closed()));
+    EXPECT_TRUE(different_pictures(third_opened.copy(frame_), screen_.copy(frame_), "first-row-opened"))
+        << "the third row opened what the first opens";
+}
+
+// With a rail server's peek card shown, the window's shortcuts still work: Ctrl+K opens the palette,
+// Escape closes the card, and Ctrl+Q ends the program within 5 s.
+TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
+    start();
+    ASSERT_TRUE(click_once());
+    // The first server of the rail (3.5 rem wide), below the title bar and the home button.
+    const QPoint server(frame_.x() + 28, frame_.y() + 138);
+    const QRect card(frame_.x() + 56, server.y() - 24, 260, 120);
+    // The card's part of the window with no card over it: as the launch drew it, the pointer on the title.
+    const QImage without = screen_;
+    const auto pointer_to = [&](QPoint at, const Shows& shows, std::string_view name) {
+        return act_and_see(
+            display_.name(),
+            [&] { return run({"mousemove", QString::number(at.x()), QString::number(at.y())}); }, shows, card,
+            kStill, name, screen_);
+    };
+    // Leaves the server for a spot far from it, so that the next hover opens a card anew; the card itself
+    // is closed already (the palette or Escape took it).
+    const auto leave = [&] {
+        return run({"mousemove", QString::number(frame_.center().x()), QString::number(frame_.bottom() - 8)});
+    };
+    const auto peek = [&] { return pointer_to(server, not_as_on(without, card), "peek"); };
+    ASSERT_TRUE(peek()) << "no peek card";
+    keep_for_a_look(screen_, "peek-card");
+
+    ASSERT_TRUE(key("ctrl+k", palette_open())) << "Ctrl+K did not open the palette";
+    keep_for_a_look(screen_, "peek-palette");
+    ASSERT_TRUE(key("Escape", palette_closed()));
+    ASSERT_TRUE(leave());
+
+    ASSERT_TRUE(peek());
+    ASSERT_TRUE(key("Escape", as_on(without, card))) << "Escape did not close the card";
+    keep_for_a_look(screen_, "peek-escape");
+
+    ASSERT_TRUE(leave());
+    ASSERT_TRUE(peek());
+    ASSERT_TRUE(run({"key", "ctrl+q"}));
+    EXPECT_EQ(program_->wait_for_exit(std::chrono::seconds(5)), 0) << "Ctrl+Q did not end the program";
+}
+
+// The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
+// end and Home its top. Its last control, reached from the rail's first button with Shift+Tab, is scrolled
+// into view, and Enter on it (the performance button) opens the performance page.
+TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
+    start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); });
+    // Right of the page's column (40 rem at most): the page's own background.
+    const QPoint empty(frame_.right() - 60, frame_.center().y());
+    ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
+                run({"click", "1"}));
+    // The page: right of the rail (3.5 rem) and the column (15 rem), under the title bar.
+    const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
+    const QRect rail(frame_.x(), frame_.y() + 40, 56, frame_.height() - 40);
+    const QImage top = screen_;
+    // Each key's wait ends once the page shows where it scrolled to and the scroll has ended.
+    ASSERT_TRUE(key("End", not_as_on(top, page))) << "End did not scroll the page";
+    keep_for_a_look(screen_, "settings-end");
+    const QImage end = screen_;
+    ASSERT_TRUE(key("Home", as_on(top, page))) << "Home did not bring the top back";
+
+    // The rail's first button, the window's first Tab stop, takes the ring.
+    ASSERT_TRUE(key("Tab", not_as_on(top, rail)));
+    const int area = page.width() * page.height();
+    // The last control lies far below the top's fold: the page scrolled down to it.
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        return differing(screen, top, page) > area / 20;
+    })) << "the page did not scroll to the last control";
+    keep_for_a_look(screen_, "settings-last-control");
+    // Not to its very end (the texts after it stay out of view), since it scrolls the least that shows the
+    // control.
+    EXPECT_GT(differing(screen_, end, page), 0) << keep_pictures(end, screen_, "scrolled-to-the-end");
+    const QImage last = screen_;
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        return differing(screen, last, page) > area / 10;
+    })) << "Enter on the last control opened nothing";
+    keep_for_a_look(screen_, "settings-last-control-entered");
 }
 
 // A theme's keyboard ring on the sheet, its menus' background and the fill of a menu's current entry.
@@ -241,41 +232,60 @@ struct ThemeColours {
 TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamStartsAndStops) {
     start();
     ASSERT_TRUE(click_once());
-    const auto palette = [&](const QString& text) {
-        return key("ctrl+k") && run({"type", "--delay", "50", text}) && key("Return");
+    const auto palette = [&](const QString& text, const Shows& shows) {
+        if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
+        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        return key("Return", shows);
     };
-    ASSERT_TRUE(palette("sala principal"));
     // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
     const QRect bar(frame_.x() + 56 + 240, frame_.bottom() - 63, frame_.width() - 296, 64);
     const QRect stream_button(frame_.right() - 16 - 40 - 14 - 148, bar.y() + 12, 148, 40);
+    // The room: its bar's stream button, filled with the brand's yellow.
+    ASSERT_TRUE(palette("sala principal", [&](const QImage& screen) {
+        return pixels_in(screen, 0xffd700, stream_button) >
+               stream_button.width() * stream_button.height() / 3;
+    }));
     // The rail's background, far from its buttons.
     const QPoint rail(frame_.x() + 4, frame_.y() + 60);
+    // Centred, at most 56.25 rem wide and a margin narrower than the window.
+    const int width = std::min(900, frame_.width() - 32);
+    const QRect sheet(frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32);
+    // The sheet's surface down its left edge, beside its titles and cards.
+    const QRect sheet_edge(sheet.x() + 8, frame_.y() + 60, 1, 340);
+    const auto sheet_open = [&](const QImage& screen) {
+        return pixels_in(screen, 0x1d1a16, sheet_edge) == sheet_edge.height();
+    };
     QImage off_air;
+    QImage opened;
+    // Keys inside the sheet settle on the sheet: the stage behind it moves on its own (who speaks, eyes).
 
     // A room shows the stage, which draws the window in the dark palette whatever the theme: both themes
     // draw the sheet alike.
     for (const ThemeColours& colours : {ThemeColours{"light", false, 0xffd700, 0x27241e, 0x333029},
                                         ThemeColours{"dark", true, 0xffd700, 0x27241e, 0x333029}}) {
         SCOPED_TRACE(colours.theme);
+        // The stage looks the same in the dark theme: the palette's closing is what shows the choice taken.
         if (colours.dark) {
-            ASSERT_TRUE(palette("tema escuro"));
-            screen_ = wait_for_still_area(display_.name(), frame_, kStill);
-            ASSERT_FALSE(screen_.isNull());
+            ASSERT_TRUE(palette("tema escuro", palette_closed()));
         }
         off_air = screen_;
-        ASSERT_TRUE(palette("transmitir"));
-        save(colours.dark ? "stream-sheet-dark" : "stream-sheet-light");
-        // Centred, at most 56.25 rem wide and a margin narrower than the window.
-        const int width = std::min(900, frame_.width() - 32);
-        const QRect sheet(frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32);
-        const QImage opened = screen_;
+        ASSERT_TRUE(palette("transmitir", sheet_open)) << "the palette did not open the stream sheet";
+        keep_for_a_look(screen_, colours.dark ? "stream-sheet-dark" : "stream-sheet-light");
+        opened = screen_;
+        // The ring a Tab draws: new pixels of the ring's colour, in the sheet.
+        const auto ring_on = [&](const QImage& screen) {
+            return new_pixels_of(screen, opened, colours.ring, sheet);
+        };
+        const auto ring_moved = [&] {
+            return [&, from = ring_on(screen_)](const QImage& screen) { return ring_on(screen) != from; };
+        };
 
         // Each Tab rings one control inside the sheet; once round, the rings come again in the same order.
         std::vector<QRect> rings;
         std::optional<std::size_t> round;
         for (int step = 0; step < 40 && !round; ++step) {
-            ASSERT_TRUE(key("Tab")) << "Tab " << step + 1 << " drew nothing";
-            const QRect ring = new_pixels_of(screen_, opened, colours.ring, sheet);
+            ASSERT_TRUE(key("Tab", ring_moved(), sheet)) << "Tab " << step + 1 << " drew nothing";
+            const QRect ring = ring_on(screen_);
             ASSERT_FALSE(ring.isEmpty()) << "Tab " << step + 1 << " left the sheet";
             if (!rings.empty() && ring == rings.front()) round = rings.size();
             rings.push_back(ring);
@@ -290,86 +300,107 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         std::ranges::sort(foot, {}, [](const QRect& r) { return r.left(); });
         ASSERT_EQ(foot.size(), 3U);
         const QRect quality = foot[1];
-        for (int step = 0; step < 40 && new_pixels_of(screen_, opened, colours.ring, sheet) != quality;
-             ++step) {
-            ASSERT_TRUE(key("Tab"));
+        for (int step = 0; step < 40 && ring_on(screen_) != quality; ++step) {
+            ASSERT_TRUE(key("Tab", ring_moved(), sheet));
         }
-        ASSERT_EQ(new_pixels_of(screen_, opened, colours.ring, sheet), quality);
-        save(colours.dark ? "stream-quality-focused-dark" : "stream-quality-focused-light");
+        ASSERT_EQ(ring_on(screen_), quality);
+        keep_for_a_look(screen_,
+                        colours.dark ? "stream-quality-focused-dark" : "stream-quality-focused-light");
         const QImage quality_focused = screen_;
 
-        ASSERT_TRUE(key("Return"));
-        const QRect menu = new_pixels_of(screen_, quality_focused, colours.menu, sheet);
-        ASSERT_GT(menu.width() * menu.height(), 100 * 100) << "Enter did not open the quality menu";
+        const auto menu_on = [&](const QImage& screen) {
+            return new_pixels_of(screen, quality_focused, colours.menu, sheet);
+        };
+        ASSERT_TRUE(key(
+            "Return",
+            [&](const QImage& screen) {
+                const QRect menu = menu_on(screen);
+                return menu.width() * menu.height() > 100 * 100;
+            },
+            sheet))
+            << "Enter did not open the quality menu";
+        const QRect menu = menu_on(screen_);
         const QImage menu_opened = screen_;
-        const int menu_pixels = count_of(screen_, colours.menu, menu);
-        ASSERT_TRUE(key("Down"));
-        save(colours.dark ? "stream-quality-menu-dark" : "stream-quality-menu-light");
+        const int menu_pixels = pixels_in(screen_, colours.menu, menu);
         // An entry's fill, a row of the menu: drawn in its own colour, over the menu's.
+        const auto marked = [&](const QImage& since) {
+            return [&, since](const QImage& screen) {
+                return !new_pixels_of(screen, since, colours.current, menu).isEmpty();
+            };
+        };
+        ASSERT_TRUE(key("Down", marked(menu_opened), sheet)) << "the current entry is not marked";
+        keep_for_a_look(screen_, colours.dark ? "stream-quality-menu-dark" : "stream-quality-menu-light");
         const QRect current = new_pixels_of(screen_, menu_opened, colours.current, menu);
         EXPECT_GE(current.height(), 20) << "the current entry is not marked";
         EXPECT_GE(current.width(), menu.width() - 16) << "the current entry is not marked";
-        EXPECT_GT(count_of(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
+        EXPECT_GT(pixels_in(screen_, colours.menu, menu), menu_pixels / 2) << "the menu lost its colour";
         const QImage first_marked = screen_;
-        ASSERT_TRUE(key("Down"));
+        ASSERT_TRUE(key("Down", marked(first_marked), sheet)) << "the mark did not follow Down";
         const QRect next = new_pixels_of(screen_, first_marked, colours.current, menu);
         EXPECT_GE(next.height(), 20) << "the mark did not follow Down";
         EXPECT_GT(next.top(), current.top()) << "the mark did not follow Down";
         const QImage quality_label = quality_focused.copy(quality);
-        ASSERT_TRUE(key("Return"));
-        save(colours.dark ? "stream-quality-picked-dark" : "stream-quality-picked-light");
         // The menu's colour is the cards' too: back to what lay there before the menu.
-        const int under_menu = count_of(quality_focused, colours.menu, menu);
-        EXPECT_LT(count_of(screen_, colours.menu, menu), under_menu + (menu_pixels - under_menu) / 10)
+        const int under_menu = pixels_in(quality_focused, colours.menu, menu);
+        ASSERT_TRUE(key(
+            "Return",
+            [&](const QImage& screen) {
+                return pixels_in(screen, colours.menu, menu) < under_menu + (menu_pixels - under_menu) / 10;
+            },
+            sheet))
             << "the menu stayed";
-        EXPECT_NE(screen_.copy(quality), quality_label)
+        keep_for_a_look(screen_, colours.dark ? "stream-quality-picked-dark" : "stream-quality-picked-light");
+        EXPECT_TRUE(different_pictures(quality_label, screen_.copy(quality), "quality-label"))
             << "the quality button does not show the picked entry";
         if (!colours.dark) {
-            ASSERT_TRUE(key("Escape"));
+            ASSERT_TRUE(key("Escape", [&](const QImage& screen) { return !sheet_open(screen); }));
         }
     }
 
     // The menu gave the keys back to the quality button: Tab to the start button, Enter.
-    ASSERT_TRUE(key("Tab"));
+    const QRect quality_ring = new_pixels_of(screen_, opened, 0xffd700, sheet);
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) {
+        return new_pixels_of(screen, opened, 0xffd700, sheet) != quality_ring;
+    }));
     ASSERT_TRUE(run({"key", "Return"}));
     // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button.
-    ASSERT_TRUE(eventually(
-        [&] {
-            screen_ = grab_screen(display_.name());
-            return screen_.pixel(rail) == off_air.pixel(rail) &&
-                   screen_.copy(stream_button) != off_air.copy(stream_button);
+    screen_ = wait_for_screen(
+        display_.name(),
+        [&](const QImage& screen) {
+            return screen.pixel(rail) == off_air.pixel(rail) &&
+                   screen.copy(stream_button) != off_air.copy(stream_button);
         },
-        std::chrono::seconds(15)))
-        << "the stream did not start";
-    screen_ = wait_for_still_area(display_.name(), stream_button, kStill);
-    save("stream-live");
-    ASSERT_TRUE(palette("parar"));
-    EXPECT_TRUE(eventually(
-        [&] { return grab_screen(display_.name()).copy(stream_button) == off_air.copy(stream_button); },
-        std::chrono::seconds(10)))
-        << "the stream did not stop";
-    save("stream-stopped");
+        stream_button, kStill, std::chrono::seconds(15));
+    ASSERT_FALSE(screen_.isNull()) << "the stream did not start";
+    keep_for_a_look(screen_, "stream-live");
+    ASSERT_TRUE(palette("parar", as_on(off_air, stream_button))) << "the stream did not stop";
+    keep_for_a_look(screen_, "stream-stopped");
 }
 
 // ❤️ in a reaction chip is drawn from the colour font, red, not as the interface font's black heart: one
 // click into the composer, then the newest row's react menu by the keys, its fifth entry (the heart).
 TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
     start();
+    const QImage before = screen_;
     const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
     ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
                 run({"click", "1"}));
-    screen_ = wait_for_still_area(display_.name(), frame_, kStill);
-    ASSERT_FALSE(screen_.isNull());
-    const QImage before = screen_;
-    ASSERT_TRUE(key("shift+Tab"));
-    ASSERT_TRUE(key("Tab"));
-    ASSERT_TRUE(key("space"));
-    for (int entry = 0; entry < 5; ++entry) ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(key("Return"));
-    save("heart-chip");
-    // The newest rows, right of the rail and the column, above the composer. Red: nothing else there is
-    // (the brand's marks are yellow).
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) { return rings_of(screen, frame_).row; }))
+        << "Shift+Tab from the composer did not ring the newest row";
+    // The react menu, in the menus' colour.
+    const auto menu_open = [&](const QImage& screen) {
+        const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
+        return menu.width() * menu.height() > 100 * 100;
+    };
+    ASSERT_TRUE(key("Tab space", menu_open)) << "the react menu did not open";
+    // The newest rows, right of the rail and the column, above the composer.
     const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
+    const QImage menu_opened = screen_;
+    ASSERT_TRUE(key("Down Down Down Down Down Return", [&](const QImage& screen) {
+        return !menu_open(screen) && screen.copy(rows) != menu_opened.copy(rows);
+    })) << "no reaction was drawn";
+    keep_for_a_look(screen_, "heart-chip");
+    // Red: nothing else there is (the brand's marks are yellow).
     int red = 0;
     for (int y = rows.top(); y <= rows.bottom(); ++y) {
         for (int x = rows.left(); x <= rows.right(); ++x) {
@@ -380,7 +411,7 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
                        : 0;
         }
     }
-    EXPECT_GT(red, 20) << "the heart is not drawn in colour";
+    EXPECT_GT(red, 20) << "the heart is not drawn in colour" << keep_pictures(before, screen_, "heart-chip");
 }
 
 }  // namespace

@@ -10,21 +10,28 @@ namespace {
 // Writes both pictures; the text that names their paths.
 std::string keep_both(const QImage& first, std::string_view first_role, const QImage& seen,
                       std::string_view name) {
-    const std::filesystem::path folder = test_output_folder();
-    std::string text;
-    for (const auto& [picture, role] :
-         {std::pair{&first, first_role}, std::pair{&seen, std::string_view("seen")}}) {
-        const std::filesystem::path path = folder / (std::string(name) + "-" + std::string(role) + ".png");
-        const bool saved = picture->save(QString::fromStdString(path.string()));
-        text += "\n  " + std::string(role) + ": " + path.string() + (saved ? "" : " (could not be written)");
-    }
-    return text;
+    return keep_picture(first, std::string(name) + "-" + std::string(first_role)) +
+           keep_picture(seen, std::string(name) + "-seen");
 }
 
 }  // namespace
 
 std::string keep_pictures(const QImage& expected, const QImage& seen, std::string_view name) {
     return keep_both(expected, "expected", seen, name);
+}
+
+std::string keep_picture(const QImage& picture, std::string_view name) {
+    const std::filesystem::path path = test_output_folder() / (std::string(name) + ".png");
+    const bool saved = picture.save(QString::fromStdString(path.string()));
+    return "\n  " + path.string() + (saved ? "" : " (could not be written)");
+}
+
+std::string keep_before_and_seen(const QImage& before, const QImage& seen, std::string_view name) {
+    return keep_both(before, "before", seen, name);
+}
+
+void keep_for_a_look(const QImage& screen, std::string_view name) {
+    if (!qEnvironmentVariableIsEmpty("TAVIX_PROCESS_SCREENSHOTS")) keep_picture(screen, name);
 }
 
 std::filesystem::path test_output_folder() {

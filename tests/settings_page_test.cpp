@@ -3,12 +3,13 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <cstdlib>
 #include <memory>
 
+#include "pictures.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "program.h"
+#include "screens.h"
 #include "test_support/temp_dir.h"
 #include "x_display.h"
 
@@ -49,23 +50,6 @@ protected:
         ASSERT_NE(window, 0u) << program->standard_error() << profile.log_text();
     }
     [[nodiscard]] QImage screenshot() const { return grab_screen(display->name()); }
-    // The screen once it stays the same over two looks and the point's colour is `colour`; a null
-    // image when it never does.
-    QImage wait_for_still_screen(QPoint point, const QColor& colour) {
-        QImage shot;
-        QImage previous;
-        const bool seen = eventually([&] {
-            previous = shot;
-            shot = screenshot();
-            return !shot.isNull() && shot == previous && shot.pixelColor(point) == colour;
-        });
-        return seen ? shot : QImage();
-    }
-    // Saved for a look when TAVIX_PROCESS_SCREENSHOTS names a folder.
-    static void keep(const QImage& shot, const char* name) {
-        if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"))
-            shot.save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
-    }
     bool press(const char* key) {
         return xdotool(display->name(), {"windowfocus", "--sync", QString::number(window)}) &&
                xdotool(display->name(), {"key", key});
@@ -83,15 +67,18 @@ TEST_F(SettingsPageTest, ALinkOpensTheStoredThemeAndLanguage) {
     stored.theme = platform::ThemeSetting::Dark;
     stored.locale = "en-US";
     start(platform::settings_json(stored), {"tavix://settings"});
-    ASSERT_TRUE(eventually([&] {
-        return profile.log_text().find("urls=[\"tavix://settings\"]") != std::string::npos;
-    })) << profile.log_text();
-    // The right part of the centre, beside the page's column: the page background.
+    // The page the link names, in the dark palette: beside the page's column, the page background.
     const QPoint beside(window_geometry.x() + window_geometry.width() - 80,
                         window_geometry.y() + window_geometry.height() / 2);
-    const QImage shot = wait_for_still_screen(beside, kDarkBackground);
-    ASSERT_FALSE(shot.isNull()) << "never drawn dark\n" << profile.log_text();
-    keep(shot, "settings-dark-en");
+    const ScreenWait wait = wait_for_state(
+        display->name(),
+        [&](const QImage& screen) {
+            return shows_settings(screen, window_geometry) && screen.pixelColor(beside) == kDarkBackground;
+        },
+        window_geometry, std::chrono::milliseconds(400));
+    ASSERT_FALSE(wait.shown.isNull())
+        << "the settings page was never drawn dark" << keep_picture(wait.last, "seen") << profile.log_text();
+    keep_for_a_look(wait.shown, "settings-dark-en");
     EXPECT_EQ(test_support::read_text(settings_file()), platform::settings_json(stored)) << "nothing changed";
 }
 
@@ -103,8 +90,11 @@ TEST_F(SettingsPageTest, AnUnknownThemeStartsWithTheDefaultsAndLeavesTheFileUnti
         return log.find("settings file is invalid; using defaults") != std::string::npos &&
                log.find("line 2 column") != std::string::npos;
     })) << profile.log_text();
-    ASSERT_TRUE(eventually([&] { return profile.log_text().find("no tray icon") != std::string::npos; }));
-    keep(screenshot(), "settings-defaults");
+    const QImage page = wait_for_screen(
+        display->name(), [&](const QImage& screen) { return shows_settings(screen, window_geometry); },
+        window_geometry, std::chrono::milliseconds(400));
+    ASSERT_FALSE(page.isNull()) << "the settings page was never drawn" << keep_picture(screenshot(), "seen");
+    keep_for_a_look(page, "settings-defaults");
     EXPECT_EQ(test_support::read_text(settings_file()), broken) << "untouched while nothing changes";
 
     // F12 flips the performance panel: the first change writes the defaults with it.

@@ -10,6 +10,7 @@
 #include "platform/sound/embedded_store.h"
 #include "platform/sound/wav.h"
 #include "program.h"
+#include "screens.h"
 #include "test_support/temp_dir.h"
 #include "x_display.h"
 
@@ -144,11 +145,14 @@ TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
 
     const auto window = QString::number(windows.front());
     ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", window}));
-    ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "ctrl+k"}));
-    ASSERT_TRUE(eventually([&] {
-        xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"});
-        return true;
-    }));
+    // The palette open before its text is typed.
+    const QRect frame = window_geometry(display.name(), windows.front());
+    QImage screen;
+    ASSERT_TRUE(act_and_see(
+        display.name(), [&] { return xdotool(display.name(), {"key", "--window", window, "ctrl+k"}); },
+        [&](const QImage& now) { return palette_mark(now, frame).has_value(); }, frame,
+        std::chrono::milliseconds(400), "palette", screen));
+    ASSERT_TRUE(xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"}));
     ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "Return"}));
 
     const auto entrar = signature_of("tavix-som-entrar.wav");

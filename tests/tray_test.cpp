@@ -19,6 +19,7 @@
 #include "pictures.h"
 #include "platform/settings.h"
 #include "program.h"
+#include "screens.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -99,21 +100,6 @@ bool close_main_window(const std::string& display, const Program& program) {
     const auto main = program_windows(display, program).main;
     if (!main || !send_close_request(display, *main)) return false;
     return eventually([&] { return !program_windows(display, program).main; }, kAnswerLimit);
-}
-
-// Whether the settings page is drawn in the window at `frame`: its sound switch, which is on, fills with
-// the brand's yellow, and no other page shows that colour right of the rail (3.5 rem) and the column
-// (15 rem).
-bool shows_settings(const QImage& screen, const QRect& frame) {
-    constexpr QRgb kSwitchOn = 0xffd700;
-    const QRect page = QRect(frame.x() + 56 + 240, frame.y() + 40, frame.width() - 296, frame.height() - 40)
-                           .intersected(screen.rect());
-    int yellow = 0;
-    for (int y = page.top(); y <= page.bottom(); ++y) {
-        for (int x = page.left(); x <= page.right(); ++x)
-            yellow += (screen.pixel(x, y) & 0xffffff) == kSwitchOn;
-    }
-    return yellow >= 100;
 }
 
 // The window at `frame` once it shows the settings page and that has settled (pictures that load on their

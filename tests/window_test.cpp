@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <QRect>
-#include <cstdlib>
 #include <set>
 #include <utility>
 
 #include "pictures.h"
 #include "program.h"
+#include "screens.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -79,22 +79,21 @@ TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) 
         const QRect frame = window_geometry(display.name(), windows.front());
         // The column of the open server: right of the rail (3.5 rem), 15 rem wide, below the title bar.
         const QRect column(frame.x() + 66, frame.y() + 60, 220, frame.height() - 80);
-        QImage previous;
-        QImage screen;
-        // Drawn, and the column shows something or stays empty over two looks.
-        ASSERT_TRUE(eventually(
-            [&] {
-                previous = std::exchange(screen, grab_screen(display.name()));
-                if (screen.isNull() || previous.isNull() || colours_in(screen, frame) < 50) return false;
-                return colours_in(screen, column) > 1 || screen.copy(column) == previous.copy(column);
+        // The state the run is in, drawn: the example's servers in the column, or the signed-out Home's
+        // sign-in button; then the column settled.
+        const ScreenWait drawn = wait_for_state(
+            display.name(),
+            [&](const QImage& screen) {
+                return colours_in(screen, column) > 1 || shows_sign_in(screen, frame);
             },
-            std::chrono::seconds(20)))
-            << profile.log_text();
-        EXPECT_EQ(colours_in(screen, column) > 1, c.example) << colours_in(screen, column) << " colours";
-        if (const char* folder = std::getenv("TAVIX_PROCESS_SCREENSHOTS"); folder != nullptr) {
-            screen.save(QString::fromLocal8Bit(folder) +
-                        (c.example ? "/unusable-resource.png" : "/signed-out.png"));
-        }
+            column, std::chrono::milliseconds(400), std::chrono::seconds(20));
+        const QImage& screen = drawn.shown;
+        ASSERT_FALSE(screen.isNull())
+            << "neither state was drawn" << keep_picture(drawn.last, "seen") << profile.log_text();
+        EXPECT_EQ(colours_in(screen, column) > 1, c.example)
+            << colours_in(screen, column) << " colours" << keep_picture(screen, "column");
+        EXPECT_EQ(shows_sign_in(screen, frame), !c.example) << keep_picture(screen, "sign-in");
+        keep_for_a_look(screen, c.example ? "unusable-resource" : "signed-out");
         EXPECT_EQ(profile.log_text().find(kUnusable) != std::string::npos, c.example) << profile.log_text();
         program.stop();
         EXPECT_EQ(program.standard_error(), "");

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pictures.h"
+
 namespace process_tests {
 
 XDisplay::XDisplay() {
@@ -212,17 +214,43 @@ QImage grab_screen(const std::string& display) {
 
 QImage wait_for_screen(const std::string& display, const std::function<bool(const QImage&)>& shows,
                        const QRect& area, std::chrono::milliseconds still, std::chrono::milliseconds limit) {
-    QImage screen;
+    return wait_for_state(display, shows, area, still, limit).shown;
+}
+
+ScreenWait wait_for_state(const std::string& display, const std::function<bool(const QImage&)>& shows,
+                          const QRect& area, std::chrono::milliseconds still,
+                          std::chrono::milliseconds limit) {
+    ScreenWait wait;
     if (!eventually(
             [&] {
-                screen = grab_screen(display);
-                return !screen.isNull() && shows(screen);
+                wait.last = grab_screen(display);
+                return !wait.last.isNull() && shows(wait.last);
             },
             limit))
-        return {};
+        return wait;
     const QImage settled = wait_for_still_area(display, area, still);
+    if (!settled.isNull()) wait.last = settled;
     // What it shows is checked again on the settled screen: a fade can pass through it on its way.
-    return !settled.isNull() && shows(settled) ? settled : QImage();
+    if (!settled.isNull() && shows(settled)) wait.shown = settled;
+    return wait;
+}
+
+::testing::AssertionResult act_and_see(const std::string& display, const std::function<bool()>& action,
+                                       const std::function<bool(const QImage&)>& shows, const QRect& area,
+                                       std::chrono::milliseconds still, std::string_view name,
+                                       QImage& screen) {
+    const QImage before = grab_screen(display);
+    if (before.isNull()) return ::testing::AssertionFailure() << name << ": the screen could not be read";
+    if (shows(before))
+        return ::testing::AssertionFailure() << name << ": the screen showed it before the action"
+                                             << keep_picture(before, std::string(name) + "-before");
+    if (!action()) return ::testing::AssertionFailure() << name << ": the action could not be made";
+    const ScreenWait wait = wait_for_state(display, shows, area, still);
+    if (wait.shown.isNull())
+        return ::testing::AssertionFailure()
+               << name << ": the screen never showed it" << keep_before_and_seen(before, wait.last, name);
+    screen = wait.shown;
+    return ::testing::AssertionSuccess();
 }
 
 QImage wait_for_still_area(const std::string& display, const QRect& area, std::chrono::milliseconds still,

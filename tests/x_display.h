@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program.h"
@@ -94,6 +97,27 @@ QImage grab_screen(const std::string& display);
 QImage wait_for_screen(const std::string& display, const std::function<bool(const QImage&)>& shows,
                        const QRect& area, std::chrono::milliseconds still,
                        std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// What a wait for the screen came to: the settled screen once it showed the state waited for, and the
+// last screen looked at, for a failure's pictures when it never did.
+struct ScreenWait {
+    QImage shown;  // null when the state never came
+    QImage last;
+};
+// As wait_for_screen, keeping the last screen looked at.
+ScreenWait wait_for_state(const std::string& display, const std::function<bool(const QImage&)>& shows,
+                          const QRect& area, std::chrono::milliseconds still,
+                          std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Makes `action` (a key, a click) once, then waits until the screen shows the state it leads to and `area`
+// has settled (wait_for_screen); the settled screen goes to `screen`. Fails when the action failed, when
+// the screen showed that state before it (the wait would prove nothing) or when it never came; the screen
+// before and the last one seen are then kept in the test's output folder as <name>-before.png and
+// <name>-seen.png.
+::testing::AssertionResult act_and_see(const std::string& display, const std::function<bool()>& action,
+                                       const std::function<bool(const QImage&)>& shows, const QRect& area,
+                                       std::chrono::milliseconds still, std::string_view name,
+                                       QImage& screen);
 
 // The whole screen once `area` of it has stayed the same for `still` (scrolling and drawing there have
 // ended), after it first differed from `before` when that is given; a null image when that never came.

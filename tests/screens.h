@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <utility>
+
+namespace process_tests {
+
+// What the program's window at `frame` shows, read from a screen: the states the process tests wait for.
+
+// What a screen shows, as an action or a launch leads to it.
+using Shows = std::function<bool(const QImage&)>;
+
+// `area` of a screen drawn as on `picture`, or otherwise.
+Shows as_on(const QImage& picture, const QRect& area);
+Shows not_as_on(const QImage& picture, const QRect& area);
+
+// How many pixels of `area` are `colour`.
+int pixels_in(const QImage& screen, QRgb colour, const QRect& area);
+
+// A channel: its composer's box along the foot of the conversation, right of the rail and the column.
+bool shows_channel(const QImage& screen, const QRect& frame);
+
+// Whether a text caret is drawn in `area`: a dark upright stroke taller than any letter of the interface
+// font (a typed bar "|" is as tall).
+bool shows_caret(const QImage& screen, const QRect& area);
+
+// Whether `area` shows the same text on both screens, whether a caret there blinks on or off: the columns
+// of a caret drawn on either are left out, with their neighbours, which its edge shades.
+bool same_text(const QImage& one, const QImage& other, const QRect& area);
+
+// The settings page: its sound switch, which is on, fills with the brand's yellow, and no other page shows
+// that colour right of the rail (3.5 rem) and the column (15 rem).
+bool shows_settings(const QImage& screen, const QRect& frame);
+
+// The signed-out Home's sign-in button: a block of the brand's dark with its yellow label, right of the
+// rail and the column.
+bool shows_sign_in(const QImage& screen, const QRect& frame);
+
+// The rows of the "Go to" palette's mark over its current row, in either theme; none while the palette is
+// not drawn.
+std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRect& frame);
+
+// Where the keyboard's ring is drawn in a channel, in either theme: the message list's own, a row's or
+// the composer's.
+struct Rings {
+    bool list = false;
+    bool row = false;
+    bool composer = false;
+    bool operator==(const Rings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rings& rings);
+Rings rings_of(const QImage& screen, const QRect& frame);
+
+}  // namespace process_tests
