@@ -3,6 +3,7 @@
 #include "feature_messages/messages_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "feature_messages/conversation.h"
 #include "feature_messages/reactions.h"
@@ -220,13 +221,13 @@ void MessagesView::cancel_reply() {
 void MessagesView::set_channel_draft(const QString& text) {
     if (text == channel_draft_) return;
     channel_draft_ = text;
-    notify();
+    notify_drafts();
 }
 
 void MessagesView::set_thread_draft(const QString& text) {
     if (text == thread_draft_) return;
     thread_draft_ = text;
-    notify();
+    notify_drafts();
 }
 
 void MessagesView::set_composer_focused(bool focused) {
@@ -293,18 +294,30 @@ QStringList MessagesView::quick_reactions() const {
     return keys;
 }
 
+void MessagesView::notify_drafts() {
+    if (touched_ == Touched::Unknown) touched_ = Touched::Drafts;
+    Entity::notify();
+}
+
 void MessagesView::publish() {
-    framework::publish(
-        published_channel_,
-        {channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()}, this,
-        &MessagesView::channelChanged);
-    framework::publish(published_load_, {load_state_, centre()}, this, &MessagesView::loadChanged);
-    framework::publish(published_panel_, {shown_panel(), thread_root(), also_in_channel_, following_}, this,
-                       &MessagesView::panelChanged);
-    framework::publish(published_narrow_, narrow_, this, &MessagesView::narrowChanged);
+    // Unknown (an announcement not raised here) republishes everything, as a change of all would.
+    const bool drafts_only = std::exchange(touched_, Touched::Unknown) == Touched::Drafts;
+    if (!drafts_only) {
+        framework::publish(
+            published_channel_,
+            {channel_name_, topic_, channel_placeholder_, thread_placeholder_, also_in_channel_label()}, this,
+            &MessagesView::channelChanged);
+        framework::publish(published_load_, {load_state_, centre()}, this, &MessagesView::loadChanged);
+        framework::publish(published_panel_, {shown_panel(), thread_root(), also_in_channel_, following_},
+                           this, &MessagesView::panelChanged);
+        framework::publish(published_narrow_, narrow_, this, &MessagesView::narrowChanged);
+    }
     framework::publish(published_drafts_, {channel_draft_, thread_draft_, react_instead_text()}, this,
                        &MessagesView::draftsChanged);
-    framework::publish(published_reply_, {replying(), replying_text()}, this, &MessagesView::replyChanged);
+    if (!drafts_only) {
+        framework::publish(published_reply_, {replying(), replying_text()}, this,
+                           &MessagesView::replyChanged);
+    }
 }
 
 framework::Executor& MessagesView::writes() const {

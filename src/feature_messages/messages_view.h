@@ -242,7 +242,16 @@ private:
         QString text;
         bool operator==(const Reply&) const = default;
     };
-    // Emits the signal of each concern whose values differ from what was published.
+    // What changed since the last publish: a draft alone touches only the drafts' values, so a key does
+    // not compute the other concerns' texts (a reply's searches the rows and names its author).
+    enum class Touched { Unknown, Drafts, All };
+    // Hides Entity::notify inside the view, so every change but a draft's republishes every concern.
+    void notify() {
+        touched_ = Touched::All;
+        Entity::notify();
+    }
+    void notify_drafts();
+    // Emits the signal of each touched concern whose values differ from what was published.
     void publish();
     // Tab only acts for the live channel composer of the shown page, holding the focus now.
     [[nodiscard]] bool composer_holds_focus() const;
@@ -334,6 +343,7 @@ private:
     framework::ConcernState<bool> published_narrow_;
     framework::ConcernState<Drafts> published_drafts_;
     framework::ConcernState<Reply> published_reply_;
+    Touched touched_ = Touched::All;
 };
 
 }  // namespace feature_messages

@@ -132,6 +132,19 @@ TEST_F(LoadingTest, EachConcernAnnouncesOnlyItsOwnChange) {
          },
          {}},
         {"a reload", [&] { view->load_first_page(); }, {&load, &drafts}},
+        // A key and another change in one update: the key must not hide the other's announcement.
+        {"a key, then the window widens",
+         [&] {
+             view->set_channel_draft("oi");
+             view->set_narrow(false);
+         },
+         {&narrow, &drafts}},
+        {"a thread option, then a key",
+         [&] {
+             view->set_also_in_channel(true);
+             view->set_thread_draft("xy");
+         },
+         {&panel, &drafts}},
         {"another channel",
          [&] { view->open_channel(ServerId("s1"), ChannelId("outro")); },
          {&channel, &panel, &reply}},
@@ -144,6 +157,20 @@ TEST_F(LoadingTest, EachConcernAnnouncesOnlyItsOwnChange) {
             EXPECT_EQ(spies[i]->count(), expected ? 1 : 0) << c.what << ": " << names[i];
         }
     }
+}
+
+// A key recomputes the drafts' values alone: the reply's text, which searches the rows and names its author,
+// and the channel's texts stay as published. None of these drafts is a reaction, whose hint names one.
+TEST_F(LoadingTest, AKeyNamesNobodyWhileAReplyIsUnderWay) {
+    open_loaded("geral", msgs({"a", "b"}));
+    act([&] { view->start_reply(MessageId("a")); });
+    const std::size_t before = view->people().lookups();
+    for (const char* draft : {"Bom dia", "Bom dia, ", "Bom dia, Ana", ""}) {
+        act([&] { view->set_channel_draft(draft); });
+        act([&] { view->set_thread_draft(draft); });
+    }
+    EXPECT_EQ(view->people().lookups() - before, 0u);
+    EXPECT_EQ(view->replying_text().toStdString(), "Replying to Ana");
 }
 
 TEST_F(LoadingTest, AThreadAskedForDuringTheLoadOpensOnceItSucceeds) {
