@@ -57,18 +57,20 @@ protected:
     }
     // Starts the program and waits until its window shows the page the launch opens: the first server's
     // channel, or what `shows` recognises.
-    void start(const QStringList& args = {}, Shows shows = {}) {
+    ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {}) {
         QProcessEnvironment x11 = display_.environment();
         program_ = std::make_unique<Program>(profile_, args, x11);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
-        ASSERT_TRUE(shown) << program_->standard_error();
+        if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
         window_ = shown->id;
         frame_ = shown->frame;
         if (!shows) shows = [this](const QImage& screen) { return shows_channel(screen, frame_); };
         const ScreenWait wait = wait_for_state(display_.name(), shows, frame_, kStill);
         screen_ = wait.shown;
-        ASSERT_FALSE(screen_.isNull())
-            << "the launch's page was never drawn" << keep_picture(wait.last, "start");
+        if (screen_.isNull())
+            return ::testing::AssertionFailure()
+                   << "the launch's page was never drawn" << keep_picture(wait.last, "start");
+        return ::testing::AssertionSuccess();
     }
 
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
@@ -118,7 +120,7 @@ protected:
 // Ctrl+K, Down, Down: the mark is drawn two rows further down, over the third row, and Enter opens that row
 // (not the first one's page).
 TEST_F(KeyboardTest, ThePalettesMarkFollowsTheArrowsAndEnterOpensTheMarkedRow) {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     ASSERT_TRUE(key("ctrl+k", palette_open())) << "Ctrl+K did not open the palette";
     keep_for_a_look(screen_, "palette-open");
@@ -142,7 +144,7 @@ TEST_F(KeyboardTest, ThePalettesMarkFollowsTheArrowsAndEnterOpensTheMarkedRow) {
 // With a rail server's peek card shown, the window's shortcuts still work: Ctrl+K opens the palette,
 // Escape closes the card, and Ctrl+Q ends the program within 5 s.
 TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     // The first server of the rail (3.5 rem wide), below the title bar and the home button.
     const QPoint server(frame_.x() + 28, frame_.y() + 138);
@@ -183,7 +185,8 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
 // end and Home its top. Its last control, reached from the rail's first button with Shift+Tab, is scrolled
 // into view, and Enter on it (the performance button) opens the performance page.
 TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
-    start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); });
+    ASSERT_TRUE(
+        start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); }));
     // Right of the page's column (40 rem at most): the page's own background.
     const QPoint empty(frame_.right() - 60, frame_.center().y());
     ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
@@ -230,7 +233,7 @@ struct ThemeColours {
 // other than the menu's, in both themes, Enter picks it, and the sheet's button starts the stream, which
 // the palette then stops: the keys alone after the one click.
 TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamStartsAndStops) {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     const auto palette = [&](const QString& text, const Shows& shows) {
         if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
@@ -380,7 +383,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
 // ❤️ in a reaction chip is drawn from the colour font, red, not as the interface font's black heart: one
 // click into the composer, then the newest row's react menu by the keys, its fifth entry (the heart).
 TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
-    start();
+    ASSERT_TRUE(start());
     const QImage before = screen_;
     const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
     ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&

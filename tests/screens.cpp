@@ -91,7 +91,11 @@ int pixels_in(const QImage& screen, QRgb colour, const QRect& area) {
 
 bool shows_settings(const QImage& screen, const QRect& frame) {
     constexpr QRgb kSwitchOn = 0xffd700;
-    return pixels_in(screen, kSwitchOn, page_of(screen, frame)) >= 100;
+    // Right of the page's column (40 rem at most), its background alone from the title bar down: where a
+    // channel has its composer and Home its stream button.
+    const QRect beside(frame.right() - 80, frame.y() + 48, 1, frame.height() - 56);
+    return pixels_in(screen, kSwitchOn, page_of(screen, frame)) >= 100 &&
+           pixels_in(screen, screen.pixel(beside.topLeft()), beside) == beside.height();
 }
 
 bool shows_sign_in(const QImage& screen, const QRect& frame) {

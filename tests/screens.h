@@ -32,8 +32,8 @@ bool shows_caret(const QImage& screen, const QRect& area);
 // of a caret drawn on either are left out, with their neighbours, which its edge shades.
 bool same_text(const QImage& one, const QImage& other, const QRect& area);
 
-// The settings page: its sound switch, which is on, fills with the brand's yellow, and no other page shows
-// that colour right of the rail (3.5 rem) and the column (15 rem).
+// The settings page: its sound switch, which is on, shows the brand's yellow right of the rail (3.5 rem)
+// and the column (15 rem), and right of its own column the page's background alone.
 bool shows_settings(const QImage& screen, const QRect& frame);
 
 // The signed-out Home's sign-in button: a block of the brand's dark with its yellow label, right of the
