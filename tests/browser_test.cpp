@@ -21,11 +21,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Home's "Entrar com o navegador" in the program's first window, from the window's corner: where it is
-// clicked, and a point of its fill left of its text.
-constexpr QPoint kSignIn{521, 476};
-constexpr QPoint kSignInFill{436, 476};
-const QColor kSignInColour(22, 20, 14);
+// The fill of Home's "Entrar com o navegador".
+constexpr QRgb kSignInColour = 0x16140e;
+
+// The middle of the sign-in button in the window at `frame`: the first run of its fill over 150 px (its
+// 12 rem, less the label; no text draws a run so long), right of the rail and the column.
+std::optional<QPoint> sign_in_button(const QImage& screen, const QRect& frame) {
+    const QRect page = QRect(frame.x() + 296, frame.y() + 40, frame.width() - 296, frame.height() - 40)
+                           .intersected(screen.rect());
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        int run = 0;
+        for (int x = page.left(); x <= page.right(); ++x) {
+            run = (screen.pixel(x, y) & 0xffffff) == kSignInColour ? run + 1 : 0;
+            if (run == 150) {
+                // Down to the button's middle row: about half its 2.25 rem.
+                return QPoint(x - 75, y + 18);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 constexpr std::string_view kIssuer = "http://127.0.0.1:9";
 
@@ -94,14 +109,16 @@ TEST(BrowserTest, TheBrowserForTheSignInHoldsNothingOfTheProgramsAndIsReaped) {
     Program program(profile, {}, display.environment(env));
     const auto shown = wait_for_wide_window(display.name(), program, 600);
     ASSERT_TRUE(shown) << program.standard_error();
-    const QPoint fill = shown->frame.topLeft() + kSignInFill;
-    ASSERT_TRUE(eventually([&] { return grab_screen(display.name()).pixelColor(fill) == kSignInColour; }))
-        << "Home shows no sign-in button where it is clicked\n"
+    // The button: a run of its fill wider than any text draws, right of the rail and the column.
+    std::optional<QPoint> at;
+    ASSERT_TRUE(eventually([&] {
+        at = sign_in_button(grab_screen(display.name()), shown->frame);
+        return at.has_value();
+    })) << "Home shows no sign-in button\n"
         << profile.log_text();
 
-    const QPoint at = shown->frame.topLeft() + kSignIn;
     ASSERT_TRUE(xdotool(display.name(),
-                        {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+                        {"mousemove", QString::number(at->x()), QString::number(at->y()), "click", "1"}));
     ASSERT_TRUE(eventually([&] { return fs::exists(record); })) << "no browser was started\n"
                                                                 << profile.log_text();
     const auto program_holds = descriptors_of(program.pid());

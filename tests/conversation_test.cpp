@@ -356,8 +356,10 @@ TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithout
     EXPECT_EQ(rings(), Rings{}) << "a mouse press drew a ring";
     const QImage start = screen_;
 
-    // Shift+Tab from the composer: the newest row, ringed, with its toolbar (react, reply, open thread).
-    ASSERT_TRUE(keys({"shift+Tab"}, [&](const QImage& screen) { return rings_of(screen, frame_).row; }));
+    // Shift+Tab from the composer walks the newest row's parts backwards (open thread, reply, react), then
+    // reaches the row itself, ringed, with its toolbar.
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"},
+                     [&](const QImage& screen) { return rings_of(screen, frame_).row; }));
     keep_for_a_look(screen_, "keys-row");
     EXPECT_EQ(rings(), (Rings{.row = true}));
 
@@ -377,14 +379,26 @@ TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithout
     ASSERT_TRUE(keys({"Tab", "Tab", "space"}, not_as_on(start, header_end())))
         << "the thread panel did not open";
     keep_for_a_look(screen_, "keys-thread");
-    // From its composer back to its close button: the also-send switch, the thread's row, close. The
-    // keys go back to the channel's composer.
-    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}, as_on(start, header_end())))
-        << "the thread panel did not close";
+    // From its composer back to its close button, one stop at a time: the also-send switch, the thread's
+    // row and its parts, then the close button, ringed at the header's end. Each Shift+Tab is a step of
+    // the walk, made once. Space there closes it, and the keys go back to the channel's composer.
+    const QImage thread_open = screen_;
+    const auto close_ringed = [&](const QImage& screen) {
+        return pixels_in(screen, 0x16140e, header_end()) >
+               pixels_in(thread_open, 0x16140e, header_end()) + 40;
+    };
+    for (int step = 0; step < 12 && !close_ringed(screen_); ++step) {
+        ASSERT_TRUE(keys({"shift+Tab"}, not_as_on(screen_, frame_)))
+            << "Shift+Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_TRUE(close_ringed(screen_)) << "Shift+Tab never reached the thread's close button";
+    ASSERT_TRUE(keys({"space"}, as_on(start, header_end()))) << "the thread panel did not close";
     keep_for_a_look(screen_, "keys-thread-closed");
 
-    // Reply: back to the row, its second button; the bar shows above the composer, which takes the keys.
-    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "space"}, not_as_on(screen_, above_composer())))
+    // Reply: back through the row's parts, now with its reaction ("+", the chip, open thread), to its
+    // second button; the bar shows above the composer, which takes the keys.
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"},
+                     not_as_on(screen_, above_composer())))
         << "no reply bar";
     keep_for_a_look(screen_, "keys-replying");
     // Typed, the text offers itself as a reaction in a strip over the composer: the rows change once more
@@ -451,9 +465,9 @@ TEST_F(ShippedConversationTest, SpaceOnAChipKeepsItTheKeys) {
     ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
     ASSERT_TRUE(
         after([&] { return click_at(composer_area().center()); }, composer_caret(), frame_, kKeysStill));
-    // The newest row, then its toolbar's three buttons, then its chip: ringed in the newest rows.
+    // Shift+Tab from the composer: the newest row's "+", then its chip: ringed in the newest rows.
     const QImage unringed = screen_;
-    ASSERT_TRUE(keys({"shift+Tab", "Tab", "Tab", "Tab", "Tab"}, [&](const QImage& screen) {
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab"}, [&](const QImage& screen) {
         return pixels_in(screen, 0x16140e, bottom_rows()) > pixels_in(unringed, 0x16140e, bottom_rows()) + 60;
     })) << "no ring on the chip";
     keep_for_a_look(screen_, "chip-focused");

@@ -157,10 +157,13 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
             [&] { return run({"mousemove", QString::number(at.x()), QString::number(at.y())}); }, shows, card,
             kStill, name, screen_);
     };
-    // Leaves the server for a spot far from it, so that the next hover opens a card anew; the card itself
-    // is closed already (the palette or Escape took it).
+    // Leaves the server for a spot far from it, so that the next hover opens a card anew, and waits for no
+    // card to be drawn: one the palette or Escape took can open again while the pointer still rests there,
+    // and closes a moment after it left.
     const auto leave = [&] {
-        return run({"mousemove", QString::number(frame_.center().x()), QString::number(frame_.bottom() - 8)});
+        return run({"mousemove", QString::number(frame_.center().x()),
+                    QString::number(frame_.bottom() - 8)}) &&
+               !wait_for_screen(display_.name(), as_on(without, card), card, kStill).isNull();
     };
     const auto peek = [&] { return pointer_to(server, not_as_on(without, card), "peek"); };
     ASSERT_TRUE(peek()) << "no peek card";
@@ -182,8 +185,8 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
 }
 
 // The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
-// end and Home its top. Its last control, reached from the rail's first button with Shift+Tab, is scrolled
-// into view, and Enter on it (the performance button) opens the performance page.
+// end and Home its top. Tab from it rings its first control in sight; at its end Shift+Tab rings its last
+// control, and Enter on it (the performance button) opens the performance page.
 TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
     ASSERT_TRUE(
         start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); }));
@@ -198,26 +201,32 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
     // Each key's wait ends once the page shows where it scrolled to and the scroll has ended.
     ASSERT_TRUE(key("End", not_as_on(top, page))) << "End did not scroll the page";
     keep_for_a_look(screen_, "settings-end");
-    const QImage end = screen_;
     ASSERT_TRUE(key("Home", as_on(top, page))) << "Home did not bring the top back";
 
-    // The rail's first button, the window's first Tab stop, takes the ring.
-    ASSERT_TRUE(key("Tab", not_as_on(top, rail)));
+    // The page holds the keys: Tab goes on from its first control in sight, ringed, and the rail keeps
+    // none.
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) {
+        return !new_pixels_of(screen, top, 0x16140e, page).isEmpty() && screen.copy(rail) == top.copy(rail);
+    })) << "Tab from the page did not ring its first control in sight";
     const int area = page.width() * page.height();
-    // The last control lies far below the top's fold: the page scrolled down to it.
+    // End scrolls that control out of sight, so the page takes the keys back, and Shift+Tab goes on from
+    // the last control in sight: the page's last, at its end.
+    ASSERT_TRUE(key("End", [&](const QImage& screen) { return differing(screen, top, page) > area / 20; }))
+        << "End did not scroll the page";
+    const QImage at_end = screen_;
     ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
-        return differing(screen, top, page) > area / 20;
-    })) << "the page did not scroll to the last control";
+        return !new_pixels_of(screen, at_end, 0x16140e, page).isEmpty();
+    })) << "Shift+Tab at the end did not ring the last control";
     keep_for_a_look(screen_, "settings-last-control");
-    // Not to its very end (the texts after it stay out of view), since it scrolls the least that shows the
-    // control.
-    EXPECT_GT(differing(screen_, end, page), 0) << keep_pictures(end, screen_, "scrolled-to-the-end");
     const QImage last = screen_;
     ASSERT_TRUE(key("Return", [&](const QImage& screen) {
         return differing(screen, last, page) > area / 10;
     })) << "Enter on the last control opened nothing";
     keep_for_a_look(screen_, "settings-last-control-entered");
 }
+
+// The ring on a selected source card of the stream sheet, set apart from the selection's yellow.
+constexpr QRgb kRingOnSelection = 0x72716c;
 
 // A theme's keyboard ring on the sheet, its menus' background and the fill of a menu's current entry.
 struct ThemeColours {
@@ -275,9 +284,11 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         ASSERT_TRUE(palette("transmitir", sheet_open)) << "the palette did not open the stream sheet";
         keep_for_a_look(screen_, colours.dark ? "stream-sheet-dark" : "stream-sheet-light");
         opened = screen_;
-        // The ring a Tab draws: new pixels of the ring's colour, in the sheet.
+        // The ring a Tab draws: new pixels of the ring's colour, in the sheet. On a selected card, whose
+        // frame is the ring's colour already, the ring is drawn in a grey that stands apart from both.
         const auto ring_on = [&](const QImage& screen) {
-            return new_pixels_of(screen, opened, colours.ring, sheet);
+            return new_pixels_of(screen, opened, colours.ring, sheet) |
+                   new_pixels_of(screen, opened, kRingOnSelection, sheet);
         };
         const auto ring_moved = [&] {
             return [&, from = ring_on(screen_)](const QImage& screen) { return ring_on(screen) != from; };
@@ -342,6 +353,11 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         const QRect next = new_pixels_of(screen_, first_marked, colours.current, menu);
         EXPECT_GE(next.height(), 20) << "the mark did not follow Down";
         EXPECT_GT(next.top(), current.top()) << "the mark did not follow Down";
+        // The light round picked the second entry, which the button shows now: the dark one goes on to
+        // the third, so the pick changes what the button shows.
+        if (colours.dark) {
+            ASSERT_TRUE(key("Down", marked(screen_), sheet)) << "the mark did not follow Down";
+        }
         const QImage quality_label = quality_focused.copy(quality);
         // The menu's colour is the cards' too: back to what lay there before the menu.
         const int under_menu = pixels_in(quality_focused, colours.menu, menu);
@@ -381,21 +397,27 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
 }
 
 // ❤️ in a reaction chip is drawn from the colour font, red, not as the interface font's black heart: one
-// click into the composer, then the newest row's react menu by the keys, its fifth entry (the heart).
+// click into the composer, then the newest row's react menu by the keys (Shift+Tab to its "+", Space), its
+// fifth entry (the heart).
 TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
     ASSERT_TRUE(start());
     const QImage before = screen_;
     const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
     ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
                 run({"click", "1"}));
-    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) { return rings_of(screen, frame_).row; }))
-        << "Shift+Tab from the composer did not ring the newest row";
+    // Shift+Tab from the composer reaches the newest row's last part, its "+": a ring drawn round it in the
+    // strip of the row's chips, right above the composer.
+    const QRect chips(frame_.x() + 296, frame_.bottom() - 105, 300, 40);
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const QRect ring = new_pixels_of(screen, before, 0x16140e, chips);
+        return ring.width() >= 20 && ring.height() >= 20;
+    })) << "Shift+Tab from the composer did not ring the newest row's +";
     // The react menu, in the menus' colour.
     const auto menu_open = [&](const QImage& screen) {
         const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
         return menu.width() * menu.height() > 100 * 100;
     };
-    ASSERT_TRUE(key("Tab space", menu_open)) << "the react menu did not open";
+    ASSERT_TRUE(key("space", menu_open)) << "the react menu did not open";
     // The newest rows, right of the rail and the column, above the composer.
     const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
     const QImage menu_opened = screen_;

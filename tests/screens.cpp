@@ -110,9 +110,9 @@ std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRec
     constexpr QRgb kDark = 0x27241e;
     // One row high (2.25 rem): a card of that colour under the palette's place is taller.
     constexpr int kRow = 36;
-    // The palette is centred, 34 rem wide, somewhere in the window's upper part; its mark runs down the
-    // left edge of its rows, inside its padding, left of the icons.
-    const int x = frame.center().x() - 272 + 12 + 4;
+    // The palette is centred, 34 rem wide, somewhere in the window's upper part; its current row's fill
+    // runs down the left edge of its rows, inside its padding, between the row's bar and its icon.
+    const int x = frame.center().x() - 272 + 12 + 8;
     const int bottom = frame.top() + frame.height() * 3 / 4;
     std::optional<int> from;
     for (int y = frame.top(); y <= bottom + 1; ++y) {
