@@ -68,7 +68,7 @@ Item {
                     flickableDirection: Flickable.VerticalFlick
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
-                    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+                    Basic.ScrollBar.vertical: KitScrollBar {}
 
                     TextEdit {
                         id: details

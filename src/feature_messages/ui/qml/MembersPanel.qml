@@ -39,7 +39,7 @@ PanelFrame {
         // No current row: the view would otherwise keep the first one made.
         currentIndex: -1
         model: panel.people.members
-        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+        Basic.ScrollBar.vertical: KitScrollBar {}
 
         // A section's heading or a member's row, each made by a Repeater of one: a Loader cannot make a
         // bound component.
