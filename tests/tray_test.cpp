@@ -145,21 +145,22 @@ protected:
         });
         return windows;
     }
-    // Chooses an item of the tray icon's menu: a right click opens it, then, once it is on the screen,
-    // the keyboard. A click that opened no menu within 3 s is made again: on an idle machine the icon lets
-    // the first right press go by once the window the menu showed is back (seen every time when this test
-    // runs alone, and not yet understood), so a retry here can hide a dropped press.
+    // Chooses an item of the tray icon's menu: one right click opens it, then, once it is on the screen,
+    // the keyboard. The click waits until the keys are on a window of the program's other than a menu:
+    // while a menu chosen a moment ago still holds them, the icon takes the press as that menu's.
     bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
+        const auto keys_on_a_window = [&] {
+            const auto focus = xdotool_output(display.name(), {"getwindowfocus"});
+            const auto windows = program_windows(display.name(), program);
+            const unsigned long focused = focus ? focus->trimmed().toULong() : 0;
+            return !windows.main || (windows.main && focused == *windows.main);
+        };
+        if (!eventually(keys_on_a_window, kAnswerLimit)) return false;
         const auto before = windows_of(display.name(), program.pid()).size();
         const QString id = QString::number(icon);
         const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before; };
-        eventually(
-            [&] {
-                return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
-                       eventually(opened, 3s);
-            },
-            kAnswerLimit);
-        return opened() && xdotool(display.name(), {"key", key, "Return"});
+        if (!xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"})) return false;
+        return eventually(opened, kAnswerLimit) && xdotool(display.name(), {"key", key, "Return"});
     }
     XDisplay display;
     std::optional<TrayHost> host;
