@@ -33,7 +33,9 @@ void DialogStack::open(QObject* view, QUrl component, Mark mark, Actions actions
     if (auto* quick = qobject_cast<QQuickWindow*>(window_.data())) focus_before = quick->activeFocusItem();
     const int row = count();
     beginInsertRows({}, row, row);
-    entries_.push_back(Entry{view, std::move(component), mark, focus_before, std::move(actions)});
+    // A control tells its ring by `visualFocus`; other items have no such property and read false.
+    const bool ringed = focus_before && focus_before->property("visualFocus").toBool();
+    entries_.push_back(Entry{view, std::move(component), mark, focus_before, ringed, std::move(actions)});
     endInsertRows();
     emit countChanged();
 }
@@ -91,7 +93,12 @@ void DialogStack::remove_at(std::size_t row) {
     emit countChanged();
     // The view may be the caller (a confirm callback of its own): delete it once that returns.
     if (entry.view) entry.view->deleteLater();
-    if (entry.focus_before) entry.focus_before->forceActiveFocus();
+    if (entry.focus_before) {
+        const Qt::FocusReason reason = entry.focus_before_ringed ? Qt::TabFocusReason : Qt::OtherFocusReason;
+        entry.focus_before->forceActiveFocus(reason);
+        // It may hold the focus already, given back by the dialog's popup for a reason that rings nothing.
+        if (entry.focus_before_ringed) entry.focus_before->setProperty("focusReason", reason);
+    }
 }
 
 int DialogStack::rowCount(const QModelIndex& parent) const {

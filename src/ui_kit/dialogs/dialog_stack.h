@@ -72,6 +72,8 @@ private:
         QUrl component;
         Mark mark = Mark::None;
         QPointer<QQuickItem> focus_before;
+        // Whether the keys had brought it there (it showed its ring): given back so, it shows it again.
+        bool focus_before_ringed = false;
         Actions actions;
     };
     void remove_at(std::size_t row);

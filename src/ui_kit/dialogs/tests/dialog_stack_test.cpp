@@ -107,6 +107,38 @@ TEST(DialogStackTest, TheHostDrawsTheTopDialogAndEscapeGivesTheFocusBack) {
     EXPECT_TRUE(field->hasActiveFocus());
 }
 
+// A button the keys had reached gets them back with its ring when the dialog closes; one a click reached,
+// without.
+TEST(DialogStackTest, ClosingGivesTheButtonTheKeysBackRingedOnlyIfTheKeysHadBroughtThem) {
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+        SCOPED_TRACE(reason);
+        test_support::QmlFixture qml;
+        ASSERT_TRUE(qml.load_source(R"(
+            import QtQuick
+            import QtQuick.Controls.Basic
+            import Tavix.Dialogs
+            Item {
+                property var stack: null
+                Button { objectName: "opener"; text: "open"; focusPolicy: Qt.StrongFocus }
+                DialogHost { objectName: "host"; stack: parent.stack }
+            })"))
+            << qml.errors().toStdString();
+        auto& stack = hand_stack_to_root(qml);
+        auto* opener = qml.find("opener");
+        opener->forceActiveFocus(reason);
+        ASSERT_EQ(opener->property("visualFocus").toBool(), reason == Qt::TabFocusReason);
+
+        auto* view = new QObject;
+        stack.open(view, kNoComponent);
+        qml.settle();
+        ASSERT_FALSE(opener->hasActiveFocus());
+        QTest::keyClick(qml.window(), Qt::Key_Escape);
+        qml.settle();
+        EXPECT_TRUE(opener->hasActiveFocus());
+        EXPECT_EQ(opener->property("visualFocus").toBool(), reason == Qt::TabFocusReason);
+    }
+}
+
 TEST(DialogStackTest, AnEntryWithActionsIsCancelledAndConfirmedInsteadOfClosed) {
     test_support::QmlFixture qml;
     ASSERT_TRUE(qml.load_source(R"(
