@@ -181,10 +181,8 @@ TEST(DialogStackTest, AnEntryWithActionsIsCancelledAndConfirmedInsteadOfClosed) 
     EXPECT_EQ(stack.count(), 0) << "without a cancel action the entry closes";
 }
 
-// The top dialog holds the keys: Tab and Shift+Tab go round its two buttons only, a key pressed while the
-// focus was put behind it brings the focus back in, and Escape still closes it.
-TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
-    test_support::TempDir folder;
+// A dialog's drawing of two buttons, the first holding the focus, written into `folder`; its file.
+std::filesystem::path write_two_buttons(const test_support::TempDir& folder) {
     const auto file = folder.path() / "TwoButtons.qml";
     test_support::write_text(file, R"(
         import QtQuick
@@ -194,6 +192,14 @@ TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
             Button { objectName: "first"; text: "First"; focus: true }
             Button { objectName: "second"; text: "Second" }
         })");
+    return file;
+}
+
+// The top dialog holds the keys: Tab and Shift+Tab go round its two buttons only, a key pressed while the
+// focus was put behind it brings the focus back in, and Escape still closes it.
+TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
+    test_support::TempDir folder;
+    const auto file = write_two_buttons(folder);
     test_support::QmlFixture qml;
     ASSERT_TRUE(qml.load_source(R"(
         import QtQuick
@@ -243,15 +249,7 @@ TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
 // shows: Tab and the other keys stay in the dialog, and once it closes the panel holds them again.
 TEST(DialogStackTest, ADialogOverAPanelThatHoldsTheKeysTakesThemUntilItCloses) {
     test_support::TempDir folder;
-    const auto file = folder.path() / "TwoButtons.qml";
-    test_support::write_text(file, R"(
-        import QtQuick
-        import QtQuick.Controls.Basic
-        Row {
-            property QtObject view
-            Button { objectName: "first"; text: "First"; focus: true }
-            Button { objectName: "second"; text: "Second" }
-        })");
+    const auto file = write_two_buttons(folder);
     test_support::QmlFixture qml;
     ASSERT_TRUE(qml.load_source(R"(
         import QtQuick
