@@ -101,11 +101,13 @@ protected:
 TEST_F(MembersPanelTest, ScrolledThroughTwentyThousandMembersItHoldsAScreenfulAndReadsTheRightNames) {
     open_panel();
     ASSERT_EQ(list->property("count").toInt(), kMembers + 2);
-    // Down the whole list a few screens at a time.
-    const qreal end = list->property("contentHeight").toReal();
+    // Down the whole list, at stops spread evenly from its top to its end: a list that keeps the rows it
+    // made holds more at each stop. Each stop costs a few passes over the page, so they are few.
+    constexpr int kStops = 40;
+    const qreal last_y = list->property("contentHeight").toReal() - list->height();
     std::size_t most = 0;
-    for (qreal y = 0; y < end; y += 4 * list->height()) {
-        list->setProperty("contentY", y);
+    for (int stop = 0; stop <= kStops; ++stop) {
+        list->setProperty("contentY", last_y * stop / kStops);
         settle();
         most = std::max(most, made_rows().size());
     }
