@@ -145,12 +145,10 @@ protected:
         });
         return windows;
     }
-    // Chooses an item of the tray icon's menu: a right click opens it, then, once it is on the screen,
+    // Chooses an item of the tray icon's menu: one right click opens it, then, once it is on the screen,
     // the keyboard. The click waits until the keys are on a window of the program's other than a menu:
-    // while a menu chosen a moment ago still holds them, the icon takes the press as that menu's. With that
-    // wait one click is enough alone and beside a load, but with the four tray cases side by side the
-    // second menu still now and then opens only on a click made again 3 s later, for a cause not found: so
-    // the click is made again, and this retry can hide a dropped press.
+    // while a menu chosen a moment ago still holds them, the icon takes the press as that menu's. The click
+    // is made once: a press the icon lets go by fails the test.
     bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
         const auto keys_on_a_window = [&] {
             const auto focus = xdotool_output(display.name(), {"getwindowfocus"});
@@ -162,13 +160,8 @@ protected:
         const auto before = windows_of(display.name(), program.pid()).size();
         const QString id = QString::number(icon);
         const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before; };
-        eventually(
-            [&] {
-                return xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}) &&
-                       eventually(opened, 3s);
-            },
-            kAnswerLimit);
-        return opened() && xdotool(display.name(), {"key", key, "Return"});
+        if (!xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"})) return false;
+        return eventually(opened, kAnswerLimit) && xdotool(display.name(), {"key", key, "Return"});
     }
     XDisplay display;
     std::optional<TrayHost> host;
