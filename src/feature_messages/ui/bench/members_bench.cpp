@@ -1,11 +1,17 @@
 // A world of two servers of 20,000 members each: the members panel's open, a key typed in the composer
 // and a start of the messages page, beside the same start over the example source. CPU time is the GUI
 // thread's (the software renderer draws on it); "grown_MiB" is the largest resident growth of one open
-// (the first, before the allocator holds memory to reuse).
+// (the first, before the allocator holds memory to reuse). The open is timed up to the window's own
+// next frame, which draws again only what changed; a frame that draws the whole window is timed on its
+// own.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -66,8 +72,12 @@ void install_theme() {
     static const bool installed = [] {
         ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
         ui_kit::KitTheme::init(std::make_unique<ui_kit::testing::FakeSystemAppearance>(false));
-        return ui_kit::register_embedded_fonts().has_value() &&
-               ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
+        const bool ready = ui_kit::register_embedded_fonts().has_value() &&
+                           ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
+        // As the Shell does at start: until then the kit's family is the generic one, whose first match
+        // here is the colour emoji font, and every text would be drawn through it.
+        ui_kit::KitTheme::get().change_mode(ui_kit::KitMode::Light);
+        return ready;
     }();
     (void)installed;
 }
@@ -90,18 +100,34 @@ public:
                                        {{"view", QVariant::fromValue<QObject*>(view_.get())},
                                         {"guilds", QVariant::fromValue<QObject*>(&guilds_)}},
                                        {1100, 720}, false);
-        draw();
+        if (loaded_) {
+            QObject::connect(fixture_.window(), &QQuickWindow::frameSwapped, [this] { ++frames_; });
+            draw();
+        }
     }
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] QString errors() const { return fixture_.errors(); }
     MessagesView& view() { return *view_; }
     QQuickItem* find(const char* name) const { return fixture_.find(QString::fromLatin1(name)); }
 
-    // Runs what is due and draws the next frame, as the window would.
+    // Runs what is due, lays the page out and waits for the window's next frame, as the program would.
     void draw() {
         framework::run_until_idle(1000);
         fixture_.polish();
-        benchmark::DoNotOptimize(fixture_.grab());
+        const int before = frames_;
+        fixture_.window()->update();
+        QTimer wake;  // for the deadline, should no frame come
+        wake.start(100);
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (frames_ == before && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    // A frame that draws all of the window: the page's opacity, which every pixel reads, moved a hair.
+    void draw_whole() {
+        QQuickItem* root = fixture_.root();
+        root->setOpacity(root->opacity() < 1 ? 1 : 0.999);
+        draw();
     }
 
 private:
@@ -112,6 +138,7 @@ private:
     std::unique_ptr<MessagesView> view_;
     test_support::QmlFixture fixture_;
     bool loaded_ = false;
+    int frames_ = 0;
 };
 
 Page* large_page(benchmark::State& state) {
@@ -137,6 +164,23 @@ void MembersPanelOpen(benchmark::State& state) {
     state.counters["grown_MiB"] = grown;
 }
 BENCHMARK(MembersPanelOpen)->Unit(benchmark::kMillisecond);
+
+// The whole window drawn once, with the panel closed (0) or open (1): what a full redraw costs apart
+// from the panel's open.
+void MembersWholeFrame(benchmark::State& state) {
+    Page* page = large_page(state);
+    const bool open = state.range(0) == 1;
+    if (open) {
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+    }
+    for (auto _ : state) page->draw_whole();
+    if (open) {
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+    }
+}
+BENCHMARK(MembersWholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One key in the channel's composer, with the panel closed (0) or open (1): what runs before the next frame.
 void MembersComposerKey(benchmark::State& state) {
