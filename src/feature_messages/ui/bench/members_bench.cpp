@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <memory>
@@ -76,7 +77,7 @@ void install_theme() {
                            ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
         // As the Shell does at start: until then the kit's family is the generic one, whose first match
         // here is the colour emoji font, and every text would be drawn through it.
-        ui_kit::KitTheme::get().change_mode(ui_kit::KitMode::Light);
+        ui_kit::theme::set_appearance(ui_kit::tokens::Appearance::Light);
         return ready;
     }();
     (void)installed;
@@ -108,12 +109,13 @@ public:
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] QString errors() const { return fixture_.errors(); }
     MessagesView& view() { return *view_; }
+    QQuickWindow* window() const { return fixture_.window(); }
     QQuickItem* find(const char* name) const { return fixture_.find(QString::fromLatin1(name)); }
 
-    // Runs what is due, lays the page out and waits for the window's next frame, as the program would.
+    // Runs what is due and waits for the window's next frame, which lays out what changed, as the
+    // program would.
     void draw() {
         framework::run_until_idle(1000);
-        fixture_.polish();
         const int before = frames_;
         fixture_.window()->update();
         QTimer wake;  // for the deadline, should no frame come
@@ -182,26 +184,53 @@ void MembersWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(MembersWholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One key in the channel's composer, with the panel closed (0) or open (1): what runs before the next frame.
+// One key typed into the channel's composer, with the panel closed or open: what the key runs, alone or
+// with the window's next frame that shows it. The draft is a short message, begun again outside the
+// timing every 40 keys: one that only grew would be drawn longer at every key.
 void MembersComposerKey(benchmark::State& state) {
+    constexpr qsizetype kMessage = 40;
     Page* page = large_page(state);
     const bool open = state.range(0) == 1;
+    const bool drawn = state.range(1) == 1;
     if (open) {
         framework::update([&] { page->view().toggle_members(); });
         page->draw();
     }
-    QString draft;
+    QQuickItem* composer = page->find("composer");
+    if (composer == nullptr) {
+        state.SkipWithError("no composer");
+        return;
+    }
+    composer->forceActiveFocus();
+    page->draw();
+    qsizetype typed = 0;
     for (auto _ : state) {
-        draft += QLatin1Char(draft.size() % 2 == 0 ? 'o' : 'i');
-        page->view().setChannelDraft(draft);
-        framework::run_until_idle(1000);
+        if (typed == kMessage) {
+            state.PauseTiming();
+            typed = 0;
+            framework::update([&] { page->view().setChannelDraft(QString()); });
+            page->draw();
+            state.ResumeTiming();
+        }
+        QTest::keyClick(page->window(), typed % 3 == 2 ? ' ' : typed % 3 == 0 ? 'o' : 'i');
+        ++typed;
+        if (drawn) {
+            page->draw();
+        } else {
+            framework::run_until_idle(1000);
+            state.PauseTiming();
+            page->draw();
+            state.ResumeTiming();
+        }
     }
-    if (open) {
-        framework::update([&] { page->view().toggle_members(); });
-        page->draw();
-    }
+    framework::update([&] { page->view().setChannelDraft(QString()); });
+    if (open) framework::update([&] { page->view().toggle_members(); });
+    page->draw();
 }
-BENCHMARK(MembersComposerKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MembersComposerKey)
+    ->ArgNames({"panel", "drawn"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A start: the page loaded over a view of the world and its first frame drawn.
 void MembersStart(benchmark::State& state, core_guilds::Snapshot (*world)()) {
