@@ -44,7 +44,7 @@ PanelFrame {
         // What every row shares, worked out once for the list rather than in each row.
         readonly property real inset: Kit.rem(0.5)
         readonly property real gap: Kit.rem(0.625)
-        readonly property real personHeight: Kit.rem(2.5)
+        readonly property real personHeight: Kit.rem(1.75)  // the avatar's
         readonly property real sectionTop: Kit.rem(0.375)
         readonly property real sectionHeight: Kit.rem(1.75)
         readonly property string liveLabel: I18n.t("guilds.live", I18n.revision)
@@ -93,7 +93,8 @@ PanelFrame {
                 objectName: "member-label"
                 visible: !line.section
                 x: avatar.x + avatar.width + list.gap
-                anchors.verticalCenter: parent.verticalCenter
+                // On whole pixels, as a layout would place it.
+                y: Math.round((line.height - height) / 2)
                 width: Math.max(0, line.labelEnd - x)
                 text: line.label
                 textFormat: Text.PlainText
@@ -110,8 +111,8 @@ PanelFrame {
                 id: roomName
                 objectName: "member-room"
                 visible: line.room !== ""
-                x: line.width - list.inset - width
-                anchors.verticalCenter: parent.verticalCenter
+                x: Math.round(line.width - list.inset - width)
+                y: Math.round((line.height - height) / 2)
                 text: line.room
                 textFormat: Text.PlainText
                 font.family: Kit.fontFamily
@@ -123,7 +124,7 @@ PanelFrame {
                 LiveBadge {
                     id: badge
                     objectName: "live"
-                    x: line.liveEnd - list.inset - width
+                    x: Math.round(line.liveEnd - list.inset - width)
                     anchors.verticalCenter: parent?.verticalCenter
                     label: list.liveLabel
                     // The label ends before it; gone with the badge, the label reaches the room again.
