@@ -1,11 +1,18 @@
 // A world of two servers of 20,000 members each: the members panel's open, a key typed in the composer
 // and a start of the messages page, beside the same start over the example source. CPU time is the GUI
 // thread's (the software renderer draws on it); "grown_MiB" is the largest resident growth of one open
-// (the first, before the allocator holds memory to reuse).
+// (the first, before the allocator holds memory to reuse). The open is timed up to the window's own
+// next frame, which draws again only what changed; a frame that draws the whole window is timed on its
+// own.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <memory>
@@ -66,8 +73,12 @@ void install_theme() {
     static const bool installed = [] {
         ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
         ui_kit::KitTheme::init(std::make_unique<ui_kit::testing::FakeSystemAppearance>(false));
-        return ui_kit::register_embedded_fonts().has_value() &&
-               ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
+        const bool ready = ui_kit::register_embedded_fonts().has_value() &&
+                           ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
+        // As the Shell does at start: until then the kit's family is the generic one, whose first match
+        // here is the colour emoji font, and every text would be drawn through it.
+        ui_kit::theme::set_appearance(ui_kit::tokens::Appearance::Light);
+        return ready;
     }();
     (void)installed;
 }
@@ -90,18 +101,35 @@ public:
                                        {{"view", QVariant::fromValue<QObject*>(view_.get())},
                                         {"guilds", QVariant::fromValue<QObject*>(&guilds_)}},
                                        {1100, 720}, false);
-        draw();
+        if (loaded_) {
+            QObject::connect(fixture_.window(), &QQuickWindow::frameSwapped, [this] { ++frames_; });
+            draw();
+        }
     }
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] QString errors() const { return fixture_.errors(); }
     MessagesView& view() { return *view_; }
+    QQuickWindow* window() const { return fixture_.window(); }
     QQuickItem* find(const char* name) const { return fixture_.find(QString::fromLatin1(name)); }
 
-    // Runs what is due and draws the next frame, as the window would.
+    // Runs what is due and waits for the window's next frame, which lays out what changed, as the
+    // program would.
     void draw() {
         framework::run_until_idle(1000);
-        fixture_.polish();
-        benchmark::DoNotOptimize(fixture_.grab());
+        const int before = frames_;
+        fixture_.window()->update();
+        QTimer wake;  // for the deadline, should no frame come
+        wake.start(100);
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (frames_ == before && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    // A frame that draws all of the window: the page's opacity, which every pixel reads, moved a hair.
+    void draw_whole() {
+        QQuickItem* root = fixture_.root();
+        root->setOpacity(root->opacity() < 1 ? 1 : 0.999);
+        draw();
     }
 
 private:
@@ -112,6 +140,7 @@ private:
     std::unique_ptr<MessagesView> view_;
     test_support::QmlFixture fixture_;
     bool loaded_ = false;
+    int frames_ = 0;
 };
 
 Page* large_page(benchmark::State& state) {
@@ -138,26 +167,70 @@ void MembersPanelOpen(benchmark::State& state) {
 }
 BENCHMARK(MembersPanelOpen)->Unit(benchmark::kMillisecond);
 
-// One key in the channel's composer, with the panel closed (0) or open (1): what runs before the next frame.
-void MembersComposerKey(benchmark::State& state) {
+// The whole window drawn once, with the panel closed (0) or open (1): what a full redraw costs apart
+// from the panel's open.
+void MembersWholeFrame(benchmark::State& state) {
     Page* page = large_page(state);
     const bool open = state.range(0) == 1;
     if (open) {
         framework::update([&] { page->view().toggle_members(); });
         page->draw();
     }
-    QString draft;
-    for (auto _ : state) {
-        draft += QLatin1Char(draft.size() % 2 == 0 ? 'o' : 'i');
-        page->view().setChannelDraft(draft);
-        framework::run_until_idle(1000);
-    }
+    for (auto _ : state) page->draw_whole();
     if (open) {
         framework::update([&] { page->view().toggle_members(); });
         page->draw();
     }
 }
-BENCHMARK(MembersComposerKey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MembersWholeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One key typed into the channel's composer, with the panel closed or open: what the key runs, alone or
+// with the window's next frame that shows it. The draft is a short message, begun again outside the
+// timing every 40 keys: one that only grew would be drawn longer at every key.
+void MembersComposerKey(benchmark::State& state) {
+    constexpr qsizetype kMessage = 40;
+    Page* page = large_page(state);
+    const bool open = state.range(0) == 1;
+    const bool drawn = state.range(1) == 1;
+    if (open) {
+        framework::update([&] { page->view().toggle_members(); });
+        page->draw();
+    }
+    QQuickItem* composer = page->find("composer");
+    if (composer == nullptr) {
+        state.SkipWithError("no composer");
+        return;
+    }
+    composer->forceActiveFocus();
+    page->draw();
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        if (typed == kMessage) {
+            state.PauseTiming();
+            typed = 0;
+            framework::update([&] { page->view().setChannelDraft(QString()); });
+            page->draw();
+            state.ResumeTiming();
+        }
+        QTest::keyClick(page->window(), typed % 3 == 2 ? ' ' : typed % 3 == 0 ? 'o' : 'i');
+        ++typed;
+        if (drawn) {
+            page->draw();
+        } else {
+            framework::run_until_idle(1000);
+            state.PauseTiming();
+            page->draw();
+            state.ResumeTiming();
+        }
+    }
+    framework::update([&] { page->view().setChannelDraft(QString()); });
+    if (open) framework::update([&] { page->view().toggle_members(); });
+    page->draw();
+}
+BENCHMARK(MembersComposerKey)
+    ->ArgNames({"panel", "drawn"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A start: the page loaded over a view of the world and its first frame drawn.
 void MembersStart(benchmark::State& state, core_guilds::Snapshot (*world)()) {

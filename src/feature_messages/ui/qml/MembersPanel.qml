@@ -41,8 +41,17 @@ PanelFrame {
         model: panel.people.members
         Basic.ScrollBar.vertical: KitScrollBar {}
 
-        // A section's heading or a member's row, each made by a Repeater of one: a Loader cannot make a
-        // bound component.
+        // What every row shares, worked out once for the list rather than in each row.
+        readonly property real inset: Kit.rem(0.5)
+        readonly property real gap: Kit.rem(0.625)
+        readonly property real personHeight: Kit.rem(1.75)  // the avatar's
+        readonly property real sectionTop: Kit.rem(0.375)
+        readonly property real sectionHeight: Kit.rem(1.75)
+        readonly property string liveLabel: I18n.t("guilds.live", I18n.revision)
+
+        // A section's heading or a member's row as one item with plain parts, placed by hand: a row made
+        // as it scrolls into sight makes no inner layout or Repeater, and lays each text out once. Only
+        // the live badge, which few rows show, is made where it shows.
         delegate: Item {
             id: line
             required property string key
@@ -52,74 +61,77 @@ PanelFrame {
             required property bool own
             required property string room
             required property bool live
-            x: Kit.rem(0.5)
-            width: list.width - 2 * Kit.rem(0.5)
-            implicitHeight: childrenRect.height
+            objectName: section ? "section-" + key : key
+            x: list.inset
+            width: list.width - 2 * list.inset
+            height: section ? list.sectionTop + list.sectionHeight : list.personHeight
+            // From the right: the room's name, then the live badge, each a gap after what comes before.
+            readonly property real liveEnd: roomName.visible ? roomName.x - list.gap : width
+            property real liveWidth: 0  // the badge's, with its inset and gap, while it shows
+            readonly property real labelEnd: liveWidth > 0 ? liveEnd - liveWidth
+                                                           : roomName.visible ? roomName.x - list.gap : width
 
-            Repeater {
-                model: line.section ? 1 : 0
-                Item {
-                    objectName: "section-" + line.key
-                    width: line.width
-                    implicitHeight: Kit.rem(1.75) + Kit.rem(0.375)
-                    SectionLabel {
-                        x: Kit.rem(0.5)
-                        y: Kit.rem(0.375)
-                        height: Kit.rem(1.75)
-                        verticalAlignment: Text.AlignVCenter
-                        label: I18n.t(line.key, I18n.revision)
-                    }
-                }
+            SectionLabel {
+                visible: line.section
+                x: list.inset
+                y: list.sectionTop
+                height: list.sectionHeight
+                verticalAlignment: Text.AlignVCenter
+                label: line.section ? I18n.t(line.key, I18n.revision) : ""
+            }
+            Initials {
+                id: avatar
+                objectName: "member-avatar"
+                visible: !line.section
+                x: list.inset
+                anchors.verticalCenter: parent.verticalCenter
+                name: line.name
+                size: 1.75
+                branded: line.own
+            }
+            Text {
+                objectName: "member-label"
+                visible: !line.section
+                x: avatar.x + avatar.width + list.gap
+                // On whole pixels, as a layout would place it.
+                y: Math.round((line.height - height) / 2)
+                width: Math.max(0, line.labelEnd - x)
+                text: line.label
+                textFormat: Text.PlainText
+                // Beside the avatar, as the interface reads: a right-to-left name would otherwise stand at
+                // the far edge.
+                horizontalAlignment: Text.AlignLeft
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.875)
+                color: Tokens.colors.textPrimary
+            }
+            Text {
+                id: roomName
+                objectName: "member-room"
+                visible: line.room !== ""
+                x: Math.round(line.width - list.inset - width)
+                y: Math.round((line.height - height) / 2)
+                text: line.room
+                textFormat: Text.PlainText
+                font.family: Kit.fontFamily
+                font.pixelSize: Kit.rem(0.75)
+                color: Tokens.colors.textSecondary
             }
             Repeater {
-                model: line.section ? 0 : 1
-                RowLayout {
-                    objectName: line.key
-                    width: line.width
-                    implicitHeight: Kit.rem(2.5)
-                    spacing: Kit.rem(0.625)
-                    Initials {
-                        objectName: "member-avatar"
-                        Layout.leftMargin: Kit.rem(0.5)
-                        name: line.name
-                        size: 1.75
-                        branded: line.own
-                    }
-                    Text {
-                        objectName: "member-label"
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
-                        text: line.label
-                        textFormat: Text.PlainText
-                        // Beside the avatar, as the interface reads: a right-to-left name would
-                        // otherwise stand at the far edge.
-                        horizontalAlignment: Text.AlignLeft
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.875)
-                        color: Tokens.colors.textPrimary
-                    }
-                    Item {
-                        objectName: "live"
-                        visible: line.live
-                        Layout.rightMargin: Kit.rem(0.5)
-                        implicitWidth: badge.implicitWidth
-                        implicitHeight: badge.implicitHeight
-                        LiveBadge {
-                            id: badge
-                            label: I18n.t("guilds.live", I18n.revision)
-                        }
-                    }
-                    Text {
-                        objectName: "member-room"
-                        visible: line.room !== ""
-                        Layout.rightMargin: Kit.rem(0.5)
-                        text: line.room
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.75)
-                        color: Tokens.colors.textSecondary
+                model: line.live ? 1 : 0
+                LiveBadge {
+                    id: badge
+                    objectName: "live"
+                    x: Math.round(line.liveEnd - list.inset - width)
+                    anchors.verticalCenter: parent?.verticalCenter
+                    label: list.liveLabel
+                    // The label ends before it; gone with the badge, the label reaches the room again.
+                    Binding {
+                        target: line
+                        property: "liveWidth"
+                        value: badge.width + list.inset + list.gap
                     }
                 }
             }

@@ -71,6 +71,47 @@ TEST_F(PageTest, MembersPanelListsRoomsThenMembers) {
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::None);
 }
 
+// A name too long for its row is cut a gap before what follows it: the live badge, the room's name, or
+// for a member in no room the row's end. The row places its parts itself, so a badge or a room that
+// came late must still push the name back.
+TEST_F(PageTest, AMembersLongNameIsCutBeforeItsBadgeOrRoom) {
+    auto snapshot = fixture_snapshot();
+    const std::string long_tail(60, 'x');
+    for (core_guilds::Person& person : snapshot.people)
+        person = {person.id.text(), person.name + " " + long_tail};
+    snapshot.servers.front().rooms.front().people.push_back({core_guilds::PersonId("bruno"), true, false});
+    act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
+    open_fixture();
+    load();
+    press(item("open-members"));
+    settle();
+    const struct {
+        const char* row;
+        const char* after;  // the part after the name; none for the row's end
+    } cases[] = {{"members-ana", "live"}, {"members-bruno", "member-room"}, {"members-carla", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* row = inside("members", c.row);
+        QQuickItem* label = find_below(row, "member-label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->property("truncated").toBool());
+        const qreal label_end = label->mapToScene(QPointF(label->width(), 0)).x();
+        if (c.after == nullptr) {
+            EXPECT_NEAR(label_end, row->mapToScene(QPointF(row->width(), 0)).x(), 1);
+            continue;
+        }
+        QQuickItem* after = find_below(row, c.after);
+        ASSERT_NE(after, nullptr);
+        EXPECT_TRUE(after->isVisible());
+        EXPECT_GT(after->width(), 0);
+        EXPECT_NEAR(after->mapToScene(QPointF(0, 0)).x() - label_end, 10, 1);
+        // Ends a margin short of the row's end.
+        EXPECT_NEAR(
+            row->mapToScene(QPointF(row->width(), 0)).x() - after->mapToScene(QPointF(after->width(), 0)).x(),
+            8, 1);
+    }
+}
+
 // Where a text's letters are drawn, in scene pixels: the columns that change when it is hidden. Its
 // opacity, not its visibility, so the layout around it stays.
 class DirectionTest : public PageTest {
