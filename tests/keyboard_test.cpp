@@ -49,6 +49,10 @@ int differing(const QImage& a, const QImage& b, const QRect& area) {
     return count;
 }
 
+// The keyboard's ring in the light theme and on the dark surfaces (the stage, the dark theme).
+constexpr QRgb kDarkRing = 0x16140e;
+constexpr QRgb kYellowRing = 0xffd700;
+
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,9 +61,10 @@ protected:
     }
     // Starts the program and waits until its window shows the page the launch opens: the first server's
     // channel, or what `shows` recognises.
-    ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {}) {
+    ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {},
+                                     const char* binary = TAVIX_BINARY) {
         QProcessEnvironment x11 = display_.environment();
-        program_ = std::make_unique<Program>(profile_, args, x11);
+        program_ = std::make_unique<Program>(profile_, args, x11, binary);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
         if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
         window_ = shown->id;
@@ -92,7 +97,66 @@ protected:
                run({"windowfocus", "--sync", QString::number(window_)});
     }
 
+    // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
+    ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
+        if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
+        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        return key("Return", shows);
+    }
+    // Tab pressed until the rings come round again, each Tab drawing one (what `ring_on` finds, never
+    // empty) in `area`: the rings in the order Tab drew them, the first twice at its end.
+    ::testing::AssertionResult tab_round(const QRect& area,
+                                         const std::function<QRect(const QImage&)>& ring_on,
+                                         std::vector<QRect>& rings) {
+        rings.clear();
+        for (int step = 0; step < 40; ++step) {
+            const QRect from = ring_on(screen_);
+            if (auto drawn = key(
+                    "Tab", [&](const QImage& screen) { return ring_on(screen) != from; }, area);
+                !drawn)
+                return drawn << "\nTab " << step + 1 << " drew no ring";
+            const QRect ring = ring_on(screen_);
+            if (ring.isEmpty())
+                return ::testing::AssertionFailure()
+                       << "Tab " << step + 1 << " left the area" << keep_picture(screen_, "tab-round-left");
+            const bool round = !rings.empty() && ring == rings.front();
+            rings.push_back(ring);
+            if (round) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "Tab never came round";
+    }
+
+    // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
+    [[nodiscard]] QRect stream_button_rect() const {
+        return {frame_.right() - 16 - 40 - 14 - 148, frame_.bottom() - 63 + 12, 148, 40};
+    }
+    // The rail's background, far from its buttons.
+    [[nodiscard]] QPoint rail_background() const { return {frame_.x() + 4, frame_.y() + 60}; }
+    // The stream sheet: centred, at most 56.25 rem wide and a margin narrower than the window.
+    [[nodiscard]] QRect sheet_rect() const {
+        const int width = std::min(900, frame_.width() - 32);
+        return {frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32};
+    }
+
     // The states keys lead to.
+    // The react menu, in the menus' colour, drawn over what `before` shows.
+    [[nodiscard]] Shows react_menu_open(const QImage& before) const {
+        return [this, before](const QImage& screen) {
+            const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
+            return menu.width() * menu.height() > 100 * 100;
+        };
+    }
+    // The room: its bar's stream button, filled with the brand's yellow.
+    [[nodiscard]] Shows in_room() const {
+        return [button = stream_button_rect()](const QImage& screen) {
+            return pixels_in(screen, kYellowRing, button) > button.width() * button.height() / 3;
+        };
+    }
+    // The sheet's surface down its left edge, beside its titles and cards.
+    [[nodiscard]] Shows stream_sheet_open() const {
+        const QRect edge(sheet_rect().x() + 8, frame_.y() + 60, 1, 340);
+        return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
+    }
     [[nodiscard]] Shows palette_open() const {
         return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
     }
@@ -244,29 +308,11 @@ struct ThemeColours {
 TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamStartsAndStops) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
-    const auto palette = [&](const QString& text, const Shows& shows) {
-        if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
-        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
-        return key("Return", shows);
-    };
-    // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
-    const QRect bar(frame_.x() + 56 + 240, frame_.bottom() - 63, frame_.width() - 296, 64);
-    const QRect stream_button(frame_.right() - 16 - 40 - 14 - 148, bar.y() + 12, 148, 40);
-    // The room: its bar's stream button, filled with the brand's yellow.
-    ASSERT_TRUE(palette("sala principal", [&](const QImage& screen) {
-        return pixels_in(screen, 0xffd700, stream_button) >
-               stream_button.width() * stream_button.height() / 3;
-    }));
-    // The rail's background, far from its buttons.
-    const QPoint rail(frame_.x() + 4, frame_.y() + 60);
-    // Centred, at most 56.25 rem wide and a margin narrower than the window.
-    const int width = std::min(900, frame_.width() - 32);
-    const QRect sheet(frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32);
-    // The sheet's surface down its left edge, beside its titles and cards.
-    const QRect sheet_edge(sheet.x() + 8, frame_.y() + 60, 1, 340);
-    const auto sheet_open = [&](const QImage& screen) {
-        return pixels_in(screen, 0x1d1a16, sheet_edge) == sheet_edge.height();
-    };
+    const QRect stream_button = stream_button_rect();
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    const QPoint rail = rail_background();
+    const QRect sheet = sheet_rect();
+    const Shows sheet_open = stream_sheet_open();
     QImage off_air;
     QImage opened;
     // Keys inside the sheet settle on the sheet: the stage behind it moves on its own (who speaks, eyes).
@@ -412,11 +458,7 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
         const QRect ring = new_pixels_of(screen, before, 0x16140e, chips);
         return ring.width() >= 20 && ring.height() >= 20;
     })) << "Shift+Tab from the composer did not ring the newest row's +";
-    // The react menu, in the menus' colour.
-    const auto menu_open = [&](const QImage& screen) {
-        const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
-        return menu.width() * menu.height() > 100 * 100;
-    };
+    const Shows menu_open = react_menu_open(before);
     ASSERT_TRUE(key("space", menu_open)) << "the react menu did not open";
     // The newest rows, right of the rail and the column, above the composer.
     const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
@@ -437,6 +479,62 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
         }
     }
     EXPECT_GT(red, 20) << "the heart is not drawn in colour" << keep_pictures(before, screen_, "heart-chip");
+}
+
+// The crash prompt over the launch's page, answered by the keys alone, no click made: Tab rings each of its
+// controls in turn and comes round inside it, Space on the first shows the details, Shift+Tab goes back,
+// and Enter on "Descartar" closes it, leaving the channel undimmed.
+TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
+    // The dialog's surface across the window's middle, wider than any card of the page beneath.
+    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
+    ASSERT_TRUE(start(
+        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    const QRect prompt = prompt_box(screen_);
+    const QImage opened = screen_;
+    // The page's background left of the prompt, dimmed while it shows.
+    const QPoint undimmed(prompt.left() - 40, prompt.center().y());
+    keep_for_a_look(screen_, "crash-prompt");
+    const auto ring_on = [&](const QImage& screen) {
+        return new_pixels_of(screen, opened, kDarkRing, prompt);
+    };
+    std::vector<QRect> rings;
+    ASSERT_TRUE(tab_round(prompt, ring_on, rings));
+    // The details button, the remember box and the two answers, top to bottom and left to right.
+    ASSERT_GE(rings.size(), 5U) << "the prompt's controls are not all Tab stops";
+    for (std::size_t i = 1; i + 1 < rings.size(); ++i) {
+        EXPECT_TRUE(rings[i].top() > rings[i - 1].top() + 8 || rings[i].left() > rings[i - 1].right())
+            << "Tab " << i + 1 << " went back up";
+    }
+    const QRect send = rings[rings.size() - 2];
+    const QRect discard = rings[rings.size() - 3];
+    // On the first again: Space shows the details, which make the prompt taller.
+    ASSERT_TRUE(key("space", [&](const QImage& screen) {
+        return prompt_box(screen).height() > prompt.height();
+    })) << "Space on the details button showed no details";
+    keep_for_a_look(screen_, "crash-prompt-details");
+    const QRect taller = prompt_box(screen_);
+    const QImage details = screen_;
+    const auto ring_now = [&](const QImage& screen) {
+        return new_pixels_of(screen, details, kDarkRing, taller);
+    };
+    // Shift+Tab from the first control comes round to the last, "Enviar"; once more, "Descartar".
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const QRect ring = ring_now(screen);
+        return ring.size() == send.size() && ring.top() > send.top();
+    })) << "Shift+Tab from the first control did not ring the last";
+    const QRect send_ring = ring_now(screen_);
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const QRect ring = ring_now(screen);
+        return ring.size() == discard.size() && ring.top() == send_ring.top() &&
+               ring.right() < send_ring.left();
+    })) << "Shift+Tab did not ring the discard button";
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        // Gone, and the page beneath no longer dimmed.
+        return prompt_box(screen).isEmpty() &&
+               qGray(screen.pixel(undimmed)) > qGray(opened.pixel(undimmed)) + 20;
+    })) << "Enter on the discard button did not close the prompt";
+    keep_for_a_look(screen_, "crash-prompt-answered");
 }
 
 }  // namespace
