@@ -53,6 +53,27 @@ int differing(const QImage& a, const QImage& b, const QRect& area) {
 constexpr QRgb kDarkRing = 0x16140e;
 constexpr QRgb kYellowRing = 0xffd700;
 
+// The box of the rows of `area` that hold a run of at least `side` pixels of `colour`, when they span 16
+// rows or more: a ring drawn whole (its top and bottom sides in sight), or a filled button under its label.
+QRect long_runs_box(const QImage& screen, QRgb colour, const QRect& area, int side) {
+    QRect box;
+    std::vector<int> sides;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        int from = area.left();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = (screen.pixel(x, y) & 0xffffff) == colour ? run + 1 : 0;
+            if (run == 1) from = x;
+            if (run == side) {
+                sides.push_back(y);
+                box |= QRect(from, y, side, 1);
+            }
+        }
+    }
+    if (sides.empty() || sides.back() - sides.front() < 16) return {};
+    return box;
+}
+
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -535,6 +556,89 @@ TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
                qGray(screen.pixel(undimmed)) > qGray(opened.pixel(undimmed)) + 20;
     })) << "Enter on the discard button did not close the prompt";
     keep_for_a_look(screen_, "crash-prompt-answered");
+}
+
+// The countdown before going live holds the keys: Escape cancels it and the stream stays off; in a new
+// countdown, Shift+Tab rings its last button, "Cancelar", and Enter on it cancels too. (Enter on "Entrar ao
+// vivo agora" leads to what the countdown's own end leads to a moment later, so the screen cannot tell
+// them apart: the stage's QML test presses it.)
+TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    const QImage off_air = screen_;
+    const QRect button = stream_button_rect();
+    const QRect sheet = sheet_rect();
+    // The stage above the room bar, where the countdown's number and its yellow button are drawn, and
+    // its header, whose light texts the countdown's backdrop covers.
+    const QRect stage(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40 - 64);
+    const QRect header(stage.x() + 16, stage.y() + 12, stage.width() - 32, 24);
+    const Shows counting = [&, sheet_open = stream_sheet_open()](const QImage& screen) {
+        if (sheet_open(screen)) return false;
+        for (int y = header.top(); y <= header.bottom(); ++y) {
+            for (int x = header.left(); x <= header.right(); ++x) {
+                if (qGray(screen.pixel(x, y)) > 80) return false;
+            }
+        }
+        // The number and the go-live button in the brand's yellow, the stage beneath them dimmed.
+        return pixels_in(screen, kYellowRing, stage) > 4000;
+    };
+    const Shows cancelled = [&](const QImage& screen) {
+        return !counting(screen) && !stream_sheet_open()(screen) &&
+               screen.copy(button) == off_air.copy(button);
+    };
+    // A corner of the countdown's plain backdrop, away from its number and mascot, which move.
+    const QRect backdrop(stage.x() + 8, stage.y() + 8, 40, 40);
+    // The sheet's start button, the lowest and rightmost of its Tab stops, then Enter.
+    const auto start_countdown = [&]() -> ::testing::AssertionResult {
+        if (auto opened = palette("transmitir", stream_sheet_open()); !opened) return opened;
+        const QImage opened = screen_;
+        const auto ring_on = [&](const QImage& screen) {
+            return new_pixels_of(screen, opened, kYellowRing, sheet) |
+                   new_pixels_of(screen, opened, kRingOnSelection, sheet);
+        };
+        std::vector<QRect> rings;
+        if (auto round = tab_round(sheet, ring_on, rings); !round) return round;
+        const QRect start_button = std::ranges::max(
+            rings, {}, [](const QRect& r) { return std::pair{r.center().y() / 8, r.left()}; });
+        for (int step = 0; step < 40 && ring_on(screen_) != start_button; ++step) {
+            const QRect from = ring_on(screen_);
+            if (auto moved = key(
+                    "Tab", [&](const QImage& screen) { return ring_on(screen) != from; }, sheet);
+                !moved)
+                return moved;
+        }
+        return key("Return", counting, backdrop) << "\nthe countdown did not show";
+    };
+
+    ASSERT_TRUE(start_countdown());
+    keep_for_a_look(screen_, "countdown");
+    ASSERT_TRUE(key("Escape", cancelled)) << "Escape did not cancel the countdown";
+    keep_for_a_look(screen_, "countdown-cancelled");
+
+    ASSERT_TRUE(start_countdown());
+    const QImage shown = screen_;
+    // "Cancelar", right of the go-live button: its ring drawn whole in the window, left of its edge.
+    const QRect go_live = long_runs_box(shown, kYellowRing, stage, 120);
+    ASSERT_FALSE(go_live.isEmpty()) << "no go-live button" << keep_picture(shown, "countdown-now");
+    const QRect answers(go_live.left() - 8, go_live.top() - 8, stage.right() - go_live.left() + 9,
+                        go_live.height() + 16);
+    const auto ring = [&](const QImage& screen) {
+        return new_pixels_of(screen, shown, kYellowRing, answers);
+    };
+    ASSERT_TRUE(key(
+        "shift+Tab",
+        [&](const QImage& screen) {
+            const QRect box = ring(screen);
+            return box.left() > go_live.right() && box.height() >= go_live.height();
+        },
+        answers))
+        << "Shift+Tab did not ring the cancel button";
+    keep_for_a_look(screen_, "countdown-cancel-ringed");
+    EXPECT_LT(ring(screen_).right(), frame_.right() - 2)
+        << "the cancel button runs past the window's edge" << keep_picture(screen_, "countdown-cancel-cut");
+    ASSERT_TRUE(key("Return", cancelled)) << "Enter on the cancel button did not cancel the countdown";
+    keep_for_a_look(screen_, "countdown-cancelled-by-enter");
 }
 
 }  // namespace
