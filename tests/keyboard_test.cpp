@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QSize>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -118,6 +119,23 @@ protected:
                run({"windowfocus", "--sync", QString::number(window_)});
     }
 
+    // Gives the window `size`, as a person's resize does, and waits until it is drawn so, showing what
+    // `shows` recognises; `frame_` is where it is then.
+    ::testing::AssertionResult resize_to(QSize size, const Shows& shows) {
+        if (!run({"windowsize", "--sync", QString::number(window_), QString::number(size.width()),
+                  QString::number(size.height())}))
+            return ::testing::AssertionFailure() << "the window could not be resized";
+        if (!eventually([&] { return window_geometry(display_.name(), window_).size() == size; }))
+            return ::testing::AssertionFailure()
+                   << "the window kept " << frame_.width() << "x" << frame_.height();
+        frame_ = window_geometry(display_.name(), window_);
+        const ScreenWait wait = wait_for_state(display_.name(), shows, frame_, kStill);
+        if (wait.shown.isNull())
+            return ::testing::AssertionFailure()
+                   << "the resized window never showed its page" << keep_picture(wait.last, "resized");
+        screen_ = wait.shown;
+        return ::testing::AssertionSuccess();
+    }
     // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
     ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
         if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
@@ -639,6 +657,53 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
         << "the cancel button runs past the window's edge" << keep_picture(screen_, "countdown-cancel-cut");
     ASSERT_TRUE(key("Return", cancelled)) << "Enter on the cancel button did not cancel the countdown";
     keep_for_a_look(screen_, "countdown-cancelled-by-enter");
+}
+
+// At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened
+// rings one of its rooms or channels, and each Tab after that too, round to the first again, while the
+// conversation beside it stays as it was; Escape closes it and gives the button its ring back.
+TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(resize_to({720, frame_.height()},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QImage narrow = screen_;
+    // The header's panel button, right of the rail; the overlay over the rail's right, 15 rem wide, and the
+    // conversation beside it.
+    const QRect header_start(frame_.x() + 56, frame_.y() + 40, 80, 56);
+    const QRect overlay(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
+    const QRect beside(overlay.right() + 12, frame_.y() + 40, frame_.right() - overlay.right() - 12,
+                       frame_.height() - 40);
+    const auto ring_in = [&](const QImage& since, const QRect& area) {
+        return
+            [&, since, area](const QImage& screen) { return new_pixels_of(screen, since, kDarkRing, area); };
+    };
+    const auto on_button = ring_in(narrow, header_start);
+    for (int step = 0; step < 40 && on_button(screen_).isEmpty(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_FALSE(on_button(screen_).isEmpty()) << "Tab never reached the panel button";
+    const QImage before = screen_;
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        return differing(screen, before, overlay) > 20000;
+    })) << "Enter on the panel button did not open the overlay";
+    keep_for_a_look(screen_, "narrow-overlay");
+    const QImage opened = screen_;
+    std::vector<QRect> rings;
+    ASSERT_TRUE(tab_round(overlay, ring_in(opened, overlay), rings))
+        << "Tab went under the overlay" << keep_picture(screen_, "narrow-overlay-left");
+    EXPECT_GE(rings.size(), 4U);
+    EXPECT_TRUE(same_picture(opened.copy(beside), screen_.copy(beside), "narrow-beside"))
+        << "a key went to the conversation under the overlay";
+    // Closed: the overlay's place below the header drawn as before it opened, and the panel button ringed
+    // whole, its top and bottom sides in sight (the overlay's own header, dark text, drew there before).
+    const QRect under(overlay.x(), header_start.bottom() + 1, overlay.width(),
+                      overlay.bottom() - header_start.bottom());
+    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
+        return differing(screen, narrow, under) == 0 &&
+               !long_runs_box(screen, kDarkRing, header_start, 16).isEmpty();
+    })) << "Escape did not close the overlay onto its ringed button";
+    keep_for_a_look(screen_, "narrow-overlay-closed");
 }
 
 }  // namespace
