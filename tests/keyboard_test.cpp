@@ -706,5 +706,57 @@ TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
     keep_for_a_look(screen_, "narrow-overlay-closed");
 }
 
+// In a window 480 px high the column is taller than its place: each channel Tab reaches is scrolled into
+// sight and ringed whole, and the walk scrolls the column on to its last channel before Tab leaves it.
+TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(resize_to({frame_.width(), 480},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QRect column(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
+    // A channel's ring: its sides 15 rem less the margins, drawn whole.
+    const auto ring_in_column = [&](const QImage& screen) {
+        return long_runs_box(screen, kDarkRing, column, 150);
+    };
+    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
+    const QImage first = screen_;
+    // The column's other stop among them: its switch, ringed whole round its track (2.25 rem by 1.25 rem).
+    const auto switch_ringed = [&](const QImage& screen) {
+        const QRect box = long_runs_box(screen, kDarkRing, column, 12);
+        return !box.isEmpty() && box.height() <= 30;
+    };
+    int channels = 1;
+    for (int step = 0; step < 60; ++step) {
+        const QImage before = screen_;
+        const QRect from = ring_in_column(before);
+        ASSERT_TRUE(key("Tab", not_as_on(before, frame_)));
+        const QRect ring = ring_in_column(screen_);
+        if (!ring.isEmpty()) {
+            // Another channel: ringed elsewhere, or where the last was with the column scrolled under it.
+            ASSERT_TRUE(ring != from || before.copy(ring) != screen_.copy(ring))
+                << "Tab " << step + 1 << " left the same channel ringed"
+                << keep_before_and_seen(before, screen_, "short-column-same");
+            ++channels;
+            continue;
+        }
+        if (switch_ringed(screen_)) continue;
+        // Gone from the column, on to a control beside it and ringed there; otherwise a channel was
+        // focused out of sight or cut by the column's edge.
+        const QRect elsewhere = new_pixels_of(
+            screen_, before, kDarkRing,
+            QRect(column.right() + 1, frame_.y(), frame_.right() - column.right(), frame_.height()));
+        ASSERT_FALSE(elsewhere.isEmpty()) << "Tab " << step + 1 << " in the column ringed nothing whole"
+                                          << keep_before_and_seen(before, screen_, "short-column");
+        break;
+    }
+    keep_for_a_look(screen_, "short-column-left");
+    EXPECT_GE(channels, 4);
+    EXPECT_GT(differing(first, screen_, column), column.width() * column.height() / 10)
+        << "the column never scrolled";
+}
+
 }  // namespace
 }  // namespace process_tests
