@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "program.h"
 #include "screens.h"
 #include "test_support/temp_dir.h"
+#include "ui_kit/contrast.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -756,6 +758,83 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
     EXPECT_GE(channels, 4);
     EXPECT_GT(differing(first, screen_, column), column.width() * column.height() / 10)
         << "the column never scrolled";
+}
+
+// Where a ring of `colour` is drawn round a filled track: its top side two pixels thick, a pixel of
+// something else below it, then the track, over 10 columns at least; the top side's first pixel, none when
+// no such ring is drawn in `area`.
+std::optional<QPoint> ring_round_a_track(const QImage& screen, QRgb colour, const QRect& area) {
+    const auto is = [&](int x, int y) { return (screen.pixel(x, y) & 0xffffff) == colour; };
+    for (int y = area.top() + 2; y + 5 <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const bool side = is(x, y) && is(x, y + 1) && !is(x, y + 2) &&
+                              screen.pixel(x, y + 3) == screen.pixel(x, y + 4) &&
+                              screen.pixel(x, y + 3) != screen.pixel(x, y + 2) && !is(x, y - 1);
+            run = side ? run + 1 : 0;
+            if (run == 10) return QPoint(x - 9, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// A switch that is on, reached by Tab on the settings page, is ringed so it shows, in both themes: the ring
+// stands out from the page by 3:1 at least, and the ring or the gap of the page's colour inside it from the
+// switch's track by as much.
+TEST_F(KeyboardTest, AFocusedSwitchThatIsOnIsRingedInBothThemes) {
+    ASSERT_TRUE(
+        start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); }));
+    const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
+    const QPoint empty(frame_.right() - 60, frame_.center().y());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            const QColor light_background = screen_.pixelColor(empty);
+            ASSERT_TRUE(palette("tema escuro", [&](const QImage& screen) {
+                return !palette_mark(screen, frame_) && screen.pixelColor(empty) != light_background;
+            }));
+        }
+        const QRgb ring_colour = dark ? kYellowRing : kDarkRing;
+        // The page takes the keys; what the click draws settles first.
+        ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
+                    run({"click", "1"}));
+        screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+        ASSERT_FALSE(screen_.isNull()) << "the window never settled after the click";
+        // On, a switch's track is filled in the ring's own colour: the dark (light theme) or the yellow.
+        const auto on_switch_ringed = [&](const QImage& screen) -> std::optional<QPoint> {
+            const auto ring = ring_round_a_track(screen, ring_colour, page);
+            if (!ring || (screen.pixel(ring->x(), ring->y() + 3) & 0xffffff) != ring_colour)
+                return std::nullopt;
+            return ring;
+        };
+        std::optional<QPoint> ringed;
+        // Tab goes on from the first control in sight, through the page and out of it.
+        for (int step = 0; step < 40 && !ringed; ++step) {
+            ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_)))
+                << "Tab " << step + 1 << " changed nothing: the control it reached shows no mark";
+            ringed = on_switch_ringed(screen_);
+        }
+        ASSERT_TRUE(ringed.has_value())
+            << "no switch that is on was ringed" << keep_picture(screen_, "switch-on");
+        keep_for_a_look(screen_, dark ? "switch-on-ringed-dark" : "switch-on-ringed-light");
+        const QPoint side = *ringed + QPoint(5, 0);
+        const QColor ring = screen_.pixelColor(side);
+        const QColor background = screen_.pixelColor(side - QPoint(0, 2));
+        const QColor gap = screen_.pixelColor(side + QPoint(0, 2));
+        const QColor track = screen_.pixelColor(side + QPoint(0, 4));
+        const double against_page = ui_kit::contrast_ratio(ring, background);
+        const double against_track =
+            std::max(ui_kit::contrast_ratio(ring, track), ui_kit::contrast_ratio(gap, track));
+        std::cout << (dark ? "dark" : "light") << ": ring " << ring.name().toStdString() << " on "
+                  << background.name().toStdString() << " " << against_page << ":1; gap "
+                  << gap.name().toStdString() << " round the track " << track.name().toStdString() << " "
+                  << against_track << ":1\n";
+        EXPECT_GE(against_page, ui_kit::kRingContrast)
+            << "the ring " << ring.name().toStdString() << " on " << background.name().toStdString();
+        EXPECT_GE(against_track, ui_kit::kRingContrast)
+            << "the ring " << ring.name().toStdString() << " and its gap " << gap.name().toStdString()
+            << " round the track " << track.name().toStdString();
+    }
 }
 
 }  // namespace
