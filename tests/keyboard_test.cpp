@@ -837,5 +837,88 @@ TEST_F(KeyboardTest, AFocusedSwitchThatIsOnIsRingedInBothThemes) {
     }
 }
 
+// Shift+Tab from the composer walks the newest row backwards, each part ringed in turn: its "+", then its
+// reaction chips right to left, then its toolbar's buttons above them, right to left. A reaction added by
+// the keys first gives the row two chips; the react menu gives the keys back to its "+", ringed.
+TEST_F(KeyboardTest, ShiftTabFromTheComposerReachesTheNewestRowsPlusChipsAndButtonsInOrder) {
+    ASSERT_TRUE(start());
+    const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
+    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
+                run({"click", "1"}));
+    // The newest rows, right of the rail and the column, above the composer and its ring.
+    const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 160);
+    // A ring drawn round a part of a row: new pixels of the ring's colour since `since`, a button's size.
+    const auto part_ringed = [&](const QImage& since, const QImage& screen) -> std::optional<QRect> {
+        const QRect box = new_pixels_of(screen, since, kDarkRing, rows);
+        if (box.width() < 20 || box.height() < 20 || box.height() > 40) return std::nullopt;
+        return box;
+    };
+    const QImage plain = screen_;
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const auto plus = part_ringed(plain, screen);
+        return plus && plus->width() <= 48;
+    })) << "Shift+Tab from the composer did not ring the newest row's +";
+    const QRect first_plus = *part_ringed(plain, screen_);
+    ASSERT_TRUE(key("space", react_menu_open(plain))) << "the react menu did not open";
+    ASSERT_TRUE(key("Down Return", [&](const QImage& screen) {
+        return !react_menu_open(plain)(screen) && differing(screen, plain, rows) > 200;
+    })) << "no reaction was drawn";
+    keep_for_a_look(screen_, "row-reacted");
+    const QImage menu_closed = screen_;
+    // Back in the composer, ringed.
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) { return rings_of(screen, frame_).composer; }))
+        << "Tab from the + did not reach the composer";
+    const QImage reacted = screen_;
+    // What the Tab took from the row: the ring round the "+", right of the new chip, that the closed menu
+    // gave the keys back to.
+    const auto plus_after = part_ringed(reacted, menu_closed);
+    EXPECT_TRUE(plus_after && plus_after->width() <= 48 && plus_after->left() > first_plus.left())
+        << "the react menu did not give the keys back to the + with its ring"
+        << keep_before_and_seen(menu_closed, reacted, "row-reacted-plus");
+    const auto ringed = [&](const std::function<bool(const QRect&)>& where) {
+        return [&, where](const QImage& screen) {
+            const auto box = part_ringed(reacted, screen);
+            return box && where(*box);
+        };
+    };
+    const auto ring = [&] { return *part_ringed(reacted, screen_); };
+    ASSERT_TRUE(key("shift+Tab", ringed([](const QRect& box) { return box.width() <= 48; })))
+        << "Shift+Tab from the composer did not ring the newest row's +" << keep_picture(screen_, "row-plus");
+    const QRect plus = ring();
+    const auto on_line_left_of = [](const QRect& last) {
+        return [last](const QRect& box) {
+            // Rings of neighbours meet: the one drawn after lies left of the last one's middle.
+            return box.right() < last.center().x() && std::abs(box.center().y() - last.center().y()) <= 4;
+        };
+    };
+    // The chips, right to left on the +'s line, until a Shift+Tab rings a part above them.
+    std::vector<QRect> chips;
+    QRect last = plus;
+    for (int step = 0; step < 10; ++step) {
+        ASSERT_TRUE(key("shift+Tab", ringed([&](const QRect& box) {
+                            return on_line_left_of(last)(box) || box.bottom() < plus.top();
+                        })))
+            << "Shift+Tab " << step + 2 << " rang neither the chip left of the last nor a part above"
+            << keep_picture(screen_, "row-chip");
+        last = ring();
+        if (last.bottom() < plus.top()) break;
+        chips.push_back(last);
+    }
+    EXPECT_EQ(chips.size(), 2U) << "the newest row's two chips were not each ringed";
+    // The toolbar's buttons, right to left on its line, until a Shift+Tab leaves it.
+    int buttons = 1;
+    for (; buttons < 10; ++buttons) {
+        const QRect button = ring();
+        ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+            const auto box = new_pixels_of(screen, reacted, kDarkRing, rows);
+            return box != button;
+        }));
+        const auto next = part_ringed(reacted, screen_);
+        if (!next || !on_line_left_of(button)(*next)) break;
+    }
+    keep_for_a_look(screen_, "row-backwards");
+    EXPECT_EQ(buttons, 3) << "the toolbar's three buttons were not each ringed, right to left";
+}
+
 }  // namespace
 }  // namespace process_tests
