@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QSize>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "program.h"
 #include "screens.h"
 #include "test_support/temp_dir.h"
+#include "ui_kit/contrast.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -49,6 +52,31 @@ int differing(const QImage& a, const QImage& b, const QRect& area) {
     return count;
 }
 
+// The keyboard's ring in the light theme and on the dark surfaces (the stage, the dark theme).
+constexpr QRgb kDarkRing = 0x16140e;
+constexpr QRgb kYellowRing = 0xffd700;
+
+// The box of the rows of `area` that hold a run of at least `side` pixels of `colour`, when they span 16
+// rows or more: a ring drawn whole (its top and bottom sides in sight), or a filled button under its label.
+QRect long_runs_box(const QImage& screen, QRgb colour, const QRect& area, int side) {
+    QRect box;
+    std::vector<int> sides;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        int from = area.left();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = (screen.pixel(x, y) & 0xffffff) == colour ? run + 1 : 0;
+            if (run == 1) from = x;
+            if (run == side) {
+                sides.push_back(y);
+                box |= QRect(from, y, side, 1);
+            }
+        }
+    }
+    if (sides.empty() || sides.back() - sides.front() < 16) return {};
+    return box;
+}
+
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,9 +85,10 @@ protected:
     }
     // Starts the program and waits until its window shows the page the launch opens: the first server's
     // channel, or what `shows` recognises.
-    ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {}) {
+    ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {},
+                                     const char* binary = TAVIX_BINARY) {
         QProcessEnvironment x11 = display_.environment();
-        program_ = std::make_unique<Program>(profile_, args, x11);
+        program_ = std::make_unique<Program>(profile_, args, x11, binary);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
         if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
         window_ = shown->id;
@@ -92,7 +121,83 @@ protected:
                run({"windowfocus", "--sync", QString::number(window_)});
     }
 
+    // Gives the window `size`, as a person's resize does, and waits until it is drawn so, showing what
+    // `shows` recognises; `frame_` is where it is then.
+    ::testing::AssertionResult resize_to(QSize size, const Shows& shows) {
+        if (!run({"windowsize", "--sync", QString::number(window_), QString::number(size.width()),
+                  QString::number(size.height())}))
+            return ::testing::AssertionFailure() << "the window could not be resized";
+        if (!eventually([&] { return window_geometry(display_.name(), window_).size() == size; }))
+            return ::testing::AssertionFailure()
+                   << "the window kept " << frame_.width() << "x" << frame_.height();
+        frame_ = window_geometry(display_.name(), window_);
+        const ScreenWait wait = wait_for_state(display_.name(), shows, frame_, kStill);
+        if (wait.shown.isNull())
+            return ::testing::AssertionFailure()
+                   << "the resized window never showed its page" << keep_picture(wait.last, "resized");
+        screen_ = wait.shown;
+        return ::testing::AssertionSuccess();
+    }
+    // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
+    ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
+        if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
+        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        return key("Return", shows);
+    }
+    // Tab pressed until the rings come round again, each Tab drawing one (what `ring_on` finds, never
+    // empty) in `area`: the rings in the order Tab drew them, the first twice at its end.
+    ::testing::AssertionResult tab_round(const QRect& area,
+                                         const std::function<QRect(const QImage&)>& ring_on,
+                                         std::vector<QRect>& rings) {
+        rings.clear();
+        for (int step = 0; step < 40; ++step) {
+            const QRect from = ring_on(screen_);
+            if (auto drawn = key(
+                    "Tab", [&](const QImage& screen) { return ring_on(screen) != from; }, area);
+                !drawn)
+                return drawn << "\nTab " << step + 1 << " drew no ring";
+            const QRect ring = ring_on(screen_);
+            if (ring.isEmpty())
+                return ::testing::AssertionFailure()
+                       << "Tab " << step + 1 << " left the area" << keep_picture(screen_, "tab-round-left");
+            const bool round = !rings.empty() && ring == rings.front();
+            rings.push_back(ring);
+            if (round) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "Tab never came round";
+    }
+
+    // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
+    [[nodiscard]] QRect stream_button_rect() const {
+        return {frame_.right() - 16 - 40 - 14 - 148, frame_.bottom() - 63 + 12, 148, 40};
+    }
+    // The rail's background, far from its buttons.
+    [[nodiscard]] QPoint rail_background() const { return {frame_.x() + 4, frame_.y() + 60}; }
+    // The stream sheet: centred, at most 56.25 rem wide and a margin narrower than the window.
+    [[nodiscard]] QRect sheet_rect() const {
+        const int width = std::min(900, frame_.width() - 32);
+        return {frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32};
+    }
+
     // The states keys lead to.
+    // The react menu, in the menus' colour, drawn over what `before` shows.
+    [[nodiscard]] Shows react_menu_open(const QImage& before) const {
+        return [this, before](const QImage& screen) {
+            const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
+            return menu.width() * menu.height() > 100 * 100;
+        };
+    }
+    // The room: its bar's stream button, filled with the brand's yellow.
+    [[nodiscard]] Shows in_room() const {
+        return [button = stream_button_rect()](const QImage& screen) {
+            return pixels_in(screen, kYellowRing, button) > button.width() * button.height() / 3;
+        };
+    }
+    // The sheet's surface down its left edge, beside its titles and cards.
+    [[nodiscard]] Shows stream_sheet_open() const {
+        const QRect edge(sheet_rect().x() + 8, frame_.y() + 60, 1, 340);
+        return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
+    }
     [[nodiscard]] Shows palette_open() const {
         return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
     }
@@ -244,29 +349,11 @@ struct ThemeColours {
 TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamStartsAndStops) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
-    const auto palette = [&](const QString& text, const Shows& shows) {
-        if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
-        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
-        return key("Return", shows);
-    };
-    // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
-    const QRect bar(frame_.x() + 56 + 240, frame_.bottom() - 63, frame_.width() - 296, 64);
-    const QRect stream_button(frame_.right() - 16 - 40 - 14 - 148, bar.y() + 12, 148, 40);
-    // The room: its bar's stream button, filled with the brand's yellow.
-    ASSERT_TRUE(palette("sala principal", [&](const QImage& screen) {
-        return pixels_in(screen, 0xffd700, stream_button) >
-               stream_button.width() * stream_button.height() / 3;
-    }));
-    // The rail's background, far from its buttons.
-    const QPoint rail(frame_.x() + 4, frame_.y() + 60);
-    // Centred, at most 56.25 rem wide and a margin narrower than the window.
-    const int width = std::min(900, frame_.width() - 32);
-    const QRect sheet(frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32);
-    // The sheet's surface down its left edge, beside its titles and cards.
-    const QRect sheet_edge(sheet.x() + 8, frame_.y() + 60, 1, 340);
-    const auto sheet_open = [&](const QImage& screen) {
-        return pixels_in(screen, 0x1d1a16, sheet_edge) == sheet_edge.height();
-    };
+    const QRect stream_button = stream_button_rect();
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    const QPoint rail = rail_background();
+    const QRect sheet = sheet_rect();
+    const Shows sheet_open = stream_sheet_open();
     QImage off_air;
     QImage opened;
     // Keys inside the sheet settle on the sheet: the stage behind it moves on its own (who speaks, eyes).
@@ -412,11 +499,7 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
         const QRect ring = new_pixels_of(screen, before, 0x16140e, chips);
         return ring.width() >= 20 && ring.height() >= 20;
     })) << "Shift+Tab from the composer did not ring the newest row's +";
-    // The react menu, in the menus' colour.
-    const auto menu_open = [&](const QImage& screen) {
-        const QRect menu = new_pixels_of(screen, before, 0xebe9e3, frame_);
-        return menu.width() * menu.height() > 100 * 100;
-    };
+    const Shows menu_open = react_menu_open(before);
     ASSERT_TRUE(key("space", menu_open)) << "the react menu did not open";
     // The newest rows, right of the rail and the column, above the composer.
     const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
@@ -437,6 +520,404 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
         }
     }
     EXPECT_GT(red, 20) << "the heart is not drawn in colour" << keep_pictures(before, screen_, "heart-chip");
+}
+
+// The crash prompt over the launch's page, answered by the keys alone, no click made: Tab rings each of its
+// controls in turn and comes round inside it, Space on the first shows the details, Shift+Tab goes back,
+// and Enter on "Descartar" closes it, leaving the channel undimmed.
+TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
+    // The dialog's surface across the window's middle, wider than any card of the page beneath.
+    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
+    ASSERT_TRUE(start(
+        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    const QRect prompt = prompt_box(screen_);
+    const QImage opened = screen_;
+    // The page's background left of the prompt, dimmed while it shows.
+    const QPoint undimmed(prompt.left() - 40, prompt.center().y());
+    keep_for_a_look(screen_, "crash-prompt");
+    const auto ring_on = [&](const QImage& screen) {
+        return new_pixels_of(screen, opened, kDarkRing, prompt);
+    };
+    std::vector<QRect> rings;
+    ASSERT_TRUE(tab_round(prompt, ring_on, rings));
+    // The details button, the remember box and the two answers, top to bottom and left to right.
+    ASSERT_GE(rings.size(), 5U) << "the prompt's controls are not all Tab stops";
+    for (std::size_t i = 1; i + 1 < rings.size(); ++i) {
+        EXPECT_TRUE(rings[i].top() > rings[i - 1].top() + 8 || rings[i].left() > rings[i - 1].right())
+            << "Tab " << i + 1 << " went back up";
+    }
+    const QRect send = rings[rings.size() - 2];
+    const QRect discard = rings[rings.size() - 3];
+    // On the first again: Space shows the details, which make the prompt taller.
+    ASSERT_TRUE(key("space", [&](const QImage& screen) {
+        return prompt_box(screen).height() > prompt.height();
+    })) << "Space on the details button showed no details";
+    keep_for_a_look(screen_, "crash-prompt-details");
+    const QRect taller = prompt_box(screen_);
+    const QImage details = screen_;
+    const auto ring_now = [&](const QImage& screen) {
+        return new_pixels_of(screen, details, kDarkRing, taller);
+    };
+    // Shift+Tab from the first control comes round to the last, "Enviar"; once more, "Descartar".
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const QRect ring = ring_now(screen);
+        return ring.size() == send.size() && ring.top() > send.top();
+    })) << "Shift+Tab from the first control did not ring the last";
+    const QRect send_ring = ring_now(screen_);
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const QRect ring = ring_now(screen);
+        return ring.size() == discard.size() && ring.top() == send_ring.top() &&
+               ring.right() < send_ring.left();
+    })) << "Shift+Tab did not ring the discard button";
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        // Gone, and the page beneath no longer dimmed.
+        return prompt_box(screen).isEmpty() &&
+               qGray(screen.pixel(undimmed)) > qGray(opened.pixel(undimmed)) + 20;
+    })) << "Enter on the discard button did not close the prompt";
+    keep_for_a_look(screen_, "crash-prompt-answered");
+}
+
+// The countdown before going live holds the keys: Escape cancels it and the stream stays off; in a new
+// countdown, Shift+Tab rings its last button, "Cancelar", and Enter on it cancels too. (Enter on "Entrar ao
+// vivo agora" leads to what the countdown's own end leads to a moment later, so the screen cannot tell
+// them apart: the stage's QML test presses it.)
+TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    const QImage off_air = screen_;
+    const QRect button = stream_button_rect();
+    const QRect sheet = sheet_rect();
+    // The stage above the room bar, where the countdown's number and its yellow button are drawn, and
+    // its header, whose light texts the countdown's backdrop covers.
+    const QRect stage(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40 - 64);
+    const QRect header(stage.x() + 16, stage.y() + 12, stage.width() - 32, 24);
+    const Shows counting = [&, sheet_open = stream_sheet_open()](const QImage& screen) {
+        if (sheet_open(screen)) return false;
+        for (int y = header.top(); y <= header.bottom(); ++y) {
+            for (int x = header.left(); x <= header.right(); ++x) {
+                if (qGray(screen.pixel(x, y)) > 80) return false;
+            }
+        }
+        // The number and the go-live button in the brand's yellow, the stage beneath them dimmed.
+        return pixels_in(screen, kYellowRing, stage) > 4000;
+    };
+    const Shows cancelled = [&](const QImage& screen) {
+        return !counting(screen) && !stream_sheet_open()(screen) &&
+               screen.copy(button) == off_air.copy(button);
+    };
+    // A corner of the countdown's plain backdrop, away from its number and mascot, which move.
+    const QRect backdrop(stage.x() + 8, stage.y() + 8, 40, 40);
+    // The sheet's start button, the lowest and rightmost of its Tab stops, then Enter.
+    const auto start_countdown = [&]() -> ::testing::AssertionResult {
+        if (auto opened = palette("transmitir", stream_sheet_open()); !opened) return opened;
+        const QImage opened = screen_;
+        const auto ring_on = [&](const QImage& screen) {
+            return new_pixels_of(screen, opened, kYellowRing, sheet) |
+                   new_pixels_of(screen, opened, kRingOnSelection, sheet);
+        };
+        std::vector<QRect> rings;
+        if (auto round = tab_round(sheet, ring_on, rings); !round) return round;
+        const QRect start_button = std::ranges::max(
+            rings, {}, [](const QRect& r) { return std::pair{r.center().y() / 8, r.left()}; });
+        for (int step = 0; step < 40 && ring_on(screen_) != start_button; ++step) {
+            const QRect from = ring_on(screen_);
+            if (auto moved = key(
+                    "Tab", [&](const QImage& screen) { return ring_on(screen) != from; }, sheet);
+                !moved)
+                return moved;
+        }
+        return key("Return", counting, backdrop) << "\nthe countdown did not show";
+    };
+
+    ASSERT_TRUE(start_countdown());
+    keep_for_a_look(screen_, "countdown");
+    ASSERT_TRUE(key("Escape", cancelled)) << "Escape did not cancel the countdown";
+    keep_for_a_look(screen_, "countdown-cancelled");
+
+    ASSERT_TRUE(start_countdown());
+    const QImage shown = screen_;
+    // "Cancelar", right of the go-live button: its ring drawn whole in the window, left of its edge.
+    const QRect go_live = long_runs_box(shown, kYellowRing, stage, 120);
+    ASSERT_FALSE(go_live.isEmpty()) << "no go-live button" << keep_picture(shown, "countdown-now");
+    const QRect answers(go_live.left() - 8, go_live.top() - 8, stage.right() - go_live.left() + 9,
+                        go_live.height() + 16);
+    const auto ring = [&](const QImage& screen) {
+        return new_pixels_of(screen, shown, kYellowRing, answers);
+    };
+    ASSERT_TRUE(key(
+        "shift+Tab",
+        [&](const QImage& screen) {
+            const QRect box = ring(screen);
+            return box.left() > go_live.right() && box.height() >= go_live.height();
+        },
+        answers))
+        << "Shift+Tab did not ring the cancel button";
+    keep_for_a_look(screen_, "countdown-cancel-ringed");
+    EXPECT_LT(ring(screen_).right(), frame_.right() - 2)
+        << "the cancel button runs past the window's edge" << keep_picture(screen_, "countdown-cancel-cut");
+    ASSERT_TRUE(key("Return", cancelled)) << "Enter on the cancel button did not cancel the countdown";
+    keep_for_a_look(screen_, "countdown-cancelled-by-enter");
+}
+
+// At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened
+// rings one of its rooms or channels, and each Tab after that too, round to the first again, while the
+// conversation beside it stays as it was; Escape closes it and gives the button its ring back.
+TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(resize_to({720, frame_.height()},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QImage narrow = screen_;
+    // The header's panel button, right of the rail; the overlay over the rail's right, 15 rem wide, and the
+    // conversation beside it.
+    const QRect header_start(frame_.x() + 56, frame_.y() + 40, 80, 56);
+    const QRect overlay(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
+    const QRect beside(overlay.right() + 12, frame_.y() + 40, frame_.right() - overlay.right() - 12,
+                       frame_.height() - 40);
+    const auto ring_in = [&](const QImage& since, const QRect& area) {
+        return
+            [&, since, area](const QImage& screen) { return new_pixels_of(screen, since, kDarkRing, area); };
+    };
+    const auto on_button = ring_in(narrow, header_start);
+    for (int step = 0; step < 40 && on_button(screen_).isEmpty(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_FALSE(on_button(screen_).isEmpty()) << "Tab never reached the panel button";
+    const QImage before = screen_;
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        return differing(screen, before, overlay) > 20000;
+    })) << "Enter on the panel button did not open the overlay";
+    keep_for_a_look(screen_, "narrow-overlay");
+    const QImage opened = screen_;
+    std::vector<QRect> rings;
+    ASSERT_TRUE(tab_round(overlay, ring_in(opened, overlay), rings))
+        << "Tab went under the overlay" << keep_picture(screen_, "narrow-overlay-left");
+    EXPECT_GE(rings.size(), 4U);
+    EXPECT_TRUE(same_picture(opened.copy(beside), screen_.copy(beside), "narrow-beside"))
+        << "a key went to the conversation under the overlay";
+    // Closed: the overlay's place below the header drawn as before it opened, and the panel button ringed
+    // whole, its top and bottom sides in sight (the overlay's own header, dark text, drew there before).
+    const QRect under(overlay.x(), header_start.bottom() + 1, overlay.width(),
+                      overlay.bottom() - header_start.bottom());
+    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
+        return differing(screen, narrow, under) == 0 &&
+               !long_runs_box(screen, kDarkRing, header_start, 16).isEmpty();
+    })) << "Escape did not close the overlay onto its ringed button";
+    keep_for_a_look(screen_, "narrow-overlay-closed");
+}
+
+// In a window 480 px high the column is taller than its place: each channel Tab reaches is scrolled into
+// sight and ringed whole, and the walk scrolls the column on to its last channel before Tab leaves it.
+TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(resize_to({frame_.width(), 480},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QRect column(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
+    // A channel's ring: its sides 15 rem less the margins, drawn whole.
+    const auto ring_in_column = [&](const QImage& screen) {
+        return long_runs_box(screen, kDarkRing, column, 150);
+    };
+    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
+    const QImage first = screen_;
+    // The column's other stop among them: its switch, ringed whole round its track (2.25 rem by 1.25 rem).
+    const auto switch_ringed = [&](const QImage& screen) {
+        const QRect box = long_runs_box(screen, kDarkRing, column, 12);
+        return !box.isEmpty() && box.height() <= 30;
+    };
+    int channels = 1;
+    for (int step = 0; step < 60; ++step) {
+        const QImage before = screen_;
+        const QRect from = ring_in_column(before);
+        ASSERT_TRUE(key("Tab", not_as_on(before, frame_)));
+        const QRect ring = ring_in_column(screen_);
+        if (!ring.isEmpty()) {
+            // Another channel: ringed elsewhere, or where the last was with the column scrolled under it.
+            ASSERT_TRUE(ring != from || before.copy(ring) != screen_.copy(ring))
+                << "Tab " << step + 1 << " left the same channel ringed"
+                << keep_before_and_seen(before, screen_, "short-column-same");
+            ++channels;
+            continue;
+        }
+        if (switch_ringed(screen_)) continue;
+        // Gone from the column, on to a control beside it and ringed there; otherwise a channel was
+        // focused out of sight or cut by the column's edge.
+        const QRect elsewhere = new_pixels_of(
+            screen_, before, kDarkRing,
+            QRect(column.right() + 1, frame_.y(), frame_.right() - column.right(), frame_.height()));
+        ASSERT_FALSE(elsewhere.isEmpty()) << "Tab " << step + 1 << " in the column ringed nothing whole"
+                                          << keep_before_and_seen(before, screen_, "short-column");
+        break;
+    }
+    keep_for_a_look(screen_, "short-column-left");
+    EXPECT_GE(channels, 4);
+    EXPECT_GT(differing(first, screen_, column), column.width() * column.height() / 10)
+        << "the column never scrolled";
+}
+
+// Where a ring of `colour` is drawn round a filled track: its top side two pixels thick, a pixel of
+// something else below it, then the track, over 10 columns at least; the top side's first pixel, none when
+// no such ring is drawn in `area`.
+std::optional<QPoint> ring_round_a_track(const QImage& screen, QRgb colour, const QRect& area) {
+    const auto is = [&](int x, int y) { return (screen.pixel(x, y) & 0xffffff) == colour; };
+    for (int y = area.top() + 2; y + 5 <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const bool side = is(x, y) && is(x, y + 1) && !is(x, y + 2) &&
+                              screen.pixel(x, y + 3) == screen.pixel(x, y + 4) &&
+                              screen.pixel(x, y + 3) != screen.pixel(x, y + 2) && !is(x, y - 1);
+            run = side ? run + 1 : 0;
+            if (run == 10) return QPoint(x - 9, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// A switch that is on, reached by Tab on the settings page, is ringed so it shows, in both themes: the ring
+// stands out from the page by 3:1 at least, and the ring or the gap of the page's colour inside it from the
+// switch's track by as much.
+TEST_F(KeyboardTest, AFocusedSwitchThatIsOnIsRingedInBothThemes) {
+    ASSERT_TRUE(
+        start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); }));
+    const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
+    const QPoint empty(frame_.right() - 60, frame_.center().y());
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            const QColor light_background = screen_.pixelColor(empty);
+            ASSERT_TRUE(palette("tema escuro", [&](const QImage& screen) {
+                return !palette_mark(screen, frame_) && screen.pixelColor(empty) != light_background;
+            }));
+        }
+        const QRgb ring_colour = dark ? kYellowRing : kDarkRing;
+        // The page takes the keys; what the click draws settles first.
+        ASSERT_TRUE(run({"mousemove", QString::number(empty.x()), QString::number(empty.y())}) &&
+                    run({"click", "1"}));
+        screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+        ASSERT_FALSE(screen_.isNull()) << "the window never settled after the click";
+        // On, a switch's track is filled in the ring's own colour: the dark (light theme) or the yellow.
+        const auto on_switch_ringed = [&](const QImage& screen) -> std::optional<QPoint> {
+            const auto ring = ring_round_a_track(screen, ring_colour, page);
+            if (!ring || (screen.pixel(ring->x(), ring->y() + 3) & 0xffffff) != ring_colour)
+                return std::nullopt;
+            return ring;
+        };
+        std::optional<QPoint> ringed;
+        // Tab goes on from the first control in sight, through the page and out of it.
+        for (int step = 0; step < 40 && !ringed; ++step) {
+            ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_)))
+                << "Tab " << step + 1 << " changed nothing: the control it reached shows no mark";
+            ringed = on_switch_ringed(screen_);
+        }
+        ASSERT_TRUE(ringed.has_value())
+            << "no switch that is on was ringed" << keep_picture(screen_, "switch-on");
+        keep_for_a_look(screen_, dark ? "switch-on-ringed-dark" : "switch-on-ringed-light");
+        const QPoint side = *ringed + QPoint(5, 0);
+        const QColor ring = screen_.pixelColor(side);
+        const QColor background = screen_.pixelColor(side - QPoint(0, 2));
+        const QColor gap = screen_.pixelColor(side + QPoint(0, 2));
+        const QColor track = screen_.pixelColor(side + QPoint(0, 4));
+        const double against_page = ui_kit::contrast_ratio(ring, background);
+        const double against_track =
+            std::max(ui_kit::contrast_ratio(ring, track), ui_kit::contrast_ratio(gap, track));
+        std::cout << (dark ? "dark" : "light") << ": ring " << ring.name().toStdString() << " on "
+                  << background.name().toStdString() << " " << against_page << ":1; gap "
+                  << gap.name().toStdString() << " round the track " << track.name().toStdString() << " "
+                  << against_track << ":1\n";
+        EXPECT_GE(against_page, ui_kit::kRingContrast)
+            << "the ring " << ring.name().toStdString() << " on " << background.name().toStdString();
+        EXPECT_GE(against_track, ui_kit::kRingContrast)
+            << "the ring " << ring.name().toStdString() << " and its gap " << gap.name().toStdString()
+            << " round the track " << track.name().toStdString();
+    }
+}
+
+// Shift+Tab from the composer walks the newest row backwards, each part ringed in turn: its "+", then its
+// reaction chips right to left, then its toolbar's buttons above them, right to left. A reaction added by
+// the keys first gives the row two chips; the react menu gives the keys back to its "+", ringed.
+TEST_F(KeyboardTest, ShiftTabFromTheComposerReachesTheNewestRowsPlusChipsAndButtonsInOrder) {
+    ASSERT_TRUE(start());
+    const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
+    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
+                run({"click", "1"}));
+    // The newest rows, right of the rail and the column, above the composer and its ring.
+    const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 160);
+    // A ring drawn round a part of a row: new pixels of the ring's colour since `since`, a button's size.
+    const auto part_ringed = [&](const QImage& since, const QImage& screen) -> std::optional<QRect> {
+        const QRect box = new_pixels_of(screen, since, kDarkRing, rows);
+        if (box.width() < 20 || box.height() < 20 || box.height() > 40) return std::nullopt;
+        return box;
+    };
+    const QImage plain = screen_;
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        const auto plus = part_ringed(plain, screen);
+        return plus && plus->width() <= 48;
+    })) << "Shift+Tab from the composer did not ring the newest row's +";
+    const QRect first_plus = *part_ringed(plain, screen_);
+    ASSERT_TRUE(key("space", react_menu_open(plain))) << "the react menu did not open";
+    ASSERT_TRUE(key("Down Return", [&](const QImage& screen) {
+        return !react_menu_open(plain)(screen) && differing(screen, plain, rows) > 200;
+    })) << "no reaction was drawn";
+    keep_for_a_look(screen_, "row-reacted");
+    const QImage menu_closed = screen_;
+    // Back in the composer, ringed.
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) { return rings_of(screen, frame_).composer; }))
+        << "Tab from the + did not reach the composer";
+    const QImage reacted = screen_;
+    // What the Tab took from the row: the ring round the "+", right of the new chip, that the closed menu
+    // gave the keys back to.
+    const auto plus_after = part_ringed(reacted, menu_closed);
+    EXPECT_TRUE(plus_after && plus_after->width() <= 48 && plus_after->left() > first_plus.left())
+        << "the react menu did not give the keys back to the + with its ring"
+        << keep_before_and_seen(menu_closed, reacted, "row-reacted-plus");
+    const auto ringed = [&](const std::function<bool(const QRect&)>& where) {
+        return [&, where](const QImage& screen) {
+            const auto box = part_ringed(reacted, screen);
+            return box && where(*box);
+        };
+    };
+    const auto ring = [&] { return *part_ringed(reacted, screen_); };
+    ASSERT_TRUE(key("shift+Tab", ringed([](const QRect& box) { return box.width() <= 48; })))
+        << "Shift+Tab from the composer did not ring the newest row's +" << keep_picture(screen_, "row-plus");
+    const QRect plus = ring();
+    const auto on_line_left_of = [](const QRect& last) {
+        return [last](const QRect& box) {
+            // Rings of neighbours meet: the one drawn after lies left of the last one's middle.
+            return box.right() < last.center().x() && std::abs(box.center().y() - last.center().y()) <= 4;
+        };
+    };
+    // The chips, right to left on the +'s line, until a Shift+Tab rings a part above them.
+    std::vector<QRect> chips;
+    QRect last = plus;
+    for (int step = 0; step < 10; ++step) {
+        ASSERT_TRUE(key("shift+Tab", ringed([&](const QRect& box) {
+                            return on_line_left_of(last)(box) || box.bottom() < plus.top();
+                        })))
+            << "Shift+Tab " << step + 2 << " rang neither the chip left of the last nor a part above"
+            << keep_picture(screen_, "row-chip");
+        last = ring();
+        if (last.bottom() < plus.top()) break;
+        chips.push_back(last);
+    }
+    EXPECT_EQ(chips.size(), 2U) << "the newest row's two chips were not each ringed";
+    // The toolbar's buttons, right to left on its line, until a Shift+Tab leaves it.
+    int buttons = 1;
+    for (; buttons < 10; ++buttons) {
+        const QRect button = ring();
+        ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+            const auto box = new_pixels_of(screen, reacted, kDarkRing, rows);
+            return box != button;
+        }));
+        const auto next = part_ringed(reacted, screen_);
+        if (!next || !on_line_left_of(button)(*next)) break;
+    }
+    keep_for_a_look(screen_, "row-backwards");
+    EXPECT_EQ(buttons, 3) << "the toolbar's three buttons were not each ringed, right to left";
 }
 
 }  // namespace

@@ -104,6 +104,26 @@ bool shows_sign_in(const QImage& screen, const QRect& frame) {
     return pixels_in(screen, 0x16140e, page) >= 2000 && pixels_in(screen, 0xffd700, page) >= 50;
 }
 
+QRect dialog_box(const QImage& screen, const QRect& frame) {
+    constexpr int kHalfWidth = 272;
+    const QPoint centre = frame.center();
+    // Inside the dialog's padding, left of whatever it holds, and just outside its edge.
+    const int inside = centre.x() - kHalfWidth + 8;
+    const int outside = centre.x() - kHalfWidth - 8;
+    const QRgb surface = screen.pixel(inside, centre.y());
+    // The page beside it on either side is another colour (dimmed).
+    if (screen.pixel(outside, centre.y()) == surface ||
+        screen.pixel(centre.x() + kHalfWidth + 8, centre.y()) == surface)
+        return {};
+    int top = centre.y();
+    while (top > frame.top() && screen.pixel(inside, top - 1) == surface) --top;
+    int bottom = centre.y();
+    while (bottom < frame.bottom() && screen.pixel(inside, bottom + 1) == surface) ++bottom;
+    // Taller than a card of the page beneath, and not the whole window.
+    if (bottom - top < 100 || bottom - top > frame.height() - 40) return {};
+    return QRect(QPoint(centre.x() - kHalfWidth, top), QPoint(centre.x() + kHalfWidth, bottom));
+}
+
 std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRect& frame) {
     // The mark's colour in the light and the dark theme.
     constexpr QRgb kLight = 0xebe9e3;

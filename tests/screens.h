@@ -44,6 +44,10 @@ bool shows_sign_in(const QImage& screen, const QRect& frame);
 // not drawn.
 std::optional<std::pair<int, int>> palette_mark(const QImage& screen, const QRect& frame);
 
+// A dialog of the window's stack, 34 rem wide and centred: the box of its surface, told from the page
+// beside it by the surface's colour down its inner edge; empty when none is drawn.
+QRect dialog_box(const QImage& screen, const QRect& frame);
+
 // Where the keyboard's ring is drawn in a channel, in either theme: the message list's own, a row's or
 // the composer's.
 struct Rings {

@@ -102,9 +102,12 @@ Rectangle {
         }
 
         ColumnLayout {
-            Layout.preferredWidth: Kit.rem(13.75)
-            Layout.minimumWidth: Kit.rem(13.75)
-            Layout.maximumWidth: Kit.rem(13.75)
+            // As wide as its two buttons side by side, which the longer label of "go live now" can make
+            // wider than the number above them.
+            readonly property real side: Math.max(Kit.rem(13.75), answers.implicitWidth)
+            Layout.preferredWidth: side
+            Layout.minimumWidth: side
+            Layout.maximumWidth: side
             spacing: Kit.rem(0.25)
 
             Text {
@@ -129,6 +132,7 @@ Rectangle {
                 countdown: overlay.view.countdownNumber
             }
             Row {
+                id: answers
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Kit.rem(0.75)
                 spacing: Kit.rem(0.5)
