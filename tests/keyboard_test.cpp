@@ -105,13 +105,14 @@ protected:
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
     // Presses `keys` (names apart by spaces) once and waits until the window shows what they lead to, then
     // until it (or `area` of it, away from what moves on its own) settles; the settled screen is `screen_`.
-    ::testing::AssertionResult key(const QString& keys, const Shows& shows, std::optional<QRect> area = {}) {
+    ::testing::AssertionResult key(const QString& keys, const Shows& shows, std::optional<QRect> area = {},
+                                   std::chrono::milliseconds still = kStill) {
         QStringList args{"key", "--delay", "60"};
         args += keys.split(' ');
         QString name = QString::number(++step_) + "-" + keys;
         name.replace(' ', '_');
         return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, area.value_or(frame_), kStill,
+            display_.name(), [&] { return run(args); }, shows, area.value_or(frame_), still,
             name.toStdString(), screen_);
     }
     // The one click: on the window's title, which takes the keys and does nothing else.
@@ -607,6 +608,9 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
         return !counting(screen) && !stream_sheet_open()(screen) &&
                screen.copy(button) == off_air.copy(button);
     };
+    // The countdown ends by itself after 3 s: the keys made inside it wait for what they lead to but not
+    // for stillness as well, so that a loaded machine still answers them in time.
+    constexpr std::chrono::milliseconds kInCountdown{0};
     // A corner of the countdown's plain backdrop, away from its number and mascot, which move.
     const QRect backdrop(stage.x() + 8, stage.y() + 8, 40, 40);
     // The sheet's start button, the lowest and rightmost of its Tab stops, then Enter.
@@ -628,7 +632,7 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
                 !moved)
                 return moved;
         }
-        return key("Return", counting, backdrop) << "\nthe countdown did not show";
+        return key("Return", counting, backdrop, kInCountdown) << "\nthe countdown did not show";
     };
 
     ASSERT_TRUE(start_countdown());
@@ -652,7 +656,7 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
             const QRect box = ring(screen);
             return box.left() > go_live.right() && box.height() >= go_live.height();
         },
-        answers))
+        answers, kInCountdown))
         << "Shift+Tab did not ring the cancel button";
     keep_for_a_look(screen_, "countdown-cancel-ringed");
     EXPECT_LT(ring(screen_).right(), frame_.right() - 2)
