@@ -4,24 +4,13 @@
 #include <cstdio>
 
 #include "app/run_app.h"
+#include "app/shell/shell_qml_plugins.h"
 
 // The QML modules are static libraries: their plugins are imported by hand.
 Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_PalettePlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_CrashReportsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 int main(int argc, char** argv) {
     const framework::Instant start = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 
 #include "app/actions.h"
 #include "app/run_app.h"
+#include "app/shell/shell_qml_plugins.h"
 #include "framework/globals.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/i18n/translations.h"
@@ -20,19 +21,7 @@
 #include "ui_kit/tokens.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 namespace app {
 namespace {

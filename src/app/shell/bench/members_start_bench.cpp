@@ -4,6 +4,7 @@
 // program does once its event loop ends. "Time" is the wall clock's (the Shell reads the servers on
 // its own pool); CPU time is the GUI thread's, which here also draws (the software renderer).
 // The example source's headers come before any Qt header: they name a function `emit`.
+#include "app/shell/shell_qml_plugins.h"
 #include "core_guilds/example_data.h"
 #include "core_guilds/example_source.h"
 
@@ -36,19 +37,6 @@
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/system_appearance.h"
 #include "ui_kit/theme.h"
-
-Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 namespace {
 

@@ -8,25 +8,13 @@
 #include <set>
 
 #include "app/shell/caret_rest.h"
+#include "app/shell/shell_qml_plugins.h"
 #include "app/shell/tests/shell_fixture.h"
 #include "perf/frame_journal.h"
 #include "perf/quick/frame_feed.h"
 #include "platform/log_capture.h"
 #include "test_support/item_search.h"
 #include "ui_kit/asset_image_provider.h"
-
-Q_IMPORT_QML_PLUGIN(Tavix_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_ExampleScreenPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_MessagesPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_PerformancePlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Tavix_UpdatesPlugin)
 
 namespace app::shell::testing {
 namespace {
