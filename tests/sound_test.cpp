@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <cstring>
 
+#include "pictures.h"
 #include "platform/sound/embedded_store.h"
 #include "platform/sound/wav.h"
 #include "program.h"
@@ -152,13 +153,33 @@ TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
         display.name(), [&] { return xdotool(display.name(), {"key", "--window", window, "ctrl+k"}); },
         [&](const QImage& now) { return palette_mark(now, frame).has_value(); }, frame,
         std::chrono::milliseconds(400), "palette", screen));
-    ASSERT_TRUE(xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"}));
+    // Return only once the typed text has filtered the rows: the room, one in each of the four servers, so
+    // the list is plain from its fifth row down. On a loaded machine Return could otherwise confirm
+    // a row of a query still being typed.
+    const auto filtered = [&](const QImage& now) {
+        const auto mark = palette_mark(now, frame);
+        if (!mark) return false;
+        constexpr int kRow = 36;
+        const QRect fifth(frame.center().x() - 240, mark->first + 4 * kRow, 480, kRow);
+        const QRgb plain = now.pixel(fifth.topLeft());
+        for (int y = fifth.top(); y <= fifth.bottom(); ++y) {
+            for (int x = fifth.left(); x <= fifth.right(); ++x) {
+                if (now.pixel(x, y) != plain) return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(act_and_see(
+        display.name(),
+        [&] { return xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"}); },
+        filtered, frame, std::chrono::milliseconds(400), "typed", screen));
     ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "Return"}));
 
     const auto entrar = signature_of("tavix-som-entrar.wav");
     EXPECT_TRUE(eventually([&] { return contains(recording.samples(), entrar); }, std::chrono::seconds(20)))
-        << "the join sound reaches the sink\n"
-        << profile.log_text();
+        << "the join sound reaches the sink" << keep_picture(grab_screen(display.name()), "no-join-sound")
+        << "\n"
+        << profile.log_text() << program.standard_error();
     program.stop();
 }
 
