@@ -30,6 +30,12 @@ DialogStack& hand_stack_to_root(test_support::QmlFixture& qml) {
     return stack;
 }
 
+// The element id of what holds the window's keys; empty when nothing does.
+std::string focused_name(QQuickWindow& window) {
+    QQuickItem* item = window.activeFocusItem();
+    return item != nullptr ? item->objectName().toStdString() : std::string();
+}
+
 TEST(DialogStackTest, ClosingAllKeepsTheDialogsMarkedToStayAndDeletesTheOthers) {
     QWindow window;
     auto& stack = DialogStack::of(window);
@@ -220,10 +226,7 @@ TEST(DialogStackTest, TheTopDialogKeepsTabAndTheKeysInside) {
     qml.find("behind-1")->forceActiveFocus(Qt::TabFocusReason);
     stack.open(new QObject, QUrl::fromLocalFile(QString::fromStdString(file.string())));
     qml.settle();
-    const auto focused = [&] {
-        QQuickItem* item = window->activeFocusItem();
-        return item != nullptr ? item->objectName().toStdString() : std::string();
-    };
+    const auto focused = [&] { return focused_name(*window); };
     ASSERT_EQ(focused(), "first");
 
     std::vector<std::string> walked;
@@ -271,10 +274,7 @@ TEST(DialogStackTest, ADialogOverAPanelThatHoldsTheKeysTakesThemUntilItCloses) {
     qml.find("panel-1")->forceActiveFocus(Qt::TabFocusReason);
     stack.open(new QObject, QUrl::fromLocalFile(QString::fromStdString(file.string())));
     qml.settle();
-    const auto focused = [&] {
-        QQuickItem* item = window->activeFocusItem();
-        return item != nullptr ? item->objectName().toStdString() : std::string();
-    };
+    const auto focused = [&] { return focused_name(*window); };
     ASSERT_EQ(focused(), "first");
     QTest::keyClick(window, Qt::Key_A);
     EXPECT_EQ(focused(), "first") << "the panel took the keys back from the dialog";
