@@ -16,7 +16,7 @@
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
-#include "ui_kit/contrast.h"
+#include "ui_kit/tests/ring_apart.h"
 #include "ui_kit/theme.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
@@ -119,21 +119,13 @@ TEST_F(ViewsQmlTest, TheRailsFocusRingIsToldApartFromItsSelection) {
             focused->forceActiveFocus(Qt::TabFocusReason);
             qml.settle();
             const QImage shot = qml.grab();
-            const auto at = [&](QQuickItem* button, qreal x) {
-                return shot.pixelColor(button->mapToScene(QPointF(x, button->height() / 2)).toPoint());
-            };
-            const QColor ring = at(focused, -2);   // the ring's band: 3 to 1 px outside the button
-            const QColor frame = at(selected, 1);  // the selection's: the button's outer 2 px
-            const QColor surface = at(focused, -6);
             const std::string where =
                 std::string(appearance == ui_kit::tokens::Appearance::Dark ? "dark " : "light ") +
                 (focused == selected ? "selected" : "other");
-            EXPECT_GE(ui_kit::contrast_ratio(ring, frame), ui_kit::kRingContrast)
-                << where << ": " << ring.name().toStdString() << " by " << frame.name().toStdString();
-            EXPECT_GE(ui_kit::contrast_ratio(ring, surface), ui_kit::kRingContrast)
-                << where << ": " << ring.name().toStdString() << " on " << surface.name().toStdString();
-            RecordProperty(where + " ring/selection", std::to_string(ui_kit::contrast_ratio(ring, frame)));
-            RecordProperty(where + " ring/rail", std::to_string(ui_kit::contrast_ratio(ring, surface)));
+            ui_kit::testing::RingFigures figures;
+            EXPECT_TRUE(ui_kit::testing::ring_stands_apart(shot, focused, selected, figures)) << where;
+            RecordProperty(where + " ring/selection", std::to_string(figures.to_selection));
+            RecordProperty(where + " ring/rail", std::to_string(figures.to_surface));
         }
     }
 }

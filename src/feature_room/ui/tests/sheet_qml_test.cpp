@@ -5,7 +5,7 @@
 #include "feature_room/ui/tests/sheet_fixture.h"
 #include "test_support/run_program.h"
 #include "test_support/temp_dir.h"
-#include "ui_kit/contrast.h"
+#include "ui_kit/tests/ring_apart.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_DialogsPlugin)
@@ -57,20 +57,12 @@ TEST_F(SheetTest, TheFocusRingIsToldApartFromTheSelection) {
             focused->forceActiveFocus(Qt::TabFocusReason);
             settle();
             const QImage shot = qml.grab();
-            const auto at = [&](QQuickItem* card, qreal x) {
-                return shot.pixelColor(card->mapToScene(QPointF(x, card->height() / 2)).toPoint());
-            };
-            const QColor ring = at(focused, -2);   // the ring's band: 3 to 1 px outside the card
-            const QColor frame = at(selected, 1);  // the selection's: the card's outer 2 px
-            const QColor sheet = at(focused, -6);
             const std::string where =
                 std::string(dark ? "dark " : "light ") + (focused == selected ? "selected" : "other");
-            EXPECT_GE(ui_kit::contrast_ratio(ring, frame), ui_kit::kRingContrast)
-                << where << ": " << ring.name().toStdString() << " by " << frame.name().toStdString();
-            EXPECT_GE(ui_kit::contrast_ratio(ring, sheet), ui_kit::kRingContrast)
-                << where << ": " << ring.name().toStdString() << " on " << sheet.name().toStdString();
-            RecordProperty(where + " ring/selection", std::to_string(ui_kit::contrast_ratio(ring, frame)));
-            RecordProperty(where + " ring/sheet", std::to_string(ui_kit::contrast_ratio(ring, sheet)));
+            ui_kit::testing::RingFigures figures;
+            EXPECT_TRUE(ui_kit::testing::ring_stands_apart(shot, focused, selected, figures)) << where;
+            RecordProperty(where + " ring/selection", std::to_string(figures.to_selection));
+            RecordProperty(where + " ring/sheet", std::to_string(figures.to_surface));
         }
     }
 }
