@@ -23,16 +23,21 @@ bool lit(const core_guilds::Channel& channel) {
 
 }  // namespace
 
-QList<QByteArray> room_roles() {
-    return {"roomId", "elementId", "name", "summary", "label", "isHere", "members"};
+QList<QByteArray> line_roles() {
+    return {"kind",   "itemId",  "elementId", "name", "summary", "label",
+            "isHere", "members", "selected",  "lit",  "mark",    "unreadText"};
+}
+
+ui_kit::KeyedListModel::Row plain_line(const char* kind) {
+    const auto name = QString::fromLatin1(kind);
+    const auto id = QStringLiteral("column-") + name;
+    return {id,
+            {name, QString(), id, QString(), QString(), QString(), false, QVariant(), false, false, QString(),
+             QString()}};
 }
 
 QList<QByteArray> person_roles() {
     return {"elementId", "label", "avatarName", "isMe", "micOff", "live"};
-}
-
-QList<QByteArray> channel_roles() {
-    return {"channelId", "elementId", "name", "selected", "lit", "mark", "unreadText"};
 }
 
 QString room_summary(const core_guilds::Server& server, const core_guilds::Room& room,
@@ -53,10 +58,11 @@ ui_kit::KeyedListModel::Row room_row(const core_guilds::Server& server, const co
                                      const core_guilds::GuildsState& state, QObject* members) {
     const auto summary = room_summary(server, room, state);
     const auto& id = room.id.text();
-    return {qtext(id),
-            {qtext(id), column_element_id("room", id), qtext(room.name), summary,
+    const auto element = column_element_id("room", id);
+    return {element,
+            {QStringLiteral("room"), qtext(id), element, qtext(room.name), summary,
              ui_kit::i18n::t_args("guilds.room_summary", {{"room", qtext(room.name)}, {"summary", summary}}),
-             is_here(server, room, state), QVariant::fromValue(members)}};
+             is_here(server, room, state), QVariant::fromValue(members), false, false, QString(), QString()}};
 }
 
 std::vector<ui_kit::KeyedListModel::Row> person_rows(const core_guilds::Room& room,
@@ -90,9 +96,10 @@ ui_kit::KeyedListModel::Row channel_row(const core_guilds::Channel& channel,
         mark = QStringLiteral("unread");
     }
     const auto& id = channel.id.text();
-    return {qtext(id),
-            {qtext(id), column_element_id("channel", id), qtext(channel.name), selected == channel.id,
-             lit(channel), mark, QString::number(channel.unread)}};
+    const auto element = column_element_id("channel", id);
+    return {element,
+            {QStringLiteral("channel"), qtext(id), element, qtext(channel.name), QString(), QString(), false,
+             QVariant(), selected == channel.id, lit(channel), mark, QString::number(channel.unread)}};
 }
 
 std::vector<const core_guilds::Channel*> visible_channels(

@@ -9,13 +9,18 @@
 #include "core_guilds/guilds.h"
 #include "ui_kit/keyed_list_model.h"
 
-// The rows of the server column: one block per voice room with the people in it, one row per text
-// channel, each with what its drawing decides.
+// The lines of the server column, one list in the order they are drawn: the Rooms heading, one block per
+// voice room with the people in it, the Channels heading, one row per text channel, and the note of an
+// empty section; each with what its drawing decides. A line's key is its element id.
 namespace feature_guilds {
 
-QList<QByteArray> room_roles();
+// The kinds of line: "rooms" and "channels" (the headings), "room", "channel", and the notes "no-rooms",
+// "no-channels" and "nothing-new".
+QList<QByteArray> line_roles();
 QList<QByteArray> person_roles();
-QList<QByteArray> channel_roles();
+
+// A heading or a note: a line with nothing but its kind.
+ui_kit::KeyedListModel::Row plain_line(const char* kind);
 
 // "you are here" / "empty" / "N here", then ", N live" when someone streams.
 QString room_summary(const core_guilds::Server& server, const core_guilds::Room& room,

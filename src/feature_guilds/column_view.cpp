@@ -15,21 +15,14 @@ using ui_kit::i18n::t;
 using ui_kit::i18n::t_count;
 
 ColumnView::ColumnView(framework::Handle<core_guilds::Guilds> guilds, QObject* parent)
-    : Entity(parent),
-      guilds_(std::move(guilds)),
-      rooms_(new ui_kit::KeyedListModel(room_roles(), this)),
-      channels_(new ui_kit::KeyedListModel(channel_roles(), this)) {
+    : Entity(parent), guilds_(std::move(guilds)), lines_(new ui_kit::KeyedListModel(line_roles(), this)) {
     if (guilds_) subscriptions_ += framework::observe(*guilds_, [this] { redraw(); });
     subscriptions_ += framework::observe(ui_kit::i18n::translations(), [this] { redraw(); });
     refresh_rows();
 }
 
-QAbstractItemModel* ColumnView::rooms() const {
-    return rooms_;
-}
-
-QAbstractItemModel* ColumnView::channels() const {
-    return channels_;
+QAbstractItemModel* ColumnView::lines() const {
+    return lines_;
 }
 
 void ColumnView::set_selection(std::optional<core_guilds::ServerId> server,
@@ -77,11 +70,14 @@ const core_guilds::Server* ColumnView::shown_server() const {
 
 void ColumnView::refresh_rows() {
     const auto* server = shown_server();
-    std::vector<ui_kit::KeyedListModel::Row> rooms;
-    std::vector<ui_kit::KeyedListModel::Row> channels;
+    std::vector<ui_kit::KeyedListModel::Row> lines;
     std::unordered_map<std::string, ui_kit::KeyedListModel*> members;
+    nothing_new_ = false;
     if (server != nullptr) {
         const auto& state = guilds_->state();
+        lines.reserve(server->rooms.size() + server->channels.size() + 3);
+        lines.push_back(plain_line("rooms"));
+        if (server->rooms.empty()) lines.push_back(plain_line("no-rooms"));
         for (const auto& room : server->rooms) {
             auto [it, fresh] = members.try_emplace(room.id.text(), nullptr);
             if (!fresh) continue;  // a repeated room id is drawn once
@@ -93,14 +89,16 @@ void ColumnView::refresh_rows() {
                 it->second = new ui_kit::KeyedListModel(person_roles(), this);
             }
             it->second->set_rows(person_rows(room, state.snapshot));
-            rooms.push_back(room_row(*server, room, state, it->second));
+            lines.push_back(room_row(*server, room, state, it->second));
         }
-        for (const auto& channel : visible_channels(*server, channel_, only_lit_)) {
-            channels.push_back(channel_row(*channel, channel_));
-        }
+        lines.push_back(plain_line("channels"));
+        const auto channels = visible_channels(*server, channel_, only_lit_);
+        nothing_new_ = channels.empty() && !server->channels.empty();
+        if (server->channels.empty()) lines.push_back(plain_line("no-channels"));
+        if (nothing_new_) lines.push_back(plain_line("nothing-new"));
+        for (const auto* channel : channels) lines.push_back(channel_row(*channel, channel_));
     }
-    rooms_->set_rows(std::move(rooms));
-    channels_->set_rows(std::move(channels));
+    lines_->set_rows(std::move(lines));
     // The rooms no longer shown, after their rows (and delegates) are gone.
     for (auto& [id, model] : members_) model->deleteLater();
     members_ = std::move(members);
@@ -173,8 +171,7 @@ bool ColumnView::no_channels() const {
 }
 
 bool ColumnView::nothing_new() const {
-    const auto* server = shown_server();
-    return server != nullptr && !server->channels.empty() && channels_->count() == 0;
+    return nothing_new_;
 }
 
 }  // namespace feature_guilds

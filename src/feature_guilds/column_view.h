@@ -33,11 +33,8 @@ class ColumnView final : public framework::Entity {
     Q_PROPERTY(QString liveText READ live_text NOTIFY changed)
     Q_PROPERTY(QString inviteLabel READ invite_label NOTIFY changed)
     Q_PROPERTY(bool onlyLit READ only_lit NOTIFY changed)
-    Q_PROPERTY(bool noRooms READ no_rooms NOTIFY changed)
-    Q_PROPERTY(bool noChannels READ no_channels NOTIFY changed)
-    Q_PROPERTY(bool nothingNew READ nothing_new NOTIFY changed)
-    Q_PROPERTY(QAbstractItemModel* rooms READ rooms CONSTANT)
-    Q_PROPERTY(QAbstractItemModel* channels READ channels CONSTANT)
+    // Every line under the header, in order: the list draws only those in sight.
+    Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
 public:
     ColumnView(framework::Handle<core_guilds::Guilds> guilds, QObject* parent);
 
@@ -64,12 +61,10 @@ public:
     [[nodiscard]] bool no_rooms() const;
     [[nodiscard]] bool no_channels() const;
     [[nodiscard]] bool nothing_new() const;
-    [[nodiscard]] ui_kit::KeyedListModel* room_rows() const { return rooms_; }
-    [[nodiscard]] ui_kit::KeyedListModel* channel_rows() const { return channels_; }
+    [[nodiscard]] ui_kit::KeyedListModel* line_rows() const { return lines_; }
     // The people of one shown room; nullptr for a room not shown.
     [[nodiscard]] ui_kit::KeyedListModel* member_rows(const QString& room_id) const;
-    [[nodiscard]] QAbstractItemModel* rooms() const;
-    [[nodiscard]] QAbstractItemModel* channels() const;
+    [[nodiscard]] QAbstractItemModel* lines() const;
 
 private:
     [[nodiscard]] const core_guilds::Server* shown_server() const;
@@ -81,8 +76,8 @@ private:
     std::optional<core_guilds::ServerId> server_;
     std::optional<core_guilds::ChannelId> channel_;
     bool only_lit_ = false;
-    ui_kit::KeyedListModel* rooms_;
-    ui_kit::KeyedListModel* channels_;
+    ui_kit::KeyedListModel* lines_;
+    bool nothing_new_ = false;
     std::unordered_map<std::string, ui_kit::KeyedListModel*> members_;  // by room id
 };
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.Guilds
@@ -140,73 +141,224 @@ Rectangle {
             }
         }
 
-        // Follows the keys: a row focused below or above the fold is scrolled into view.
-        KitScrollPage {
-            id: flick
-            objectName: "column-page"
+        // Only the lines in sight are made, however many rooms and channels the server has. As a page of
+        // the kit it follows the keys: a line focused at the fold is scrolled whole into view (with a
+        // margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds the
+        // keys. Scrolled away from the line that holds them, the list takes the keys before that line is
+        // gone, and Tab then goes on from the first or last stop in sight.
+        ListView {
+            id: list
+            objectName: "column-scroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
-            contentHeight: scroll.implicitHeight
+            clip: true
+            topMargin: Kit.rem(0.75)
+            bottomMargin: Kit.rem(1)
+            spacing: Kit.rem(0.25)
+            // Enough for the line after the one a key reached, which is scrolled in with a margin.
+            cacheBuffer: Kit.rem(4)
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            currentIndex: -1
+            model: root.column.lines
+            Basic.ScrollBar.vertical: KitScrollBar { objectName: "column-scroll-bar" }
 
-            Column {
-                id: scroll
-                objectName: "column-scroll"
-                width: flick.width
-                topPadding: Kit.rem(0.75)
-                rightPadding: Kit.rem(0.5)
-                bottomPadding: Kit.rem(1)
-                leftPadding: Kit.rem(0.5)
-                spacing: Kit.rem(0.25)
-                readonly property real rowWidth: width - leftPadding - rightPadding
+            readonly property real margin: Kit.rem(1)
+            readonly property real firstY: originY - topMargin
+            readonly property real lastY: Math.max(firstY, originY + contentHeight + bottomMargin - height)
+            readonly property Item focused: Window.activeFocusItem
 
-                Item {
-                    width: scroll.rowWidth
-                    height: Kit.rem(1.75 + 0.375)
-                    SectionLabel {
-                        x: Kit.rem(0.5)
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: (Kit.rem(1.75) - height) / 2
-                        label: I18n.t("guilds.rooms", I18n.revision)
-                    }
+            function scrollTo(y) {
+                contentY = Math.max(firstY, Math.min(lastY, y))
+            }
+            function holds(item) {
+                for (let up = item; up !== null; up = up.parent) if (up === list.contentItem) return true
+                return false
+            }
+            function inSight(item) {
+                const box = item.mapToItem(list, 0, 0, item.width, item.height)
+                return item.visible && box.y + box.height > 0 && box.y < height
+            }
+            function reveal(item) {
+                if (!holds(item)) return
+                const box = item.mapToItem(list, 0, 0, item.width, item.height)
+                if (box.y + box.height + margin > height) scrollTo(contentY + box.y + box.height + margin - height)
+                else if (box.y - margin < 0) scrollTo(contentY + box.y - margin)
+            }
+            // The made lines in the list's order.
+            function madeLines() {
+                const lines = []
+                const children = list.contentItem.children
+                for (let i = 0; i < children.length; ++i) {
+                    const child = children[i]
+                    if (child.objectName === "column-line" && child.index >= 0) lines.push(child)
                 }
-                EmptyNote { objectName: "column-no-rooms"; visible: root.column.noRooms; key: "guilds.no_rooms" }
+                return lines.sort((a, b) => a.index - b.index)
+            }
+            // Tab walks the items in the order of their parent's children, and a line is made where it
+            // scrolls in, first or last: the made lines are put back in the list's order.
+            function restack() {
+                TabOrder.restack(madeLines())
+            }
+            function stopInSight(backwards) {
+                const lines = madeLines()
+                if (backwards) lines.reverse()
+                for (const line of lines) if (line.stop !== null && line.stop.visible && inSight(line.stop)) return line.stop
+                return null
+            }
+
+            // One line, made as it scrolls into sight: a section's heading, an empty section's note, a room
+            // block or a channel row, by the line's kind.
+            delegate: Item {
+                id: line
+                required property int index
+                required property string kind
+                required property string itemId
+                required property string elementId
+                required property string name
+                required property string summary
+                required property string label
+                required property bool isHere
+                required property QtObject members
+                required property bool selected
+                required property bool lit
+                required property string mark
+                required property string unreadText
+                // What Tab stops at in this line, if anything; the made line names it.
+                property Item stop: null
+
+                objectName: "column-line"
+                // The part the line shows: only that of its kind is made.
+                property Item made: null
+                height: made?.implicitHeight ?? 0
+                x: Kit.rem(0.5)
+                width: list.width - Kit.rem(1)
+                // The lint of Qt 6.4 takes Qt.callLater for a property that may not be a method.
+                Component.onCompleted: Qt.callLater(list.restack) // qmllint disable type
+
                 Repeater {
-                    model: root.column.rooms
-                    ColumnRoomBlock { column: root.column; width: scroll.rowWidth }
-                }
-                Item {
-                    width: scroll.rowWidth
-                    height: Kit.rem(1.75 + 0.375)
-                    SectionLabel {
-                        x: Kit.rem(0.5)
-                        anchors.verticalCenter: lit.verticalCenter
-                        label: I18n.t("guilds.channels", I18n.revision)
+                    model: line.kind === "room" ? 1 : 0
+                    ColumnRoomBlock {
+                        id: block
+                        Component.onCompleted: { line.made = block; line.stop = block.stop }
+                        width: line.width
+                        column: root.column
+                        roomId: line.itemId
+                        elementId: line.elementId
+                        name: line.name
+                        summary: line.summary
+                        label: line.label
+                        isHere: line.isHere
+                        members: line.members
                     }
-                    KitSwitch {
-                        id: lit
-                        objectName: "column-only-lit"
-                        anchors.right: parent.right
-                        anchors.rightMargin: Kit.rem(0.5)
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: (Kit.rem(1.75) - height) / 2
-                        checked: root.column.onlyLit
-                        text: I18n.t("guilds.only_lit", I18n.revision)
-                        font.pixelSize: Kit.rem(0.6875)
-                        onToggled: root.column.set_only_lit(checked)
-                        HoverToolTip {
-                            shown: lit.hovered
-                            text: I18n.t("guilds.only_lit_hint", I18n.revision)
+                }
+                Repeater {
+                    model: line.kind === "channel" ? 1 : 0
+                    ColumnChannelRow {
+                        id: channel
+                        Component.onCompleted: { line.made = channel; line.stop = channel }
+                        width: line.width
+                        column: root.column
+                        channelId: line.itemId
+                        elementId: line.elementId
+                        name: line.name
+                        selected: line.selected
+                        lit: line.lit
+                        mark: line.mark
+                        unreadText: line.unreadText
+                    }
+                }
+                Repeater {
+                    model: line.kind === "rooms" ? 1 : 0
+                    Item {
+                        id: roomsHeading
+                        Component.onCompleted: line.made = roomsHeading
+                        width: line.width
+                        implicitHeight: Kit.rem(1.75 + 0.375)
+                        SectionLabel {
+                            x: Kit.rem(0.5)
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: (Kit.rem(1.75) - height) / 2
+                            label: I18n.t("guilds.rooms", I18n.revision)
                         }
                     }
                 }
-                EmptyNote { objectName: "column-no-channels"; visible: root.column.noChannels; key: "guilds.no_channels" }
-                EmptyNote { objectName: "column-nothing-new"; visible: root.column.nothingNew; key: "guilds.nothing_new" }
                 Repeater {
-                    model: root.column.channels
-                    ColumnChannelRow { column: root.column; width: scroll.rowWidth }
+                    model: line.kind === "channels" ? 1 : 0
+                    Item {
+                        id: channelsHeading
+                        Component.onCompleted: { line.made = channelsHeading; line.stop = lit }
+                        width: line.width
+                        implicitHeight: Kit.rem(1.75 + 0.375)
+                        SectionLabel {
+                            x: Kit.rem(0.5)
+                            anchors.verticalCenter: lit.verticalCenter
+                            label: I18n.t("guilds.channels", I18n.revision)
+                        }
+                        KitSwitch {
+                            id: lit
+                            objectName: "column-only-lit"
+                            anchors.right: parent.right
+                            anchors.rightMargin: Kit.rem(0.5)
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: (Kit.rem(1.75) - height) / 2
+                            checked: root.column.onlyLit
+                            text: I18n.t("guilds.only_lit", I18n.revision)
+                            font.pixelSize: Kit.rem(0.6875)
+                            onToggled: root.column.set_only_lit(checked)
+                            HoverToolTip {
+                                shown: lit.hovered
+                                text: I18n.t("guilds.only_lit_hint", I18n.revision)
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: line.kind === "no-rooms" || line.kind === "no-channels" || line.kind === "nothing-new" ? 1 : 0
+                    EmptyNote {
+                        id: note
+                        Component.onCompleted: line.made = note
+                        objectName: line.elementId
+                        key: {
+                            switch (line.kind) {
+                            case "no-rooms": return "guilds.no_rooms"
+                            case "no-channels": return "guilds.no_channels"
+                            default: return "guilds.nothing_new"
+                            }
+                        }
+                    }
                 }
             }
+
+            onFocusedChanged: if (focused !== null && focused !== list) reveal(focused)
+            onContentYChanged: {
+                if (focused === null || focused === list || !holds(focused) || inSight(focused)) return
+                focused.focus = false
+                list.forceActiveFocus(Qt.OtherFocusReason)
+            }
+            Keys.onPressed: function(event) {
+                const line = Kit.rem(2.5)
+                const mine = list.focused === list
+                switch (event.key) {
+                case Qt.Key_PageDown: scrollTo(contentY + height - line); break
+                case Qt.Key_PageUp: scrollTo(contentY - height + line); break
+                case Qt.Key_Home: scrollTo(firstY); break
+                case Qt.Key_End: scrollTo(lastY); break
+                case Qt.Key_Down: if (!mine) return; scrollTo(contentY + line); break
+                case Qt.Key_Up: if (!mine) return; scrollTo(contentY - line); break
+                case Qt.Key_Tab:
+                case Qt.Key_Backtab: {
+                    const stop = mine ? stopInSight(event.key === Qt.Key_Backtab) : null
+                    if (stop === null) return
+                    stop.forceActiveFocus(Qt.TabFocusReason)
+                    break
+                }
+                default: return
+                }
+                event.accepted = true
+            }
+            TapHandler { onTapped: list.forceActiveFocus(Qt.MouseFocusReason) }
         }
     }
 }

@@ -16,10 +16,8 @@ class ColumnViewTest : public GuildsTest {
 protected:
     void make_column() {
         column = std::make_unique<ColumnView>(guilds.get(), nullptr);
-        rooms_tester = std::make_unique<QAbstractItemModelTester>(
-            column->rooms(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-        channels_tester = std::make_unique<QAbstractItemModelTester>(
-            column->channels(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        lines_tester = std::make_unique<QAbstractItemModelTester>(
+            column->lines(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     void open(const char* server, std::optional<const char*> channel = std::nullopt) {
         in_update([&] {
@@ -28,20 +26,34 @@ protected:
         });
     }
     void TearDown() override {
-        rooms_tester.reset();
-        channels_tester.reset();
+        lines_tester.reset();
         column.reset();
         GuildsTest::TearDown();
     }
-    QStringList channel_keys() const {
-        QStringList keys;
-        for (const auto& row : column->channel_rows()->rows()) keys.push_back(row.key);
-        return keys;
+    // The ids of the lines of `kind`, in their order.
+    QStringList ids_of(const char* kind) const {
+        QStringList ids;
+        const auto& lines = *column->line_rows();
+        for (int i = 0; i < lines.count(); ++i) {
+            if (lines.value(i, "kind") == kind) ids.push_back(lines.value(i, "itemId").toString());
+        }
+        return ids;
+    }
+    QStringList kinds() const {
+        QStringList out;
+        const auto& lines = *column->line_rows();
+        for (int i = 0; i < lines.count(); ++i) out.push_back(lines.value(i, "kind").toString());
+        return out;
+    }
+    QVariant room_role(const char* room, const QByteArray& role) const {
+        return role_of(*column->line_rows(), QStringLiteral("column-room-%1").arg(room), role);
+    }
+    QVariant channel_role(const char* channel, const QByteArray& role) const {
+        return role_of(*column->line_rows(), QStringLiteral("column-channel-%1").arg(channel), role);
     }
 
     std::unique_ptr<ColumnView> column;
-    std::unique_ptr<QAbstractItemModelTester> rooms_tester;
-    std::unique_ptr<QAbstractItemModelTester> channels_tester;
+    std::unique_ptr<QAbstractItemModelTester> lines_tester;
 };
 
 TEST_F(ColumnViewTest, StateFollowsTheSnapshotAndTheSelection) {
@@ -102,13 +114,15 @@ TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
     in_update([&] { guilds->set_room(core_guilds::JoinedRoom{ServerId("g"), core_guilds::RoomId("main")}); });
     make_column();
     open("g");
-    const auto& rooms = *column->room_rows();
-    EXPECT_EQ(role_of(rooms, "main", "summary").toString(), "you are here, 1 live");
-    EXPECT_TRUE(role_of(rooms, "main", "isHere").toBool());
-    EXPECT_EQ(role_of(rooms, "main", "label").toString(), "main: you are here, 1 live");
-    EXPECT_EQ(role_of(rooms, "empty", "summary").toString(), "empty");
-    EXPECT_EQ(role_of(rooms, "other", "summary").toString(), "2 here");
-    EXPECT_EQ(role_of(rooms, "main", "elementId").toString(), "column-room-main");
+    // The column's lines in the order they are drawn: the rooms under their heading, then the channels'.
+    EXPECT_EQ(kinds(), (QStringList{"rooms", "room", "room", "room", "channels", "no-channels"}));
+    EXPECT_EQ(ids_of("room"), (QStringList{"main", "empty", "other"}));
+    EXPECT_EQ(room_role("main", "summary").toString(), "you are here, 1 live");
+    EXPECT_TRUE(room_role("main", "isHere").toBool());
+    EXPECT_EQ(room_role("main", "label").toString(), "main: you are here, 1 live");
+    EXPECT_EQ(room_role("empty", "summary").toString(), "empty");
+    EXPECT_EQ(room_role("other", "summary").toString(), "2 here");
+    EXPECT_EQ(room_role("main", "elementId").toString(), "column-room-main");
 
     auto* members = column->member_rows("main");
     ASSERT_NE(members, nullptr);
@@ -124,11 +138,11 @@ TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
     EXPECT_EQ(column->member_rows("empty")->count(), 0);
 
     open("h");
-    EXPECT_FALSE(role_of(*column->room_rows(), "main", "isHere").toBool()) << "same room id, other server";
+    EXPECT_FALSE(room_role("main", "isHere").toBool()) << "same room id, other server";
     speak(core_i18n::Language::PtBr);
-    EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "vazia");
+    EXPECT_EQ(room_role("main", "summary").toString(), "vazia");
     show(people({server("h", "Other", {room("main", {member("carla")})})}));
-    EXPECT_EQ(role_of(*column->room_rows(), "main", "summary").toString(), "1 aqui");
+    EXPECT_EQ(room_role("main", "summary").toString(), "1 aqui");
 }
 
 // A room read from the servers may count any number of people: its block lists the first ones, and its
@@ -141,7 +155,7 @@ TEST_F(ColumnViewTest, ARoomBlockListsABoundedNumberOfItsPeople) {
     show(people({server("g", "Games", {crowded})}));
     make_column();
     open("g");
-    EXPECT_EQ(role_of(*column->room_rows(), "crowd", "summary").toString(), "20,000 here");
+    EXPECT_EQ(room_role("crowd", "summary").toString(), "20,000 here");
     const auto* members = column->member_rows("crowd");
     ASSERT_NE(members, nullptr);
     ASSERT_EQ(members->count(), static_cast<int>(kRoomPeopleShown));
@@ -156,25 +170,26 @@ TEST_F(ColumnViewTest, ChannelMarksAndTheOnlyLitSwitch) {
                 {channel("general"), channel("news", 10, 3), channel("clips", 10), channel("big", 1000)})}));
     make_column();
     open("g", "general");
-    const auto& rows = *column->channel_rows();
-    EXPECT_EQ(role_of(rows, "news", "mark").toString(), "mention");
-    EXPECT_EQ(role_of(rows, "clips", "mark").toString(), "unread");
-    EXPECT_EQ(role_of(rows, "clips", "unreadText").toString(), "10");
-    EXPECT_EQ(role_of(rows, "big", "unreadText").toString(), "1000");
-    EXPECT_EQ(role_of(rows, "general", "mark").toString(), "");
-    EXPECT_TRUE(role_of(rows, "general", "selected").toBool());
-    EXPECT_EQ(role_of(rows, "general", "elementId").toString(), "column-channel-general");
+    EXPECT_EQ(channel_role("news", "mark").toString(), "mention");
+    EXPECT_EQ(channel_role("clips", "mark").toString(), "unread");
+    EXPECT_EQ(channel_role("clips", "unreadText").toString(), "10");
+    EXPECT_EQ(channel_role("big", "unreadText").toString(), "1000");
+    EXPECT_EQ(channel_role("general", "mark").toString(), "");
+    EXPECT_TRUE(channel_role("general", "selected").toBool());
+    EXPECT_EQ(channel_role("general", "elementId").toString(), "column-channel-general");
 
     column->set_only_lit(true);
     ASSERT_TRUE(framework::run_until_idle());
-    EXPECT_EQ(channel_keys(), (QStringList{"general", "news", "clips", "big"})) << "the selected one stays";
+    EXPECT_EQ(ids_of("channel"), (QStringList{"general", "news", "clips", "big"}))
+        << "the selected one stays";
     open("g");
-    EXPECT_EQ(channel_keys(), (QStringList{"news", "clips", "big"}));
+    EXPECT_EQ(ids_of("channel"), (QStringList{"news", "clips", "big"}));
     show(people({server("g", "Games", {}, {channel("general"), channel("news"), channel("clips", 1)})}));
-    EXPECT_EQ(channel_keys(), (QStringList{"clips"}));
+    EXPECT_EQ(ids_of("channel"), (QStringList{"clips"}));
     EXPECT_FALSE(column->nothing_new());
     show(people({server("g", "Games", {}, {channel("general")})}));
     EXPECT_TRUE(column->nothing_new());
+    EXPECT_EQ(kinds(), (QStringList{"rooms", "no-rooms", "channels", "nothing-new"}));
     open("g", "general");
     EXPECT_FALSE(column->nothing_new()) << "the open channel is listed";
     EXPECT_TRUE(column->only_lit()) << "the switch belongs to the view";
@@ -183,6 +198,7 @@ TEST_F(ColumnViewTest, ChannelMarksAndTheOnlyLitSwitch) {
     EXPECT_TRUE(column->no_rooms());
     EXPECT_TRUE(column->no_channels());
     EXPECT_FALSE(column->nothing_new());
+    EXPECT_EQ(kinds(), (QStringList{"rooms", "no-rooms", "channels", "no-channels"}));
 }
 
 TEST_F(ColumnViewTest, SelectionRedrawsOnlyOnARealChange) {

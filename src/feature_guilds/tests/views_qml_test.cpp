@@ -284,7 +284,7 @@ TEST_F(ViewsQmlTest, EachRowTheKeysReachIsDrawnWholeInAShortColumn) {
     ColumnView column(guilds.get(), nullptr);
     in_update([&] { column.set_selection(core_guilds::ServerId("g"), core_guilds::ChannelId("general")); });
     load("GuildColumn", "column", &column, {240, 480});
-    auto* page = find("column-page");
+    auto* page = find("column-scroll");
     ASSERT_NE(page, nullptr);
     ASSERT_GT(page->property("contentHeight").toDouble(), page->height()) << "the rows overflow";
     const QRectF shown = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
