@@ -39,6 +39,7 @@ Basic.AbstractButton {
         spacing: Kit.rem(0.5)
         KitIcon { path: "icons/hash.svg"; size: Kit.rem(0.9375); color: Tokens.colors.textMuted }
         Text {
+            objectName: row.elementId + "-name"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             text: row.name

@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -308,6 +309,64 @@ TEST_F(ViewsQmlTest, EachRowTheKeysReachIsDrawnWholeInAShortColumn) {
     }
     for (const char* name : names)
         EXPECT_TRUE(reached.contains(std::string("column-channel-") + name)) << name;
+}
+
+// The lines of the column that exist, room blocks and channel rows, below `item`.
+int rows_made(const QQuickItem* item) {
+    const QString name = item->objectName();
+    int made = (name.startsWith(QLatin1String("column-room-")) ||
+                name.startsWith(QLatin1String("column-channel-"))) &&
+                       !name.endsWith(QLatin1String("-name")) && !name.endsWith(QLatin1String("-summary"))
+                   ? 1
+                   : 0;
+    for (const auto* child : item->childItems()) made += rows_made(child);
+    return made;
+}
+
+// A server of 500 rooms and 500 channels in a column 480 px high: scrolled from its top to its end, the
+// column never holds more rows than a screenful and a margin, and the rows at its top, middle and end read
+// their own names.
+TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
+    // 480 px hold 15 channel rows of 2 rem; as many again in the margin.
+    constexpr int kMostRows = 30;
+    std::vector<Room> rooms;
+    std::vector<Channel> channels;
+    for (int i = 0; i < 500; ++i) {
+        rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
+        channels.emplace_back("canal-" + std::to_string(i), "");
+    }
+    show(people({server("g", "Games", std::move(rooms), std::move(channels))}));
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+    load("GuildColumn", "column", &column, {240, 480});
+    auto* list = find("column-scroll");
+    ASSERT_NE(list, nullptr);
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    // The name the row of `id` draws, with the row in sight; empty when it is not.
+    const auto drawn_name = [&](const std::string& id) {
+        auto* name = find((id + "-name").c_str());
+        if (name == nullptr || !name->isVisible()) return QString();
+        const QRectF box = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+        return shown.contains(box) ? name->property("text").toString() : QString();
+    };
+    EXPECT_EQ(drawn_name("column-room-r0"), "Sala 0");
+    // What each row read on the way down drew, whenever it was in sight.
+    std::map<std::string, std::set<QString>> read;
+    int steps = 0;
+    for (; steps < 1000 && !list->property("atYEnd").toBool(); ++steps) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
+        qml.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_LE(rows_made(qml.root()), kMostRows) << "after " << steps + 1 << " half screens";
+        for (const char* id : {"column-room-r250", "column-channel-canal-0", "column-channel-canal-250"}) {
+            if (const QString name = drawn_name(id); !name.isEmpty()) read[id].insert(name);
+        }
+    }
+    EXPECT_GT(steps, 40) << "the column is taller than 20 screens";
+    EXPECT_EQ(read, (std::map<std::string, std::set<QString>>{{"column-room-r250", {"Sala 250"}},
+                                                              {"column-channel-canal-0", {"canal-0"}},
+                                                              {"column-channel-canal-250", {"canal-250"}}}));
+    EXPECT_EQ(drawn_name("column-channel-canal-499"), "canal-499");
 }
 
 // The signed-out block stands in the middle of the page's content, at two widths and in both languages.
