@@ -56,21 +56,20 @@ Rectangle {
                 FocusRings { visible: header.visualFocus; radius: parent.radius }
             }
             RowLayout {
-                id: headerRow
                 anchors.fill: parent
                 anchors.leftMargin: Kit.rem(0.625)
                 anchors.rightMargin: Kit.rem(0.625)
                 spacing: Kit.rem(0.5)
                 KitIcon {
-                    id: roomIcon
                     path: "icons/volume-2.svg"; size: Kit.rem(0.9375); color: Tokens.colors.textSecondary
                 }
-                // The name keeps its whole width while the row has it: the summary gives way first.
+                // The summary is drawn whole; the name takes the rest of the row, all of it, and is cut with an
+                // ellipsis only where the rest is too short for it.
                 Text {
                     objectName: block.elementId + "-name"
                     Layout.fillWidth: true
-                    Layout.minimumWidth: Math.max(0, Math.min(Math.ceil(implicitWidth),
-                                                              headerRow.width - roomIcon.width - 2 * headerRow.spacing))
+                    Layout.minimumWidth: 0
+                    Layout.preferredWidth: Math.ceil(implicitWidth)
                     text: block.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -82,13 +81,10 @@ Rectangle {
                 }
                 Text {
                     objectName: block.elementId + "-summary"
-                    // A layout holds an item that does not fill at its width: this one may shrink.
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 0
-                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    Layout.minimumWidth: Math.ceil(implicitWidth)
+                    Layout.preferredWidth: Math.ceil(implicitWidth)
                     text: block.summary
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.6875)

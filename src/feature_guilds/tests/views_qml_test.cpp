@@ -413,9 +413,11 @@ constexpr const char* kWindow = R"(
     }
 )";
 
-// The room the person is in keeps its whole name beside the longer summary ("você está aqui, 3 ao vivo"),
-// which gives way first, in a window of 1280 px as the program opens it.
-TEST_F(ViewsQmlTest, TheJoinedRoomsNameIsDrawnWholeBesideItsSummary) {
+// Every room block of the example's first server, the person in its first room beside two who stream, in
+// windows of 1280 and 800 px (the column has its own width in both) and in both languages: the summary is
+// drawn whole ("você está aqui, 2 ao vivo"), and the name takes all the rest of the header, cut with an
+// ellipsis only where that is too short for it, as the joined room's is.
+TEST_F(ViewsQmlTest, ARoomsSummaryIsDrawnWholeAndItsNameTakesTheRest) {
     auto example = core_guilds::build_example_data();
     auto snapshot = example->snapshot();
     ASSERT_TRUE(snapshot.has_value());
@@ -423,8 +425,9 @@ TEST_F(ViewsQmlTest, TheJoinedRoomsNameIsDrawnWholeBesideItsSummary) {
     ASSERT_FALSE(server.rooms.empty());
     auto& joined = server.rooms.front();
     joined.people.push_back({*snapshot->me, true, false});
-    const std::string block = "column-room-" + joined.id.text();
-    const QString room_name = QString::fromStdString(joined.name);
+    const std::string joined_block = "column-room-" + joined.id.text();
+    std::vector<std::string> blocks;
+    for (const auto& room : server.rooms) blocks.push_back("column-room-" + room.id.text());
     const auto server_id = server.id;
     const auto room_id = joined.id;
     show(std::move(*snapshot));
@@ -441,24 +444,47 @@ TEST_F(ViewsQmlTest, TheJoinedRoomsNameIsDrawnWholeBesideItsSummary) {
                             {"home", QVariant::fromValue<QObject*>(&home)}};
     ASSERT_TRUE(qml.load_source(QString::fromLatin1(kWindow), views, {1280, 760}))
         << qml.errors().toStdString();
-    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
-        SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
-        speak(language);
-        qml.settle();
-        auto* name = find((block + "-name").c_str());
-        auto* summary = find((block + "-summary").c_str());
-        ASSERT_NE(name, nullptr);
-        ASSERT_NE(summary, nullptr);
-        EXPECT_EQ(name->property("text").toString(), room_name);
-        EXPECT_FALSE(name->property("truncated").toBool())
-            << "drawn " << name->width() << " of " << name->implicitWidth() << " px";
-        EXPECT_TRUE(summary->property("text").toString().startsWith(ui_kit::i18n::t("guilds.you_are_here")));
-        EXPECT_GT(summary->width(), 0) << "the summary still shows beside it";
-        const qreal name_right = name->mapToScene(QPointF(name->width(), 0)).x();
-        EXPECT_LE(name_right, summary->mapToScene(QPointF(0, 0)).x());
-        const auto* header = find(block.c_str());
-        EXPECT_LE(summary->mapToScene(QPointF(summary->width(), 0)).x(),
-                  header->mapToScene(QPointF(header->width(), 0)).x());
+    const auto right_of = [](const QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width(), 0)).x();
+    };
+    const auto left_of = [](const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    for (const int width : {1280, 800}) {
+        qml.root()->setWidth(width);
+        for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+            SCOPED_TRACE(std::string(core_i18n::Language(language).tag()) + " at " + std::to_string(width));
+            speak(language);
+            qml.polish();
+            qml.settle();
+            int drawn = 0;
+            for (const auto& block : blocks) {
+                SCOPED_TRACE(block);
+                auto* name = find((block + "-name").c_str());
+                auto* summary = find((block + "-summary").c_str());
+                if (name == nullptr || summary == nullptr) continue;  // below the fold
+                ++drawn;
+                const auto wanted =
+                    role_of(*column.line_rows(), QString::fromStdString(block), "summary").toString();
+                EXPECT_EQ(summary->property("text").toString(), wanted);
+                EXPECT_FALSE(summary->property("truncated").toBool());
+                EXPECT_GE(summary->width() + 0.5, summary->implicitWidth()) << "the summary is cut";
+                const auto* header = find(block.c_str());
+                EXPECT_LE(right_of(summary), right_of(header) - 8) << "the summary runs past its header";
+                // The name reaches the gap before the summary: it is never given less than the row's rest.
+                EXPECT_NEAR(right_of(name) + 8, left_of(summary), 1.0)
+                    << "the name is narrower than its room";
+                if (block == joined_block) {
+                    EXPECT_TRUE(wanted.startsWith(ui_kit::i18n::t("guilds.you_are_here") + ", "))
+                        << wanted.toStdString();
+                    EXPECT_TRUE(name->property("truncated").toBool())
+                        << "the joined room's name is drawn " << name->width() << " of "
+                        << name->implicitWidth() << " px beside its summary";
+                } else {
+                    EXPECT_EQ(name->property("truncated").toBool(),
+                              name->implicitWidth() > name->width() + 0.5);
+                }
+            }
+            EXPECT_GE(drawn, 2);
+        }
     }
 }
 
