@@ -1,6 +1,6 @@
 // The storefront world for runs by hand: serves until interrupted. Start the program with the two lines
 // it prints in its environment; signing in asks nothing and comes straight back.
-// `--members N` gives every server N members, for a large server.
+// `--members N` gives every server N members and `--channels N` N channels, for a large server.
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -17,11 +17,16 @@ int main(int argc, char** argv) {
         const char* text = i + 1 < argc ? argv[i + 1] : "";
         const char* end = text + std::strlen(text);
         const auto [stop, error] = std::from_chars(text, end, count);
-        if (arg != "--members" || error != std::errc() || stop != end || text == end) {
-            std::cerr << "usage: loopback-world [--members N]\n";
+        if ((arg != "--members" && arg != "--channels") || error != std::errc() || stop != end ||
+            text == end) {
+            std::cerr << "usage: loopback-world [--members N] [--channels N]\n";
             return 2;
         }
-        loopback_world::fill_members(data, count);
+        if (arg == "--members") {
+            loopback_world::fill_members(data, count);
+        } else {
+            loopback_world::fill_channels(data, count);
+        }
         ++i;
     }
     sigset_t stop_signals;

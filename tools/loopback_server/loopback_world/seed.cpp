@@ -105,6 +105,19 @@ void fill_members(Data& data, std::size_t count) {
     }
 }
 
+void fill_channels(Data& data, std::size_t count) {
+    for (Guild& guild : data.guilds) {
+        for (std::size_t i = guild.channels.size() + 1; guild.channels.size() < count; ++i) {
+            const std::string n = std::to_string(i);
+            const bool voice = i % 2 == 0;
+            guild.channels.push_back({.id = (voice ? "gen-voice-" : "gen-text-") + n,
+                                      .kind = voice ? "VOICE" : "TEXT",
+                                      .name = voice ? "Sala " + n : "canal-" + n,
+                                      .position = static_cast<std::int64_t>(i)});
+        }
+    }
+}
+
 Data seed() {
     Data data;
     data.guilds = {book_club(), rpg(), quiet()};

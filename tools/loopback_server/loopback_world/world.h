@@ -100,6 +100,9 @@ Data seed();
 // Fills every server of `data` with generated members ("gen-1", "Member 1", ...) after its own, until it
 // lists `count`; a server listing as many already keeps its own. For a large server by hand.
 void fill_members(Data& data, std::size_t count);
+// Fills every server of `data` with generated channels after its own until it lists `count`, text and voice
+// by turns ("gen-text-1" named "canal-1", "gen-voice-2" named "Sala 2", ...), none with anyone in it.
+void fill_channels(Data& data, std::size_t count);
 
 class World {
 public:
