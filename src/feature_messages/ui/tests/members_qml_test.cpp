@@ -75,13 +75,10 @@ protected:
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, mode)));
         settle();
     }
-    // A screenful of the shortest rows, and the view's margin above and below it.
-    [[nodiscard]] std::size_t row_bound() const {
-        qreal row = list->height();
-        for (QQuickItem* made : made_rows()) row = std::min(row, made->height());
-        return static_cast<std::size_t>((list->height() + 2 * list->property("cacheBuffer").toReal()) / row) +
-               4;
-    }
+    // The most rows the panel may hold: the page's window is 720 px high, a member's row 1.75 rem (28 px),
+    // so a screenful is at most 26 rows; a screenful again above and below it for the view's margin. The
+    // test's own number, so a view that makes more however it is set holds more than this.
+    [[nodiscard]] static std::size_t row_bound() { return 3 * (720 / 28 + 1); }
     // The members from the one `names` starts with, as many as it holds; none when it starts elsewhere.
     static std::vector<std::string> run_from_first(const std::vector<std::string>& names) {
         if (names.empty() || !names.front().starts_with("Member ")) return {};
