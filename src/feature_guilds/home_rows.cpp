@@ -58,6 +58,7 @@ std::vector<ui_kit::KeyedListModel::Row> room_cards(const core_guilds::GuildsSta
     std::vector<ui_kit::KeyedListModel::Row> cards;
     for (const auto& server : state.snapshot.servers) {
         for (const auto& room : server.rooms) {
+            if (cards.size() == kHomeRoomCardsShown) return cards;
             if (!room.people.empty()) cards.push_back(card_row(server, room, state));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace feature_guilds {
 QList<QByteArray> room_card_roles();
 QList<QByteArray> activity_roles();
 
-// Every room with at least one member, server by server, in order.
+// Every room with at least one member, server by server, in order, up to `kHomeRoomCardsShown`: the page
+// makes every card at once, and a server may have any number of rooms with people.
+inline constexpr std::size_t kHomeRoomCardsShown = 24;
 std::vector<ui_kit::KeyedListModel::Row> room_cards(const core_guilds::GuildsState& state);
 
 struct ActivityRow {

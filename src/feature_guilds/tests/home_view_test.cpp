@@ -203,6 +203,21 @@ TEST_F(HomeViewTest, RoomsBodyAndStreamNow) {
     }
 }
 
+// A server may have any number of rooms with people: the page shows the first ones, in order.
+TEST_F(HomeViewTest, CardsOfABoundedNumberOfRooms) {
+    std::vector<Room> rooms;
+    for (int i = 0; i < 100; ++i) {
+        rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
+        rooms.back().people = {member("bruno")};
+    }
+    show(people({server("g", "Games", std::move(rooms))}));
+    make_home();
+    const auto& cards = home->room_cards()->rows();
+    ASSERT_EQ(cards.size(), kHomeRoomCardsShown);
+    EXPECT_EQ(cards.front().key, "g-r0");
+    EXPECT_EQ(cards.back().key, QString::fromStdString("g-r" + std::to_string(kHomeRoomCardsShown - 1)));
+}
+
 TEST_F(HomeViewTest, CardsOfRoomsWithPeople) {
     show(people(
         {server("g", "Games",
