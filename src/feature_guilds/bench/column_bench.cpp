@@ -7,11 +7,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -19,17 +16,13 @@
 
 #include "core_guilds/guilds.h"
 #include "feature_guilds/column_view.h"
+#include "feature_guilds/tests/rows_made.h"
 #include "framework/main_thread.h"
 #include "framework/update.h"
-#include "perf/memory.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
-#include "ui_kit/design_tokens.h"
-#include "ui_kit/embedded_fonts.h"
 #include "ui_kit/i18n/translations.h"
-#include "ui_kit/kit_theme.h"
-#include "ui_kit/tests/theme_fixture.h"
-#include "ui_kit/theme.h"
+#include "ui_kit/tests/bench_window.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_GuildsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavix_MascotPlugin)
@@ -67,31 +60,13 @@ core_guilds::Snapshot large_server() {
     return snapshot;
 }
 
-double resident_mib() {
-    const auto sample = perf::memory_sample();
-    return sample ? static_cast<double>(sample->resident_bytes) / (1024.0 * 1024.0) : 0.0;
-}
-
-void install_theme() {
-    static const bool installed = [] {
-        ui_kit::i18n::install(ui_kit::i18n::Language::PtBr);
-        ui_kit::KitTheme::init(std::make_unique<ui_kit::testing::FakeSystemAppearance>(false));
-        const bool ready = ui_kit::register_embedded_fonts().has_value() &&
-                           ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
-        // As the Shell does at start: the kit's family is otherwise the generic one.
-        ui_kit::theme::set_appearance(ui_kit::tokens::Appearance::Light);
-        return ready;
-    }();
-    (void)installed;
-}
-
-int rows_below(const QQuickItem* item);
+using ui_kit::testing::resident_mib;
 
 // The column over the world, showing the small server, drawn offscreen.
 class Column {
 public:
     Column() {
-        install_theme();
+        ui_kit::testing::install_bench_theme(ui_kit::i18n::Language::PtBr);
         guilds_.apply(core_guilds::SourceEvent::Snapshot{large_server()});
         view_ = std::make_unique<feature_guilds::ColumnView>(framework::Handle<core_guilds::Guilds>(&guilds_),
                                                              nullptr);
@@ -101,7 +76,7 @@ public:
             fixture_.load_source(QStringLiteral("import Tavix.Guilds\nGuildColumn {}"),
                                  {{"column", QVariant::fromValue<QObject*>(view_.get())}}, {240, 800}, false);
         if (loaded_) {
-            QObject::connect(fixture_.window(), &QQuickWindow::frameSwapped, [this] { ++frames_; });
+            frames_ = std::make_unique<ui_kit::testing::FrameWaiter>(fixture_.window());
             draw();
         }
     }
@@ -112,41 +87,21 @@ public:
     void show(const char* server) {
         framework::update([&] { view_->set_selection(core_guilds::ServerId(server), std::nullopt); });
     }
-    // Runs what is due and waits for the window's next frame, as the program would; the lines gone from
-    // sight are deleted, as the program's event loop deletes them.
+    // Runs what is due and waits for the window's next frame, as the program would.
     void draw() {
         framework::run_until_idle(1000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const int before = frames_;
-        fixture_.window()->update();
-        QTimer wake;  // for the deadline, should no frame come
-        wake.start(100);
-        const QDeadlineTimer deadline(std::chrono::seconds(10));
-        while (frames_ == before && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        frames_->next_frame();
     }
     // The room headers and channel rows that exist.
-    [[nodiscard]] int rows_made() const { return rows_below(fixture_.root()); }
+    [[nodiscard]] int rows_made() const { return feature_guilds::testing::rows_made(fixture_.root()); }
 
 private:
     core_guilds::Guilds guilds_;
     std::unique_ptr<feature_guilds::ColumnView> view_;
     test_support::QmlFixture fixture_;
     bool loaded_ = false;
-    int frames_ = 0;
+    std::unique_ptr<ui_kit::testing::FrameWaiter> frames_;
 };
-
-int rows_below(const QQuickItem* item) {
-    const QString name = item->objectName();
-    int made = (name.startsWith(QLatin1String("column-room-")) ||
-                name.startsWith(QLatin1String("column-channel-"))) &&
-                       !name.endsWith(QLatin1String("-name")) && !name.endsWith(QLatin1String("-summary"))
-                   ? 1
-                   : 0;
-    for (const auto* child : item->childItems()) made += rows_below(child);
-    return made;
-}
 
 Column* column(benchmark::State& state) {
     static Column* made = new Column();
@@ -207,11 +162,5 @@ BENCHMARK(ColumnScrollLargeServer)->MeasureProcessCPUTime()->UseRealTime()->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ui_kit::testing::run_benchmarks_offscreen(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "feature_guilds/home_view.h"
 #include "feature_guilds/rail_view.h"
 #include "feature_guilds/tests/guilds_fixture.h"
+#include "feature_guilds/tests/rows_made.h"
 #include "feature_guilds/tests/threads_source.h"
 #include "framework/executor.h"
 #include "test_support/item_search.h"
@@ -309,18 +310,6 @@ TEST_F(ViewsQmlTest, EachRowTheKeysReachIsDrawnWholeInAShortColumn) {
     }
     for (const char* name : names)
         EXPECT_TRUE(reached.contains(std::string("column-channel-") + name)) << name;
-}
-
-// The lines of the column that exist, room blocks and channel rows, below `item`.
-int rows_made(const QQuickItem* item) {
-    const QString name = item->objectName();
-    int made = (name.startsWith(QLatin1String("column-room-")) ||
-                name.startsWith(QLatin1String("column-channel-"))) &&
-                       !name.endsWith(QLatin1String("-name")) && !name.endsWith(QLatin1String("-summary"))
-                   ? 1
-                   : 0;
-    for (const auto* child : item->childItems()) made += rows_made(child);
-    return made;
 }
 
 // A server of 500 rooms and 500 channels in a column 480 px high: scrolled from its top to its end, the

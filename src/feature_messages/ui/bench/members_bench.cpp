@@ -6,12 +6,8 @@
 // own.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -22,12 +18,9 @@
 #include "feature_messages/tests/view_fixture.h"
 #include "framework/main_thread.h"
 #include "framework/update.h"
-#include "perf/memory.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
-#include "ui_kit/embedded_fonts.h"
-#include "ui_kit/tests/theme_fixture.h"
-#include "ui_kit/theme.h"
+#include "ui_kit/tests/bench_window.h"
 
 namespace {
 
@@ -64,30 +57,13 @@ core_guilds::Snapshot example_snapshot() {
     return *core_guilds::build_example_data()->snapshot();
 }
 
-double resident_mib() {
-    const auto sample = perf::memory_sample();
-    return sample ? static_cast<double>(sample->resident_bytes) / (1024.0 * 1024.0) : 0.0;
-}
-
-void install_theme() {
-    static const bool installed = [] {
-        ui_kit::i18n::install(ui_kit::i18n::Language::EnUs);
-        ui_kit::KitTheme::init(std::make_unique<ui_kit::testing::FakeSystemAppearance>(false));
-        const bool ready = ui_kit::register_embedded_fonts().has_value() &&
-                           ui_kit::theme::install(ui_kit::read_embedded_design_tokens());
-        // As the Shell does at start: until then the kit's family is the generic one, whose first match
-        // here is the colour emoji font, and every text would be drawn through it.
-        ui_kit::theme::set_appearance(ui_kit::tokens::Appearance::Light);
-        return ready;
-    }();
-    (void)installed;
-}
+using ui_kit::testing::resident_mib;
 
 // The messages page over a view of `snapshot` with the first server's channel open, drawn offscreen.
 class Page {
 public:
     explicit Page(core_guilds::Snapshot snapshot) {
-        install_theme();
+        ui_kit::testing::install_bench_theme(ui_kit::i18n::Language::EnUs);
         guilds_.apply(core_guilds::SourceEvent::Snapshot{std::move(snapshot)});
         view_ = std::make_unique<MessagesView>(
             framework::Handle<core_guilds::Guilds>(&guilds_), source_, nullptr,
@@ -102,7 +78,7 @@ public:
                                         {"guilds", QVariant::fromValue<QObject*>(&guilds_)}},
                                        {1100, 720}, false);
         if (loaded_) {
-            QObject::connect(fixture_.window(), &QQuickWindow::frameSwapped, [this] { ++frames_; });
+            frames_ = std::make_unique<ui_kit::testing::FrameWaiter>(fixture_.window());
             draw();
         }
     }
@@ -116,14 +92,7 @@ public:
     // program would.
     void draw() {
         framework::run_until_idle(1000);
-        const int before = frames_;
-        fixture_.window()->update();
-        QTimer wake;  // for the deadline, should no frame come
-        wake.start(100);
-        const QDeadlineTimer deadline(std::chrono::seconds(10));
-        while (frames_ == before && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        frames_->next_frame();
     }
     // A frame that draws all of the window: the page's opacity, which every pixel reads, moved a hair.
     void draw_whole() {
@@ -140,7 +109,7 @@ private:
     std::unique_ptr<MessagesView> view_;
     test_support::QmlFixture fixture_;
     bool loaded_ = false;
-    int frames_ = 0;
+    std::unique_ptr<ui_kit::testing::FrameWaiter> frames_;
 };
 
 Page* large_page(benchmark::State& state) {
@@ -253,11 +222,5 @@ BENCHMARK_CAPTURE(MembersStart, two_large_servers, &two_large_servers)->Unit(ben
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ui_kit::testing::run_benchmarks_offscreen(argc, argv);
 }
