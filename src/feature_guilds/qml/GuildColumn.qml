@@ -331,7 +331,29 @@ Rectangle {
                 }
             }
 
-            onFocusedChanged: if (focused !== null && focused !== list) reveal(focused)
+            // Tab comes in from outside at the first line made (Shift+Tab at the last), wherever the list
+            // stands: on to the list's first stop, or its last, as if every line were made.
+            function enter(backwards) {
+                if (backwards) positionViewAtEnd()
+                else positionViewAtBeginning()
+                const lines = madeLines()
+                if (backwards) lines.reverse()
+                const line = lines.find(made => made.stop !== null)
+                if (line !== undefined) line.stop.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+            }
+            // Whether the list or one of its lines held the keys before they moved.
+            property bool held: false
+            onFocusedChanged: {
+                const inside = focused !== null && (focused === list || holds(focused))
+                const entered = inside && !held && focused !== list
+                held = inside
+                if (entered && (focused.focusReason === Qt.TabFocusReason || focused.focusReason === Qt.BacktabFocusReason)) {
+                    // Once the window's keys have settled where Tab put them.
+                    Qt.callLater(enter, focused.focusReason === Qt.BacktabFocusReason) // qmllint disable type
+                    return
+                }
+                if (focused !== null && focused !== list) reveal(focused)
+            }
             onContentYChanged: {
                 if (focused === null || focused === list || !holds(focused) || inSight(focused)) return
                 focused.focus = false

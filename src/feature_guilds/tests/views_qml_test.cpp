@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "core_guilds/example_data.h"
 #include "feature_guilds/column_view.h"
@@ -356,6 +357,24 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
                                                               {"column-channel-canal-0", {"canal-0"}},
                                                               {"column-channel-canal-250", {"canal-250"}}}));
     EXPECT_EQ(drawn_name("column-channel-canal-499"), "canal-499");
+
+    // Tab comes in from outside at a line made near the end: the keys go on to the first room, as if every
+    // row were made, and Shift+Tab to the last channel, each scrolled into sight.
+    const auto focused_name = [&] {
+        const QQuickItem* focused = qml.window()->activeFocusItem();
+        return focused != nullptr ? focused->objectName().toStdString() : std::string();
+    };
+    for (const auto& [reason, first_stop, name] :
+         {std::tuple{Qt::TabFocusReason, "column-room-r0", "Sala 0"},
+          std::tuple{Qt::BacktabFocusReason, "column-channel-canal-499", "canal-499"}}) {
+        qml.root()->forceActiveFocus();
+        find("column-channel-canal-498")->forceActiveFocus(reason);
+        qml.settle();
+        EXPECT_EQ(focused_name(), first_stop);
+        EXPECT_EQ(drawn_name(first_stop), name);
+        QTest::keyClick(qml.window(), reason == Qt::TabFocusReason ? Qt::Key_End : Qt::Key_Home);
+        qml.settle();
+    }
 }
 
 // The signed-out block stands in the middle of the page's content, at two widths and in both languages.
