@@ -141,8 +141,8 @@ Rectangle {
             }
         }
 
-        // Only the lines in sight are made, however many rooms and channels the server has. As a page of
-        // the kit it follows the keys: a line focused at the fold is scrolled whole into view (with a
+        // Only the lines in sight are made, however many rooms and channels the server has. As the kit's
+        // scrolling page does, it follows the keys: a line focused at the fold is scrolled whole into view (with a
         // margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds the
         // keys. Scrolled away from the line that holds them, the list takes the keys before that line is
         // gone, and Tab then goes on from the first or last stop in sight.
