@@ -375,6 +375,19 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
         QTest::keyClick(qml.window(), reason == Qt::TabFocusReason ? Qt::Key_End : Qt::Key_Home);
         qml.settle();
     }
+
+    // Shift+Tab up from the last channel reaches each channel above it in turn, the lines made as they come
+    // in from above among them.
+    qml.root()->forceActiveFocus();
+    find("column-room-r1")->forceActiveFocus(Qt::BacktabFocusReason);
+    qml.settle();
+    ASSERT_EQ(focused_name(), "column-channel-canal-499");
+    for (int i = 498; i >= 440; --i) {
+        QTest::keyClick(qml.window(), Qt::Key_Backtab);
+        qml.settle();
+        ASSERT_EQ(focused_name(), "column-channel-canal-" + std::to_string(i));
+        EXPECT_EQ(drawn_name(focused_name()), QString::fromStdString("canal-" + std::to_string(i)));
+    }
 }
 
 // The signed-out block stands in the middle of the page's content, at two widths and in both languages.
