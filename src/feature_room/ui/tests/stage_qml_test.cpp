@@ -168,6 +168,50 @@ TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
     EXPECT_FALSE(find("countdown")->isVisible());
 }
 
+// The column of the number and the buttons is as wide as the two buttons side by side: in either
+// language, on the stage of a 1152 px window, the go-live button and "Cancel" lie side by side within
+// the stage, and the ring of the focused "Cancel" is drawn whole, right of the button and left of the
+// stage's edge.
+TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBothLanguages) {
+    enter({member("me"), member("ana")});
+    show_stage({856, 700});
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        SCOPED_TRACE(language == core_i18n::Language::PtBr ? "pt-BR" : "en-US");
+        in_update([&] { ui_kit::i18n::translations().set_language(language); });
+        counting();
+        QQuickItem* now = find("countdown-now");
+        QQuickItem* cancel = find("countdown-cancel");
+        ASSERT_NE(now, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        cancel->forceActiveFocus(Qt::TabFocusReason);
+        qml.polish();
+        qml.settle();
+        const QImage shot = qml.grab();
+        const auto box = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF go = box(now);
+        const QRectF stop = box(cancel);
+        const QRectF stage = box(find("countdown"));
+        EXPECT_LE(go.right(), stop.left()) << "side by side";
+        EXPECT_GE(go.left(), stage.left());
+        EXPECT_LE(stop.right() + 3, stage.right()) << "the ring's room, right of the button";
+        // The ring's right side, drawn 1 to 3 px right of the button, on the countdown's backdrop.
+        const int middle = qRound(stop.center().y());
+        const QPoint backdrop(qRound(stop.right()) + 12, middle);
+        ASSERT_TRUE(shot.rect().contains(backdrop));
+        bool ringed = false;
+        for (int dx = 1; dx <= 3; ++dx) {
+            const QPoint at(qFloor(stop.right()) + dx, middle);
+            ringed = ringed || (shot.rect().contains(at) && shot.pixel(at) != shot.pixel(backdrop));
+        }
+        EXPECT_TRUE(ringed) << "no ring right of the cancel button";
+        screenshot(language == core_i18n::Language::PtBr ? "countdown-pt" : "countdown-en");
+        in_update([&] { transmit->stop(); });
+        qml.settle();
+    }
+}
+
 TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
     show_stage();
     EXPECT_FALSE(find("stage-header")->isVisible());
