@@ -83,6 +83,40 @@ TEST_F(SheetTest, TypingFiltersTheWindowsAndHidesTheDisplays) {
     EXPECT_EQ(dialogs().count(), 0);
 }
 
+// The sheet keeps its height while a search is typed, letter by letter, down to no match and back, so the
+// field being typed in stays where it is drawn as the displays and cards go and come.
+TEST_F(SheetTest, TheSheetAndItsSearchFieldStayStillWhileASearchIsTyped) {
+    open();
+    click("transmit-search");
+    const auto box = [&](const char* name) {
+        QQuickItem* found = item(QString::fromLatin1(name));
+        return found == nullptr ? QRectF()
+                                : found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+    };
+    const QRectF sheet = box("transmit-sheet");
+    const QRectF field = box("transmit-search");
+    ASSERT_FALSE(sheet.isEmpty());
+    const auto still = [&](const std::string& typed) {
+        qml.polish();
+        settle();
+        EXPECT_EQ(box("transmit-sheet"), sheet) << '"' << typed << '"';
+        EXPECT_EQ(box("transmit-search"), field) << '"' << typed << '"';
+    };
+    std::string typed;
+    for (const char c : std::string_view("oficinaz")) {
+        QTest::keyClick(qml.window(), c);
+        typed += c;
+        still(typed);
+    }
+    EXPECT_TRUE(item("transmit-no-window")->isVisible()) << "no window matches at the end";
+    while (!typed.empty()) {
+        QTest::keyClick(qml.window(), Qt::Key_Backspace);
+        typed.pop_back();
+        still(typed);
+    }
+    EXPECT_TRUE(item("transmit-displays")->isVisible());
+}
+
 TEST_F(SheetTest, EscapeTheDimmingAndCloseEachCancelOnce) {
     for (const int way : {0, 1, 2}) {
         SCOPED_TRACE(way);
