@@ -212,6 +212,52 @@ TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBot
     }
 }
 
+// The hint for speaking while muted leaves the person's own name plate readable in a grid of five on the
+// stage of a 1280 by 800 window, in both languages: the plate is drawn as it is without the hint, whether
+// the person's tile stands last, under the hint's place, or first, when the hint keeps its place.
+TEST_F(StageQmlTest, TheMutedHintLeavesTheOwnNamePlateReadable) {
+    const auto muted = [&](bool on) {
+        in_update([&] {
+            core_guilds::RoomSignalsState state;
+            state.voice_while_muted = on;
+            room_signals->set(state);
+        });
+        qml.polish();
+        qml.settle();
+    };
+    for (const bool last : {true, false}) {
+        std::vector<RoomMember> people{member("ana"), member("bia"), member("p4"), member("p5")};
+        people.insert(last ? people.end() : people.begin(), member("me", false, false));
+        enter(people);
+        if (last) show_stage({984, 696});
+        for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+            const std::string where = std::string(last ? "last, " : "first, ") +
+                                      (language == core_i18n::Language::PtBr ? "pt-BR" : "en-US");
+            in_update([&] { ui_kit::i18n::translations().set_language(language); });
+            muted(false);
+            QQuickItem* plate = find("stage-plate-me");
+            ASSERT_NE(plate, nullptr) << where;
+            const QRect drawn =
+                plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height())).toAlignedRect();
+            const QImage without = qml.grab().copy(drawn);
+            muted(true);
+            QQuickItem* hint = find("muted-hint");
+            ASSERT_TRUE(hint->isVisible()) << where;
+            const QImage shot = qml.grab();
+            EXPECT_EQ(shot.copy(drawn), without) << where << ": the plate is covered";
+            const QRectF stage = find("stage")->mapRectToScene(QRectF(0, 0, 984, 696));
+            const QRectF box = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+            EXPECT_TRUE(stage.contains(box)) << where;
+            if (!last) {
+                EXPECT_EQ(stage.bottom() - box.bottom(), 24)
+                    << where << ": at its place, 1.5 rem above the foot";
+            }
+            screenshot(last ? "muted-hint-own-last" : "muted-hint-own-first");
+        }
+        muted(false);
+    }
+}
+
 TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
     show_stage();
     EXPECT_FALSE(find("stage-header")->isVisible());
