@@ -47,10 +47,10 @@ QString badge_name(TileBadge badge) {
 }
 
 QList<QByteArray> tile_roles() {
-    return {"tileId",       "eyesId",       "eyelidId",   "focusId",     "person",    "tileX",
-            "tileY",        "tileWidth",    "tileHeight", "compact",     "name",      "label",
-            "gazeX",        "gazeY",        "eyePixels",  "eyeMode",     "speaking",  "microphoneOff",
-            "reconnecting", "media",        "badge",      "badgeText",   "focusable", "focusTooltip",
+    return {"tileId",       "eyesId",       "eyelidId",   "focusId",      "person",    "tileX",
+            "tileY",        "tileWidth",    "tileHeight", "compact",      "name",      "label",
+            "gazeX",        "gazeY",        "eyePixels",  "eyeMode",      "speaking",  "microphoneOff",
+            "reconnecting", "media",        "badge",      "badgeText",    "focusable", "focusTooltip",
             "paused",       "previewImage", "previewKey", "previewStyle", "own"};
 }
 
