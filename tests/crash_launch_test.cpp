@@ -199,9 +199,11 @@ protected:
         ASSERT_TRUE(monitor_);
     }
     void TearDown() override {
-        // Let it go: once crashed, it dies of its crash.
+        // Let it go: once crashed, it dies of its crash. Only while it runs: the id of an ended program
+        // reads 0, which would wake every held process of the test run's process group, another test's
+        // held primary too.
         if (monitor_) ::kill(*monitor_, SIGCONT);
-        if (primary_) ::kill(pid(), SIGCONT);
+        if (primary_ && primary_->running()) ::kill(pid(), SIGCONT);
         if (crashed_) {
             primary_->wait_for_exit();
             EXPECT_FALSE(primary_->running()) << "the crashed primary did not end";

@@ -47,11 +47,11 @@ QString badge_name(TileBadge badge) {
 }
 
 QList<QByteArray> tile_roles() {
-    return {"tileId",       "eyesId",       "eyelidId",   "focusId",     "person",    "tileX",
-            "tileY",        "tileWidth",    "tileHeight", "compact",     "name",      "label",
-            "gazeX",        "gazeY",        "eyePixels",  "eyeMode",     "speaking",  "microphoneOff",
-            "reconnecting", "media",        "badge",      "badgeText",   "focusable", "focusTooltip",
-            "paused",       "previewImage", "previewKey", "previewStyle"};
+    return {"tileId",       "eyesId",       "eyelidId",   "focusId",      "person",    "tileX",
+            "tileY",        "tileWidth",    "tileHeight", "compact",      "name",      "label",
+            "gazeX",        "gazeY",        "eyePixels",  "eyeMode",      "speaking",  "microphoneOff",
+            "reconnecting", "media",        "badge",      "badgeText",    "focusable", "focusTooltip",
+            "paused",       "previewImage", "previewKey", "previewStyle", "own"};
 }
 
 KeyedListModel::Row tile_row(const StageTile& tile) {
@@ -85,7 +85,8 @@ KeyedListModel::Row tile_row(const StageTile& tile) {
              tile.paused,
              preview.image,
              preview.placeholder,
-             static_cast<int>(preview.style)}};
+             static_cast<int>(preview.style),
+             tile.own}};
 }
 
 bool same_size(float a, float b) {

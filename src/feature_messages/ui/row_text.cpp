@@ -1,8 +1,10 @@
 #include "feature_messages/ui/row_text.h"
 
-#include <QVariantMap>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace feature_messages::ui {
@@ -75,10 +77,28 @@ QString row_text_html(const QString& text, const QVariantList& mention_ranges, c
     return styled_text_html(full, highlights);
 }
 
+RichTextPadding rich_text_padding(const QFont& font, const QString& text, qreal line_height) {
+    QTextLayout layout(text.section(u'\n', 0, 0), font);
+    QTextOption option = layout.textOption();
+    option.setUseDesignMetrics(true);  // as Text draws it
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine first = layout.createLine();
+    layout.endLayout();
+    const qreal lift = line_height * 4 / 5 - std::max<qreal>(first.leading(), 0) - first.ascent();
+    const qreal short_by = line_height - std::ceil(QFontMetricsF(font).height());
+    return {-lift, short_by + lift};
+}
+
 QString RowTextSingleton::html(const QString& text, const QVariantList& mentionRanges,
                                const QString& editedLabel, const QColor& mentionText,
                                const QColor& mentionBackground, const QColor& editedText) const {
     return row_text_html(text, mentionRanges, editedLabel, {mentionText, mentionBackground, editedText});
+}
+
+QVariantMap RowTextSingleton::richPadding(const QFont& font, const QString& text, qreal lineHeight) const {
+    const RichTextPadding padding = rich_text_padding(font, text, lineHeight);
+    return {{QStringLiteral("top"), padding.top}, {QStringLiteral("bottom"), padding.bottom}};
 }
 
 }  // namespace feature_messages::ui

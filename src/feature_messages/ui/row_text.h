@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 #include <span>
@@ -45,7 +47,20 @@ struct RowTextColors {
 QString row_text_html(const QString& text, const QVariantList& mention_ranges, const QString& edited_label,
                       const RowTextColors& colors);
 
-// QML's access to the row text: `RowText.html(text, mentionRanges, editedLabel, mention, tint, muted)`.
+// The paddings that lay a rich text's lines of fixed height `line_height` where a plain text of the same
+// font and line height lays them, so that rows with and without highlights keep one line pitch. Qt puts a
+// plain line's baseline its ascent below the line's top and a rich line's four fifths down the line, less
+// its leading; the ascent and leading are those of `text`'s first line as laid out, from whichever fonts
+// draw its characters. And a rich text given a width reports itself short by the line height less the
+// font's height rounded up.
+struct RichTextPadding {
+    qreal top = 0;
+    qreal bottom = 0;
+};
+RichTextPadding rich_text_padding(const QFont& font, const QString& text, qreal line_height);
+
+// QML's access to the row text: `RowText.html(text, mentionRanges, editedLabel, mention, tint, muted)`
+// and the paddings of its rich text.
 class RowTextSingleton final : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RowText)
@@ -55,6 +70,8 @@ public:
     Q_INVOKABLE QString html(const QString& text, const QVariantList& mentionRanges,
                              const QString& editedLabel, const QColor& mentionText,
                              const QColor& mentionBackground, const QColor& editedText) const;
+    // rich_text_padding as {top, bottom}, for a Text's topPadding and bottomPadding.
+    Q_INVOKABLE QVariantMap richPadding(const QFont& font, const QString& text, qreal lineHeight) const;
 };
 
 }  // namespace feature_messages::ui

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 
-// The kit's scroll bar: a thumb in the kit's scroll bar colours (darker under the pointer and while
+// The kit's scroll bar: a thumb in the muted text colour (the primary one under the pointer and while
 // dragged), never shorter than `shortest` however long the content. It shows while the view moves or the
 // pointer is over it, and fades out at rest.
 Basic.ScrollBar {
@@ -18,8 +18,9 @@ Basic.ScrollBar {
         implicitWidth: control.interactive ? Kit.rem(0.5) : 2
         implicitHeight: control.interactive ? Kit.rem(0.5) : 2
         radius: Math.min(width, height) / 2
-        color: control.pressed || control.hovered ? Kit.colors["scrollbar.thumb.hover.background"]
-                                                  : Kit.colors["scrollbar.thumb.background"]
+        // 3:1 and more against any surface a list lies on, in both themes, whenever it shows: a thumb in
+        // the border's colour was hard to find while the list moved.
+        color: control.pressed || control.hovered ? Tokens.colors.textPrimary : Tokens.colors.textMuted
         opacity: 0
 
         states: State {

@@ -517,18 +517,20 @@ TEST_F(KitQmlTest, AMenuClosedGivesItsButtonTheKeysBackRingedIfTheKeysOpenedIt) 
     EXPECT_FALSE(opener->property("visualFocus").toBool()) << "opened by a click: no ring";
 }
 
-// The scroll bar of a list of 10,000 rows: its thumb is 24 px long at least and, while the list moves,
-// drawn in the kit's thumb colour, which parts from the track beneath it; under the pointer it takes the
-// darker hover colour.
+// The scroll bar of a list of 10,000 rows: its thumb is 24 px long at least and, while the list is flicked,
+// drawn 3:1 or more against the track beneath it, on each surface a list lies on, in both themes; under the
+// pointer it takes another colour, as far from the track.
 TEST_F(KitQmlTest, TheScrollBarsThumbIsLongEnoughAndStandsOutInBothThemes) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
         import QtQuick.Controls.Basic as Basic
         import Tavix.Kit
         Rectangle {
+            property string surface: "background"
             width: 300; height: 400
-            color: Kit.colors["background"]
+            color: Tokens.colors[surface]
             ListView {
+                objectName: "list"
                 anchors.fill: parent
                 model: 10000
                 delegate: Item { width: 300; height: 20 }
@@ -538,8 +540,9 @@ TEST_F(KitQmlTest, TheScrollBarsThumbIsLongEnoughAndStandsOutInBothThemes) {
     )",
                                      {}, {300, 400}))
         << fixture_.errors().toStdString();
+    auto* list = fixture_.find("list");
     auto* bar = fixture_.find("bar");
-    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(list != nullptr && bar != nullptr);
     auto* thumb = bar->property("contentItem").value<QQuickItem*>();
     ASSERT_NE(thumb, nullptr);
     EXPECT_GE(thumb->height(), 24.0);
@@ -549,24 +552,32 @@ TEST_F(KitQmlTest, TheScrollBarsThumbIsLongEnoughAndStandsOutInBothThemes) {
     };
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         theme::set_appearance(appearance);
-        const std::string where = appearance == Appearance::Light ? "light" : "dark";
-        QTest::mouseMove(fixture_.window(), QPoint(100, 200));
-        bar->setProperty("active", true);  // as while the list moves
-        QImage shot = fixture_.grab();
-        const QColor drawn = shot.pixelColor(centre(thumb, 0));
-        const QColor track = shot.pixelColor(centre(thumb, thumb->height()));
-        EXPECT_EQ(drawn.rgb(), KitTheme::get().applied().color("scrollbar.thumb.background").rgb()) << where;
-        EXPECT_GT(contrast_ratio(drawn, track), 1.4)
-            << where << ": " << drawn.name().toStdString() << " on " << track.name().toStdString();
-        RecordProperty(where + " thumb/track", std::to_string(contrast_ratio(drawn, track)));
+        for (const char* surface : {"background", "surface1", "surface2", "surface3"}) {
+            const std::string where =
+                std::string(appearance == Appearance::Light ? "light " : "dark ") + surface;
+            fixture_.root()->setProperty("surface", surface);
+            QTest::mouseMove(fixture_.window(), QPoint(100, 200));
+            // Flicked down from the top, so the thumb moves off its track's start with the list.
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            ASSERT_TRUE(QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -4000)));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("contentY").toReal() > 200; }, 10000))
+                << where;
+            QImage shot = fixture_.grab();
+            ASSERT_TRUE(list->property("moving").toBool()) << where << ": still moving when drawn";
+            const QColor drawn = shot.pixelColor(centre(thumb, 0));
+            const QColor track = shot.pixelColor(centre(thumb, thumb->height()));
+            EXPECT_GE(contrast_ratio(drawn, track), kRingContrast)
+                << where << ": " << drawn.name().toStdString() << " on " << track.name().toStdString();
+            RecordProperty(where + " thumb/track", std::to_string(contrast_ratio(drawn, track)));
+            QMetaObject::invokeMethod(list, "cancelFlick");
 
-        QTest::mouseMove(fixture_.window(), centre(thumb, 0));
-        shot = fixture_.grab();
-        const QColor hovered = shot.pixelColor(centre(thumb, 0));
-        EXPECT_EQ(hovered.rgb(), KitTheme::get().applied().color("scrollbar.thumb.hover.background").rgb())
-            << where;
-        EXPECT_GE(contrast_ratio(hovered, track), kRingContrast) << where;
-        RecordProperty(where + " hovered thumb/track", std::to_string(contrast_ratio(hovered, track)));
+            QTest::mouseMove(fixture_.window(), centre(thumb, 0));
+            shot = fixture_.grab();
+            const QColor hovered = shot.pixelColor(centre(thumb, 0));
+            EXPECT_NE(hovered.rgb(), drawn.rgb()) << where;
+            EXPECT_GE(contrast_ratio(hovered, track), kRingContrast) << where;
+            RecordProperty(where + " hovered thumb/track", std::to_string(contrast_ratio(hovered, track)));
+        }
     }
 }
 

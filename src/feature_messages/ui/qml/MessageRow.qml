@@ -367,10 +367,15 @@ Column {
 
             Text {
                 objectName: "message-text"
+                readonly property bool rich: entry.richText !== ""
                 width: body.width
-                // Rich text only where highlights need it; its markup escapes every character.
-                text: entry.richText !== "" ? entry.richText : entry.text
-                textFormat: entry.richText !== "" ? Text.RichText : Text.PlainText
+                // Rich text only where highlights need it; its markup escapes every character. Its lines
+                // are laid where the plain text's are, so every row keeps the same line pitch.
+                text: rich ? entry.richText : entry.text
+                textFormat: rich ? Text.RichText : Text.PlainText
+                readonly property var richPadding: rich ? RowText.richPadding(font, entry.text, lineHeight) : null
+                topPadding: rich ? richPadding.top : 0
+                bottomPadding: rich ? richPadding.bottom : 0
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 font.family: Kit.fontFamily

@@ -3,8 +3,11 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "page_fixture.h"
+#include "ui_kit/i18n/translations.h"
+#include "ui_kit/tests/at_scale.h"
 
 namespace feature_messages::ui::testing {
 namespace {
@@ -99,6 +102,76 @@ TEST_F(PageTest, AMessagesLinesAre24PxApartAt15Px) {
         EXPECT_EQ(tops[2] - tops[1], 24);
     }
     EXPECT_EQ(inside("p", "message-text")->height(), 3 * 24.0);
+}
+
+// Every row's text lies on one line pitch, with or without a highlight: in one author's group, rows
+// with a mention of the person and with the edit mark (drawn as rich text) between plain ones, each row's
+// first line is drawn 32 px (its 24 px line and its padding) below the one above, in both languages and at
+// the scale the process runs at (the scale-two case runs this again at 2). Each text starts with the
+// same letters, whose ink is read from the frame.
+TEST_F(PageTest, RowsWithAndWithoutHighlightsLieOnOneLinePitch) {
+    std::vector<Message> rows;
+    for (const auto& [id, text] :
+         std::vector<std::pair<const char*, const char*>>{{"a", "mm antes"},
+                                                          {"b", "mm oi @Maria Silva"},
+                                                          {"c", "mm depois"},
+                                                          {"d", "mm mudou"},
+                                                          {"e", "mm fim"},
+                                                          {"f", "mm @Maria Silva!"},
+                                                          {"g", "mm tchau"}}) {
+        rows.emplace_back(id, "bruno", "10:00", text);
+    }
+    rows[1].mentions_me = true;
+    rows[3].edited = true;
+    rows[5].mentions_me = true;
+    open_loaded("geral", rows);
+    load();
+    for (const auto language : {ui_kit::i18n::Language::EnUs, ui_kit::i18n::Language::PtBr}) {
+        SCOPED_TRACE(std::string(core_i18n::Language(language).tag()));
+        act([&] { ui_kit::i18n::translations().set_language(language); });
+        settle();
+        const QImage frame = fixture_.grab();
+        // The frame's pixels to the window's.
+        const qreal scale = qreal(frame.width()) / fixture_.window()->width();
+        EXPECT_EQ(scale, ui_kit::testing::process_scale());
+        std::vector<qreal> tops;
+        for (const Message& message : rows) {
+            const QString id = QString::fromStdString(message.id.text());
+            SCOPED_TRACE(message.id.text());
+            QQuickItem* row = item(id);
+            QQuickItem* text = inside(id, "message-text");
+            ASSERT_TRUE(row != nullptr && text != nullptr);
+            EXPECT_EQ(text->property("textFormat").toInt(), message.mentions_me || message.edited ? 1 : 0);
+            // The first letter's columns, from the row's top to its foot, in the frame's pixels.
+            const QPointF origin = text->mapToScene({0, 0});
+            const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            const int left = qCeil(origin.x() * scale);
+            const int right = qFloor((origin.x() + 8) * scale);
+            const QRgb background =
+                frame.pixel(qFloor((box.right() - 4) * scale), qCeil((box.top() + 4) * scale));
+            std::optional<int> top;
+            for (int y = qCeil(box.top() * scale); y < qFloor(box.bottom() * scale) && !top; ++y) {
+                for (int x = left; x < right && !top; ++x) {
+                    if (frame.pixel(x, y) != background) top = y;
+                }
+            }
+            ASSERT_TRUE(top) << "no ink";
+            tops.push_back(*top / scale);
+        }
+        // The first row starts the group with its name; the rest follow it.
+        for (std::size_t i = 2; i < tops.size(); ++i) {
+            EXPECT_EQ(tops[i] - tops[i - 1], 32.0) << rows[i - 1].id.text() << " to " << rows[i].id.text();
+        }
+        for (const Message& message : rows) {
+            EXPECT_EQ(inside(QString::fromStdString(message.id.text()), "message-text")->height(), 24.0)
+                << message.id.text();
+        }
+    }
+    screenshot("row-pitch.png");
+}
+
+TEST(RowPitch, HoldsAtScaleTwo) {
+    ui_kit::testing::expect_passes_at_scale(2, "PageTest.RowsWithAndWithoutHighlightsLieOnOneLinePitch", 1);
 }
 
 TEST_F(PageTest, RowButtonsCallTheView) {

@@ -20,6 +20,10 @@ Basic.AbstractButton {
     required property int previewStyle
     required property string accessibleName
     property bool narrow: false
+    // The width the sheet gives the card, known before the layout runs: the picture's height (and so the
+    // card's) follows it, not the width the layout sets, which would lay the sheet out again as a search
+    // makes the cards anew.
+    property real givenWidth: width
     readonly property real gap: Kit.rem(0.375)
 
     objectName: "transmit-source-" + sourceId
@@ -52,7 +56,7 @@ Basic.AbstractButton {
             id: box
             objectName: "transmit-preview-" + card.sourceId
             width: card.narrow ? Kit.rem(8) : parent.width
-            height: card.narrow ? Kit.rem(4.5) : width * 9 / 16
+            height: card.narrow ? Kit.rem(4.5) : (card.givenWidth - 2 * card.padding) * 9 / 16
             radius: Tokens.radii.sm
             color: Tokens.colors.stage
             clip: true

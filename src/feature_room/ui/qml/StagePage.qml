@@ -57,17 +57,36 @@ Rectangle {
                 onRemSizeChanged: measure()
                 Component.onCompleted: measure()
 
+                // The person's own name plate, which the hint leaves readable.
+                property rect ownPlate: Qt.rect(0, 0, 0, 0)
                 Repeater {
                     model: root.view.tiles
-                    StageTile { view: root.view }
+                    StageTile {
+                        id: stageTile
+                        view: root.view
+                        Binding {
+                            target: area
+                            property: "ownPlate"
+                            value: stageTile.plateArea
+                            when: stageTile.own
+                        }
+                    }
                 }
             }
 
             Item {
+                // Its place is 1.5 rem above the foot; over the own name plate it stands just above it.
+                readonly property real rest: Kit.rem(1.5)
+                readonly property rect plate: Qt.rect(area.x + area.ownPlate.x, area.y + area.ownPlate.y,
+                                                      area.ownPlate.width, area.ownPlate.height)
+                readonly property real restingTop: parent.height - rest - hint.height
+                readonly property bool overPlate: plate.width > 0 && plate.y < parent.height - rest
+                                                  && plate.y + plate.height > restingTop
+                                                  && plate.x < hint.x + hint.width && plate.x + plate.width > hint.x
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: Kit.rem(1.5)
+                anchors.bottomMargin: overPlate ? parent.height - plate.y + Kit.rem(0.5) : rest
                 height: hint.height
                 visible: root.view.mutedHint
 

@@ -42,6 +42,10 @@ Rectangle {
     required property url previewImage
     required property string previewKey
     required property int previewStyle
+    required property bool own
+    // Where the name plate is drawn, in the stage area's coordinates.
+    readonly property rect plateArea: Qt.rect(x + bottomRow.x + plateBox.x, y + bottomRow.y + plateBox.y,
+                                              plateBox.width, plateBox.height)
 
     objectName: tileId
     x: tileX
@@ -131,6 +135,7 @@ Rectangle {
     }
 
     Row {
+        id: bottomRow
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -138,6 +143,7 @@ Rectangle {
         spacing: Kit.rem(0.375)
 
         Rectangle {
+            id: plateBox
             objectName: "stage-plate-" + tile.person
             anchors.verticalCenter: parent.verticalCenter
             height: tile.compact ? Kit.rem(1.25) : Kit.rem(1.5)

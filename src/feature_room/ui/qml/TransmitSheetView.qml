@@ -26,8 +26,15 @@ FocusScope {
     objectName: "transmit-sheet"
     // Never wider than the window: a narrow window keeps the sheet and its button on screen.
     width: Math.min(Kit.rem(56.25), windowWidth - 2 * outerMargin)
-    height: Math.min(header.implicitHeight + Kit.rem(0.875) + Kit.rem(0.625) + body.contentHeight
-                         + footerBar.implicitHeight + 2,
+    // What the content asks for. While a search is typed the sheet keeps the height it had as the search
+    // began, so that it stays still round the field being typed in as the cards it hides go.
+    readonly property real contentFit: header.implicitHeight + Kit.rem(0.875) + Kit.rem(0.625)
+                                       + body.contentHeight + footerBar.implicitHeight + 2
+    readonly property bool searching: view !== null && view.hasQuery
+    // Taken as the search begins, before the cards it hides are laid out again.
+    property real heightBeforeSearch: 0
+    onSearchingChanged: if (searching) heightBeforeSearch = contentFit
+    height: Math.min(searching ? Math.max(contentFit, heightBeforeSearch) : contentFit,
                      windowHeight - 2 * outerMargin)
     focus: true
     Accessible.role: Accessible.Dialog
@@ -179,10 +186,11 @@ FocusScope {
                                     required property bool main
                                     narrow: root.narrow
                                     Layout.alignment: Qt.AlignBottom
-                                    Layout.preferredWidth: root.narrow
+                                    givenWidth: root.narrow
                                         ? displays.cardsWidth
                                         : (displays.cardsWidth - (displays.count - 1) * displays.gap)
                                           * (main ? 4 : 3) / root.view.displayWeight
+                                    Layout.preferredWidth: givenWidth
                                     onClicked: root.view.select(sourceId)
                                 }
                             }
@@ -217,8 +225,8 @@ FocusScope {
                             delegate: SourceCard {
                                 narrow: root.narrow
                                 Layout.alignment: Qt.AlignTop
-                                Layout.preferredWidth: root.narrow ? root.bodyWidth
-                                                                   : (root.bodyWidth - 4 * windows.gap) / 5
+                                givenWidth: root.narrow ? root.bodyWidth : (root.bodyWidth - 4 * windows.gap) / 5
+                                Layout.preferredWidth: givenWidth
                                 onClicked: root.view.select(sourceId)
                             }
                         }

@@ -3,8 +3,7 @@
 #include <QDir>
 
 #include "feature_room/ui/tests/sheet_fixture.h"
-#include "test_support/run_program.h"
-#include "test_support/temp_dir.h"
+#include "ui_kit/tests/at_scale.h"
 #include "ui_kit/tests/ring_apart.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
@@ -82,6 +81,40 @@ TEST_F(SheetTest, TypingFiltersTheWindowsAndHidesTheDisplays) {
     key(Qt::Key_Return);
     EXPECT_TRUE(std::holds_alternative<TransmitState::Countdown>(transmit->state().value));
     EXPECT_EQ(dialogs().count(), 0);
+}
+
+// The sheet keeps its height while a search is typed, letter by letter, down to no match and back, so the
+// field being typed in stays where it is drawn as the displays and cards go and come.
+TEST_F(SheetTest, TheSheetAndItsSearchFieldStayStillWhileASearchIsTyped) {
+    open();
+    click("transmit-search");
+    const auto box = [&](const char* name) {
+        QQuickItem* found = item(QString::fromLatin1(name));
+        return found == nullptr ? QRectF()
+                                : found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+    };
+    const QRectF sheet = box("transmit-sheet");
+    const QRectF field = box("transmit-search");
+    ASSERT_FALSE(sheet.isEmpty());
+    const auto still = [&](const std::string& typed) {
+        qml.polish();
+        settle();
+        EXPECT_EQ(box("transmit-sheet"), sheet) << '"' << typed << '"';
+        EXPECT_EQ(box("transmit-search"), field) << '"' << typed << '"';
+    };
+    std::string typed;
+    for (const char c : std::string_view("oficinaz")) {
+        QTest::keyClick(qml.window(), c);
+        typed += c;
+        still(typed);
+    }
+    EXPECT_TRUE(item("transmit-no-window")->isVisible()) << "no window matches at the end";
+    while (!typed.empty()) {
+        QTest::keyClick(qml.window(), Qt::Key_Backspace);
+        typed.pop_back();
+        still(typed);
+    }
+    EXPECT_TRUE(item("transmit-displays")->isVisible());
 }
 
 TEST_F(SheetTest, EscapeTheDimmingAndCloseEachCancelOnce) {
@@ -271,8 +304,7 @@ void in_each_language(const std::function<void(SheetTest&)>& body) {
 // button is as wide as its label in whole pixels, so the row's whole-pixel width cuts nothing. In both
 // languages, at the scale the process starts with (QT_SCALE_FACTOR; the scale-two case runs these at 2).
 TEST(SheetQuality, EachLabelChosenIsDrawnWholeOnTheButton) {
-    const qreal scale =
-        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+    const qreal scale = ui_kit::testing::process_scale();
     in_each_language([&](SheetTest& sheet) {
         EXPECT_EQ(sheet.qml.window()->devicePixelRatio(), scale);
         const auto presets = sheet.transmit->presets();
@@ -343,21 +375,7 @@ TEST(SheetQuality, AGrowingLabelIsWholeInTheFirstLayoutAndTheNoteTakesTheRest) {
 }
 
 TEST(SheetQuality, TheQualityCasesHoldAtScaleTwo) {
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) GTEST_SKIP() << "this is the run at a scale";
-    test_support::TempDir temp;
-    const auto log = temp / "scale-2.log";
-    // The scale is read once, as the application starts: the test runs again in a process of its own.
-    qputenv("QT_SCALE_FACTOR", "2");
-    try {
-        test_support::run_program(
-            {QCoreApplication::applicationFilePath().toStdString(), "--gtest_filter=SheetQuality.*"}, log);
-        const std::string ran = test_support::read_text(log);
-        EXPECT_NE(ran.find("[  PASSED  ] 2 tests."), std::string::npos) << ran;
-        EXPECT_EQ(ran.find("[  FAILED  ]"), std::string::npos) << ran;
-    } catch (const std::exception& failed) {
-        ADD_FAILURE() << failed.what();
-    }
-    qunsetenv("QT_SCALE_FACTOR");
+    ui_kit::testing::expect_passes_at_scale(2, "SheetQuality.*", 2);
 }
 
 // Saves the sheet as drawn, wide and narrow, in both languages and themes, into the folder named by

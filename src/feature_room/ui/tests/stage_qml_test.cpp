@@ -168,6 +168,96 @@ TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
     EXPECT_FALSE(find("countdown")->isVisible());
 }
 
+// The column of the number and the buttons is as wide as the two buttons side by side: in either
+// language, on the stage of a 1152 px window, the go-live button and "Cancel" lie side by side within
+// the stage, and the ring of the focused "Cancel" is drawn whole, right of the button and left of the
+// stage's edge.
+TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBothLanguages) {
+    enter({member("me"), member("ana")});
+    show_stage({856, 700});
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        SCOPED_TRACE(language == core_i18n::Language::PtBr ? "pt-BR" : "en-US");
+        in_update([&] { ui_kit::i18n::translations().set_language(language); });
+        counting();
+        QQuickItem* now = find("countdown-now");
+        QQuickItem* cancel = find("countdown-cancel");
+        ASSERT_NE(now, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        cancel->forceActiveFocus(Qt::TabFocusReason);
+        qml.polish();
+        qml.settle();
+        const QImage shot = qml.grab();
+        const auto box = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF go = box(now);
+        const QRectF stop = box(cancel);
+        const QRectF stage = box(find("countdown"));
+        EXPECT_LE(go.right(), stop.left()) << "side by side";
+        EXPECT_GE(go.left(), stage.left());
+        EXPECT_LE(stop.right() + 3, stage.right()) << "the ring's room, right of the button";
+        // The ring's right side, drawn 1 to 3 px right of the button, on the countdown's backdrop.
+        const int middle = qRound(stop.center().y());
+        const QPoint backdrop(qRound(stop.right()) + 12, middle);
+        ASSERT_TRUE(shot.rect().contains(backdrop));
+        bool ringed = false;
+        for (int dx = 1; dx <= 3; ++dx) {
+            const QPoint at(qFloor(stop.right()) + dx, middle);
+            ringed = ringed || (shot.rect().contains(at) && shot.pixel(at) != shot.pixel(backdrop));
+        }
+        EXPECT_TRUE(ringed) << "no ring right of the cancel button";
+        screenshot(language == core_i18n::Language::PtBr ? "countdown-pt" : "countdown-en");
+        in_update([&] { transmit->stop(); });
+        qml.settle();
+    }
+}
+
+// The hint for speaking while muted leaves the person's own name plate readable in a grid of five on the
+// stage of a 1280 by 800 window, in both languages: the plate is drawn as it is without the hint, whether
+// the person's tile stands last, under the hint's place, or first, when the hint keeps its place.
+TEST_F(StageQmlTest, TheMutedHintLeavesTheOwnNamePlateReadable) {
+    const auto muted = [&](bool on) {
+        in_update([&] {
+            core_guilds::RoomSignalsState state;
+            state.voice_while_muted = on;
+            room_signals->set(state);
+        });
+        qml.polish();
+        qml.settle();
+    };
+    for (const bool last : {true, false}) {
+        std::vector<RoomMember> people{member("ana"), member("bia"), member("p4"), member("p5")};
+        people.insert(last ? people.end() : people.begin(), member("me", false, false));
+        enter(people);
+        if (last) show_stage({984, 696});
+        for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+            const std::string where = std::string(last ? "last, " : "first, ") +
+                                      (language == core_i18n::Language::PtBr ? "pt-BR" : "en-US");
+            in_update([&] { ui_kit::i18n::translations().set_language(language); });
+            muted(false);
+            QQuickItem* plate = find("stage-plate-me");
+            ASSERT_NE(plate, nullptr) << where;
+            const QRect drawn =
+                plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height())).toAlignedRect();
+            const QImage without = qml.grab().copy(drawn);
+            muted(true);
+            QQuickItem* hint = find("muted-hint");
+            ASSERT_TRUE(hint->isVisible()) << where;
+            const QImage shot = qml.grab();
+            EXPECT_EQ(shot.copy(drawn), without) << where << ": the plate is covered";
+            const QRectF stage = find("stage")->mapRectToScene(QRectF(0, 0, 984, 696));
+            const QRectF box = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+            EXPECT_TRUE(stage.contains(box)) << where;
+            if (!last) {
+                EXPECT_EQ(stage.bottom() - box.bottom(), 24)
+                    << where << ": at its place, 1.5 rem above the foot";
+            }
+            screenshot(last ? "muted-hint-own-last" : "muted-hint-own-first");
+        }
+        muted(false);
+    }
+}
+
 TEST_F(StageQmlTest, WithoutARoomOnlyTheBackgroundShows) {
     show_stage();
     EXPECT_FALSE(find("stage-header")->isVisible());

@@ -1,7 +1,5 @@
 #include "platform/updates/install.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,10 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
-#include <sstream>
 
 #include "base/uuid.h"
+#include "platform/tests/stray_descriptors.h"
 #include "test_support/temp_dir.h"
 
 namespace platform::updates {
@@ -87,39 +84,13 @@ TEST(InstallerLaunchTest, EachLaunchWritesAPrivateNewFileStartsItWithItsArgument
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-// Each open descriptor's target by number, from `ls -l` of a /proc/<pid>/fd folder.
-std::map<int, std::string> descriptors_listed(const std::string& listing) {
-    std::map<int, std::string> open;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        const auto arrow = line.find(" -> ");
-        if (arrow == std::string::npos) continue;
-        const auto number = line.rfind(' ', arrow - 1);
-        open[std::stoi(line.substr(number + 1, arrow - number - 1))] = line.substr(arrow + 4);
-    }
-    return open;
-}
-
 // The installer outlives the program: it must hold none of its descriptors, even those opened without
 // close-on-exec (by a library, or inherited from the program's starter).
 TEST(InstallerLaunchTest, TheInstallerHoldsNoneOfTheProgramsDescriptors) {
     const TempDir folder;
-    int pipe_ends[2];
-    ASSERT_EQ(::pipe(pipe_ends), 0);
-    const int file = ::open((folder / "open-file").c_str(), O_WRONLY | O_CREAT, 0600);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(file, 0);
-    ASSERT_GE(socket, 0);
-    const auto ours = descriptors_listed([] {
-        std::string listing;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            std::error_code error;
-            const auto target = std::filesystem::read_symlink(entry.path(), error);
-            if (!error) listing += "x " + entry.path().filename().string() + " -> " + target.string() + "\n";
-        }
-        return listing;
-    }());
-    for (const int fd : {pipe_ends[0], pipe_ends[1], file, socket}) ASSERT_TRUE(ours.contains(fd)) << fd;
+    const platform::testing::StrayDescriptors stray;
+    ASSERT_TRUE(stray.open());
+    const auto ours = platform::testing::StrayDescriptors::held();
 
     // `ls` runs in a pipeline, as the script's child, so it lists the shell's descriptors as the
     // installer got them (a plain redirection would be made in the shell itself).
@@ -128,19 +99,8 @@ TEST(InstallerLaunchTest, TheInstallerHoldsNoneOfTheProgramsDescriptors) {
                                     "#!/bin/sh\nls -l /proc/$$/fd | cat > '" + record.string() + "'\n"));
     int status = 0;
     ASSERT_GT(::waitpid(-1, &status, 0), 0);
-    for (const int fd : {pipe_ends[0], pipe_ends[1], file, socket}) ::close(fd);
-
-    const auto theirs = descriptors_listed(test_support::read_text(record));
-    ASSERT_FALSE(theirs.empty());
-    for (const int standard : {0, 1, 2}) {
-        const auto open = theirs.find(standard);
-        EXPECT_EQ(open == theirs.end() ? "" : open->second, "/dev/null") << standard;
-    }
-    for (const auto& [number, target] : theirs) {
-        if (number <= 2) continue;
-        for (const auto& [mine, what] : ours)
-            EXPECT_NE(target, what) << "the installer's " << number << " is the program's " << mine;
-    }
+    platform::testing::expect_none_of_ours(
+        platform::testing::descriptors_listed(test_support::read_text(record)), ours, "installer");
 }
 
 // The shared temporary folder lets anyone place a name first: a file of theirs, a link to a file of the
