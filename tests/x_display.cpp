@@ -34,7 +34,7 @@ std::string atom_name(xcb_connection_t* connection, xcb_atom_t atom) {
     return name;
 }
 
-// The values of `property` on `window`, 32 bits each, or its text (parts apart by "/"); empty when unset.
+// The values of `property` on `window`, 32 bits each; none when it is unset or of another format.
 std::vector<std::uint32_t> numbers_of(xcb_connection_t* connection, xcb_window_t window,
                                       xcb_atom_t property) {
     auto* reply = xcb_get_property_reply(
@@ -48,6 +48,8 @@ std::vector<std::uint32_t> numbers_of(xcb_connection_t* connection, xcb_window_t
     std::free(reply);
     return values;
 }
+
+// The text of `property` on `window`, its parts apart by "/"; empty when it is unset.
 std::string text_of(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
     auto* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),

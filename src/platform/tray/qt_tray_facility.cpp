@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <cstring>
 
@@ -16,6 +18,9 @@ namespace {
 //   and the release reported instead.
 // - A second press of the right button within the double-click time reaches the icon as a double click
 //   alone, which it drops, so a right click soon after the last opened no menu. It opens the menu here.
+// - A window hidden a moment ago (closed to the tray) keeps Qt's focus until Qt takes in, about a tenth of
+//   a second later, that the application lost it; that deactivation closes every open menu. A right press
+//   meanwhile opens the menu once it has come.
 class IconButtons final : public QObject {
 public:
     IconButtons(QMenu* menu, std::function<void(IconClick)> on_icon, QObject* parent)
@@ -28,8 +33,20 @@ public:
             return false;
         if (std::strcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0) return false;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && type == QEvent::MouseButtonDblClick) {
-            menu_->popup(mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton && type != QEvent::MouseButtonRelease) {
+            const QPoint at = mouse->globalPosition().toPoint();
+            const QWindow* focus = QGuiApplication::focusWindow();
+            if (focus != nullptr && !focus->isVisible()) {
+                // Queued: the deactivation closes menus after the focus has changed.
+                QObject::connect(
+                    qGuiApp, &QGuiApplication::focusWindowChanged, menu_,
+                    [menu = menu_, at] { menu->popup(at); },
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            } else if (type == QEvent::MouseButtonPress) {
+                return false;  // the icon opens the menu itself
+            } else {
+                menu_->popup(at);
+            }
             on_icon_(IconClick::Right);
             return true;
         }
