@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "pictures.h"
 #include "platform/instance.h"
 #include "test_support/qt_messages.h"
 
@@ -102,6 +103,18 @@ void Program::stop() {
         ::kill(static_cast<pid_t>(process_->processId()), SIGKILL);
         process_->waitForFinished(10000);
     }
+}
+
+std::string keep_backtraces(qint64 pid, std::string_view name) {
+    const std::filesystem::path path = test_output_folder() / (std::string(name) + ".txt");
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.setStandardOutputFile(QString::fromStdString(path.string()));
+    debugger.start("lldb-16", {"--batch", "--no-lldbinit", "-p", QString::number(pid), "-o",
+                               "thread backtrace all", "-o", "detach"});
+    const bool read = debugger.waitForFinished(120000) && debugger.exitStatus() == QProcess::NormalExit;
+    if (!read) debugger.kill();
+    return "\n  " + path.string() + (read ? "" : " (the debugger did not finish)");
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

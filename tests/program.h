@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "test_support/temp_dir.h"
 
@@ -56,6 +57,10 @@ private:
     std::unique_ptr<QProcess> process_;
     mutable std::string standard_error_;
 };
+
+// Writes a backtrace of each thread of process `pid` into the test's output folder as <name>.txt, read by a
+// debugger that attaches for the moment and lets go; a text that names the file.
+std::string keep_backtraces(qint64 pid, std::string_view name);
 
 // Checks `condition` every 20 ms until it holds or `limit` passes.
 bool eventually(const std::function<bool()>& condition,

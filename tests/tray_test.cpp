@@ -146,22 +146,38 @@ protected:
         return windows;
     }
     // Chooses an item of the tray icon's menu: one right click opens it, then, once it is on the screen,
-    // the keyboard. The click waits until the keys are on a window of the program's other than a menu:
-    // while a menu chosen a moment ago still holds them, the icon takes the press as that menu's. The click
-    // is made once: a press the icon lets go by fails the test.
-    bool choose_from_menu(const Program& program, unsigned long icon, const char* key) {
+    // the keyboard. The click waits until the keys are back on the main window: the menu chosen a moment
+    // ago has then let them go and left the screen, so the one that opens is a window more. The click is
+    // made once: a press the icon lets go by fails the test, and keeps what the screen, the X server and
+    // the program's threads then show as <name>-*.
+    ::testing::AssertionResult choose_from_menu(const Program& program, unsigned long icon, const char* key,
+                                                std::string_view name) {
         const auto keys_on_a_window = [&] {
             const auto focus = xdotool_output(display.name(), {"getwindowfocus"});
             const auto windows = program_windows(display.name(), program);
             const unsigned long focused = focus ? focus->trimmed().toULong() : 0;
             return !windows.main || focused == *windows.main;
         };
-        if (!eventually(keys_on_a_window, kAnswerLimit)) return false;
-        const auto before = windows_of(display.name(), program.pid()).size();
+        const auto failure = [&](const char* what) {
+            return ::testing::AssertionFailure()
+                   << name << ": " << what << keep_program_state(display.name(), program, name)
+                   << "\nstandard error:\n"
+                   << program.standard_error();
+        };
+        if (!eventually(keys_on_a_window, kAnswerLimit))
+            return failure("the keys never came back to the window");
+        const auto before = windows_of(display.name(), program.pid());
         const QString id = QString::number(icon);
-        const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before; };
-        if (!xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"})) return false;
-        return eventually(opened, kAnswerLimit) && xdotool(display.name(), {"key", key, "Return"});
+        const auto opened = [&] { return windows_of(display.name(), program.pid()).size() > before.size(); };
+        if (!xdotool(display.name(), {"mousemove", "--window", id, "8", "8", "click", "3"}))
+            return failure("the click could not be made");
+        if (!eventually(opened, kAnswerLimit)) {
+            std::string seen = "the menu did not open; windows on screen before the click:";
+            for (const unsigned long window : before) seen += " " + std::to_string(window);
+            return failure(seen.c_str());
+        }
+        if (!xdotool(display.name(), {"key", key, "Return"})) return failure("the keys could not be typed");
+        return ::testing::AssertionSuccess();
     }
     XDisplay display;
     std::optional<TrayHost> host;
@@ -204,14 +220,14 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     ASSERT_TRUE(close_main_window(display.name(), program));
 
-    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Down"));
+    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Down", "show-menu"));
     ASSERT_TRUE(eventually([&] { return program_windows(display.name(), program).main.has_value(); }, 10s));
     const auto shown = program_windows(display.name(), program).main;
     ASSERT_TRUE(shown);
     EXPECT_TRUE(
         comes_back_as(display.name(), window_geometry(display.name(), *shown), before, "shown-again"));
 
-    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up"));
+    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up", "quit-menu"));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
     EXPECT_EQ(program.standard_error(), "");

@@ -5,12 +5,122 @@
 #include <xcb/xcb.h>
 
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "pictures.h"
 
 namespace process_tests {
+namespace {
+
+xcb_atom_t atom_of(xcb_connection_t* connection, const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return value;
+}
+
+std::string atom_name(xcb_connection_t* connection, xcb_atom_t atom) {
+    auto* reply = xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    std::string name = reply ? std::string(xcb_get_atom_name_name(reply),
+                                           static_cast<std::size_t>(xcb_get_atom_name_name_length(reply)))
+                             : "?";
+    std::free(reply);
+    return name;
+}
+
+// The values of `property` on `window`, 32 bits each; none when it is unset or of another format.
+std::vector<std::uint32_t> numbers_of(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t property) {
+    auto* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The text of `property` on `window`, its parts apart by "/"; empty when it is unset.
+std::string text_of(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    auto* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
+    std::string text;
+    if (reply != nullptr && reply->format == 8) {
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        for (char& c : text) {
+            if (c == '\0') c = '/';
+        }
+    }
+    std::free(reply);
+    return text;
+}
+
+// `window` and every window below it, parents first.
+void add_tree(xcb_connection_t* connection, xcb_window_t window, std::vector<xcb_window_t>& windows) {
+    windows.push_back(window);
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree == nullptr) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) add_tree(connection, children[i], windows);
+    std::free(tree);
+}
+
+// One line: the window's id, where it is on the screen, its map state, its type, class and name.
+std::string window_line(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window) {
+    std::ostringstream line;
+    line << window << " (0x" << std::hex << window << std::dec << ")";
+    auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    auto* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    if (geometry != nullptr && origin != nullptr)
+        line << " " << geometry->width << "x" << geometry->height << "+" << origin->dst_x << "+"
+             << origin->dst_y;
+    std::free(geometry);
+    std::free(origin);
+    auto* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (attributes != nullptr) {
+        static constexpr const char* kMapStates[] = {"unmapped", "unviewable", "viewable"};
+        line << " " << (attributes->map_state < 3 ? kMapStates[attributes->map_state] : "?")
+             << (attributes->override_redirect ? " override-redirect" : "");
+    } else {
+        line << " gone";
+    }
+    std::free(attributes);
+    for (const std::uint32_t type :
+         numbers_of(connection, window, atom_of(connection, "_NET_WM_WINDOW_TYPE")))
+        line << " " << atom_name(connection, type);
+    line << " class=\"" << text_of(connection, window, XCB_ATOM_WM_CLASS) << "\" name=\""
+         << text_of(connection, window, atom_of(connection, "_NET_WM_NAME")) << "\"";
+    return line.str();
+}
+
+const char* grab_answer(std::uint8_t status) {
+    switch (status) {
+        case XCB_GRAB_STATUS_SUCCESS:
+            return "free (a grab of the test's own was granted, then let go)";
+        case XCB_GRAB_STATUS_ALREADY_GRABBED:
+            return "grabbed by a client";
+        case XCB_GRAB_STATUS_FROZEN:
+            return "frozen by a client's grab";
+        default:
+            return "not grabbable now (invalid time or not viewable)";
+    }
+}
+
+}  // namespace
 
 XDisplay::XDisplay() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -142,20 +252,12 @@ bool send_close_request(const std::string& display, unsigned long window) {
         xcb_disconnect(connection);
         return false;
     }
-    const auto atom = [&](const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return value;
-    };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = static_cast<xcb_window_t>(window);
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.type = atom_of(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom_of(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
@@ -170,6 +272,78 @@ bool send_close_request(const std::string& display, unsigned long window) {
 
 std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args) {
     return run_x_client(display, "xdotool", args);
+}
+
+std::string keep_x_state(const std::string& display, qint64 pid, std::string_view name) {
+    const std::filesystem::path path = test_output_folder() / (std::string(name) + ".txt");
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return "\n  (the X server could not be reached for " + path.string() + ")";
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::ostringstream out;
+    std::vector<xcb_window_t> all;
+    add_tree(connection, root, all);
+    std::vector<xcb_window_t> programs;
+    const xcb_atom_t pid_atom = atom_of(connection, "_NET_WM_PID");
+    for (const xcb_window_t window : all) {
+        const auto owner = numbers_of(connection, window, pid_atom);
+        if (!owner.empty() && owner.front() == static_cast<std::uint32_t>(pid)) programs.push_back(window);
+    }
+    const auto whose = [&](xcb_window_t window) {
+        if (window == XCB_NONE) return std::string("none");
+        if (window == XCB_INPUT_FOCUS_POINTER_ROOT) return std::string("pointer root");
+        const bool own = std::find(programs.begin(), programs.end(), window) != programs.end();
+        return window_line(connection, root, window) + (own ? " [the program's]" : "") +
+               (window == root ? " [root]" : "");
+    };
+
+    auto* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    out << "keyboard focus: " << (focus ? whose(focus->focus) : "?") << "\n";
+    std::free(focus);
+    // The pointer, down to the deepest window under it.
+    auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    if (pointer != nullptr) {
+        out << "pointer: " << pointer->root_x << "," << pointer->root_y << " buttons and keys held 0x"
+            << std::hex << pointer->mask << std::dec << "\n";
+        for (xcb_window_t under = pointer->child; under != XCB_NONE;) {
+            out << "  under it: " << whose(under) << "\n";
+            auto* deeper = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, under), nullptr);
+            under = deeper ? deeper->child : xcb_window_t{XCB_NONE};
+            std::free(deeper);
+        }
+    }
+    std::free(pointer);
+    // X tells no one who holds a grab; a grab of our own, let go at once, tells whether someone does.
+    auto* pointer_grab =
+        xcb_grab_pointer_reply(connection,
+                               xcb_grab_pointer(connection, 0, root, 0, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
+    out << "pointer grab: " << (pointer_grab ? grab_answer(pointer_grab->status) : "?") << "\n";
+    std::free(pointer_grab);
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    auto* keyboard_grab = xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    out << "keyboard grab: " << (keyboard_grab ? grab_answer(keyboard_grab->status) : "?") << "\n";
+    std::free(keyboard_grab);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    out << "windows of process " << pid << ":\n";
+    for (const xcb_window_t window : programs) out << "  " << window_line(connection, root, window) << "\n";
+    xcb_disconnect(connection);
+
+    std::ofstream(path) << out.str();
+    return "\n  " + path.string();
+}
+
+std::string keep_program_state(const std::string& display, const Program& program, std::string_view name) {
+    const std::string prefix(name);
+    return keep_picture(grab_screen(display), prefix + "-screen") +
+           keep_x_state(display, program.pid(), prefix + "-x") +
+           keep_backtraces(program.pid(), prefix + "-threads");
 }
 
 QRect window_geometry(const std::string& display, unsigned long window) {

@@ -85,6 +85,15 @@ bool close_and_wait_for_the_quit(const std::string& display, const Program& prog
 // Runs xdotool with `args` on `display`; its standard output, or nothing when it failed.
 std::optional<QByteArray> xdotool_output(const std::string& display, const QStringList& args);
 
+// Writes what the X server says of the input into the test's output folder as <name>.txt: the keyboard's
+// focus, the pointer and the window under it, whether the pointer and the keyboard are grabbed by a
+// client, and each window of process `pid` with its place, map state and type; a text that names the file.
+std::string keep_x_state(const std::string& display, qint64 pid, std::string_view name);
+
+// For a failure the screen alone does not explain: the screen, keep_x_state and a backtrace of each of the
+// program's threads, as <name>-screen.png, <name>-x.txt and <name>-threads.txt; a text that names them.
+std::string keep_program_state(const std::string& display, const Program& program, std::string_view name);
+
 // Where `window` is on the screen; empty when xdotool cannot say.
 QRect window_geometry(const std::string& display, unsigned long window);
 
