@@ -95,7 +95,7 @@ void KeyReturn::hand_back() {
     const bool usable = holder != nullptr && holder->window() == window_ && holder->isVisible() &&
                         holder->isEnabled() && holder != window_->contentItem() &&
                         !holder->inherits("QQuickLoader") &&
-                        (landing_ == nullptr || holder != landing_->parentItem());
+                        (landing_ == nullptr || !landing_->nowhere(holder));
     if (usable && (held.place == place_ || landing_ == nullptr)) {
         focus(*holder, held.ringed);
         return;
@@ -128,7 +128,15 @@ KeyHolder::~KeyHolder() {
 
 void KeyHolder::set_scope(QQuickItem* scope) {
     if (scope_ == scope) return;
+    if (scope_) disconnect(scope_, nullptr, this, nullptr);
     scope_ = scope;
+    // Taken out of the window (its loader let it go), the scope holds nothing any more, though it is
+    // deleted only later.
+    if (scope_) {
+        connect(scope_, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
+            if (window == nullptr) end(true);
+        });
+    }
     emit scopeChanged();
     sync();
 }

@@ -105,21 +105,30 @@ private:
 };
 
 // The window's content names where keys given back to nothing land: `wanted` asks it to place them, with
-// the ring or without.
+// the ring or without. `rest` is where its keys rest while no control holds them (its body): keys that
+// were there when a taker borrowed them land too.
 class KeyLanding : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QQuickItem* rest MEMBER rest_ NOTIFY restChanged)
 public:
     explicit KeyLanding(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
+
+    // Whether keys given back to `item` land instead: it is the content itself or its resting place.
+    [[nodiscard]] bool nowhere(const QQuickItem* item) const { return item == parentItem() || item == rest_; }
 
     // The keys fell to nothing (what held them went away with its page): see KeyReturn::fell.
     Q_INVOKABLE void fell();
 
 signals:
     void wanted(bool ringed);
+    void restChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    QPointer<QQuickItem> rest_;
 };
 
 }  // namespace ui_kit

@@ -53,6 +53,7 @@ FocusScope {
     }
     KeyLanding {
         id: landing
+        rest: shellBox
         onWanted: function(ringed) { root.placeKeys(ringed) }
     }
     // When what held the keys goes away with its page (a Home item opened, a room left), they fall to the
