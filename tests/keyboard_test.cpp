@@ -609,6 +609,33 @@ TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
     keep_for_a_look(screen_, "crash-prompt-answered");
 }
 
+// The crash prompt's details by the keys, no click made: Space on the details button shows them, Tab rings
+// their box and End scrolls the report to its end; Ctrl+Q then quits the program with the prompt still open.
+TEST_F(KeyboardTest, TheCrashPromptsDetailsScrollByTheKeysAndCtrlQQuitsOverIt) {
+    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
+    ASSERT_TRUE(start(
+        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    const QRect prompt = prompt_box(screen_);
+    ASSERT_TRUE(key("Tab", not_as_on(screen_, prompt)));
+    ASSERT_TRUE(key("space", [&](const QImage& screen) {
+        return prompt_box(screen).height() > prompt.height();
+    })) << "Space on the details button showed no details";
+    const QRect taller = prompt_box(screen_);
+    const QImage details = screen_;
+    // The details box: the one ring the next Tab draws, taller than any button's.
+    const auto ring = [&](const QImage& screen) { return new_pixels_of(screen, details, kDarkRing, taller); };
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) { return ring(screen).height() > 100; }))
+        << "Tab after the details button did not ring the details" << keep_picture(screen_, "crash-details");
+    keep_for_a_look(screen_, "crash-details-ringed");
+    const QRect box = ring(screen_).adjusted(4, 4, -4, -4);
+    ASSERT_TRUE(key("End", not_as_on(screen_, box))) << "End did not scroll the details";
+    keep_for_a_look(screen_, "crash-details-end");
+    ASSERT_TRUE(run({"key", "ctrl+q"}));
+    EXPECT_EQ(program_->wait_for_exit(std::chrono::seconds(20)), 0) << "Ctrl+Q did not quit over the prompt\n"
+                                                                    << program_->standard_error();
+}
+
 // The countdown before going live holds the keys: Escape cancels it and the stream stays off; in a new
 // countdown, Shift+Tab rings its last button, "Cancelar", and Enter on it cancels too. Each time the keys go
 // back to the bar's stream button, ringed, where Enter opens the sheet again; a third countdown, left to
