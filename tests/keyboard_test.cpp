@@ -139,6 +139,17 @@ protected:
         screen_ = wait.shown;
         return ::testing::AssertionSuccess();
     }
+    // The build that opens the crash prompt over its first frame, its window given the keys, no click made.
+    ::testing::AssertionResult start_with_crash_prompt() {
+        const Shows prompt_shown = [this](const QImage& screen) { return !crash_prompt(screen).isEmpty(); };
+        if (auto started = start({}, prompt_shown, TAVIX_CRASH_PROMPT_BINARY); !started) return started;
+        if (!run({"windowfocus", "--sync", QString::number(window_)}))
+            return ::testing::AssertionFailure() << "the window did not take the keys";
+        return ::testing::AssertionSuccess();
+    }
+    // The crash prompt's box: the dialog's surface across the window's middle, wider than any card of the
+    // page beneath.
+    [[nodiscard]] QRect crash_prompt(const QImage& screen) const { return dialog_box(screen, frame_); }
     // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
     ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
         if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
@@ -557,11 +568,8 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
 // controls in turn and comes round inside it, Space on the first shows the details, Shift+Tab goes back,
 // and Enter on "Descartar" closes it, leaving the channel undimmed.
 TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
-    // The dialog's surface across the window's middle, wider than any card of the page beneath.
-    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
-    ASSERT_TRUE(start(
-        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
-    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(start_with_crash_prompt());
+    const auto prompt_box = [this](const QImage& screen) { return crash_prompt(screen); };
     const QRect prompt = prompt_box(screen_);
     const QImage opened = screen_;
     // The page's background left of the prompt, dimmed while it shows.
@@ -612,10 +620,8 @@ TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
 // The crash prompt's details by the keys, no click made: Space on the details button shows them, Tab rings
 // their box and End scrolls the report to its end; Ctrl+Q then quits the program with the prompt still open.
 TEST_F(KeyboardTest, TheCrashPromptsDetailsScrollByTheKeysAndCtrlQQuitsOverIt) {
-    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
-    ASSERT_TRUE(start(
-        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
-    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(start_with_crash_prompt());
+    const auto prompt_box = [this](const QImage& screen) { return crash_prompt(screen); };
     const QRect prompt = prompt_box(screen_);
     ASSERT_TRUE(key("Tab", not_as_on(screen_, prompt)));
     ASSERT_TRUE(key("space", [&](const QImage& screen) {
