@@ -58,7 +58,7 @@ KeyReturn::Loan KeyReturn::lend() {
     return held.loan;
 }
 
-void KeyReturn::end(Loan loan, bool give_back) {
+void KeyReturn::end(Loan loan, Back back) {
     const auto it = std::ranges::find(out_, loan, &Held::loan);
     if (it == out_.end()) return;
     const Held held = *it;
@@ -70,12 +70,16 @@ void KeyReturn::end(Loan loan, bool give_back) {
         next->place = held.place;
         return;
     }
-    if (!give_back) return;
+    if (back == Back::No) return;
     const bool scheduled = returning_.has_value();
     returning_ = held;
+    if (back == Back::AtOnce) {
+        hand_back(true);
+        return;
+    }
     // Once the event that ended the loan is over: what ended it may show another place first (a palette's
     // pick closes the palette, then opens the channel).
-    if (!scheduled) QMetaObject::invokeMethod(this, &KeyReturn::hand_back, Qt::QueuedConnection);
+    if (!scheduled) QMetaObject::invokeMethod(this, [this] { hand_back(false); }, Qt::QueuedConnection);
 }
 
 QQuickItem* KeyReturn::holder(Loan loan) const {
@@ -88,13 +92,15 @@ void KeyReturn::fell() {
     land(by_keys_);
 }
 
-void KeyReturn::hand_back() {
+void KeyReturn::hand_back(bool at_once) {
     if (!returning_ || !window_) return;
     const Held held = *std::exchange(returning_, std::nullopt);
     QQuickItem* holder = held.holder;
-    const bool usable = holder != nullptr && holder->window() == window_ && holder->isVisible() &&
-                        holder->isEnabled() && holder != window_->contentItem() &&
-                        !holder->inherits("QQuickLoader") &&
+    // Given back at once, a holder may be hidden only because the keys left what shows it (a row's toolbar,
+    // which shows again as it takes them); later, a hidden one is gone for the keys (the stream button live).
+    const bool usable = holder != nullptr && holder->window() == window_ &&
+                        (at_once || holder->isVisible()) && holder->isEnabled() &&
+                        holder != window_->contentItem() && !holder->inherits("QQuickLoader") &&
                         (landing_ == nullptr || !landing_->nowhere(holder));
     if (usable && (held.place == place_ || landing_ == nullptr)) {
         focus(*holder, held.ringed);
@@ -123,7 +129,7 @@ bool KeyReturn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 KeyHolder::~KeyHolder() {
-    end(true);
+    end(KeyReturn::Back::Later);
 }
 
 void KeyHolder::set_scope(QQuickItem* scope) {
@@ -134,7 +140,7 @@ void KeyHolder::set_scope(QQuickItem* scope) {
     // deleted only later.
     if (scope_) {
         connect(scope_, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
-            if (window == nullptr) end(true);
+            if (window == nullptr) end(KeyReturn::Back::Later);
         });
     }
     emit scopeChanged();
@@ -148,8 +154,19 @@ void KeyHolder::set_active(bool active) {
     sync();
 }
 
+void KeyHolder::giveBackNow() {
+    stop(KeyReturn::Back::AtOnce);
+}
+
 void KeyHolder::letGo() {
-    end(false);
+    stop(KeyReturn::Back::No);
+}
+
+void KeyHolder::stop(KeyReturn::Back back) {
+    end(back);
+    if (!active_) return;
+    active_ = false;
+    emit activeChanged();
 }
 
 QQuickItem* KeyHolder::holder() const {
@@ -158,7 +175,7 @@ QQuickItem* KeyHolder::holder() const {
 
 void KeyHolder::sync() {
     if (!active_) {
-        end(true);
+        end(KeyReturn::Back::Later);
         return;
     }
     if (loan_ || scope_ == nullptr || scope_->window() == nullptr) return;
@@ -167,10 +184,10 @@ void KeyHolder::sync() {
     if (takes_) scope_->forceActiveFocus(Qt::OtherFocusReason);
 }
 
-void KeyHolder::end(bool give_back) {
+void KeyHolder::end(KeyReturn::Back back) {
     if (!loan_) return;
     const KeyReturn::Loan loan = *std::exchange(loan_, std::nullopt);
-    if (window_) KeyReturn::of(*window_).end(loan, give_back);
+    if (window_) KeyReturn::of(*window_).end(loan, back);
 }
 
 void KeyLanding::fell() {

@@ -30,8 +30,11 @@ public:
     static KeyReturn& of(QQuickWindow& window);
 
     Loan lend();
-    // `give_back` false: the keys stay where they are now (something sent them there on purpose).
-    void end(Loan loan, bool give_back = true);
+    // How a loan that ends gives the keys back: once the event that ends it is over; at once (a menu, whose
+    // pick is made by then, while what it opened from may hide soon after); not at all, the keys staying
+    // where something sent them on purpose.
+    enum class Back : std::uint8_t { Later, AtOnce, No };
+    void end(Loan loan, Back back = Back::Later);
     // The window shows another place (a page, a channel): loans older than this land there.
     void moved() { ++place_; }
     // The window's item that had the keys went away and they fell to nothing: the landing places them,
@@ -54,7 +57,7 @@ private:
         bool ringed = false;
         std::uint64_t place = 0;
     };
-    void hand_back();
+    void hand_back(bool at_once);
     void land(bool ringed);
 
     QPointer<QQuickWindow> window_;
@@ -83,7 +86,8 @@ public:
     void set_scope(QQuickItem* scope);
     [[nodiscard]] bool active() const { return active_; }
     void set_active(bool active);
-    // Ends the loan leaving the keys where they are: something sent them there on purpose.
+    // End the loan and turn inactive: the keys go back at once, or stay where something sent them on purpose.
+    Q_INVOKABLE void giveBackNow();
     Q_INVOKABLE void letGo();
     // Where the keys go back to, while the loan is out.
     Q_INVOKABLE QQuickItem* holder() const;
@@ -95,7 +99,8 @@ signals:
 
 private:
     void sync();
-    void end(bool give_back);
+    void end(KeyReturn::Back back);
+    void stop(KeyReturn::Back back);
 
     QPointer<QQuickItem> scope_;
     QPointer<QQuickWindow> window_;

@@ -23,14 +23,15 @@ Basic.Menu {
     delegate: KitMenuItem {}
 
     // Lent the window's keys while open: the popup takes them itself, and hands them to the window's content
-    // as it closes; from there they go back where they were.
+    // as it closes; from there they go back at once where they were (a row's toolbar that opened it hides
+    // once nothing in the row holds them).
     KeyHolder { id: keys; scope: control.parent; takes: false }
     onAboutToShow: keys.active = true
     onClosed: {
         // Only where the popup dropped them (or gave them back as a popup's, which rings nothing): an entry
         // may have sent them somewhere on purpose.
         const now = parent ? parent.Window.activeFocusItem : null
-        if (!now || now === parent.Window.contentItem || now === keys.holder()) keys.active = false
+        if (!now || now === parent.Window.contentItem || now === keys.holder()) keys.giveBackNow()
         else keys.letGo()
     }
 
