@@ -511,12 +511,12 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         return new_pixels_of(screen, opened, 0xffd700, sheet) != quality_ring;
     }));
     ASSERT_TRUE(run({"key", "Return"}));
-    // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button.
+    // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button, no
+    // longer filled with the brand's yellow (the countdown alone changes it too: it takes the button's ring).
     screen_ = wait_for_screen(
         display_.name(),
-        [&](const QImage& screen) {
-            return screen.pixel(rail) == off_air.pixel(rail) &&
-                   screen.copy(stream_button) != off_air.copy(stream_button);
+        [&, off = in_room()](const QImage& screen) {
+            return screen.pixel(rail) == off_air.pixel(rail) && !off(screen);
         },
         stream_button, kStill, std::chrono::seconds(15));
     ASSERT_FALSE(screen_.isNull()) << "the stream did not start";
