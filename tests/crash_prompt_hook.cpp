@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QQuickWindow>
 #include <array>
+#include <string>
 
 #include "feature_crash_reports/crash_prompt.h"
 
@@ -22,6 +23,13 @@ public:
                 [window] {
                     platform::crash::StoredReport stored;
                     stored.report.message = "a crash of an earlier session";
+                    // As deep as a real stack: the details are longer than their box.
+                    for (int depth = 0; depth < 40; ++depth) {
+                        stored.report.frames.push_back({.module = "tavix",
+                                                        .offset = "0x" + std::to_string(4096 + depth),
+                                                        .symbol = "tavix::frame_" + std::to_string(depth),
+                                                        .file = "src/app/frame.cpp:1"});
+                    }
                     feature_crash_reports::CrashPrompt::open(*window, std::array{stored});
                 },
                 Qt::SingleShotConnection);

@@ -139,6 +139,17 @@ protected:
         screen_ = wait.shown;
         return ::testing::AssertionSuccess();
     }
+    // The build that opens the crash prompt over its first frame, its window given the keys, no click made.
+    ::testing::AssertionResult start_with_crash_prompt() {
+        const Shows prompt_shown = [this](const QImage& screen) { return !crash_prompt(screen).isEmpty(); };
+        if (auto started = start({}, prompt_shown, TAVIX_CRASH_PROMPT_BINARY); !started) return started;
+        if (!run({"windowfocus", "--sync", QString::number(window_)}))
+            return ::testing::AssertionFailure() << "the window did not take the keys";
+        return ::testing::AssertionSuccess();
+    }
+    // The crash prompt's box: the dialog's surface across the window's middle, wider than any card of the
+    // page beneath.
+    [[nodiscard]] QRect crash_prompt(const QImage& screen) const { return dialog_box(screen, frame_); }
     // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
     ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
         if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
@@ -245,6 +256,36 @@ TEST_F(KeyboardTest, ThePalettesMarkFollowsTheArrowsAndEnterOpensTheMarkedRow) {
     ASSERT_TRUE(key("Return", palette_closed()));
     EXPECT_TRUE(different_pictures(third_opened.copy(frame_), screen_.copy(frame_), "first-row-opened"))
         << "the third row opened what the first opens";
+}
+
+// Ctrl+K, "clipes", Enter: #clipes shows with the keys in its composer, ringed, and the letters typed next
+// are drawn there. The palette opened from there and closed by Escape gives them back to it, ringed again.
+TEST_F(KeyboardTest, APaletteJumpToAChannelLeavesTheKeysInItsComposerAndEscapeGivesThemBack) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    const QImage geral = screen_;
+    // The channel's header, whose name the jump changes, and the composer's text left of its send button.
+    const QRect header(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, 48);
+    const QRect typed(frame_.x() + 296 + 24, frame_.bottom() - 56, frame_.width() - 296 - 100, 32);
+    const auto composer_ringed = [&](const QImage& screen) {
+        return !palette_mark(screen, frame_) && rings_of(screen, frame_).composer;
+    };
+    ASSERT_TRUE(palette("clipes",
+                        [&](const QImage& screen) {
+                            return composer_ringed(screen) && screen.copy(header) != geral.copy(header);
+                        }))
+        << "the jump left the keys out of the composer" << keep_picture(screen_, "palette-jump");
+    keep_for_a_look(screen_, "palette-jump");
+    const QImage jumped = screen_;
+    ASSERT_TRUE(key("o i", [&](const QImage& screen) { return !same_text(jumped, screen, typed); }))
+        << "the letters typed after the jump are not drawn in the composer";
+    keep_for_a_look(screen_, "palette-jump-typed");
+
+    const QImage typed_once = screen_;
+    ASSERT_TRUE(key("ctrl+k", palette_open()));
+    ASSERT_TRUE(key("Escape", composer_ringed)) << "Escape gave the composer neither the keys nor its ring";
+    ASSERT_TRUE(key("exclam", [&](const QImage& screen) { return !same_text(typed_once, screen, typed); }))
+        << "the letter typed after the palette closed is not drawn in the composer";
 }
 
 // With a rail server's peek card shown, the window's shortcuts still work: Ctrl+K opens the palette,
@@ -470,12 +511,12 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
         return new_pixels_of(screen, opened, 0xffd700, sheet) != quality_ring;
     }));
     ASSERT_TRUE(run({"key", "Return"}));
-    // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button.
+    // Live after a 1 s countdown: the sheet gone and the bar's stream button become the stop button, no
+    // longer filled with the brand's yellow (the countdown alone changes it too: it takes the button's ring).
     screen_ = wait_for_screen(
         display_.name(),
-        [&](const QImage& screen) {
-            return screen.pixel(rail) == off_air.pixel(rail) &&
-                   screen.copy(stream_button) != off_air.copy(stream_button);
+        [&, off = in_room()](const QImage& screen) {
+            return screen.pixel(rail) == off_air.pixel(rail) && !off(screen);
         },
         stream_button, kStill, std::chrono::seconds(15));
     ASSERT_FALSE(screen_.isNull()) << "the stream did not start";
@@ -527,11 +568,8 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
 // controls in turn and comes round inside it, Space on the first shows the details, Shift+Tab goes back,
 // and Enter on "Descartar" closes it, leaving the channel undimmed.
 TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
-    // The dialog's surface across the window's middle, wider than any card of the page beneath.
-    const auto prompt_box = [this](const QImage& screen) { return dialog_box(screen, frame_); };
-    ASSERT_TRUE(start(
-        {}, [&](const QImage& screen) { return !prompt_box(screen).isEmpty(); }, TAVIX_CRASH_PROMPT_BINARY));
-    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    ASSERT_TRUE(start_with_crash_prompt());
+    const auto prompt_box = [this](const QImage& screen) { return crash_prompt(screen); };
     const QRect prompt = prompt_box(screen_);
     const QImage opened = screen_;
     // The page's background left of the prompt, dimmed while it shows.
@@ -579,11 +617,36 @@ TEST_F(KeyboardTest, TheCrashPromptIsAnsweredByTheKeys) {
     keep_for_a_look(screen_, "crash-prompt-answered");
 }
 
+// The crash prompt's details by the keys, no click made: Space on the details button shows them, Tab rings
+// their box and End scrolls the report to its end; Ctrl+Q then quits the program with the prompt still open.
+TEST_F(KeyboardTest, TheCrashPromptsDetailsScrollByTheKeysAndCtrlQQuitsOverIt) {
+    ASSERT_TRUE(start_with_crash_prompt());
+    const auto prompt_box = [this](const QImage& screen) { return crash_prompt(screen); };
+    const QRect prompt = prompt_box(screen_);
+    ASSERT_TRUE(key("Tab", not_as_on(screen_, prompt)));
+    ASSERT_TRUE(key("space", [&](const QImage& screen) {
+        return prompt_box(screen).height() > prompt.height();
+    })) << "Space on the details button showed no details";
+    const QRect taller = prompt_box(screen_);
+    const QImage details = screen_;
+    // The details box: the one ring the next Tab draws, taller than any button's.
+    const auto ring = [&](const QImage& screen) { return new_pixels_of(screen, details, kDarkRing, taller); };
+    ASSERT_TRUE(key("Tab", [&](const QImage& screen) { return ring(screen).height() > 100; }))
+        << "Tab after the details button did not ring the details" << keep_picture(screen_, "crash-details");
+    keep_for_a_look(screen_, "crash-details-ringed");
+    const QRect box = ring(screen_).adjusted(4, 4, -4, -4);
+    ASSERT_TRUE(key("End", not_as_on(screen_, box))) << "End did not scroll the details";
+    keep_for_a_look(screen_, "crash-details-end");
+    ASSERT_TRUE(run({"key", "ctrl+q"}));
+    EXPECT_EQ(program_->wait_for_exit(std::chrono::seconds(20)), 0) << "Ctrl+Q did not quit over the prompt\n"
+                                                                    << program_->standard_error();
+}
+
 // The countdown before going live holds the keys: Escape cancels it and the stream stays off; in a new
-// countdown, Shift+Tab rings its last button, "Cancelar", and Enter on it cancels too. (Enter on "Entrar ao
-// vivo agora" leads to what the countdown's own end leads to a moment later, so the screen cannot tell
-// them apart: the stage's QML test presses it.)
-TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton) {
+// countdown, Shift+Tab rings its last button, "Cancelar", and Enter on it cancels too. Each time the keys go
+// back to the bar's stream button, ringed, where Enter opens the sheet again; a third countdown, left to
+// end, hands them on to the live bar's stop button, ringed, where Enter stops the stream.
+TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonAndGivesTheKeysOn) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     ASSERT_TRUE(palette("sala principal", in_room()));
@@ -604,18 +667,28 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
         // The number and the go-live button in the brand's yellow, the stage beneath them dimmed.
         return pixels_in(screen, kYellowRing, stage) > 4000;
     };
+    // The ring round the bar's stream button: its yellow sides above and below the button, new since
+    // `unringed`, where the countdown held the keys.
+    const auto ringed_button = [&](const QImage& screen, const QImage& unringed) {
+        const QRect above(button.x(), button.top() - 7, button.width(), 6);
+        const QRect below(button.x(), button.bottom() + 2, button.width(), 6);
+        return new_pixels_of(screen, unringed, kYellowRing, above).width() >= button.width() / 2 &&
+               new_pixels_of(screen, unringed, kYellowRing, below).width() >= button.width() / 2;
+    };
+    QImage shown;
     const Shows cancelled = [&](const QImage& screen) {
         return !counting(screen) && !stream_sheet_open()(screen) &&
-               screen.copy(button) == off_air.copy(button);
+               screen.copy(button) == off_air.copy(button) && ringed_button(screen, shown);
     };
     // The countdown ends by itself after 3 s: the keys made inside it wait for what they lead to but not
     // for stillness as well, so that a loaded machine still answers them in time.
     constexpr std::chrono::milliseconds kInCountdown{0};
     // A corner of the countdown's plain backdrop, away from its number and mascot, which move.
     const QRect backdrop(stage.x() + 8, stage.y() + 8, 40, 40);
-    // The sheet's start button, the lowest and rightmost of its Tab stops, then Enter.
-    const auto start_countdown = [&]() -> ::testing::AssertionResult {
-        if (auto opened = palette("transmitir", stream_sheet_open()); !opened) return opened;
+    // The sheet opened by `open`; its start button, the lowest and rightmost of its Tab stops, then Enter.
+    const auto start_countdown =
+        [&](const std::function<::testing::AssertionResult()>& open) -> ::testing::AssertionResult {
+        if (auto opened = open(); !opened) return opened;
         const QImage opened = screen_;
         const auto ring_on = [&](const QImage& screen) {
             return new_pixels_of(screen, opened, kYellowRing, sheet) |
@@ -632,16 +705,23 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
                 !moved)
                 return moved;
         }
-        return key("Return", counting, backdrop, kInCountdown) << "\nthe countdown did not show";
+        auto shows = key("Return", counting, backdrop, kInCountdown) << "\nthe countdown did not show";
+        shown = screen_;
+        return shows;
+    };
+    const auto by_the_palette = [&] { return palette("transmitir", stream_sheet_open()); };
+    // Enter on the ringed stream button: the keys are there.
+    const auto by_the_button = [&] {
+        return key("Return", stream_sheet_open()) << "\nEnter on the stream button opened no sheet";
     };
 
-    ASSERT_TRUE(start_countdown());
+    ASSERT_TRUE(start_countdown(by_the_palette));
     keep_for_a_look(screen_, "countdown");
-    ASSERT_TRUE(key("Escape", cancelled)) << "Escape did not cancel the countdown";
+    ASSERT_TRUE(key("Escape", cancelled))
+        << "Escape did not cancel the countdown onto the ringed stream button";
     keep_for_a_look(screen_, "countdown-cancelled");
 
-    ASSERT_TRUE(start_countdown());
-    const QImage shown = screen_;
+    ASSERT_TRUE(start_countdown(by_the_button));
     // "Cancelar", right of the go-live button: its ring drawn whole in the window, left of its edge.
     const QRect go_live = long_runs_box(shown, kYellowRing, stage, 120);
     ASSERT_FALSE(go_live.isEmpty()) << "no go-live button" << keep_picture(shown, "countdown-now");
@@ -661,8 +741,24 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButton)
     keep_for_a_look(screen_, "countdown-cancel-ringed");
     EXPECT_LT(ring(screen_).right(), frame_.right() - 2)
         << "the cancel button runs past the window's edge" << keep_picture(screen_, "countdown-cancel-cut");
-    ASSERT_TRUE(key("Return", cancelled)) << "Enter on the cancel button did not cancel the countdown";
+    ASSERT_TRUE(key("Return", cancelled))
+        << "Enter on the cancel button did not cancel the countdown onto the ringed stream button";
     keep_for_a_look(screen_, "countdown-cancelled-by-enter");
+
+    // Live once the countdown ends by itself (Enter on its go-live button leads there too, a moment earlier):
+    // the stop button in the stream button's place, ringed.
+    ASSERT_TRUE(start_countdown(by_the_button));
+    screen_ = wait_for_screen(
+        display_.name(),
+        [&](const QImage& screen) {
+            return !counting(screen) && screen.copy(button) != off_air.copy(button) &&
+                   ringed_button(screen, shown);
+        },
+        button.adjusted(0, -7, 0, 7), kStill, std::chrono::seconds(20));
+    ASSERT_FALSE(screen_.isNull()) << "going live did not hand the keys on to the ringed stop button"
+                                   << keep_picture(grab_screen(display_.name()), "countdown-live");
+    keep_for_a_look(screen_, "countdown-live");
+    ASSERT_TRUE(key("Return", as_on(off_air, button))) << "Enter on the stop button did not stop the stream";
 }
 
 // At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened

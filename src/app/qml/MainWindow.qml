@@ -36,11 +36,14 @@ Window {
 
     Instantiator {
         model: window.actions ? window.actions.bindings : []
+        // Matched for the whole application but only while this window is active: a window shortcut gives way
+        // to any popup that closes on Escape (the crash prompt's dialog), and the bindings hold under those too.
         delegate: Shortcut {
             required property var modelData
             sequence: modelData.sequence
-            context: Qt.WindowShortcut
-            enabled: modelData.context === "" || window.actions.inContext(modelData.context, window.activeFocusItem)
+            context: Qt.ApplicationShortcut
+            enabled: window.active
+                     && (modelData.context === "" || window.actions.inContext(modelData.context, window.activeFocusItem))
             onActivated: window.actions.dispatch(modelData.action, window.activeFocusItem)
         }
     }

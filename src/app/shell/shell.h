@@ -102,6 +102,7 @@ public:
     }
     void sync_selection() { navigation_->sync_selection(); }
     void sync_stage_mode();
+    void moved_keys();
     void set_narrow(bool narrow) { navigation_->set_narrow(narrow); }
     void open_navigation() { navigation_->open_navigation(); }
     void close_navigation() { navigation_->close_navigation(); }

@@ -3,6 +3,7 @@
 #include "app/shell/shell.h"
 #include "app/shell/stage_mode.h"
 
+#include "ui_kit/key_return.h"
 #include "ui_kit/theme.h"
 
 namespace app::shell {
@@ -15,6 +16,7 @@ NavigationOutputs Shell::navigation_outputs() {
                 home_view_->set_visible(view == CenterView::Home);
                 messages_view_->set_visible(view == CenterView::Messages);
                 sync_stage_mode();
+                moved_keys();
             },
         .show_selection =
             [this](const Selection& selection) {
@@ -32,11 +34,17 @@ NavigationOutputs Shell::navigation_outputs() {
         .open_channel =
             [this](const core_guilds::ServerId& server, const core_guilds::ChannelId& channel) {
                 messages_view_->open_channel(server, channel);
+                moved_keys();
                 run_guild_action({GuildAction::MarkRead, server, {}, channel, false});
             },
         .changed = [this] { notify(); },
         .focus_requested = [this] { emit focusRequested(); },
     };
+}
+
+// Keys a dialog or an overlay gives back from now on land on the new place, not on what held them before.
+void Shell::moved_keys() {
+    if (window_) ui_kit::KeyReturn::of(*window_).moved();
 }
 
 void Shell::sync_stage_mode() {

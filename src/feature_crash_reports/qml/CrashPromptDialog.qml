@@ -57,18 +57,20 @@ Item {
                 Layout.preferredHeight: Math.min(Kit.rem(14), details.contentHeight + 2 * Kit.rem(0.5))
                 radius: Kit.radius
                 color: Kit.colors["muted.background"]
-                clip: true
 
-                Flickable {
+                // A Tab stop between the details button and the remember box: holding the keys, the arrows,
+                // Page Up/Down, Home and End scroll a long report.
+                FocusRings {
+                    visible: scroller.activeFocus
+                    surface: Kit.colors["popover.background"]
+                }
+                KitScrollPage {
                     id: scroller
+                    objectName: "crash-details-scroller"
                     anchors.fill: parent
                     anchors.margins: Kit.rem(0.5)
-                    contentWidth: width
                     contentHeight: details.contentHeight
-                    flickableDirection: Flickable.VerticalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
-                    Basic.ScrollBar.vertical: KitScrollBar {}
+                    activeFocusOnTab: true
 
                     TextEdit {
                         id: details

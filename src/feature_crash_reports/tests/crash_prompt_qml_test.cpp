@@ -11,6 +11,7 @@
 #include "platform/crash_upload/tests/report_fixture.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
+#include "ui_kit/contrast.h"
 #include "ui_kit/design_tokens.h"
 #include "ui_kit/dialogs/dialog_stack.h"
 #include "ui_kit/i18n/translations.h"
@@ -225,6 +226,50 @@ TEST_F(CrashPromptQmlTest, EscapeAndTheDimmingCloseItWithoutAnAnswer) {
     }
 }
 
+// The details of two reports, longer than their box: Tab after the toggle rings the box, and the keys scroll
+// what it shows, End to the last line, Home back to the first, Page Down and Down further on.
+TEST_F(CrashPromptQmlTest, TheDetailsAreReachedByTabAndScrolledByTheKeys) {
+    open(2);
+    ASSERT_TRUE(click("crash-details-toggle"));
+    auto* box = item("crash-details");
+    auto* scroller = item("crash-details-scroller");
+    ASSERT_NE(scroller, nullptr);
+    item("crash-details-toggle")->forceActiveFocus(Qt::TabFocusReason);
+    const QRect area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
+    const QImage unfocused = qml.grab();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(qml.window(), key);
+        qml.settle();
+    };
+    const auto shows_other = [&](const QImage& before) { return qml.grab().copy(area) != before.copy(area); };
+    const auto top = [&] { return scroller->property("contentY").toReal(); };
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(scroller->hasActiveFocus());
+    // The ring, 3 to 1 px outside the box's left edge, level with its middle.
+    const QPoint band = box->mapToScene(QPointF(-2, box->height() / 2)).toPoint();
+    EXPECT_GE(ui_kit::contrast_ratio(qml.grab().pixelColor(band), unfocused.pixelColor(band)),
+              ui_kit::kRingContrast)
+        << "the box holds the keys without a ring";
+
+    const qreal last = scroller->property("contentHeight").toReal() - scroller->height();
+    ASSERT_GT(last, 0) << "the details fit their box";
+    QImage before = qml.grab();
+    press(Qt::Key_End);
+    EXPECT_DOUBLE_EQ(top(), last);
+    EXPECT_TRUE(shows_other(before)) << "End drew nothing new";
+    before = qml.grab();
+    press(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(top(), 0);
+    EXPECT_TRUE(shows_other(before)) << "Home drew nothing new";
+    press(Qt::Key_PageDown);
+    const qreal paged = top();
+    EXPECT_GT(paged, 0);
+    press(Qt::Key_Down);
+    EXPECT_GT(top(), paged);
+    EXPECT_EQ(stack().count(), 1) << "the keys that scroll leave the prompt open";
+    EXPECT_TRUE(answers.empty());
+}
+
 // The prompt answered by the keys alone: Tab and Shift+Tab go round its four controls, each ringed in
 // turn, Space and Enter press the one that holds the keys, and Escape closes it from any of them.
 TEST_F(CrashPromptQmlTest, TheKeysWalkItsControlsPressThemAndCloseIt) {
@@ -262,6 +307,8 @@ TEST_F(CrashPromptQmlTest, TheKeysWalkItsControlsPressThemAndCloseIt) {
     press(Qt::Key_Return);
     ASSERT_TRUE(prompt) << "still open";
     EXPECT_TRUE(prompt->expanded()) << "Enter on the toggle shows the details";
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "crash-details-scroller") << "the details shown are a Tab stop";
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), "crash-remember");
     press(Qt::Key_Space);

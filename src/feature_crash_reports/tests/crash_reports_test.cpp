@@ -233,6 +233,27 @@ TEST_F(CrashReportsTest, APromptClosedByTheKitChangesNothingAndItsEndIsClean) {
     entity.reset();  // its subscription to the deleted prompt ends here
 }
 
+// A quit while the prompt shows (Ctrl+Q over it) takes the window and its dialogs away: the prompt is not
+// answered, so nothing is sent or deleted and the reports wait for the next run.
+TEST_F(CrashReportsTest, AQuitWhileThePromptShowsSendsNothingAndKeepsTheReports) {
+    const auto reports = stored(2);
+    auto entity = make(reports, "http://127.0.0.1:9/crash");
+    auto quitting = std::make_unique<QWindow>();
+    framework::update([&] { entity->start(CrashConsent::Ask, *quitting); });
+    QPointer<CrashPrompt> open = quitting->findChild<CrashPrompt*>("crash-prompt");
+    ASSERT_TRUE(open);
+    open->setRemember(true);
+    quitting.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    framework::run_until_idle();
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(emitted.empty());
+    EXPECT_EQ(entity->reports().size(), 2u);
+    for (const auto& report : reports) EXPECT_TRUE(exists(report));
+    EXPECT_TRUE(jobs->jobs.empty());
+    entity.reset();
+}
+
 TEST(CrashUploadEndpointTest, TheBuildsTextIsTrimmedAndEmptyIsNone) {
     EXPECT_EQ(crash_upload_endpoint(""), std::nullopt);
     EXPECT_EQ(crash_upload_endpoint(" \t\n "), std::nullopt);

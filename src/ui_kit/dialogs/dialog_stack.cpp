@@ -1,6 +1,7 @@
 #include "ui_kit/dialogs/dialog_stack.h"
 
-#include <QQuickItem>
+#include "ui_kit/key_return.h"
+
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -29,13 +30,11 @@ DialogStack& DialogStack::of(QWindow& window) {
 void DialogStack::open(QObject* view, QUrl component, Mark mark, Actions actions) {
     if (view == nullptr || contains(view)) return;
     view->setParent(this);
-    QPointer<QQuickItem> focus_before;
-    if (auto* quick = qobject_cast<QQuickWindow*>(window_.data())) focus_before = quick->activeFocusItem();
+    std::optional<KeyReturn::Loan> keys;
+    if (auto* quick = qobject_cast<QQuickWindow*>(window_.data())) keys = KeyReturn::of(*quick).lend();
     const int row = count();
     beginInsertRows({}, row, row);
-    // A control tells its ring by `visualFocus`; other items have no such property and read false.
-    const bool ringed = focus_before && focus_before->property("visualFocus").toBool();
-    entries_.push_back(Entry{view, std::move(component), mark, focus_before, ringed, std::move(actions)});
+    entries_.push_back(Entry{view, std::move(component), mark, keys, std::move(actions)});
     endInsertRows();
     emit countChanged();
 }
@@ -93,12 +92,8 @@ void DialogStack::remove_at(std::size_t row) {
     emit countChanged();
     // The view may be the caller (a confirm callback of its own): delete it once that returns.
     if (entry.view) entry.view->deleteLater();
-    if (entry.focus_before) {
-        const Qt::FocusReason reason = entry.focus_before_ringed ? Qt::TabFocusReason : Qt::OtherFocusReason;
-        entry.focus_before->forceActiveFocus(reason);
-        // It may hold the focus already, given back by the dialog's popup for a reason that rings nothing.
-        if (entry.focus_before_ringed) entry.focus_before->setProperty("focusReason", reason);
-    }
+    auto* quick = qobject_cast<QQuickWindow*>(window_.data());
+    if (entry.keys && quick != nullptr) KeyReturn::of(*quick).end(*entry.keys);
 }
 
 int DialogStack::rowCount(const QModelIndex& parent) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QUrl>
 
-class QQuickItem;
 class QWindow;
 
 namespace ui_kit::dialogs {
@@ -25,8 +25,8 @@ struct Actions {
 };
 
 // The dialogs open in one window, topmost last. Each entry is a view-model the stack owns
-// and the QML component that draws it; closing an entry deletes its view-model and gives
-// the keyboard focus back to the item that held it when the entry opened.
+// and the QML component that draws it; each borrows the window's keys from its KeyReturn while open, and
+// closing it deletes its view-model and gives the keys back.
 class DialogStack final : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -71,9 +71,7 @@ private:
         QPointer<QObject> view;
         QUrl component;
         Mark mark = Mark::None;
-        QPointer<QQuickItem> focus_before;
-        // Whether the keys had brought it there (it showed its ring): given back so, it shows it again.
-        bool focus_before_ringed = false;
+        std::optional<std::uint64_t> keys;
         Actions actions;
     };
     void remove_at(std::size_t row);

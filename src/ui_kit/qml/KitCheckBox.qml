@@ -21,9 +21,11 @@ Basic.CheckBox {
         anchors.verticalCenter: parent.verticalCenter
         radius: Math.min(Kit.radius / 2, width / 4)
         color: control.checked ? Kit.colors["primary.background"] : Kit.colors["background"]
-        border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Kit.colors["ring"]
-                                          : control.checked ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
+        border.width: 1
+        border.color: control.checked ? Kit.colors["primary.background"] : Kit.colors["muted.foreground"]
+        // The kit's ring round the box, parted from it by the page's colour: a checked box is filled with
+        // the ring's own colour.
+        FocusRings { visible: control.visualFocus }
 
         // The check mark: two strokes, drawn without a font so no glyph can be missing.
         Item {

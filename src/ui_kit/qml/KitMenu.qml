@@ -1,17 +1,12 @@
 import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Templates as T
 
 // A drop-down menu whose entries are KitMenuItems (checkable entries show a mark). It is as wide as its
 // widest entry, so no entry is cut, and it gives the keyboard focus back to where it was when it closes.
 Basic.Menu {
     id: control
 
-    // Where the focus was when the menu opened; closing, the popup hands it to the window's content.
-    property Item focusBefore: null
-    // Whether it was ringed then (the keys brought it there): given back so, it is ringed again.
-    property bool ringedBefore: false
     readonly property real widestEntry: {
         let widest = 0
         for (let i = 0; i < count; ++i) {
@@ -27,20 +22,17 @@ Basic.Menu {
     font.pixelSize: Kit.textSize(Kit.Small)
     delegate: KitMenuItem {}
 
-    onAboutToShow: {
-        focusBefore = parent ? parent.Window.activeFocusItem : null
-        ringedBefore = (focusBefore as T.Control)?.visualFocus ?? false
-    }
+    // Lent the window's keys while open: the popup takes them itself, and hands them to the window's content
+    // as it closes; from there they go back at once where they were (a row's toolbar that opened it hides
+    // once nothing in the row holds them).
+    KeyHolder { id: keys; scope: control.parent; takes: false }
+    onAboutToShow: keys.active = true
     onClosed: {
-        // Only where the popup dropped it (or gave it back as a popup's, which rings nothing): an entry may
-        // have sent the focus somewhere on purpose.
+        // Only where the popup dropped them (or gave them back as a popup's, which rings nothing): an entry
+        // may have sent them somewhere on purpose.
         const now = parent ? parent.Window.activeFocusItem : null
-        if (focusBefore && (!now || now === parent.Window.contentItem || now === focusBefore)) {
-            focusBefore.forceActiveFocus(ringedBefore ? Qt.TabFocusReason : Qt.OtherFocusReason)
-            const control = focusBefore as T.Control
-            if (ringedBefore && control) control.focusReason = Qt.TabFocusReason
-        }
-        focusBefore = null
+        if (!now || now === parent.Window.contentItem || now === keys.holder()) keys.giveBackNow()
+        else keys.letGo()
     }
 
     background: KitSurface {

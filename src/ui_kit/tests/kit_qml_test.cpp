@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
@@ -335,8 +336,9 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
 }
 
 // The keyboard's ring round a control as dark as the ring (the primary button in the light theme, a switch
-// that is on in both) still shows: its 2 px band stands out from the page, and the band or the 1 px gap
-// inside it from the control, by 3:1 at least, in both themes.
+// that is on and a checked box in both) still shows: its 2 px band stands out from the page, and the band
+// or the 1 px gap inside it from the control, by 3:1 at least, in both themes; unfocused, the page shows
+// there.
 TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheControlAndThePageInBothThemes) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
@@ -347,19 +349,25 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheControlAndThePageInBothThemes) {
             KitButton { objectName: "default"; x: 20; y: 80; text: "Default" }
             KitSwitch { objectName: "switch-on"; x: 20; y: 140; checked: true }
             KitSwitch { objectName: "switch-off"; x: 20; y: 200 }
+            KitCheckBox { objectName: "box-checked"; x: 20; y: 260; checked: true }
+            KitCheckBox { objectName: "box-unchecked"; x: 20; y: 320 }
         }
     )")) << fixture_.errors().toStdString();
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         theme::set_appearance(appearance);
-        for (const char* name : {"primary", "default", "switch-on", "switch-off"}) {
+        for (const char* name :
+             {"primary", "default", "switch-on", "switch-off", "box-checked", "box-unchecked"}) {
             auto* button = fixture_.find(QString::fromLatin1(name));
+            const int middle = static_cast<int>(button->y() + button->height() / 2);
+            fixture_.root()->forceActiveFocus();
+            const QColor unfocused = fixture_.grab().pixelColor(18, middle);
             button->forceActiveFocus(Qt::TabFocusReason);
             const QImage shot = fixture_.grab();
-            const int middle = static_cast<int>(button->y() + button->height() / 2);
             const QColor page = shot.pixelColor(4, middle);
             const QColor band = shot.pixelColor(18, middle);  // the ring: 3 to 1 px outside the button
             const QColor gap = shot.pixelColor(19, middle);
-            const QColor fill = shot.pixelColor(24, middle);
+            // Inside the control's edge; on a box, left of its check mark.
+            const QColor fill = shot.pixelColor(std::string_view(name).starts_with("box") ? 22 : 24, middle);
             const std::string where =
                 std::string(name) + (appearance == Appearance::Light ? " light" : " dark");
             EXPECT_GE(contrast_ratio(band, page), kRingContrast)
@@ -369,6 +377,7 @@ TEST_F(KitQmlTest, TheFocusRingStandsOutFromTheControlAndThePageInBothThemes) {
             EXPECT_GE(apart, kRingContrast)
                 << where << ": " << band.name().toStdString() << " and " << gap.name().toStdString() << " by "
                 << fill.name().toStdString();
+            EXPECT_EQ(unfocused, page) << where << ": something is drawn there unfocused";
             RecordProperty(where + " ring/page", std::to_string(contrast_ratio(band, page)));
             RecordProperty(where + " ring/control", std::to_string(apart));
         }

@@ -12,9 +12,9 @@ FocusScope {
     required property Shell shell
     objectName: "navigation"
     Keys.onEscapePressed: overlay.shell.closeNavigation()
-    // Made after the Shell asked for the focus here, so it takes it once built.
-    Component.onCompleted: forceActiveFocus()
-
+    // Made after the Shell asked for the focus here: it borrows the keys once built and gives them back as
+    // it goes (to the button that opened it, or to the place a pick opened).
+    KeyHolder { scope: overlay; active: true }
     FocusTrap { scope: overlay }
 
     Rectangle {

@@ -14,7 +14,6 @@ import Tavix.Shell
 FocusScope {
     id: root
     required property Shell shell
-    property Item navigationOpener: null
 
     // What a Loader makes comes from its file: a Loader cannot make a component of this bound file. A
     // page not shown at start is so read when first shown rather than with this document.
@@ -22,38 +21,51 @@ FocusScope {
 
     Connections {
         target: root.shell
-        // The narrow overlay takes the keys once built, from what held them (its panel button, most often):
-        // once it closes, by Escape or a pick, they go back there with their ring.
+        // The narrow overlay borrows the keys itself once built and gives them back as it goes; the root's
+        // focus is asked for at start, when it has closed, and when the window widens under it.
         function onFocusRequested() {
-            const overlay = overlayLoader.item as Item
-            if (root.shell.focusTarget === Shell.Navigation) {
-                if (overlay) overlay.forceActiveFocus()
-                else root.navigationOpener = root.Window.activeFocusItem
-                return
-            }
-            const opener = root.navigationOpener
-            root.navigationOpener = null
-            if (opener !== null && opener.visible) opener.forceActiveFocus(Qt.TabFocusReason)
-            else shellBox.forceActiveFocus()
+            if (root.shell.focusTarget !== Shell.Navigation && overlayLoader.item === null) shellBox.forceActiveFocus()
         }
     }
 
-    // When what held the keys goes away with its page (a Home item opened, a room left), they fall to
-    // the page's loader or to this scope: they go on to the conversation's composer, or to the window's
-    // body where no conversation shows.
-    function placeKeys() {
-        const holder = root.Window.activeFocusItem
-        if (holder === null) return  // the window is not active
-        if (holder !== root && !(holder instanceof Loader) && holder.visible) return
+    // Where the keys land when nothing is left to give them back to (what held them went away, or a pick
+    // opened another place): a conversation's composer, the room's stream button (the stop button once
+    // live), or else the page's first control; ringed when the keys led there.
+    function placeKeys(ringed) {
+        const reason = ringed ? Qt.TabFocusReason : Qt.OtherFocusReason
         const conversation = messagesPage.item as MessagesPage
-        if (conversation !== null) conversation.composer.focusInput()
+        if (conversation !== null) {
+            conversation.composer.focusInput(reason)
+            return
+        }
+        if (root.shell.center === Shell.Room && roomBar.focusStream(reason)) return
+        const first = root.firstControlOf(center)
+        if (first !== null) first.forceActiveFocus(reason)
         else shellBox.forceActiveFocus()
     }
-    // Once the page that goes has gone and the one that comes is made.
+    // The first Tab stop inside `area`, or null.
+    function firstControlOf(area) {
+        const first = area.nextItemInFocusChain(true)
+        for (let item = first; item !== null; item = item.parent) {
+            if (item === area) return first
+        }
+        return null
+    }
+    KeyLanding {
+        id: landing
+        rest: shellBox
+        onWanted: function(ringed) { root.placeKeys(ringed) }
+    }
+    // When what held the keys goes away with its page (a Home item opened, a room left), they fall to the
+    // page's loader or to this scope; the landing places them then.
     Timer {
         id: keysCheck
         interval: 0
-        onTriggered: root.placeKeys()
+        onTriggered: {
+            const holder = root.Window.activeFocusItem
+            if (holder === null) return  // the window is not active
+            if (holder === root || holder instanceof Loader || !holder.visible) landing.fell()
+        }
     }
     Connections {
         target: root.Window.window
@@ -136,6 +148,7 @@ FocusScope {
                         Component.onCompleted: setSource(root.page("Shell", "ColumnPane"), { column: root.shell.columnView })
                     }
                     Item {
+                        id: center
                         objectName: "center"
                         Layout.fillWidth: true
                         Layout.fillHeight: true

@@ -291,6 +291,43 @@ TEST_F(ShellRootTest, TabAfterThePaletteLeftForHomeNeitherReactsNorEmptiesTheDra
     EXPECT_EQ(view.channel_draft().toStdString(), "+1");
 }
 
+// A palette's jump to a channel, picked by the keys wherever the palette opened (here the rail's Home
+// button, which stays), leaves the keys in that channel's composer, ringed: the next letter is its draft.
+TEST_F(ShellRootTest, APaletteJumpToAChannelLeavesTheKeysInItsComposerRinged) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    window->requestActivate();
+    auto* home = find("rail-home");
+    ASSERT_NE(home, nullptr);
+    home->forceActiveFocus(Qt::TabFocusReason);
+    in_update([&] { shell->open_palette(); });
+    settle();
+    auto* palette = shell->palette();
+    ASSERT_NE(palette, nullptr);
+    const auto shown = palette->shown();
+    const auto channel = std::ranges::find_if(shown, [](const app::palette::PaletteItem& item) {
+        const auto* pick = std::get_if<app::palette::PalettePick::Channel>(&item.pick.value);
+        return pick != nullptr && pick->channel == core_guilds::ChannelId("b");
+    });
+    ASSERT_NE(channel, shown.end());
+    // This window draws no dialogs: the palette's rows are picked as its Enter picks them, after a key.
+    QTest::keyClick(window.get(), Qt::Key_Shift);
+    palette->confirm(static_cast<int>(channel - shown.begin()));
+    settle();
+    auto& view = shell->messages_view();
+    ASSERT_EQ(view.channel().value_or(core_guilds::ChannelId("")), core_guilds::ChannelId("b"));
+    auto* composer = find("composer");
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->hasActiveFocus())
+        << "the keys are on " << window->activeFocusItem()->objectName().toStdString();
+    auto* ring = find("composer-focus");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible()) << "the composer holds the keys without its ring";
+    QTest::keyClick(window.get(), Qt::Key_X);
+    settle();
+    EXPECT_EQ(view.channel_draft().toStdString(), "x");
+}
+
 // The keys held on a page that goes away go to the conversation's composer when the conversation shows,
 // rather than to nothing.
 TEST_F(ShellRootTest, KeysHeldOnAPageThatGoesGoToTheComposer) {

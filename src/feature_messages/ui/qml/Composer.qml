@@ -27,7 +27,8 @@ Rectangle {
     signal edited(string text)
     signal submitted()
 
-    function focusInput() { input.forceActiveFocus() }
+    // `reason` a Tab's when the keys led here, which rings the box.
+    function focusInput(reason) { input.forceActiveFocus(reason ?? Qt.OtherFocusReason) }
 
     onDraftChanged: if (input.text !== draft) input.text = draft
 

@@ -23,6 +23,14 @@ Rectangle {
     implicitHeight: view.inRoom ? Kit.rem(4) : 0
     color: view.inRoom ? Tokens.colors.surface2 : "transparent"
 
+    // Gives the keys to the stream's button shown now; false outside a room.
+    function focusStream(reason) {
+        const row = rows.itemAt(0)
+        if (row === null) return false
+        row.stream.forceActiveFocus(reason)
+        return true
+    }
+
     // An inline component sees no id of this file: the bar's width comes in as its own property.
     component Divider: Rectangle {
         id: divider
@@ -43,8 +51,11 @@ Rectangle {
     // Made on entering a room: outside one the bar shows nothing. A Repeater of one rather than a Loader,
     // which in Qt 6.4 cannot make a bound component.
     Repeater {
+        id: rows
         model: bar.view.inRoom ? 1 : 0
         RowLayout {
+            // The stream's button shown now: the start button, or the stop button while live.
+            readonly property Item stream: bar.view.onAir ? stop : start
             anchors.fill: parent
             anchors.leftMargin: Kit.rem(0.75)
             anchors.rightMargin: Kit.rem(1)

@@ -24,7 +24,12 @@ Rectangle {
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; enabled: parent.visible }
 
     Keys.onEscapePressed: overlay.view.cancel_countdown()
-    onVisibleChanged: if (visible) forceActiveFocus()
+    // Lent the window's keys while it shows; once it ends they go back to what held them (the stream
+    // button that started it), or, gone live, on to what the room's landing gives them (the stop button).
+    KeyHolder {
+        scope: overlay
+        active: overlay.visible
+    }
     FocusTrap {
         scope: overlay
         active: overlay.visible
