@@ -1,8 +1,8 @@
 #include "core_guilds/model.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
-#include <unordered_map>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -25,10 +25,35 @@ std::string first_word(std::string_view name) {
 Person::Person(std::string_view id_, std::string_view name_)
     : id(id_), name(name_), first_name(first_word(name_)) {}
 
+// Open addressing over the people's positions: at most half the slots are taken, so a lookup looks at
+// a few slots whatever the number of people.
 struct PeopleIndex::Table {
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
     const Person* storage = nullptr;
     std::size_t length = 0;
-    std::unordered_map<PersonId, std::size_t> positions;
+    std::vector<std::uint32_t> slots;  // a position in the list, or kEmpty
+    mutable std::atomic<std::uint64_t> comparisons = 0;
+
+    [[nodiscard]] std::size_t mask() const { return slots.size() - 1; }
+    static std::size_t hash(const PersonId& id) { return std::hash<PersonId>{}(id); }
+
+    // The position of the first person with `id`, or kEmpty.
+    [[nodiscard]] std::uint32_t find(const std::vector<Person>& people, const PersonId& id) const {
+        std::uint64_t compared = 0;
+        std::uint32_t found = kEmpty;
+        for (std::size_t slot = hash(id) & mask();; slot = (slot + 1) & mask()) {
+            const std::uint32_t at = slots[slot];
+            if (at == kEmpty) break;
+            ++compared;
+            if (people[at].id == id) {
+                found = at;
+                break;
+            }
+        }
+        comparisons.fetch_add(compared, std::memory_order_relaxed);
+        return found;
+    }
 };
 
 PeopleIndex& PeopleIndex::operator=(const PeopleIndex& other) {
@@ -42,11 +67,31 @@ std::shared_ptr<const PeopleIndex::Table> PeopleIndex::table_for(const std::vect
     auto table = std::make_shared<Table>();
     table->storage = people.data();
     table->length = people.size();
-    table->positions.reserve(people.size());
-    // emplace keeps the first of a repeated id, as a search from the front would find.
-    for (std::size_t i = 0; i < people.size(); ++i) table->positions.emplace(people[i].id, i);
+    table->slots.assign(std::bit_ceil(std::max<std::size_t>(2 * people.size(), 2)), Table::kEmpty);
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        for (std::size_t slot = Table::hash(people[i].id) & table->mask();;
+             slot = (slot + 1) & table->mask()) {
+            std::uint32_t& at = table->slots[slot];
+            if (at == Table::kEmpty) {
+                at = static_cast<std::uint32_t>(i);
+                break;
+            }
+            // The first of a repeated id stays, as a search from the front would find.
+            if (people[at].id == people[i].id) break;
+        }
+    }
     table_.store(table);
     return table;
+}
+
+void PeopleIndex::prepare(const std::vector<Person>& people) const {
+    const std::shared_ptr<const Table> table = table_.load();
+    if (!table || table->storage != people.data() || table->length != people.size()) (void)table_for(people);
+}
+
+std::uint64_t PeopleIndex::comparisons() const {
+    const std::shared_ptr<const Table> table = table_.load();
+    return table ? table->comparisons.load(std::memory_order_relaxed) : 0;
 }
 
 const Person* PeopleIndex::find(const std::vector<Person>& people, const PersonId& id) const {
@@ -54,16 +99,12 @@ const Person* PeopleIndex::find(const std::vector<Person>& people, const PersonI
     if (!table || table->storage != people.data() || table->length != people.size()) {
         table = table_for(people);
     }
-    auto it = table->positions.find(id);
-    if (it != table->positions.end() && people[it->second].id != id) {
-        table = table_for(people);
-        it = table->positions.find(id);
-    }
-    return it == table->positions.end() ? nullptr : &people[it->second];
+    const std::uint32_t at = table->find(people, id);
+    return at == Table::kEmpty ? nullptr : &people[at];
 }
 
 const Person* Snapshot::person(const PersonId& id) const {
-    return people_index.find(people, id);
+    return people_index.find(people.items(), id);
 }
 
 const Server* Snapshot::server(const ServerId& id) const {

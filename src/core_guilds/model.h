@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core_guilds/ids.h"
+#include "core_guilds/shared_list.h"
 
 // The plain guild model every source hands out and every view reads: value
 // records without locks, callbacks or references to any source.
@@ -63,7 +64,7 @@ struct Server {
     std::string initials;
     std::vector<Room> rooms;
     std::vector<Channel> channels;
-    std::vector<PersonId> members;
+    SharedList<PersonId> members;  // shared by the snapshot's copies
     // The mascot bust variant that stands for the server.
     std::optional<std::string> mascot_text;
 
@@ -73,10 +74,10 @@ struct Server {
     bool operator==(const Server&) const = default;
 };
 
-// Where each person of a list stands, by id: made on the first lookup, and again once the list holds
-// other storage or another length, or a found entry has another id. Copies share it; it takes no part in
-// equality. A snapshot is made anew, not edited after its first lookup: an entry given a new id in place
-// goes unfound until the list changes its length.
+// Where each person of a list stands, by id: made on the first lookup (or by `prepare`), and again once
+// the list holds other storage or another length. Copies share it; it
+// takes no part in equality. A snapshot is made anew, not edited after its first lookup: an entry given
+// a new id in place goes unfound until the list changes its length.
 class PeopleIndex {
 public:
     PeopleIndex() = default;
@@ -86,6 +87,10 @@ public:
 
     // The first person of `people` with `id`; null when none has it.
     [[nodiscard]] const Person* find(const std::vector<Person>& people, const PersonId& id) const;
+    // Makes the table now, so the first lookup finds it made (a source does this on its own thread).
+    void prepare(const std::vector<Person>& people) const;
+    // How many people's ids the lookups through this table compared, over all its copies.
+    [[nodiscard]] std::uint64_t comparisons() const;
     bool operator==(const PeopleIndex&) const { return true; }
 
 private:
@@ -97,7 +102,7 @@ private:
 };
 
 struct Snapshot {
-    std::vector<Person> people;
+    SharedList<Person> people;  // shared by the snapshot's copies
     std::vector<Server> servers;
     std::optional<PersonId> me;  // absent while nobody is signed in
     PeopleIndex people_index;    // for person(): a lookup costs the same among 20 people or 40,000

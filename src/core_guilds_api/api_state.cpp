@@ -62,28 +62,39 @@ void ApiState::publish_event(SourceEvent event) {
     publish(std::move(events));
 }
 
-SourceResult<GuildDirectory> ApiState::guild_directory(const StorefrontBackend& backend,
-                                                       std::string_view server_id) {
+SourceResult<std::shared_ptr<const MappedGuild>> ApiState::guild(const StorefrontBackend& backend,
+                                                                 std::string_view server_id) {
     {
         const auto held = lock();
         if (const auto found = cache.guilds.find(std::string(server_id)); found != cache.guilds.end()) {
             return found->second;
         }
     }
-    auto guild = backend.guild(server_id);
+    auto body = backend.guild_body(server_id);
+    if (!body) return std::unexpected(from_api_error(std::move(body.error())));
+    auto guild = backend.read_guild(**body);
     if (!guild) return std::unexpected(from_api_error(std::move(guild.error())));
-    auto directory = GuildDirectory::build(*guild, display_name);
+    auto mapped = map_guild(*guild, display_name, std::move(*body));
+    mapped_guilds.fetch_add(1, std::memory_order_relaxed);
     const auto held = lock();
-    cache.guilds.insert_or_assign(std::string(server_id), directory);
-    return directory;
+    cache.guilds.insert_or_assign(std::string(server_id), mapped);
+    return mapped;
+}
+
+SourceResult<std::shared_ptr<const GuildDirectory>> ApiState::guild_directory(
+    const StorefrontBackend& backend, std::string_view server_id) {
+    auto mapped = guild(backend, server_id);
+    if (!mapped) return std::unexpected(std::move(mapped.error()));
+    return (*mapped)->directory;
 }
 
 std::optional<RoomOverlay> ApiState::room_overlay(const StateLock& /*held*/) const {
     if (!cache.room || cache.room->participants.empty()) return std::nullopt;
     const auto directory = cache.guilds.find(cache.room->server.text());
     if (directory == cache.guilds.end()) return std::nullopt;
-    return RoomOverlay{cache.room->server, cache.room->room,
-                       room_people_from_participants(cache.room->participants, directory->second)};
+    return RoomOverlay{
+        cache.room->server, cache.room->room,
+        room_people_from_participants(cache.room->participants, *directory->second->directory)};
 }
 
 std::optional<Snapshot> ApiState::overlay_room_on_cache(const StateLock& held) {

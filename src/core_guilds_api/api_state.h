@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <compare>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "core_guilds/source.h"
 #include "core_guilds_api/backend.h"
 #include "core_guilds_api/guild_directory.h"
+#include "core_guilds_api/map_servers.h"
 #include "core_guilds_api/voice_engine.h"
 #include "core_guilds_api/voice_participant.h"
 
@@ -63,13 +65,23 @@ struct RoomOverlay {
     std::vector<core_guilds::RoomMember> people;
 };
 
+// A reading's people and the mapped details, in reading order, they come from.
+struct ReadPeople {
+    std::vector<std::shared_ptr<const MappedGuild>> from;
+    core_guilds::SharedList<core_guilds::Person> people;
+    core_guilds::PeopleIndex index;
+};
+
 // Everything that changes; guarded by `ApiState::mutex`.
 struct ApiCache {
     // The last snapshot handed out or published.
     std::optional<core_guilds::Snapshot> snapshot;
     std::optional<ActiveRoom> room;
     // By server id: the servers of the last complete reading plus those looked up since.
-    std::unordered_map<std::string, GuildDirectory> guilds;
+    std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> guilds;
+    // The people of the last reading, with the details they were made from: a reading of the same
+    // details takes them as they are.
+    std::optional<ReadPeople> people;
     std::map<ThreadKey, CachedThread> threads;
     std::optional<ListenerSlot> listener;
     std::uint64_t generation = 0;   // raised by every subscribe
@@ -122,9 +134,16 @@ struct ApiState {
     void publish(std::vector<core_guilds::SourceEvent> events);
     void publish_event(core_guilds::SourceEvent event);
 
-    // The server's directory from the cache, else read from the API on `backend` and cached.
-    core_guilds::SourceResult<GuildDirectory> guild_directory(const StorefrontBackend& backend,
-                                                              std::string_view server_id);
+    // The server's mapped detail from the cache, else read from the API on `backend` and cached.
+    core_guilds::SourceResult<std::shared_ptr<const MappedGuild>> guild(const StorefrontBackend& backend,
+                                                                        std::string_view server_id);
+    // Its directory: shared, so a send or a reaction copies nothing of its members.
+    core_guilds::SourceResult<std::shared_ptr<const GuildDirectory>> guild_directory(
+        const StorefrontBackend& backend, std::string_view server_id);
+
+    // How many servers' details were read and mapped, over the state's life: a reading that finds a
+    // detail as it was before maps nothing of it.
+    std::atomic<std::uint64_t> mapped_guilds = 0;
 
     [[nodiscard]] std::optional<RoomOverlay> room_overlay(const StateLock& held) const;
     // Applies the overlay to the cached snapshot; a copy of it when that changed it.

@@ -27,7 +27,18 @@ public:
     // One page of the person's guilds; no cursor asks for the first.
     [[nodiscard]] virtual BackendResult<GuildPage> list_guilds(
         const std::optional<std::string>& cursor) const = 0;
-    [[nodiscard]] virtual BackendResult<Guild> guild(std::string_view guild_id) const = 0;
+    // A guild's detail as its body, unread: a reading reads only a body that differs from the one
+    // before.
+    [[nodiscard]] virtual BackendResult<std::shared_ptr<const std::string>> guild_body(
+        std::string_view guild_id) const = 0;
+    // The detail of a body that `guild_body` answered.
+    [[nodiscard]] virtual BackendResult<Guild> read_guild(const std::string& body) const = 0;
+    // `guild_body` read at once.
+    [[nodiscard]] BackendResult<Guild> guild(std::string_view guild_id) const {
+        auto body = guild_body(guild_id);
+        if (!body) return std::unexpected(std::move(body.error()));
+        return read_guild(**body);
+    }
     [[nodiscard]] virtual BackendResult<VoiceStates> voice_states(std::string_view guild_id) const = 0;
     // Newest first.
     [[nodiscard]] virtual BackendResult<MessagePage> messages(

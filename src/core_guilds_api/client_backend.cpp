@@ -22,8 +22,14 @@ BackendResult<GuildPage> ClientBackend::list_guilds(const std::optional<std::str
     return wire<GuildPage>(client_.list_guilds(kPageSize, cursor));
 }
 
-BackendResult<Guild> ClientBackend::guild(std::string_view guild_id) const {
-    return wire<Guild>(client_.guild(guild_id));
+BackendResult<std::shared_ptr<const std::string>> ClientBackend::guild_body(std::string_view guild_id) const {
+    auto body = client_.guild_body(guild_id);
+    if (!body) return std::unexpected(std::move(body.error()));
+    return std::make_shared<const std::string>(std::move(*body));
+}
+
+BackendResult<Guild> ClientBackend::read_guild(const std::string& body) const {
+    return wire<Guild>(core_guilds::storefront::client::StorefrontClient::read_guild(body));
 }
 
 BackendResult<VoiceStates> ClientBackend::voice_states(std::string_view guild_id) const {

@@ -18,7 +18,9 @@ public:
 
     [[nodiscard]] BackendResult<GuildPage> list_guilds(
         const std::optional<std::string>& cursor) const override;
-    [[nodiscard]] BackendResult<Guild> guild(std::string_view guild_id) const override;
+    [[nodiscard]] BackendResult<std::shared_ptr<const std::string>> guild_body(
+        std::string_view guild_id) const override;
+    [[nodiscard]] BackendResult<Guild> read_guild(const std::string& body) const override;
     [[nodiscard]] BackendResult<VoiceStates> voice_states(std::string_view guild_id) const override;
     [[nodiscard]] BackendResult<MessagePage> messages(
         std::string_view guild_id, std::string_view channel_id, std::int64_t page_size,

@@ -101,7 +101,7 @@ SourceResult<std::vector<Message>> ApiSource::messages(const ServerId& server, c
     for (const auto& item : page->items) {
         if (item.deleted || !item.thread) continue;
         auto fetched = thread_replies(*state_, **backend, {server.text(), channel.text(), item.id},
-                                      *item.thread, *directory);
+                                      *item.thread, **directory);
         if (!fetched) return std::unexpected(std::move(fetched.error()));
         replies.insert_or_assign(item.id, std::move(*fetched));
     }
@@ -109,7 +109,7 @@ SourceResult<std::vector<Message>> ApiSource::messages(const ServerId& server, c
         const auto found = replies.find(std::string(id));
         return found == replies.end() ? std::vector<Message>{} : found->second;
     };
-    return map_message_page(page->items, *directory, state_->utc_offset, unread, from_table);
+    return map_message_page(page->items, **directory, state_->utc_offset, unread, from_table);
 }
 
 SourceResult<Message> ApiSource::send_message(const ServerId& server, const ChannelId& channel,
@@ -118,7 +118,7 @@ SourceResult<Message> ApiSource::send_message(const ServerId& server, const Chan
     if (!backend) return std::unexpected(backend.error());
     const auto directory = state_->guild_directory(**backend, server.text());
     if (!directory) return std::unexpected(directory.error());
-    const auto content = encode_mentions(message.text, *directory);
+    const auto content = encode_mentions(message.text, **directory);
     const auto reply_to = message.reply_to ? std::optional(message.reply_to->text()) : std::nullopt;
 
     auto sent = [&] {
@@ -131,7 +131,7 @@ SourceResult<Message> ApiSource::send_message(const ServerId& server, const Chan
         return reply;
     }();
     if (!sent) return std::unexpected(from_api_error(std::move(sent.error())));
-    auto mapped = map_message(*sent, *directory, state_->utc_offset);
+    auto mapped = map_message(*sent, **directory, state_->utc_offset);
     if (!mapped) return std::unexpected(SourceError::refused("the message was deleted at once"));
     return std::move(*mapped);
 }
@@ -211,8 +211,8 @@ SourceResult<std::vector<ThreadActivity>> ApiSource::threads() {
                 auto read = (*backend)->messages(server.id.text(), channel.id.text(),
                                                  activity_page_size(channel.unread), std::nullopt);
                 if (!read) return std::unexpected(from_api_error(std::move(read.error())));
-                messages =
-                    map_message_page(read->items, *directory, state_->utc_offset, channel.unread, kNoReplies);
+                messages = map_message_page(read->items, **directory, state_->utc_offset, channel.unread,
+                                            kNoReplies);
             }
             const auto mentions = core_guilds::unread_mentions(messages);
             for (const Message* mention : mentions) {
@@ -224,7 +224,7 @@ SourceResult<std::vector<ThreadActivity>> ApiSource::threads() {
             for (const auto& thread : followed) {
                 if (thread.root.channel_id != channel.id.text() || thread.viewer.unread_count <= 0) continue;
                 const auto replies = thread.root.thread ? clamp_count(thread.root.thread->reply_count) : 0;
-                const auto root = map_message(thread.root, *directory, state_->utc_offset);
+                const auto root = map_message(thread.root, **directory, state_->utc_offset);
                 out.push_back(activity(server, channel,
                                        ThreadActivityKind::Thread{replies, MessageId(thread.root.id)},
                                        root ? root->text : std::string()));

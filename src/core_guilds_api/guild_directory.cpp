@@ -1,36 +1,98 @@
 #include "core_guilds_api/guild_directory.h"
 
-#include <algorithm>
+#include <unordered_set>
 
+#include "base/utf8.h"
 #include "base/white_space.h"
 
 namespace core_guilds_api {
 namespace {
 
-void add_id(std::vector<std::string>& ids, const std::string& id) {
-    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+// Characters that draw nothing by themselves: a name made of them and of white space is blank.
+bool is_invisible(char32_t c) {
+    return base::is_white_space(c) || c == U'\u00AD' || c == U'\u034F' || c == U'\u061C' || c == U'\u115F' ||
+           c == U'\u1160' || c == U'\u17B4' || c == U'\u17B5' || c == U'\u180E' ||
+           (c >= U'\u200B' && c <= U'\u200F') || (c >= U'\u202A' && c <= U'\u202E') ||
+           (c >= U'\u2060' && c <= U'\u206F') || c == U'\u2800' || c == U'\u3164' ||
+           (c >= U'\uFE00' && c <= U'\uFE0F') || c == U'\uFEFF' || c == U'\uFFA0' ||
+           (c >= U'\U000E0000' && c <= U'\U000E0FFF');
+}
+
+bool has_visible(std::string_view text) {
+    for (const base::CodePoint& c : base::decode_utf8(text)) {
+        if (!is_invisible(c.value)) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-std::string member_display_name(const std::optional<std::string>& name, const std::string& username) {
+std::optional<std::string> member_display_name(const std::optional<std::string>& name,
+                                               const std::string& username) {
     if (name) {
         const std::string_view trimmed = base::trim_white_space(*name);
-        if (!trimmed.empty()) return std::string(trimmed);
+        if (has_visible(trimmed)) return std::string(trimmed);
     }
-    return username;
+    if (has_visible(username)) return username;
+    return std::nullopt;
 }
 
-GuildDirectory GuildDirectory::build(const Guild& guild, std::string_view viewer_name) {
-    GuildDirectory directory{.current_member_id = guild.current_member_id,
-                             .viewer_name = std::string(viewer_name)};
+std::shared_ptr<const GuildDirectory> GuildDirectory::build(const Guild& guild,
+                                                            std::string_view viewer_name) {
+    return std::make_shared<const GuildDirectory>(guild, viewer_name);
+}
+
+GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
+    : current_member_id_(guild.current_member_id), viewer_name_(viewer_name) {
+    std::vector<core_guilds::Person> named;
+    std::unordered_set<std::string_view> seen;
+    member_ids_.reserve(guild.members.size());
+    usernames_.reserve(guild.members.size());
+    named.reserve(guild.members.size());
+    // The lists are made whole first: the names below point into them.
     for (const Member& member : guild.members) {
-        std::string display = member_display_name(member.name, member.username);
-        add_id(directory.ids_by_name[display], member.id);
-        add_id(directory.ids_by_name[member.username], member.id);
-        directory.names_by_id.insert_or_assign(member.id, std::move(display));
+        if (!seen.insert(member.id).second) {
+            ++repeated_;
+            continue;
+        }
+        core_guilds::PersonId id(member.id);
+        auto display = member_display_name(member.name, member.username);
+        if (display) {
+            named.emplace_back(member.id, *display);
+            named.back().id = id;
+        }
+        member_ids_.push_back(std::move(id));
+        usernames_.push_back(member.username);
     }
-    return directory;
+    named_ = std::move(named);
+    named_index_.prepare(named_.items());
+
+    const auto add = [&](std::string_view name, std::string_view member_id) {
+        if (name.empty()) return;
+        longest_name_ = std::max(longest_name_, name.size());
+        const auto [entry, fresh] = by_name_.try_emplace(name, Owners{member_id});
+        if (!fresh && entry->second.member_id != member_id) entry->second.several = true;
+    };
+    std::size_t next_named = 0;
+    for (std::size_t i = 0; i < member_ids_.size(); ++i) {
+        const std::string_view id = member_ids_[i].text();
+        if (next_named < named_.size() && named_[next_named].id.text() == id) {
+            add(named_[next_named].name, id);
+            ++next_named;
+        }
+        add(usernames_[i], id);
+    }
+}
+
+const std::string* GuildDirectory::name_of(std::string_view id) const {
+    const core_guilds::Person* person = named_index_.find(named_.items(), core_guilds::PersonId(id));
+    return person ? &person->name : nullptr;
+}
+
+const GuildDirectory::Owners* GuildDirectory::owners_of(std::string_view name) const {
+    name_comparisons_.fetch_add(1, std::memory_order_relaxed);
+    const auto found = by_name_.find(name);
+    return found == by_name_.end() ? nullptr : &found->second;
 }
 
 }  // namespace core_guilds_api

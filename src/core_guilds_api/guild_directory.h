@@ -1,29 +1,73 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core_guilds/model.h"
 #include "core_guilds_api/wire_records.h"
 
 namespace core_guilds_api {
 
-// A member's (or an author's) display name: `name` trimmed of white space when that leaves text,
-// else `username` as it stands.
-std::string member_display_name(const std::optional<std::string>& name, const std::string& username);
+// A member's (or an author's) display name: `name` trimmed of white space when that leaves a visible
+// character, else `username` as it stands when it holds one; absent when neither does (the person is
+// then shown as the client shows someone it does not know).
+std::optional<std::string> member_display_name(const std::optional<std::string>& name,
+                                               const std::string& username);
 
-// What the source keeps of one server to name its members without reading it again.
-struct GuildDirectory {
-    std::string current_member_id;  // the signed-in person's member id in this server
-    std::string viewer_name;        // the account's display name, not the server's member name
-    std::unordered_map<std::string, std::string> names_by_id;
-    // Display name and username each lead to the member ids; each id once, in the server's member order.
-    std::unordered_map<std::string, std::vector<std::string>> ids_by_name;
+// What the source keeps of one server to name its members without reading it again. Made once per
+// detail read and shared, never changed: a send or a reaction looks members up in it without a copy.
+class GuildDirectory {
+public:
+    // Each member id once, the first record holding: later records of an id are left out.
+    static std::shared_ptr<const GuildDirectory> build(const Guild& guild, std::string_view viewer_name);
 
-    static GuildDirectory build(const Guild& guild, std::string_view viewer_name);
-    bool operator==(const GuildDirectory&) const = default;
+    GuildDirectory(const Guild& guild, std::string_view viewer_name);
+    // Its names point into its own lists.
+    GuildDirectory(const GuildDirectory&) = delete;
+    GuildDirectory& operator=(const GuildDirectory&) = delete;
+
+    [[nodiscard]] const std::string& current_member_id() const { return current_member_id_; }
+    // The account's display name, not the server's member name.
+    [[nodiscard]] const std::string& viewer_name() const { return viewer_name_; }
+    // The members with a name to show, in the server's member order: id and display name.
+    [[nodiscard]] const core_guilds::SharedList<core_guilds::Person>& named() const { return named_; }
+    // Every member id once, in the server's member order.
+    [[nodiscard]] const std::vector<core_guilds::PersonId>& member_ids() const { return member_ids_; }
+    // How many member records repeated an id that came before them.
+    [[nodiscard]] std::size_t repeated_members() const { return repeated_; }
+
+    // The display name of the member with `id`; null for an unknown member or one without a name.
+    [[nodiscard]] const std::string* name_of(std::string_view id) const;
+    // Who goes by `name` as display name or username: the member, or `several` when more than one does.
+    struct Owners {
+        std::string_view member_id;
+        bool several = false;
+    };
+    // Null when nobody goes by `name`.
+    [[nodiscard]] const Owners* owners_of(std::string_view name) const;
+    // The longest display name or username in the server, in bytes.
+    [[nodiscard]] std::size_t longest_name() const { return longest_name_; }
+    // How many names the lookups by name compared, over the directory's life.
+    [[nodiscard]] std::uint64_t name_comparisons() const { return name_comparisons_.load(); }
+
+private:
+    std::string current_member_id_;
+    std::string viewer_name_;
+    core_guilds::SharedList<core_guilds::Person> named_;
+    core_guilds::PeopleIndex named_index_;
+    std::vector<core_guilds::PersonId> member_ids_;
+    std::vector<std::string> usernames_;  // the names below point into these and into `named_`
+    std::unordered_map<std::string_view, Owners> by_name_;  // the ids point into member_ids_
+    std::size_t longest_name_ = 0;
+    std::size_t repeated_ = 0;
+    mutable std::atomic<std::uint64_t> name_comparisons_ = 0;
 };
 
 }  // namespace core_guilds_api

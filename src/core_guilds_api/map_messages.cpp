@@ -72,12 +72,7 @@ std::string render_mentions(std::string_view content, const GuildDirectory& dire
             close == std::string_view::npos ? std::string_view{} : content.substr(id_begin, close - id_begin);
         const std::string* name = nullptr;
         if (is_token_id(id)) {
-            if (id == directory.current_member_id) {
-                name = &directory.viewer_name;
-            } else if (const auto known = directory.names_by_id.find(std::string(id));
-                       known != directory.names_by_id.end()) {
-                name = &known->second;
-            }
+            name = id == directory.current_member_id() ? &directory.viewer_name() : directory.name_of(id);
         }
         if (name == nullptr) {
             out.append(kTokenOpen);
@@ -93,13 +88,13 @@ std::string render_mentions(std::string_view content, const GuildDirectory& dire
 }
 
 bool written_by_me(const WireMessage& wire, const GuildDirectory& directory) {
-    return wire.author && wire.author->member_id == directory.current_member_id;
+    return wire.author && wire.author->member_id == directory.current_member_id();
 }
 
 bool mentions_me(const WireMessage& wire, const GuildDirectory& directory) {
     if (written_by_me(wire, directory)) return false;
     return wire.mentions_everyone ||
-           std::ranges::find(wire.mentions, directory.current_member_id) != wire.mentions.end();
+           std::ranges::find(wire.mentions, directory.current_member_id()) != wire.mentions.end();
 }
 
 bool is_word_character(char32_t c) {
@@ -116,19 +111,20 @@ struct Mention {
 };
 
 // What the "@" at `at` names: the longest name that follows it whole, when that name belongs to one
-// member alone.
+// member alone. Only the ends of words up to the directory's longest name are looked up, so the work
+// does not grow with the number of members.
 std::optional<Mention> mention_at(std::string_view text, std::size_t at, const GuildDirectory& directory) {
     const auto rest = text.substr(at + 1);
-    const std::pair<const std::string, std::vector<std::string>>* longest = nullptr;
-    for (const auto& entry : directory.ids_by_name) {
-        const auto& name = entry.first;
-        // An empty name would turn every lone "@" into a mention.
-        if (name.empty() || (longest != nullptr && name.size() <= longest->first.size())) continue;
-        if (!rest.starts_with(name) || word_character_at(rest, name.size())) continue;
-        longest = &entry;
+    // An empty name would turn every lone "@" into a mention.
+    for (std::size_t length = std::min(rest.size(), directory.longest_name()); length > 0; --length) {
+        if (word_character_at(rest, length)) continue;
+        const auto name = rest.substr(0, length);
+        const GuildDirectory::Owners* owners = directory.owners_of(name);
+        if (owners == nullptr) continue;
+        if (owners->several) return std::nullopt;
+        return Mention{owners->member_id, name};
     }
-    if (longest == nullptr || longest->second.size() != 1) return std::nullopt;
-    return Mention{longest->second.front(), longest->first};
+    return std::nullopt;
 }
 
 }  // namespace

@@ -39,21 +39,51 @@ std::vector<RoomMember> placeholders(const core_guilds::RoomId& room, const Voic
     return people;
 }
 
-core_guilds::Room map_room(const GuildChannel& channel, const VoiceStates& voice,
-                           const GuildDirectory& directory) {
-    core_guilds::Room room(channel.id, channel.name);
-    if (!voice.available) return room;
+// The room's people from the server's voice states.
+std::vector<RoomMember> room_people(const core_guilds::RoomId& room, const VoiceStates& voice,
+                                    const GuildDirectory& directory) {
+    if (!voice.available) return {};
     const auto found = std::ranges::find_if(
-        voice.channels, [&](const VoiceChannel& v) { return v.channel_id == channel.id; });
-    if (found == voice.channels.end()) return room;
-    if (!found->members) {
-        room.people = placeholders(room.id, *found);
-        return room;
-    }
+        voice.channels, [&](const VoiceChannel& v) { return v.channel_id == room.text(); });
+    if (found == voice.channels.end()) return {};
+    if (!found->members) return placeholders(room, *found);
+    std::vector<RoomMember> people;
+    people.reserve(found->members->size());
     for (const VoiceMember& member : *found->members) {
-        room.people.push_back({person_for_member(directory, member.member_id), true, member.is_live});
+        people.push_back({person_for_member(directory, member.member_id), true, member.is_live});
     }
-    return room;
+    return people;
+}
+
+// The server without the people of its rooms.
+core_guilds::Server map_server_detail(const Guild& guild, const GuildDirectory& directory) {
+    core_guilds::Server server(guild.id, guild.name, server_initials(guild.name));
+    std::vector<PersonId> members;
+    members.reserve(directory.member_ids().size());
+    for (const PersonId& member : directory.member_ids()) {
+        members.push_back(member.text() == directory.current_member_id() ? OWN_PERSON_ID : member);
+    }
+    server.members = std::move(members);
+
+    std::vector<const GuildChannel*> voice_channels;
+    for (const GuildChannel& channel : guild.channels) {
+        if (channel.kind == kVoiceKind) {
+            voice_channels.push_back(&channel);
+        } else if (channel.kind == kTextKind) {
+            core_guilds::Channel text(channel.id, channel.topic.value_or(""));
+            text.name = channel.name;
+            text.unread = clamp_count(channel.unread_count);
+            text.mentions = clamp_count(channel.mention_count);
+            server.channels.push_back(std::move(text));
+        }
+    }
+    std::ranges::stable_sort(voice_channels, room_before);
+    for (const GuildChannel* channel : voice_channels) server.rooms.emplace_back(channel->id, channel->name);
+    return server;
+}
+
+void fill_rooms(core_guilds::Server& server, const VoiceStates& voice, const GuildDirectory& directory) {
+    for (core_guilds::Room& room : server.rooms) room.people = room_people(room.id, voice, directory);
 }
 
 // The first room of that server that has that id, or nullptr.
@@ -84,51 +114,66 @@ std::optional<std::string_view> member_of_voice_identity(std::string_view identi
 }
 
 PersonId person_for_member(const GuildDirectory& directory, std::string_view member_id) {
-    if (member_id == directory.current_member_id) return OWN_PERSON_ID;
+    if (member_id == directory.current_member_id()) return OWN_PERSON_ID;
     return PersonId(member_id);
 }
 
-core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
-                                     const std::vector<ServerReadRecord>& records) {
-    core_guilds::Snapshot snapshot;
-    snapshot.people.emplace_back(OWN_PERSON_ID.text(), viewer_name);
-    std::unordered_set<std::string> named{OWN_PERSON_ID.text()};
+std::shared_ptr<const MappedGuild> map_guild(const Guild& guild, std::string_view viewer_name,
+                                             std::shared_ptr<const std::string> body) {
+    auto directory = GuildDirectory::build(guild, viewer_name);
+    auto server = map_server_detail(guild, *directory);
+    return std::make_shared<const MappedGuild>(
+        MappedGuild{std::move(body), std::move(directory), std::move(server)});
+}
+
+core_guilds::SharedList<core_guilds::Person> build_people(std::string_view viewer_name,
+                                                          const std::vector<ServerReadRecord>& records) {
+    std::size_t most = 1;
+    for (const ServerReadRecord& record : records) most += record.guild->directory->named().size();
+    std::vector<core_guilds::Person> people;
+    people.reserve(most);
+    people.emplace_back(OWN_PERSON_ID.text(), viewer_name);
+    people.back().id = OWN_PERSON_ID;
+    std::unordered_set<std::string_view> named{OWN_PERSON_ID.text()};
+    named.reserve(most);
     for (const ServerReadRecord& record : records) {
-        for (const Member& member : record.guild.members) {
-            if (member.id == record.guild.current_member_id) continue;
-            if (!named.insert(member.id).second) continue;
-            snapshot.people.emplace_back(member.id, member_display_name(member.name, member.username));
+        const GuildDirectory& directory = *record.guild->directory;
+        for (const core_guilds::Person& person : directory.named()) {
+            if (person.id.text() == directory.current_member_id()) continue;
+            if (!named.insert(person.id.text()).second) continue;
+            people.push_back(person);
         }
     }
+    return people;
+}
+
+core_guilds::Snapshot build_snapshot(core_guilds::SharedList<core_guilds::Person> people,
+                                     const std::vector<ServerReadRecord>& records) {
+    core_guilds::Snapshot snapshot;
+    snapshot.people = std::move(people);
+    snapshot.servers.reserve(records.size());
     for (const ServerReadRecord& record : records) {
-        snapshot.servers.push_back(map_server(record.guild, record.voice_states, record.directory));
+        snapshot.servers.push_back(map_server(*record.guild, record.voice_states));
     }
     snapshot.me = OWN_PERSON_ID;
     return snapshot;
 }
 
+core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
+                                     const std::vector<ServerReadRecord>& records) {
+    return build_snapshot(build_people(viewer_name, records), records);
+}
+
+core_guilds::Server map_server(const MappedGuild& guild, const VoiceStates& voice) {
+    core_guilds::Server server = guild.server;
+    fill_rooms(server, voice, *guild.directory);
+    return server;
+}
+
 core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice,
                                const GuildDirectory& directory) {
-    core_guilds::Server server(guild.id, guild.name, server_initials(guild.name));
-    for (const Member& member : guild.members)
-        server.members.push_back(person_for_member(directory, member.id));
-
-    std::vector<const GuildChannel*> voice_channels;
-    for (const GuildChannel& channel : guild.channels) {
-        if (channel.kind == kVoiceKind) {
-            voice_channels.push_back(&channel);
-        } else if (channel.kind == kTextKind) {
-            core_guilds::Channel text(channel.id, channel.topic.value_or(""));
-            text.name = channel.name;
-            text.unread = clamp_count(channel.unread_count);
-            text.mentions = clamp_count(channel.mention_count);
-            server.channels.push_back(std::move(text));
-        }
-    }
-    std::ranges::stable_sort(voice_channels, room_before);
-    for (const GuildChannel* channel : voice_channels) {
-        server.rooms.push_back(map_room(*channel, voice, directory));
-    }
+    core_guilds::Server server = map_server_detail(guild, directory);
+    fill_rooms(server, voice, directory);
     return server;
 }
 
@@ -196,12 +241,13 @@ bool remove_me_from_room(core_guilds::Snapshot& snapshot, const core_guilds::Ser
     return found->people.size() < before;
 }
 
-std::unordered_map<std::string, GuildDirectory> collect_directories(std::vector<ServerReadRecord> records) {
-    std::unordered_map<std::string, GuildDirectory> directories;
-    for (ServerReadRecord& record : records) {
-        directories.insert_or_assign(std::move(record.guild.id), std::move(record.directory));
+std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> collect_guilds(
+    const std::vector<ServerReadRecord>& records) {
+    std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> guilds;
+    for (const ServerReadRecord& record : records) {
+        guilds.insert_or_assign(record.guild->server.id.text(), record.guild);
     }
-    return directories;
+    return guilds;
 }
 
 }  // namespace core_guilds_api

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,18 @@
 // Servers as the API reads them, turned into the guild model. Pure functions: no I/O, no lock.
 namespace core_guilds_api {
 
+// One server's detail, read and mapped once: a later reading that finds the same body takes this as it
+// is, and the snapshots of both share its lists.
+struct MappedGuild {
+    std::shared_ptr<const std::string> body;  // the detail's body it was read from; null when not kept
+    std::shared_ptr<const GuildDirectory> directory;
+    core_guilds::Server server;  // its rooms without people: each reading fills them from its voice states
+};
+
 // What a reading of all servers keeps of one server.
 struct ServerReadRecord {
-    Guild guild;
+    std::shared_ptr<const MappedGuild> guild;
     VoiceStates voice_states;
-    GuildDirectory directory;
 };
 
 // A room whose members the API leaves out is shown as one placeholder per counted participant, up
@@ -38,13 +46,24 @@ std::optional<std::string_view> member_of_voice_identity(std::string_view identi
 // OWN_PERSON_ID for the server's own member id, else the member id as a person.
 core_guilds::PersonId person_for_member(const GuildDirectory& directory, std::string_view member_id);
 
-// The "own" person with the viewer name first, then each member once (the first server read names
-// it), then every server in order.
+// A server's detail mapped: its directory and the server with its rooms left empty.
+std::shared_ptr<const MappedGuild> map_guild(const Guild& guild, std::string_view viewer_name,
+                                             std::shared_ptr<const std::string> body = nullptr);
+
+// The "own" person with the viewer name first, then each member with a name once (the first server read
+// names it).
+core_guilds::SharedList<core_guilds::Person> build_people(std::string_view viewer_name,
+                                                          const std::vector<ServerReadRecord>& records);
+
+// The snapshot of `people` and every server in order.
+core_guilds::Snapshot build_snapshot(core_guilds::SharedList<core_guilds::Person> people,
+                                     const std::vector<ServerReadRecord>& records);
 core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
                                      const std::vector<ServerReadRecord>& records);
 
 // One server: its members, its voice rooms (default first, then by position) with their people,
 // and its text channels in the API's order; channels of any other kind are dropped.
+core_guilds::Server map_server(const MappedGuild& guild, const VoiceStates& voice);
 core_guilds::Server map_server(const Guild& guild, const VoiceStates& voice, const GuildDirectory& directory);
 
 // Up to two upper-cased letters or digits: the first of each of the first two words, or the first
@@ -64,7 +83,8 @@ bool set_room_people(core_guilds::Snapshot& snapshot, const core_guilds::ServerI
 bool remove_me_from_room(core_guilds::Snapshot& snapshot, const core_guilds::ServerId& server,
                          const core_guilds::RoomId& room);
 
-// Each server's directory by server id; a later record of the same server wins.
-std::unordered_map<std::string, GuildDirectory> collect_directories(std::vector<ServerReadRecord> records);
+// Each server's mapped detail by server id; a later record of the same server wins.
+std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> collect_guilds(
+    const std::vector<ServerReadRecord>& records);
 
 }  // namespace core_guilds_api

@@ -1,14 +1,20 @@
 #include "core_guilds_api/read_servers.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core_guilds_api/from_api_error.h"
 #include "core_guilds_api/map_servers.h"
+#include "platform/log.h"
 
 namespace core_guilds_api {
 
 using core_guilds::Snapshot;
 using core_guilds::SourceResult;
+
+namespace log = platform::log;
 
 namespace {
 
@@ -36,12 +42,19 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
     auto ids = list_server_ids(**backend);
     if (!ids) return std::unexpected(std::move(ids.error()));
 
+    // The details as the last reading left them: a body that has not changed is not read again.
+    std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> known;
+    {
+        const auto held = state.lock();
+        known = state.cache.guilds;
+    }
     std::vector<ServerReadRecord> records;
+    std::size_t repeated = 0;
     for (const auto& id : *ids) {
-        auto guild = (*backend)->guild(id);
-        if (!guild) {
-            if (is_not_found(guild.error())) continue;  // removed since it was listed
-            return std::unexpected(from_api_error(std::move(guild.error())));
+        auto body = (*backend)->guild_body(id);
+        if (!body) {
+            if (is_not_found(body.error())) continue;  // removed since it was listed
+            return std::unexpected(from_api_error(std::move(body.error())));
         }
         auto voice = (*backend)->voice_states(id);
         if (!voice) {
@@ -49,15 +62,45 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
                 return std::unexpected(from_api_error(std::move(voice.error())));
             voice = VoiceStates{};
         }
-        auto directory = GuildDirectory::build(*guild, state.display_name);
-        records.push_back({std::move(*guild), std::move(*voice), std::move(directory)});
+        std::shared_ptr<const MappedGuild> mapped;
+        if (const auto found = known.find(id);
+            found != known.end() && found->second->body && *found->second->body == **body) {
+            mapped = found->second;
+        } else {
+            auto guild = (*backend)->read_guild(**body);
+            if (!guild) return std::unexpected(from_api_error(std::move(guild.error())));
+            mapped = map_guild(*guild, state.display_name, std::move(*body));
+            state.mapped_guilds.fetch_add(1, std::memory_order_relaxed);
+        }
+        repeated += mapped->directory->repeated_members();
+        records.push_back({std::move(mapped), std::move(*voice)});
+    }
+    if (repeated > 0) {
+        log::warn(kSourceLogTarget, "a server lists a member more than once; the first record holds",
+                  {{"repeated", std::to_string(repeated)}});
     }
 
-    auto snapshot = build_snapshot(state.display_name, records);
-    auto directories = collect_directories(std::move(records));
+    std::optional<ReadPeople> people;
     {
         const auto held = state.lock();
-        std::swap(state.cache.guilds, directories);
+        people = state.cache.people;
+    }
+    const auto same_details = [&](const ReadPeople& read) {
+        return std::ranges::equal(read.from, records, {}, {}, &ServerReadRecord::guild);
+    };
+    if (!people || !same_details(*people)) {
+        people = ReadPeople{.from = {}, .people = build_people(state.display_name, records), .index = {}};
+        for (const ServerReadRecord& record : records) people->from.push_back(record.guild);
+        // Made here, on the reading's thread, not on the first lookup of a view.
+        people->index.prepare(people->people.items());
+    }
+    auto snapshot = build_snapshot(people->people, records);
+    snapshot.people_index = people->index;
+    auto guilds = collect_guilds(records);
+    {
+        const auto held = state.lock();
+        std::swap(state.cache.guilds, guilds);
+        std::swap(state.cache.people, people);
         if (auto overlay = state.room_overlay(held)) {
             set_room_people(snapshot, overlay->server, overlay->room, std::move(overlay->people));
         }

@@ -41,8 +41,8 @@ SourceResult<void> ApiSource::join_room(const core_guilds::ServerId& server,
     if (!voice) return no_voice();
     const auto backend = state_->provider->connect();
     if (!backend) return std::unexpected(backend.error());
-    auto directory = state_->guild_directory(**backend, server.text());
-    if (!directory) return std::unexpected(std::move(directory.error()));
+    auto guild = state_->guild(**backend, server.text());
+    if (!guild) return std::unexpected(std::move(guild.error()));
     auto grant = (*backend)->voice_token(server.text(), room.text());
     if (!grant) return std::unexpected(from_api_error(std::move(grant.error())));
 
@@ -52,7 +52,7 @@ SourceResult<void> ApiSource::join_room(const core_guilds::ServerId& server,
     {
         const auto held = state_->lock();
         auto& cache = state_->cache;
-        cache.guilds.insert_or_assign(server.text(), std::move(*directory));
+        cache.guilds.insert_or_assign(server.text(), std::move(*guild));
         serial = ++cache.room_serial;
         cache.room =
             ActiveRoom{.participants = {}, .server = server, .room = room, .serial = serial, .speaking = {}};
@@ -176,8 +176,9 @@ void ApiState::on_voice_event(const std::weak_ptr<ApiState>& weak_state, std::ui
                     }
                 } else if constexpr (std::is_same_v<Event, VoiceEvent::Speakers>) {
                     const auto directory = cache.guilds.find(room.server.text());
-                    auto speaker = speaker_of(reported.identities,
-                                              directory == cache.guilds.end() ? nullptr : &directory->second);
+                    auto speaker = speaker_of(reported.identities, directory == cache.guilds.end()
+                                                                       ? nullptr
+                                                                       : directory->second->directory.get());
                     if (speaker == room.speaking) return;
                     room.speaking = speaker;
                     events.emplace_back(SourceEvent::Speaking{std::move(speaker)});

@@ -372,7 +372,7 @@ void MessagesView::put_rows(std::vector<core_guilds::Message> rows) {
 
 void MessagesView::take_people() {
     const auto& snapshot = guilds_->snapshot();
-    if (!people_.same_as(snapshot)) people_ = People(snapshot.people, snapshot.me);
+    if (!people_.same_as(snapshot)) people_ = People(snapshot);
 }
 
 void MessagesView::sync_lists() {

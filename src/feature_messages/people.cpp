@@ -2,13 +2,16 @@
 
 namespace feature_messages {
 
-People::People(std::vector<core_guilds::Person> people, std::optional<core_guilds::PersonId> me)
-    : list_(std::make_shared<const List>(std::move(people))), me_(std::move(me)) {}
+People::People(core_guilds::SharedList<core_guilds::Person> people, std::optional<core_guilds::PersonId> me,
+               core_guilds::PeopleIndex index)
+    : people_(std::move(people)), index_(std::move(index)), me_(std::move(me)) {}
+
+People::People(const core_guilds::Snapshot& snapshot)
+    : People(snapshot.people, snapshot.me, snapshot.people_index) {}
 
 const core_guilds::Person* People::find(const core_guilds::PersonId& id) const {
-    if (!list_) return nullptr;
-    list_->lookups.fetch_add(1, std::memory_order_relaxed);
-    return list_->index.find(list_->people, id);
+    lookups_->fetch_add(1, std::memory_order_relaxed);
+    return index_.find(people_.items(), id);
 }
 
 const core_guilds::Person* People::signed_in() const {
@@ -16,8 +19,7 @@ const core_guilds::Person* People::signed_in() const {
 }
 
 bool People::same_as(const core_guilds::Snapshot& snapshot) const {
-    if (me_ != snapshot.me) return false;
-    return list_ ? list_->people == snapshot.people : snapshot.people.empty();
+    return me_ == snapshot.me && people_ == snapshot.people;
 }
 
 }  // namespace feature_messages

@@ -44,7 +44,7 @@ TEST(ExampleDataTest, PeopleAndServersHaveTheirFixedShape) {
     const auto source = build_example_data();
     const auto snapshot = snapshot_of(*source);
 
-    EXPECT_THAT(people_ids(snapshot.people),
+    EXPECT_THAT(people_ids(snapshot.people.items()),
                 ElementsAre("voce", t::kLucas.id, t::kBeatriz.id, t::kCaio.id, t::kDaniela.id, t::kElisa.id,
                             t::kFabio.id, t::kGabriela.id, t::kHeitor.id));
     EXPECT_EQ(snapshot.me, PersonId("voce"));

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "core_guilds/source_error.h"
+#include "core_guilds/storefront/write.h"
 #include "core_guilds/tests/script_test_support.h"
 #include "core_guilds_api/backend.h"
+#include "core_guilds_api/wire_read.h"
 
 // Test doubles of the source's backend and provider, shared by every test of the module.
 namespace core_guilds_api::testing {
@@ -96,8 +98,17 @@ public:
         const std::optional<std::string>& cursor) const override {
         return call<GuildPage>(cursor ? "list_guilds " + *cursor : "list_guilds", "");
     }
-    [[nodiscard]] BackendResult<Guild> guild(std::string_view guild_id) const override {
-        return call<Guild>(join({"guild", guild_id}), "");
+    // The scripted detail written out as its JSON text: equal details give equal bodies.
+    [[nodiscard]] BackendResult<std::shared_ptr<const std::string>> guild_body(
+        std::string_view guild_id) const override {
+        auto guild = call<Guild>(join({"guild", guild_id}), "");
+        if (!guild) return std::unexpected(std::move(guild.error()));
+        return std::make_shared<const std::string>(core_guilds::storefront::write_record(*guild).dump());
+    }
+    [[nodiscard]] BackendResult<Guild> read_guild(const std::string& body) const override {
+        auto guild = read_wire<Guild>(nlohmann::ordered_json::parse(body));
+        if (!guild) return std::unexpected(ApiError::decode(std::move(guild.error())));
+        return std::move(*guild);
     }
     [[nodiscard]] BackendResult<VoiceStates> voice_states(std::string_view guild_id) const override {
         return call<VoiceStates>(join({"voice_states", guild_id}), "");

@@ -140,7 +140,7 @@ TEST_F(ApiSourceTest, ALateServerErrorLeavesTheCachedSnapshotAndDirectoriesAsThe
     serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
     const auto first = source->snapshot();
     ASSERT_TRUE(first.has_value()) << first.error();
-    std::unordered_map<std::string, GuildDirectory> directories;
+    std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> directories;
     {
         const auto held = state->lock();
         directories = state->cache.guilds;
@@ -208,8 +208,11 @@ TEST_F(ApiSourceTest, TheDirectoryComesFromTheCacheOrFromOneDetailRead) {
     backend->answer("guild s9", status_error(404));
     const auto read = state->guild_directory(*backend, "s1");
     ASSERT_TRUE(read.has_value()) << read.error();
-    EXPECT_EQ(*read, GuildDirectory::build(guild, "Viewer"));
-    EXPECT_TRUE(state->guild_directory(*backend, "s1").has_value());
+    EXPECT_EQ((*read)->current_member_id(), "me-s1");
+    ASSERT_NE((*read)->name_of("m1"), nullptr);
+    EXPECT_EQ(*(*read)->name_of("m1"), "Ana");
+    // The cached one is the same directory, shared, not a copy.
+    EXPECT_EQ(state->guild_directory(*backend, "s1").value(), *read);
     EXPECT_EQ(backend->calls(), (std::vector<std::string>{"guild s1"}));
     const auto missing = state->guild_directory(*backend, "s9");
     ASSERT_FALSE(missing.has_value());

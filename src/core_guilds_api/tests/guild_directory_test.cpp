@@ -14,12 +14,12 @@ using core_guilds::PersonId;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST(GuildDirectoryTest, DisplayNameIsTheTrimmedNameElseTheUsername) {
+TEST(GuildDirectoryTest, DisplayNameIsTheTrimmedNameElseTheUsernameElseNone) {
     const struct {
         const char* label;
         std::optional<std::string> name;
         std::string username;
-        std::string expected;
+        std::optional<std::string> expected;
     } cases[] = {
         {"name", "Ana Souza", "ana", "Ana Souza"},
         {"blanks around a word", " \t Ana\xE2\x80\x83", "ana", "Ana"},
@@ -28,6 +28,13 @@ TEST(GuildDirectoryTest, DisplayNameIsTheTrimmedNameElseTheUsername) {
         {"name of blanks, no-break space among them", " \xC2\xA0 ", "ana", "ana"},
         {"the username is not trimmed", std::nullopt, " ana ", " ana "},
         {"blanks inside stay", "Ana  Maria", "am", "Ana  Maria"},
+        {"a zero-width space alone", "\xE2\x80\x8B", "ana", "ana"},
+        {"zero-width joiner, word joiner and byte order mark", "\xE2\x80\x8D\xE2\x81\xA0\xEF\xBB\xBF", "ana",
+         "ana"},
+        {"a Hangul filler between blanks", " \xE3\x85\xA4 ", "ana", "ana"},
+        {"a zero-width space inside a word stays", "A\xE2\x80\x8Bna", "ana", "A\xE2\x80\x8Bna"},
+        {"neither name nor username", std::nullopt, "", std::nullopt},
+        {"a blank name and an invisible username", "  ", "\xE2\x80\x8B", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(member_display_name(c.name, c.username), c.expected) << c.label;
 }
@@ -43,44 +50,69 @@ TEST(GuildDirectoryTest, BuildNamesEveryMemberAndLeadsBothNamesToTheIds) {
                     {.id = "m3", .name = "Ana", .username = "ana2"},
                     {.id = "m4", .name = "ana", .username = "ana"}},
     };
-    const GuildDirectory directory = GuildDirectory::build(guild, "Account Name");
+    const auto directory = GuildDirectory::build(guild, "Account Name");
 
-    EXPECT_EQ(directory.current_member_id, "m-me");
-    EXPECT_EQ(directory.viewer_name, "Account Name");
-    EXPECT_EQ(directory.names_by_id,
-              (std::unordered_map<std::string, std::string>{
-                  {"m-me", "Server Nick"}, {"m1", "Ana"}, {"m2", "bia"}, {"m3", "Ana"}, {"m4", "ana"}}));
-    // The own member is entered like any other; a display name equal to the username enters its id once.
-    EXPECT_THAT(directory.ids_by_name.at("Server Nick"), ElementsAre("m-me"));
-    EXPECT_THAT(directory.ids_by_name.at("me"), ElementsAre("m-me"));
-    EXPECT_THAT(directory.ids_by_name.at("Ana"), ElementsAre("m1", "m3"));
-    EXPECT_THAT(directory.ids_by_name.at("ana"), ElementsAre("m1", "m4"));
-    EXPECT_THAT(directory.ids_by_name.at("bia"), ElementsAre("m2"));
-    EXPECT_THAT(directory.ids_by_name.at("ana2"), ElementsAre("m3"));
-    EXPECT_EQ(directory.ids_by_name.size(), 6U);
+    EXPECT_EQ(directory->current_member_id(), "m-me");
+    EXPECT_EQ(directory->viewer_name(), "Account Name");
+    const std::pair<const char*, const char*> names[] = {
+        {"m-me", "Server Nick"}, {"m1", "Ana"}, {"m2", "bia"}, {"m3", "Ana"}, {"m4", "ana"}};
+    for (const auto& [id, name] : names) {
+        ASSERT_NE(directory->name_of(id), nullptr) << id;
+        EXPECT_EQ(*directory->name_of(id), name) << id;
+    }
+    EXPECT_EQ(directory->name_of("m9"), nullptr);
+    // The own member is entered like any other; a display name equal to the username is one owner.
+    const struct {
+        const char* name;
+        std::optional<std::string_view> only;  // absent: several go by it
+    } owners[] = {{"Server Nick", "m-me"}, {"me", "m-me"}, {"Ana", std::nullopt},
+                  {"ana", std::nullopt},   {"bia", "m2"},  {"ana2", "m3"}};
+    for (const auto& c : owners) {
+        const auto* found = directory->owners_of(c.name);
+        ASSERT_NE(found, nullptr) << c.name;
+        EXPECT_EQ(found->several, !c.only) << c.name;
+        if (c.only) {
+            EXPECT_EQ(found->member_id, *c.only) << c.name;
+        }
+    }
+    EXPECT_EQ(directory->owners_of("Bia"), nullptr);
+    EXPECT_EQ(directory->longest_name(), std::string_view("Server Nick").size());
 }
 
-TEST(GuildDirectoryTest, AMemberListedTwiceKeepsItsLaterNameAndOneId) {
+TEST(GuildDirectoryTest, AMemberListedTwiceIsOneMemberUnderItsFirstRecord) {
     const Guild guild{.id = "g1",
                       .members = {{.id = "m1", .name = "First", .username = "u"},
+                                  {.id = "m2", .name = "Other", .username = "o"},
                                   {.id = "m1", .name = "Second", .username = "u"}}};
-    const GuildDirectory directory = GuildDirectory::build(guild, "Me");
-    EXPECT_EQ(directory.names_by_id.at("m1"), "Second");
-    EXPECT_THAT(directory.ids_by_name.at("u"), ElementsAre("m1"));
-    EXPECT_THAT(directory.ids_by_name.at("First"), ElementsAre("m1"));
-    EXPECT_THAT(directory.ids_by_name.at("Second"), ElementsAre("m1"));
+    const auto directory = GuildDirectory::build(guild, "Me");
+    EXPECT_EQ(*directory->name_of("m1"), "First");
+    EXPECT_THAT(directory->member_ids(), ElementsAre(PersonId("m1"), PersonId("m2")));
+    EXPECT_EQ(directory->repeated_members(), 1U);
+    EXPECT_EQ(directory->owners_of("Second"), nullptr);
+    ASSERT_NE(directory->owners_of("u"), nullptr);
+    EXPECT_FALSE(directory->owners_of("u")->several);
+}
+
+TEST(GuildDirectoryTest, AMemberWithoutAVisibleNameHasNoneButStaysAMember) {
+    const Guild guild{.id = "g1",
+                      .members = {{.id = "m1", .name = "\xE2\x80\x8B", .username = ""},
+                                  {.id = "m2", .name = "Bia", .username = "bia"}}};
+    const auto directory = GuildDirectory::build(guild, "Me");
+    EXPECT_EQ(directory->name_of("m1"), nullptr);
+    EXPECT_THAT(directory->member_ids(), ElementsAre(PersonId("m1"), PersonId("m2")));
+    ASSERT_EQ(directory->named().size(), 1U);
+    EXPECT_EQ(directory->named()[0].id, PersonId("m2"));
 }
 
 TEST(GuildDirectoryTest, AServerWithoutMembersHasEmptyLookups) {
-    const GuildDirectory directory =
-        GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
-    EXPECT_THAT(directory.names_by_id, IsEmpty());
-    EXPECT_THAT(directory.ids_by_name, IsEmpty());
+    const auto directory = GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
+    EXPECT_THAT(directory->member_ids(), IsEmpty());
+    EXPECT_TRUE(directory->named().empty());
+    EXPECT_EQ(directory->longest_name(), 0U);
 }
 
 TEST(GuildDirectoryTest, OnlyTheOwnMemberIdIsTheSignedInPerson) {
-    GuildDirectory directory;
-    directory.current_member_id = "m-me";
+    const auto directory = GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
     const struct {
         std::string_view member;
         PersonId expected;
@@ -88,7 +120,7 @@ TEST(GuildDirectoryTest, OnlyTheOwnMemberIdIsTheSignedInPerson) {
         {"m-me", OWN_PERSON_ID},      {"m1", PersonId("m1")}, {"M-ME", PersonId("M-ME")},
         {"m-me ", PersonId("m-me ")}, {"", PersonId("")},
     };
-    for (const auto& c : cases) EXPECT_EQ(person_for_member(directory, c.member), c.expected) << c.member;
+    for (const auto& c : cases) EXPECT_EQ(person_for_member(*directory, c.member), c.expected) << c.member;
     EXPECT_EQ(OWN_PERSON_ID.text(), "own");
 }
 

@@ -13,15 +13,23 @@ using core_guilds::CalendarDate;
 using core_guilds::Message;
 using core_guilds::MessageReaction;
 
-// The person is c0 here, named "Me Too" by the account.
-GuildDirectory directory() {
-    GuildDirectory d;
-    d.current_member_id = "c0";
-    d.viewer_name = "Me Too";
-    d.names_by_id = {{"c0", "Server Me"}, {"a1f", "Lia"}, {"d4", "Dan"}};
-    d.ids_by_name = {{"Server Me", {"c0"}}, {"Lia", {"a1f"}},        {"lia_f", {"a1f"}}, {"Lia Reis", {"b2"}},
-                     {"Dan", {"d4", "d5"}}, {"Lia Reis Jr", {"e6"}}, {"", {"f7"}}};
-    return d;
+// The person is c0 here, named "Me Too" by the account. Two members go by "Dan"; b2 and e6 by their
+// usernames alone, and f7 by nothing.
+const GuildDirectory& directory() {
+    static const auto made =
+        GuildDirectory::build(Guild{.id = "g",
+                                    .name = "G",
+                                    .current_member_id = "c0",
+                                    .members = {{.id = "c0", .name = "Server Me", .username = "Server Me"},
+                                                {.id = "a1f", .name = "Lia", .username = "lia_f"},
+                                                {.id = "b2", .name = std::nullopt, .username = "Lia Reis"},
+                                                {.id = "d4", .name = "Dan", .username = "dan4"},
+                                                {.id = "d5", .name = "Dan", .username = "dan5"},
+                                                {.id = "e6", .name = std::nullopt, .username = "Lia Reis Jr"},
+                                                {.id = "f7", .name = std::nullopt, .username = ""}},
+                                    .channels = {}},
+                              "Me Too");
+    return *made;
 }
 
 Author author(std::string member_id, std::optional<std::string> name = "Someone",
@@ -133,7 +141,7 @@ TEST(MapMessagesTest, MentionTokensOfKnownMembersBecomeNamesAndTheRestStays) {
     } cases[] = {
         {"hi <@a1f> and <@c0>!", "hi @Lia and @Me Too!"},
         {"<@A1F-0>", "<@A1F-0>"},  // valid form, unknown member
-        {"<@b2> is new", "<@b2> is new"},
+        {"<@b9> is new", "<@b9> is new"},
         {"<@a1g>", "<@a1g>"},
         {"<@>", "<@>"},
         {"<@a1f", "<@a1f"},

@@ -33,13 +33,12 @@ GuildChannel text_channel(std::string id, std::string kind = "TEXT") {
     return {.id = id, .kind = std::move(kind), .name = "#" + id};
 }
 
-ServerReadRecord record(Guild guild, VoiceStates voice = {}) {
-    GuildDirectory directory = GuildDirectory::build(guild, "Viewer");
-    return {.guild = std::move(guild), .voice_states = std::move(voice), .directory = std::move(directory)};
+ServerReadRecord record(const Guild& guild, VoiceStates voice = {}) {
+    return {.guild = map_guild(guild, "Viewer"), .voice_states = std::move(voice)};
 }
 
 Server map(const Guild& guild, const VoiceStates& voice = {}) {
-    return map_server(guild, voice, GuildDirectory::build(guild, "Viewer"));
+    return map_server(guild, voice, *GuildDirectory::build(guild, "Viewer"));
 }
 
 std::vector<std::string> room_ids(const Server& server) {
@@ -136,13 +135,13 @@ TEST(MapServerTest, ChannelTopicAndCountsClampedTo32Bits) {
     }
 }
 
-TEST(MapServerTest, MembersInOrderWithTheOwnMemberAsOwnAndNoDuplicateRemoved) {
+TEST(MapServerTest, MembersInOrderWithTheOwnMemberAsOwnAndEachIdOnce) {
     const Guild guild{
         .id = "g1",
         .current_member_id = "m2",
         .members = {
             {.id = "m1", .username = "a"}, {.id = "m2", .username = "me"}, {.id = "m1", .username = "a"}}};
-    EXPECT_THAT(map(guild).members, ElementsAre(PersonId("m1"), OWN_PERSON_ID, PersonId("m1")));
+    EXPECT_THAT(map(guild).members, ElementsAre(PersonId("m1"), OWN_PERSON_ID));
 }
 
 TEST(MapServerTest, VoiceOccupancyFromTheVoiceStates) {
@@ -249,8 +248,7 @@ TEST(BuildSnapshotTest, OwnFirstThenEachMemberOnceNamedByTheFirstServerRead) {
     EXPECT_EQ(snapshot.people[4].first_name, "Caio");
     ASSERT_THAT(snapshot.servers, SizeIs(2));
     EXPECT_EQ(snapshot.servers[0].id.text(), "g1");
-    EXPECT_THAT(snapshot.servers[0].members,
-                ElementsAre(OWN_PERSON_ID, PersonId("m1"), PersonId("m2"), PersonId("m1")));
+    EXPECT_THAT(snapshot.servers[0].members, ElementsAre(OWN_PERSON_ID, PersonId("m1"), PersonId("m2")));
     EXPECT_EQ(snapshot.servers[1].id.text(), "g2");
     EXPECT_THAT(snapshot.servers[1].members,
                 ElementsAre(PersonId("m1"), OWN_PERSON_ID, PersonId("m-me"), PersonId("m3")));
@@ -273,8 +271,7 @@ TEST(BuildSnapshotTest, ServersWithTheSameIdAreAllKept) {
 }
 
 TEST(RoomPeopleTest, MemberIdentitiesBecomePeopleOnceWithTheirFlagsCombined) {
-    GuildDirectory directory;
-    directory.current_member_id = "m-me";
+    const auto directory = GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
     const struct {
         const char* label;
         std::vector<VoiceParticipant> participants;
@@ -307,7 +304,7 @@ TEST(RoomPeopleTest, MemberIdentitiesBecomePeopleOnceWithTheirFlagsCombined) {
         {"no participants", {}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(room_people_from_participants(c.participants, directory), c.expected) << c.label;
+        EXPECT_EQ(room_people_from_participants(c.participants, *directory), c.expected) << c.label;
     }
 }
 
@@ -398,14 +395,14 @@ TEST(RoomEditsTest, RemoveMeFromRoomAnswersWhetherSomeoneWasRemoved) {
     EXPECT_THAT(snapshot.servers[0].rooms[0].people, SizeIs(1));
 }
 
-TEST(CollectDirectoriesTest, EachServerIdToItsDirectoryTheLaterRecordWinning) {
-    const auto directories = collect_directories({record(Guild{.id = "g1", .current_member_id = "a"}),
-                                                  record(Guild{.id = "g2", .current_member_id = "b"}),
-                                                  record(Guild{.id = "g1", .current_member_id = "c"})});
-    ASSERT_EQ(directories.size(), 2U);
-    EXPECT_EQ(directories.at("g1").current_member_id, "c");
-    EXPECT_EQ(directories.at("g2").current_member_id, "b");
-    EXPECT_THAT(collect_directories({}), IsEmpty());
+TEST(CollectGuildsTest, EachServerIdToItsMappedDetailTheLaterRecordWinning) {
+    const auto guilds = collect_guilds({record(Guild{.id = "g1", .current_member_id = "a"}),
+                                        record(Guild{.id = "g2", .current_member_id = "b"}),
+                                        record(Guild{.id = "g1", .current_member_id = "c"})});
+    ASSERT_EQ(guilds.size(), 2U);
+    EXPECT_EQ(guilds.at("g1")->directory->current_member_id(), "c");
+    EXPECT_EQ(guilds.at("g2")->directory->current_member_id(), "b");
+    EXPECT_THAT(collect_guilds({}), IsEmpty());
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(LoadingTest, PanelsDraftsAndAnUnchangedSnapshotShareTheCopyOfThePeople) {
     EXPECT_EQ(view->thread_model()->inputs().people, taken);
 
     auto renamed = people_snapshot();
-    renamed.people[1] = {"ana", "Ana Lima"};
+    renamed.people.edit()[1] = {"ana", "Ana Lima"};
     act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{renamed}); });
     EXPECT_NE(view->messages_model()->inputs().people, taken);
     EXPECT_EQ(view->messages_model()->index(0).data(AuthorNameRole).toString().toStdString(), "Ana Lima");

@@ -84,7 +84,7 @@ std::shared_ptr<core_guilds::Source> two_large_servers() {
             server.members.emplace_back(id);
         }
     }
-    state.people = std::move(world.people);
+    state.people = world.people.items();
     state.servers = std::move(world.servers);
     state.me = world.me;
     state.still = true;

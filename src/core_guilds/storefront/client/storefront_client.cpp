@@ -162,7 +162,21 @@ ApiResult<GetStorefrontProfileResponse> StorefrontClient::profile() const {
 }
 
 ApiResult<GetStorefrontGuildsByGuildIdResponse> StorefrontClient::guild(std::string_view guild_id) const {
-    return read<GetStorefrontGuildsByGuildIdResponse>(Method::Get, guild_path(guild_id));
+    auto body = guild_body(guild_id);
+    if (!body) return std::unexpected(std::move(body.error()));
+    return read_guild(*body);
+}
+
+ApiResult<std::string> StorefrontClient::guild_body(std::string_view guild_id) const {
+    auto answer = request(Method::Get, guild_path(guild_id));
+    if (!answer) return std::unexpected(std::move(answer.error()));
+    return std::move(answer->body);
+}
+
+ApiResult<GetStorefrontGuildsByGuildIdResponse> StorefrontClient::read_guild(std::string_view body) {
+    auto record = read_record<GetStorefrontGuildsByGuildIdResponse>(body);
+    if (!record) return std::unexpected(ApiError::decode(record.error().display()));
+    return std::move(*record);
 }
 
 ApiResult<PostStorefrontGuildsByGuildIdTokenResponse> StorefrontClient::voice_token(

@@ -79,6 +79,10 @@ public:
         std::int64_t limit, const std::optional<std::string>& cursor) const;
     [[nodiscard]] ApiResult<GetStorefrontProfileResponse> profile() const;
     [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdResponse> guild(std::string_view guild_id) const;
+    // `guild`'s answer body, unread, and its reading: a caller that kept the body before reads it only
+    // when it changed.
+    [[nodiscard]] ApiResult<std::string> guild_body(std::string_view guild_id) const;
+    [[nodiscard]] static ApiResult<GetStorefrontGuildsByGuildIdResponse> read_guild(std::string_view body);
     [[nodiscard]] ApiResult<PostStorefrontGuildsByGuildIdTokenResponse> voice_token(
         std::string_view guild_id, const PostStorefrontGuildsByGuildIdTokenBody& body) const;
     [[nodiscard]] ApiResult<GetStorefrontGuildsByGuildIdThreadsResponse> threads(

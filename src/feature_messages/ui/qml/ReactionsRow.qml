@@ -24,7 +24,7 @@ Flow {
         ReactionChip {
             id: chip
             required property string key
-            required property int count
+            required property real count  // a 32-bit count past the largest int
             required property bool me
             required property bool wordKey
             required property string label

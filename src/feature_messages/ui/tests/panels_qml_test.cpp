@@ -77,7 +77,7 @@ TEST_F(PageTest, MembersPanelListsRoomsThenMembers) {
 TEST_F(PageTest, AMembersLongNameIsCutBeforeItsBadgeOrRoom) {
     auto snapshot = fixture_snapshot();
     const std::string long_tail(60, 'x');
-    for (core_guilds::Person& person : snapshot.people)
+    for (core_guilds::Person& person : snapshot.people.edit())
         person = {person.id.text(), person.name + " " + long_tail};
     snapshot.servers.front().rooms.front().people.push_back({core_guilds::PersonId("bruno"), true, false});
     act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
