@@ -158,7 +158,7 @@ TEST(SnapshotTest, PersonLookupsFollowTheListThroughCopiesAndChanges) {
     EXPECT_EQ(copy.person(PersonId("bruno")), &copy.people[1]);  // the copy's own person
     EXPECT_EQ(copy, snapshot);
 
-    // The same length in the same storage: a found entry with another id tells the list changed.
+    // Another list of the same length.
     snapshot.people = {Person("bruno", "Bruno Lima"), Person("ana", "Ana Lima"), Person("eva", "Eva")};
     EXPECT_EQ(snapshot.person(PersonId("bruno")), &snapshot.people[0]);
     EXPECT_EQ(snapshot.person(PersonId("eva")), &snapshot.people[2]);
@@ -173,6 +173,44 @@ TEST(SnapshotTest, PersonLookupsFollowTheListThroughCopiesAndChanges) {
     snapshot.people.erase(snapshot.people.begin());
     EXPECT_EQ(snapshot.person(PersonId("bruno")), nullptr);
     EXPECT_EQ(snapshot.person(PersonId("dora")), &snapshot.people[0]);
+}
+
+// Counted, not timed: a scan would look at half the people a lookup.
+TEST(SnapshotTest, APersonLookupAmongAHundredThousandComparesAFewIds) {
+    constexpr std::size_t kPeople = 100'000;
+    std::vector<Person> people;
+    people.reserve(kPeople);
+    for (std::size_t i = 0; i < kPeople; ++i) people.emplace_back("member-" + std::to_string(i), "Member");
+    Snapshot snapshot;
+    snapshot.people = std::move(people);
+    snapshot.people_index.prepare(snapshot.people.items());
+
+    std::size_t lookups = 0;
+    for (std::size_t i = 0; i < kPeople; i += 7, ++lookups) {
+        const Person* found = snapshot.person(PersonId("member-" + std::to_string(i)));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found, &snapshot.people[i]);
+    }
+    for (std::size_t i = 0; i < 1'000; ++i, ++lookups) {
+        EXPECT_EQ(snapshot.person(PersonId("stranger-" + std::to_string(i))), nullptr);
+    }
+    const std::uint64_t compared = snapshot.people_index.comparisons();
+    EXPECT_GE(compared, lookups - 1'000);  // each person found was compared at least once
+    EXPECT_LE(compared, 3 * lookups);
+}
+
+TEST(SharedListTest, CopiesShareTheItemsAndAnEditTouchesOnlyItsOwnList) {
+    SharedList<PersonId> list = {PersonId("a"), PersonId("b")};
+    const SharedList<PersonId> copy = list;
+    EXPECT_TRUE(copy.shares(list));
+    list.push_back(PersonId("c"));
+    EXPECT_FALSE(copy.shares(list));
+    EXPECT_EQ(copy.size(), 2U);
+    EXPECT_EQ(list.size(), 3U);
+    EXPECT_NE(copy, list);
+    list.erase(list.begin() + 2);
+    EXPECT_EQ(copy, list);  // equal items, though not shared
+    EXPECT_EQ(SharedList<PersonId>(), SharedList<PersonId>(std::vector<PersonId>{}));
 }
 
 }  // namespace core_guilds

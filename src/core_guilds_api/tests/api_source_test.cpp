@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "core_guilds/tests/script_test_support.h"
 #include "core_guilds_api/testing/fake_voice_engine.h"
@@ -169,6 +171,98 @@ TEST_F(ApiSourceTest, StoringTellsWhetherTheSnapshotChanged) {
     EXPECT_TRUE(state->store_snapshot(*snapshot));
     EXPECT_FALSE(state->store_snapshot(*snapshot));
     EXPECT_EQ(cached_snapshot(), *snapshot);
+}
+
+TEST_F(ApiSourceTest, AReadingMapsOnlyTheServersWhoseDetailChanged) {
+    serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
+    const auto first = source->snapshot();
+    ASSERT_TRUE(first.has_value()) << first.error();
+    EXPECT_EQ(state->mapped_guilds.load(), 2U);
+
+    // Nothing changed: no server is mapped, and the new snapshot shares the people of the first.
+    const auto same = source->snapshot();
+    ASSERT_TRUE(same.has_value()) << same.error();
+    EXPECT_EQ(state->mapped_guilds.load(), 2U);
+    EXPECT_TRUE(same->people.shares(first->people));
+    EXPECT_TRUE(same->servers.at(1).members.shares(first->servers.at(1).members));
+    EXPECT_EQ(*same, *first);
+
+    // Voice states alone changed: still no server is mapped.
+    backend->answer("voice_states s1", voice_in("r1", {"m1"}));
+    ASSERT_TRUE(source->snapshot().has_value());
+    EXPECT_EQ(state->mapped_guilds.load(), 2U);
+
+    // One detail changed: that server alone is mapped again.
+    auto renamed = server_record("s2");
+    renamed.members.push_back({.id = "m2", .name = "Bo", .username = "bo"});
+    backend->answer("guild s2", renamed);
+    const auto changed = source->snapshot();
+    ASSERT_TRUE(changed.has_value()) << changed.error();
+    EXPECT_EQ(state->mapped_guilds.load(), 3U);
+    EXPECT_TRUE(changed->servers.at(0).members.shares(first->servers.at(0).members));
+    ASSERT_NE(changed->person(core_guilds::PersonId("m2")), nullptr);
+    EXPECT_EQ(changed->person(core_guilds::PersonId("m2"))->name, "Bo");
+}
+
+TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPerReading) {
+    auto guild = server_record("s1");
+    guild.members.push_back({.id = "m1", .name = "Ana Again", .username = "ana2"});  // listed twice
+    guild.members.push_back({.id = "m2", .name = "\xE2\x80\x8B", .username = "bia"});
+    guild.members.push_back({.id = "m3", .name = " ", .username = "\xE2\x80\x8B"});
+    guild.members.push_back({.id = "m2", .name = "Bia Again", .username = "bia2"});  // and this
+    serve({{guild, VoiceStates{}}});
+    const log::Capture captured;
+    const auto first = source->snapshot();
+    ASSERT_TRUE(first.has_value()) << first.error();
+    ASSERT_TRUE(source->snapshot().has_value());
+
+    const auto& members = first->servers.at(0).members;
+    EXPECT_EQ(std::vector(members.begin(), members.end()),
+              (std::vector<core_guilds::PersonId>{core_guilds::PersonId("own"), core_guilds::PersonId("m1"),
+                                                  core_guilds::PersonId("m2"), core_guilds::PersonId("m3")}));
+    EXPECT_EQ(first->person(core_guilds::PersonId("m1"))->name, "Ana");
+    EXPECT_EQ(first->person(core_guilds::PersonId("m2"))->name, "bia");
+    // Nothing to show: the person is unknown, so the views show whom they do not know.
+    EXPECT_EQ(first->person(core_guilds::PersonId("m3")), nullptr);
+    const auto warnings =
+        captured.with_message("a server lists a member more than once; the first record holds");
+    ASSERT_EQ(warnings.size(), 2U);  // one per reading, however many repeats
+    EXPECT_EQ(warnings[0].field("repeated"), "2");
+}
+
+TEST_F(ApiSourceTest, ASendReachesTheBackendWhileAReadingIsHeld) {
+    serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
+    ASSERT_TRUE(source->snapshot().has_value());
+    backend->answer(
+        "send_message s1 t-s1",
+        WireMessage{.id = "n1", .channel_id = "t-s1", .content = "hi", .created_at = "2024-03-01T12:00:00Z"});
+    backend->answer("mark_read s1 t-s1", FakeBackend::Ok{});
+    backend->answer("messages s1 t-s1",
+                    MessagePage{.items = {WireMessage{.id = "n1", .created_at = "2024-03-01T12:00:00Z"}}});
+    backend->answer("set_reaction s1 t-s1 n1", FakeBackend::Ok{});
+    const auto held = backend->hold("guild s2");
+    std::thread reading([&] { EXPECT_TRUE(source->snapshot().has_value()); });
+    ASSERT_TRUE(held->wait_entered());
+    // The reading is between two details; a send, a reaction and a read mark go through meanwhile.
+    const auto sent =
+        source->send_message(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                             core_guilds::NewMessage{.text = "hi @Ana", .reply_to = {}, .thread_root = {}});
+    const bool reacted = source
+                             ->react(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                                     core_guilds::MessageId("n1"), "x", true)
+                             .has_value();
+    const bool marked =
+        source->mark_read(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1")).has_value();
+    const auto calls = backend->calls();
+    held->release();
+    reading.join();
+    ASSERT_TRUE(sent.has_value()) << sent.error();
+    EXPECT_TRUE(reacted);
+    EXPECT_TRUE(marked);
+    EXPECT_NE(std::ranges::find(calls, "send_message s1 t-s1 \"hi <@m1>\""), calls.end());
+    EXPECT_NE(std::ranges::find(calls, "mark_read s1 t-s1 n1"), calls.end());
+    // The second reading was in the middle all along: it had read s1 and waited on s2.
+    EXPECT_EQ(std::ranges::count(calls, std::string("guild s1")), 2);
 }
 
 TEST_F(ApiSourceTest, TheJoinedRoomShowsWhomTheEngineReportsOnceItReportsAnyone) {

@@ -325,6 +325,22 @@ TEST(MapMessagesTest, NamesThatNameOneMemberBecomeTokens) {
     for (const auto& c : cases) EXPECT_EQ(encode_mentions(c.text, directory()), c.sent) << c.text;
 }
 
+// Counted, not timed: the names looked up for one "@" do not grow with the server.
+TEST(MapMessagesTest, AMentionAmongAHundredThousandMembersLooksUpAFewNames) {
+    Guild guild{.id = "g", .name = "G", .current_member_id = "c0", .members = {}, .channels = {}};
+    for (int i = 0; i < 100'000; ++i) {
+        guild.members.push_back({.id = "m" + std::to_string(i),
+                                 .name = "Member " + std::to_string(i),
+                                 .username = "u" + std::to_string(i)});
+    }
+    const auto big = GuildDirectory::build(guild, "Me");
+    // Many ends of words follow the "@": only those up to the longest name are looked up.
+    const std::string gap(300, ',');
+    EXPECT_EQ(encode_mentions("hi @Member 99999" + gap + " and @u7!", *big),
+              "hi <@m99999>" + gap + " and <@m7>!");
+    EXPECT_LE(big->name_comparisons(), 2 * big->longest_name());
+}
+
 TEST(MapMessagesTest, EncodedMentionsRenderBack) {
     auto m = wire("m1");
     m.content = encode_mentions("@Lia, meet @Server Me", directory());

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "page_fixture.h"
@@ -192,6 +193,17 @@ TEST_F(PageTest, RowButtonsCallTheView) {
     EXPECT_FALSE(view->reply_target());
     press(inside("m1", "open-thread"));
     EXPECT_EQ(view->side_panel().kind, SidePanel::Kind::Thread);
+}
+
+// A count the source clamped to 32 bits shows as it is, not as a negative int.
+TEST_F(PageTest, AReactionCountPastTheLargestIntShowsWhole) {
+    auto rows = fixture_rows();
+    rows[1].reactions = {{"+1", std::numeric_limits<std::uint32_t>::max(), false},
+                         {"ok", 2'147'483'648U, true}};
+    open_loaded("geral", rows);
+    load();
+    EXPECT_EQ(text_of(inside("m2", "reaction-+1")->findChild<QQuickItem*>("reaction-count")), "4294967295");
+    EXPECT_EQ(text_of(inside("m2", "reaction-ok")->findChild<QQuickItem*>("reaction-count")), "2147483648");
 }
 
 TEST_F(PageTest, FailedAndSendingRowsShowTheirState) {
