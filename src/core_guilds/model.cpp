@@ -25,6 +25,9 @@ std::string first_word(std::string_view name) {
 Person::Person(std::string_view id_, std::string_view name_)
     : id(id_), name(name_), first_name(first_word(name_)) {}
 
+Person::Person(PersonId id_, std::string_view name_)
+    : id(std::move(id_)), name(name_), first_name(first_word(name_)) {}
+
 // Open addressing over the people's positions: at most half the slots are taken, so a lookup looks at
 // a few slots whatever the number of people.
 struct PeopleIndex::Table {

@@ -24,6 +24,7 @@ struct Person {
     std::string first_name;
 
     Person(std::string_view id, std::string_view name);
+    Person(PersonId id, std::string_view name);
     bool operator==(const Person&) const = default;
 };
 

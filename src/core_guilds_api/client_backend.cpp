@@ -29,7 +29,35 @@ BackendResult<std::shared_ptr<const std::string>> ClientBackend::guild_body(std:
 }
 
 BackendResult<Guild> ClientBackend::read_guild(const std::string& body) const {
-    return wire<Guild>(core_guilds::storefront::client::StorefrontClient::read_guild(body));
+    auto detail = core_guilds::storefront::client::StorefrontClient::read_guild(body);
+    if (!detail) return std::unexpected(std::move(detail.error()));
+    return guild_of(std::move(*detail));
+}
+
+Guild guild_of(core_guilds::storefront::GetStorefrontGuildsByGuildIdResponse detail) {
+    Guild guild{.id = std::move(detail.id),
+                .name = std::move(detail.name),
+                .current_member_id = std::move(detail.current_member_id),
+                .members = {},
+                .channels = {}};
+    guild.members.reserve(detail.members.size());
+    for (auto& member : detail.members) {
+        guild.members.push_back({.id = std::move(member.id),
+                                 .name = std::move(member.name),
+                                 .username = std::move(member.username)});
+    }
+    guild.channels.reserve(detail.channels.size());
+    for (auto& channel : detail.channels) {
+        guild.channels.push_back({.id = std::move(channel.id),
+                                  .kind = std::move(channel.kind),
+                                  .name = std::move(channel.name),
+                                  .topic = std::move(channel.topic),
+                                  .position = channel.position,
+                                  .is_default_voice = channel.is_default_voice,
+                                  .unread_count = channel.unread_count,
+                                  .mention_count = channel.mention_count});
+    }
+    return guild;
 }
 
 BackendResult<VoiceStates> ClientBackend::voice_states(std::string_view guild_id) const {

@@ -5,6 +5,10 @@
 
 namespace core_guilds_api {
 
+// A server's detail as its wire record, field by field: the same record as `to_wire_record` gives, without
+// writing a server's members out as JSON and reading them back.
+Guild guild_of(core_guilds::storefront::GetStorefrontGuildsByGuildIdResponse detail);
+
 // The storefront client as the source's backend: one client operation per backend operation, with the
 // page sizes, the voice client kind and the reaction's method fixed here, and each API record turned
 // into its wire record through its JSON form. Adds no state, no retry, no log.

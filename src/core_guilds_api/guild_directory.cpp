@@ -1,5 +1,6 @@
 #include "core_guilds_api/guild_directory.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "base/utf8.h"
@@ -19,6 +20,8 @@ bool is_invisible(char32_t c) {
 }
 
 bool has_visible(std::string_view text) {
+    // Most names are plain ASCII: a printable character other than the space settles it.
+    if (std::ranges::any_of(text, [](char c) { return c > ' ' && c < '\x7F'; })) return true;
     for (const base::CodePoint& c : base::decode_utf8(text)) {
         if (!is_invisible(c.value)) return true;
     }
@@ -27,14 +30,20 @@ bool has_visible(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> member_display_name(const std::optional<std::string>& name,
-                                               const std::string& username) {
+std::optional<std::string_view> member_display_name_in(const std::optional<std::string>& name,
+                                                       const std::string& username) {
     if (name) {
         const std::string_view trimmed = base::trim_white_space(*name);
-        if (has_visible(trimmed)) return std::string(trimmed);
+        if (has_visible(trimmed)) return trimmed;
     }
     if (has_visible(username)) return username;
     return std::nullopt;
+}
+
+std::optional<std::string> member_display_name(const std::optional<std::string>& name,
+                                               const std::string& username) {
+    const auto display = member_display_name_in(name, username);
+    return display ? std::optional<std::string>(*display) : std::nullopt;
 }
 
 std::shared_ptr<const GuildDirectory> GuildDirectory::build(const Guild& guild,
@@ -46,6 +55,7 @@ GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
     : current_member_id_(guild.current_member_id), viewer_name_(viewer_name) {
     std::vector<core_guilds::Person> named;
     std::unordered_set<std::string_view> seen;
+    seen.reserve(guild.members.size());
     member_ids_.reserve(guild.members.size());
     usernames_.reserve(guild.members.size());
     named.reserve(guild.members.size());
@@ -56,17 +66,15 @@ GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
             continue;
         }
         core_guilds::PersonId id(member.id);
-        auto display = member_display_name(member.name, member.username);
-        if (display) {
-            named.emplace_back(member.id, *display);
-            named.back().id = id;
-        }
+        if (const auto display = member_display_name_in(member.name, member.username))
+            named.emplace_back(id, *display);
         member_ids_.push_back(std::move(id));
         usernames_.push_back(member.username);
     }
     named_ = std::move(named);
     named_index_.prepare(named_.items());
 
+    by_name_.reserve(2 * member_ids_.size());
     const auto add = [&](std::string_view name, std::string_view member_id) {
         if (name.empty()) return;
         longest_name_ = std::max(longest_name_, name.size());

@@ -20,6 +20,9 @@ namespace core_guilds_api {
 // then shown as the client shows someone it does not know).
 std::optional<std::string> member_display_name(const std::optional<std::string>& name,
                                                const std::string& username);
+// The same, as a view into `name` or `username`.
+std::optional<std::string_view> member_display_name_in(const std::optional<std::string>& name,
+                                                       const std::string& username);
 
 // What the source keeps of one server to name its members without reading it again. Made once per
 // detail read and shared, never changed: a send or a reaction looks members up in it without a copy.

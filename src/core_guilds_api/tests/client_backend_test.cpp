@@ -7,6 +7,7 @@
 
 #include "core_guilds/storefront/tests/read_outcome.h"
 #include "core_guilds_api/from_api_error.h"
+#include "core_guilds_api/to_wire_record.h"
 #include "loopback_server/server.h"
 
 namespace core_guilds_api {
@@ -53,6 +54,10 @@ TEST_F(ClientBackendTest, EveryRecordedBodyReachesTheSourceAsItsWireRecord) {
                                                    .is_default_voice = true,
                                                    .unread_count = 0,
                                                    .mention_count = 0}));
+    // Read field by field, the detail is the record its JSON value gives.
+    const auto detail = StorefrontClient::read_guild(recorded_body("get_guild_detail.json"));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(*guild, to_wire_record<Guild>(*detail).value());
 
     server_.on("GET", "/v1/storefront/guilds/g-1/voice-states",
                {.body = recorded_body("get_voice_states.json")});
