@@ -206,8 +206,9 @@ void per_member(benchmark::State& state, std::size_t members, std::chrono::stead
         us.count() / static_cast<double>(state.iterations()) / static_cast<double>(members * kServers);
 }
 
-// Every reading finds each detail changed from the one before.
-void ReadingChangedDetail(benchmark::State& state) {
+// Readings that find the details as `other` and the first bodies by turns, after a first reading; the
+// heap that first reading left held, per member record.
+void readings(benchmark::State& state, std::vector<Body> Bodies::* other) {
     const auto members = static_cast<std::size_t>(state.range(0));
     const Bodies& bodies = bodies_of(members);
     const std::size_t before = heap_in_use();
@@ -218,7 +219,7 @@ void ReadingChangedDetail(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         flip = !flip;
-        source.backend->serve(flip ? bodies.changed : bodies.base);
+        source.backend->serve(flip ? bodies.*other : bodies.base);
         source.read();
     }
     per_member(state, members, std::chrono::steady_clock::now() - start);
@@ -226,21 +227,14 @@ void ReadingChangedDetail(benchmark::State& state) {
     state.counters["held_bytes_per_member"] = held / static_cast<double>(members * kServers);
 }
 
+// Every reading finds each detail changed from the one before.
+void ReadingChangedDetail(benchmark::State& state) {
+    readings(state, &Bodies::changed);
+}
+
 // Every reading finds each detail as it was, in a buffer of its own.
 void ReadingUnchangedDetail(benchmark::State& state) {
-    const auto members = static_cast<std::size_t>(state.range(0));
-    const Bodies& bodies = bodies_of(members);
-    const Source source(bodies);
-    source.read();
-    bool flip = false;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        flip = !flip;
-        source.backend->serve(flip ? bodies.same : bodies.base);
-        source.read();
-    }
-    per_member(state, members, std::chrono::steady_clock::now() - start);
-    state.counters["mapped_servers"] = static_cast<double>(source.state->mapped_guilds.load());
+    readings(state, &Bodies::same);
 }
 
 // From the call to the backend's send; `beside` keeps readings of changed details going meanwhile.
