@@ -1,11 +1,11 @@
 #include "core_guilds/model.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
+#include "core_guilds/key_table.h"
 
 namespace core_guilds {
 namespace {
@@ -28,34 +28,19 @@ Person::Person(std::string_view id_, std::string_view name_)
 Person::Person(PersonId id_, std::string_view name_)
     : id(std::move(id_)), name(name_), first_name(first_word(name_)) {}
 
-// Open addressing over the people's positions: at most half the slots are taken, so a lookup looks at
-// a few slots whatever the number of people.
 struct PeopleIndex::Table {
-    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-
     const Person* storage = nullptr;
     std::size_t length = 0;
-    std::vector<std::uint32_t> slots;  // a position in the list, or kEmpty
+    KeyTable positions;
     mutable std::atomic<std::uint64_t> comparisons = 0;
 
-    [[nodiscard]] std::size_t mask() const { return slots.size() - 1; }
-    static std::size_t hash(const PersonId& id) { return std::hash<PersonId>{}(id); }
-
-    // The position of the first person with `id`, or kEmpty.
+    // The position of the first person with `id`, or KeyTable::kNone.
     [[nodiscard]] std::uint32_t find(const std::vector<Person>& people, const PersonId& id) const {
         std::uint64_t compared = 0;
-        std::uint32_t found = kEmpty;
-        for (std::size_t slot = hash(id) & mask();; slot = (slot + 1) & mask()) {
-            const std::uint32_t at = slots[slot];
-            if (at == kEmpty) break;
-            ++compared;
-            if (people[at].id == id) {
-                found = at;
-                break;
-            }
-        }
+        const std::uint32_t at = positions.find(
+            id.text(), [&](std::uint32_t i) -> std::string_view { return people[i].id.text(); }, compared);
         comparisons.fetch_add(compared, std::memory_order_relaxed);
-        return found;
+        return at;
     }
 };
 
@@ -70,18 +55,11 @@ std::shared_ptr<const PeopleIndex::Table> PeopleIndex::table_for(const std::vect
     auto table = std::make_shared<Table>();
     table->storage = people.data();
     table->length = people.size();
-    table->slots.assign(std::bit_ceil(std::max<std::size_t>(2 * people.size(), 2)), Table::kEmpty);
+    table->positions = KeyTable(people.size());
+    const auto id_at = [&](std::uint32_t i) -> std::string_view { return people[i].id.text(); };
+    // The first of a repeated id stays, as a search from the front would find.
     for (std::size_t i = 0; i < people.size(); ++i) {
-        for (std::size_t slot = Table::hash(people[i].id) & table->mask();;
-             slot = (slot + 1) & table->mask()) {
-            std::uint32_t& at = table->slots[slot];
-            if (at == Table::kEmpty) {
-                at = static_cast<std::uint32_t>(i);
-                break;
-            }
-            // The first of a repeated id stays, as a search from the front would find.
-            if (people[at].id == people[i].id) break;
-        }
+        table->positions.find_or_insert(people[i].id.text(), static_cast<std::uint32_t>(i), id_at);
     }
     table_.store(table);
     return table;
@@ -103,7 +81,7 @@ const Person* PeopleIndex::find(const std::vector<Person>& people, const PersonI
         table = table_for(people);
     }
     const std::uint32_t at = table->find(people, id);
-    return at == Table::kEmpty ? nullptr : &people[at];
+    return at == KeyTable::kNone ? nullptr : &people[at];
 }
 
 const Person* Snapshot::person(const PersonId& id) const {

@@ -1,7 +1,6 @@
 #include "core_guilds_api/guild_directory.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "base/utf8.h"
 #include "base/white_space.h"
@@ -54,14 +53,15 @@ std::shared_ptr<const GuildDirectory> GuildDirectory::build(const Guild& guild,
 GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
     : current_member_id_(guild.current_member_id), viewer_name_(viewer_name) {
     std::vector<core_guilds::Person> named;
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(guild.members.size());
+    core_guilds::KeyTable seen(guild.members.size());
+    const auto member_id_at = [&](std::uint32_t i) -> std::string_view { return guild.members[i].id; };
     member_ids_.reserve(guild.members.size());
     usernames_.reserve(guild.members.size());
     named.reserve(guild.members.size());
     // The lists are made whole first: the names below point into them.
-    for (const Member& member : guild.members) {
-        if (!seen.insert(member.id).second) {
+    for (std::uint32_t i = 0; i < guild.members.size(); ++i) {
+        const Member& member = guild.members[i];
+        if (seen.find_or_insert(member.id, i, member_id_at) != i) {
             ++repeated_;
             continue;
         }
@@ -74,12 +74,19 @@ GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
     named_ = std::move(named);
     named_index_.prepare(named_.items());
 
-    by_name_.reserve(2 * member_ids_.size());
+    names_.reserve(2 * member_ids_.size());
+    name_table_ = core_guilds::KeyTable(2 * member_ids_.size());
+    const auto name_at = [&](std::uint32_t i) { return names_[i].name; };
     const auto add = [&](std::string_view name, std::string_view member_id) {
         if (name.empty()) return;
         longest_name_ = std::max(longest_name_, name.size());
-        const auto [entry, fresh] = by_name_.try_emplace(name, Owners{member_id});
-        if (!fresh && entry->second.member_id != member_id) entry->second.several = true;
+        const auto fresh = static_cast<std::uint32_t>(names_.size());
+        const std::uint32_t at = name_table_.find_or_insert(name, fresh, name_at);
+        if (at == fresh) {
+            names_.push_back({name, {member_id}});
+        } else if (names_[at].owners.member_id != member_id) {
+            names_[at].owners.several = true;
+        }
     };
     std::size_t next_named = 0;
     for (std::size_t i = 0; i < member_ids_.size(); ++i) {
@@ -98,9 +105,11 @@ const std::string* GuildDirectory::name_of(std::string_view id) const {
 }
 
 const GuildDirectory::Owners* GuildDirectory::owners_of(std::string_view name) const {
-    name_comparisons_.fetch_add(1, std::memory_order_relaxed);
-    const auto found = by_name_.find(name);
-    return found == by_name_.end() ? nullptr : &found->second;
+    name_lookups_.fetch_add(1, std::memory_order_relaxed);
+    std::uint64_t compared = 0;
+    const std::uint32_t at =
+        name_table_.find(name, [&](std::uint32_t i) { return names_[i].name; }, compared);
+    return at == core_guilds::KeyTable::kNone ? nullptr : &names_[at].owners;
 }
 
 }  // namespace core_guilds_api

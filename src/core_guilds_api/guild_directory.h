@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "core_guilds/key_table.h"
 #include "core_guilds/model.h"
 #include "core_guilds_api/wire_records.h"
 
@@ -57,8 +57,8 @@ public:
     [[nodiscard]] const Owners* owners_of(std::string_view name) const;
     // The longest display name or username in the server, in bytes.
     [[nodiscard]] std::size_t longest_name() const { return longest_name_; }
-    // How many names the lookups by name compared, over the directory's life.
-    [[nodiscard]] std::uint64_t name_comparisons() const { return name_comparisons_.load(); }
+    // How many names were looked up, over the directory's life.
+    [[nodiscard]] std::uint64_t name_lookups() const { return name_lookups_.load(); }
 
 private:
     std::string current_member_id_;
@@ -67,10 +67,15 @@ private:
     core_guilds::PeopleIndex named_index_;
     std::vector<core_guilds::PersonId> member_ids_;
     std::vector<std::string> usernames_;  // the names below point into these and into `named_`
-    std::unordered_map<std::string_view, Owners> by_name_;  // the ids point into member_ids_
+    struct Name {
+        std::string_view name;
+        Owners owners;  // its id points into member_ids_
+    };
+    std::vector<Name> names_;
+    core_guilds::KeyTable name_table_;
     std::size_t longest_name_ = 0;
     std::size_t repeated_ = 0;
-    mutable std::atomic<std::uint64_t> name_comparisons_ = 0;
+    mutable std::atomic<std::uint64_t> name_lookups_ = 0;
 };
 
 }  // namespace core_guilds_api

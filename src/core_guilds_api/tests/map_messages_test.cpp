@@ -338,7 +338,7 @@ TEST(MapMessagesTest, AMentionAmongAHundredThousandMembersLooksUpAFewNames) {
     const std::string gap(300, ',');
     EXPECT_EQ(encode_mentions("hi @Member 99999" + gap + " and @u7!", *big),
               "hi <@m99999>" + gap + " and <@m7>!");
-    EXPECT_LE(big->name_comparisons(), 2 * big->longest_name());
+    EXPECT_LE(big->name_lookups(), 2 * big->longest_name());
 }
 
 TEST(MapMessagesTest, EncodedMentionsRenderBack) {
