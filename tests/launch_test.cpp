@@ -154,8 +154,9 @@ TEST(LaunchTest, ShortRunsEndWithTheirExitCodeAndMessage) {
 }
 
 TEST(LaunchTest, AWindowThatCannotOpenEndsTheRunWithCodeOneAndSaysWhy) {
-    // The seam build's window document is missing on purpose.
-    test_support::expect_qml_warning("Missing.qml: No such file or directory");
+    // The seam build's window document is missing on purpose. Qt words the reason in English or, once its
+    // Portuguese catalog is in, in Portuguese, so only the document's name is expected.
+    test_support::expect_qml_warning("qml/Missing.qml: ");
     Profile profile;
     Program run(profile, {}, {}, TAVIX_WITHOUT_WINDOW_BINARY);
     EXPECT_EQ(run.wait_for_exit(), 1);
