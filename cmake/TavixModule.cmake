@@ -36,7 +36,7 @@ function(tavix_module name)
   set_property(GLOBAL APPEND PROPERTY TAVIX_MODULES ${name})
   _tavix_folder(folder)
   if(folder IN_LIST TAVIX_ONLY)
-    set_property(GLOBAL APPEND PROPERTY TAVIX_WANTED_TARGETS ${name})
+    tavix_wanted_target(${name})
   endif()
 endfunction()
 
@@ -78,11 +78,12 @@ function(tavix_wanted_target target)
   set_property(GLOBAL APPEND PROPERTY TAVIX_WANTED_TARGETS ${target})
 endfunction()
 
-# tavix_bench(NAME SOURCES ... LIBS ... LIMIT SECONDS): a benchmark program, and a ctest
-# "<module>.<TEST>.Smoke" that only checks it runs; with the module's tests only.
+# tavix_bench(NAME TEST test LIMIT SECONDS SOURCES ... LIBS ...): a Google Benchmark program and its ctest TEST,
+# which only checks that it runs; built where the module's tests are, or where TAVIX_TESTS names the program.
 function(tavix_bench name)
   cmake_parse_arguments(ARG "" "TEST;LIMIT" "SOURCES;LIBS" ${ARGN})
-  tavix_tests_wanted(wanted)
+  set_property(GLOBAL APPEND PROPERTY TAVIX_TEST_PROGRAMS ${name})
+  tavix_tests_wanted(wanted PROGRAM ${name})
   if(NOT wanted)
     return()
   endif()
