@@ -31,16 +31,17 @@ endif()
 #   Builds tests/<NAME>.cpp of the current module's folder with SOURCES (relative to that folder) and
 #   every source of base (linked with ICU, which base calls), and registers ctest "<MODULE>.Fuzz.<TEST>",
 #   a 20-second run from the seeds.
-#   Only in a build folder without sanitizers, so each fuzzer runs once per scripts/test; left out where
-#   no clang builds libFuzzer programs. The rules are made by tavix_fuzz_targets(), once every module
-#   is known, so that all fuzzers share one set of clang objects.
+#   Only in a build folder without sanitizers that builds the module's tests, so each fuzzer runs once per
+#   scripts/test; left out where no clang builds libFuzzer programs. The rules are made by
+#   tavix_fuzz_targets(), once every module is known, so that all fuzzers share one set of clang objects.
 function(tavix_fuzzer module name)
   cmake_parse_arguments(ARG "" "TEST;SEEDS" "SOURCES" ${ARGN})
   if(NOT TAVIX_FUZZ_WORKS)
     message(STATUS "${module}: no clang++ with libFuzzer, ${name} is not built")
     return()
   endif()
-  if(NOT TAVIX_SANITIZE STREQUAL "")
+  tavix_tests_wanted(wanted)
+  if(NOT TAVIX_SANITIZE STREQUAL "" OR NOT wanted)
     return()
   endif()
   set(sources ${ARG_SOURCES})
@@ -109,6 +110,7 @@ function(tavix_fuzz_targets)
       COMMENT "Linking ${name} with libFuzzer"
       VERBATIM)
     add_custom_target(${fuzzer} ALL DEPENDS ${program})
+    tavix_wanted_target(${fuzzer})
 
     # New inputs go to a folder of the build; the committed seeds are only read.
     set(work ${program}_work)
