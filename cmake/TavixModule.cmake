@@ -78,10 +78,11 @@ function(tavix_wanted_target target)
   set_property(GLOBAL APPEND PROPERTY TAVIX_WANTED_TARGETS ${target})
 endfunction()
 
-# tavix_bench(NAME TEST test LIMIT SECONDS SOURCES ... LIBS ...): a Google Benchmark program and its ctest TEST,
-# which only checks that it runs; built where the module's tests are, or where TAVIX_TESTS names the program.
+# tavix_bench(NAME TEST test LIMIT SECONDS SOURCES ... LIBS ... [ARGS ...]): a Google Benchmark program and its
+# ctest TEST, which only checks that it runs (ARGS go to that run: a filter that keeps a long program to its
+# small cases); built where the module's tests are, or where TAVIX_TESTS names the program.
 function(tavix_bench name)
-  cmake_parse_arguments(ARG "" "TEST;LIMIT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST;LIMIT" "SOURCES;LIBS;ARGS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TAVIX_TEST_PROGRAMS ${name})
   tavix_tests_wanted(wanted PROGRAM ${name})
   if(NOT wanted)
@@ -91,7 +92,7 @@ function(tavix_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   tavix_compile_options(${name})
   tavix_wanted_target(${name})
-  add_test(NAME ${ARG_TEST} COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1)
+  add_test(NAME ${ARG_TEST} COMMAND ${name} --benchmark_min_time=0.001 --benchmark_repetitions=1 ${ARG_ARGS})
   tavix_time_limit(${ARG_TEST} ${ARG_LIMIT})
 endfunction()
 
