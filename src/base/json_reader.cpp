@@ -247,9 +247,11 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
     // Ill-formed UTF-8 is reported once the whole string has been read, as a string error.
     bool valid = true;
     std::size_t segment = index_;
+    bool segment_ascii = true;  // ASCII is well-formed: only a segment with other bytes is checked
     auto flush = [&] {
         const std::string_view bytes = document_.substr(segment, index_ - segment);
-        valid = valid && is_valid_utf8(bytes);
+        valid = valid && (segment_ascii || is_valid_utf8(bytes));
+        segment_ascii = true;
         if (out) out->append(bytes);
     };
     while (true) {
@@ -308,6 +310,7 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
             return std::unexpected(
                 error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
         }
+        if (c >= 0x80) segment_ascii = false;
     }
 }
 

@@ -11,13 +11,17 @@ namespace core_guilds {
 namespace {
 
 std::string first_word(std::string_view name) {
-    const auto chars = base::decode_utf8(name);
-    const auto is_space = [](const base::CodePoint& c) { return base::is_white_space(c.value); };
-    const auto first = std::ranges::find_if_not(chars, is_space);
-    if (first == chars.end()) return std::string(name);
-    const auto stop = std::find_if(first, chars.end(), is_space);
-    const std::size_t end = stop == chars.end() ? name.size() : stop->begin;
-    return std::string(name.substr(first->begin, end - first->begin));
+    // Read in place, character by character: a snapshot makes one of these per person.
+    const auto is_space_at = [&](std::size_t at) {
+        return base::is_white_space(base::decode_utf8_at(name, at).value);
+    };
+    const auto next = [&](std::size_t at) { return base::decode_utf8_at(name, at).end; };
+    std::size_t begin = 0;
+    while (begin < name.size() && is_space_at(begin)) begin = next(begin);
+    if (begin == name.size()) return std::string(name);
+    std::size_t end = begin;
+    while (end < name.size() && !is_space_at(end)) end = next(end);
+    return std::string(name.substr(begin, end - begin));
 }
 
 }  // namespace
