@@ -255,6 +255,18 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
         if (out) out->append(bytes);
     };
     while (true) {
+        // The run of bytes that are neither the quote, the escape nor a control character, in one
+        // tight loop; the checks below see only the byte that ends it.
+        unsigned char seen = 0;
+        std::size_t at = index_;
+        while (at < end_) {
+            const auto b = static_cast<unsigned char>(document_[at]);
+            if (b == '"' || b == '\\' || b < 0x20) break;
+            seen |= b;
+            ++at;
+        }
+        if (seen >= 0x80) segment_ascii = false;
+        index_ = at;
         if (index_ >= end_) return std::unexpected(error_at(end_, "EOF while parsing a string"));
         const auto c = static_cast<unsigned char>(document_[index_]);
         if (c == '"') {
@@ -305,12 +317,10 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
             segment = index_;
             continue;
         }
+        // Only a control character is left.
         ++index_;
-        if (c < 0x20) {
-            return std::unexpected(
-                error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
-        }
-        if (c >= 0x80) segment_ascii = false;
+        return std::unexpected(
+            error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
     }
 }
 
