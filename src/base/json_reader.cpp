@@ -3,6 +3,7 @@
 #include "base/debug_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -243,6 +244,20 @@ JsonResult<void> JsonReader::parse_hex_escape(std::string* out) {
     return {};
 }
 
+namespace {
+
+// The bytes that end a run of a string's bytes taken as they are: the quote, the escape and the
+// control characters.
+constexpr std::array<bool, 256> kEndsPlainRun = [] {
+    std::array<bool, 256> ends{};
+    for (std::size_t b = 0; b < 0x20; ++b) ends[b] = true;
+    ends['"'] = true;
+    ends['\\'] = true;
+    return ends;
+}();
+
+}  // namespace
+
 JsonResult<void> JsonReader::parse_string(std::string* out) {
     // Ill-formed UTF-8 is reported once the whole string has been read, as a string error.
     bool valid = true;
@@ -261,7 +276,7 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
         std::size_t at = index_;
         while (at < end_) {
             const auto b = static_cast<unsigned char>(document_[at]);
-            if (b == '"' || b == '\\' || b < 0x20) break;
+            if (kEndsPlainRun[b]) break;
             seen |= b;
             ++at;
         }

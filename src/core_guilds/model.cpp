@@ -11,16 +11,18 @@ namespace core_guilds {
 namespace {
 
 std::string first_word(std::string_view name) {
-    // Read in place, character by character: a snapshot makes one of these per person.
-    const auto is_space_at = [&](std::size_t at) {
-        return base::is_white_space(base::decode_utf8_at(name, at).value);
+    // Read in place, character by character, an ASCII byte without decoding: a snapshot makes one of
+    // these per person.
+    const auto char_at = [&](std::size_t at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        return byte < 0x80 ? base::CodePoint{byte, at, at + 1} : base::decode_utf8_at(name, at);
     };
-    const auto next = [&](std::size_t at) { return base::decode_utf8_at(name, at).end; };
+    const auto is_space_at = [&](std::size_t at) { return base::is_white_space(char_at(at).value); };
     std::size_t begin = 0;
-    while (begin < name.size() && is_space_at(begin)) begin = next(begin);
+    while (begin < name.size() && is_space_at(begin)) begin = char_at(begin).end;
     if (begin == name.size()) return std::string(name);
     std::size_t end = begin;
-    while (end < name.size() && !is_space_at(end)) end = next(end);
+    while (end < name.size() && !is_space_at(end)) end = char_at(end).end;
     return std::string(name.substr(begin, end - begin));
 }
 
