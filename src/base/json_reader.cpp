@@ -3,6 +3,7 @@
 #include "base/debug_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
@@ -243,16 +244,44 @@ JsonResult<void> JsonReader::parse_hex_escape(std::string* out) {
     return {};
 }
 
+namespace {
+
+// The bytes that end a run of a string's bytes taken as they are: the quote, the escape and the
+// control characters.
+constexpr std::array<bool, 256> kEndsPlainRun = [] {
+    std::array<bool, 256> ends{};
+    for (std::size_t b = 0; b < 0x20; ++b) ends[b] = true;
+    ends['"'] = true;
+    ends['\\'] = true;
+    return ends;
+}();
+
+}  // namespace
+
 JsonResult<void> JsonReader::parse_string(std::string* out) {
     // Ill-formed UTF-8 is reported once the whole string has been read, as a string error.
     bool valid = true;
     std::size_t segment = index_;
+    bool segment_ascii = true;  // ASCII is well-formed: only a segment with other bytes is checked
     auto flush = [&] {
         const std::string_view bytes = document_.substr(segment, index_ - segment);
-        valid = valid && is_valid_utf8(bytes);
+        valid = valid && (segment_ascii || is_valid_utf8(bytes));
+        segment_ascii = true;
         if (out) out->append(bytes);
     };
     while (true) {
+        // The run of bytes that are neither the quote, the escape nor a control character, in one
+        // tight loop; the checks below see only the byte that ends it.
+        unsigned char seen = 0;
+        std::size_t at = index_;
+        while (at < end_) {
+            const auto b = static_cast<unsigned char>(document_[at]);
+            if (kEndsPlainRun[b]) break;
+            seen |= b;
+            ++at;
+        }
+        if (seen >= 0x80) segment_ascii = false;
+        index_ = at;
         if (index_ >= end_) return std::unexpected(error_at(end_, "EOF while parsing a string"));
         const auto c = static_cast<unsigned char>(document_[index_]);
         if (c == '"') {
@@ -303,11 +332,10 @@ JsonResult<void> JsonReader::parse_string(std::string* out) {
             segment = index_;
             continue;
         }
+        // Only a control character is left.
         ++index_;
-        if (c < 0x20) {
-            return std::unexpected(
-                error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
-        }
+        return std::unexpected(
+            error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
     }
 }
 

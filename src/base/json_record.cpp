@@ -1,11 +1,38 @@
 #include "base/json_record.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace base {
 
 namespace {
+
+// Which fields of a record were read: bits for the usual handful, a list beyond that, so a record
+// read allocates nothing for it.
+class FieldsSeen {
+public:
+    explicit FieldsSeen(std::size_t count) {
+        if (count > kBits) more_.resize(count);
+    }
+    [[nodiscard]] bool test(std::size_t i) const { return more_.empty() ? (bits_ >> i & 1U) != 0 : more_[i]; }
+    void set(std::size_t i) {
+        if (more_.empty()) {
+            bits_ |= std::uint64_t{1} << i;
+        } else {
+            more_[i] = true;
+        }
+    }
+
+private:
+    static constexpr std::size_t kBits = 64;
+    std::uint64_t bits_ = 0;
+    std::vector<bool> more_;
+};
+
+std::string expected_record(std::string_view name) {
+    return "struct " + std::string(name);
+}
 
 JsonResult<void> read_array_form(
     JsonReader& reader, const std::string& expected, std::span<const JsonField> fields,
@@ -29,12 +56,13 @@ JsonResult<void> read_array_form(
     return reader.end_array();
 }
 
-JsonResult<void> read_object_form(JsonReader& reader, const std::string& expected,
-                                  std::span<const JsonField> fields,
+// The caller has seen an object, so beginning it cannot fail for its kind: the text of what was
+// expected, made for that failure alone, is not made for every record read.
+JsonResult<void> read_object_form(JsonReader& reader, std::span<const JsonField> fields,
                                   const std::function<JsonResult<void>(std::size_t, JsonReader&)>& read_field,
                                   const JsonRecordOptions& options) {
-    if (auto begun = reader.begin_object(expected); !begun) return begun;
-    std::vector<bool> seen(fields.size(), false);
+    if (auto begun = reader.begin_object(); !begun) return begun;
+    FieldsSeen seen(fields.size());
     while (true) {
         const auto key = reader.next_key();
         if (!key) return std::unexpected(key.error());
@@ -46,12 +74,12 @@ JsonResult<void> read_object_form(JsonReader& reader, const std::string& expecte
             if (!unknown) return unknown;
             continue;
         }
-        if (seen[i]) return std::unexpected(reader.duplicate_field(fields[i].key));
-        seen[i] = true;
+        if (seen.test(i)) return std::unexpected(reader.duplicate_field(fields[i].key));
+        seen.set(i);
         if (auto read = read_field(i, reader); !read) return read;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!seen[i] && fields[i].presence == JsonPresence::Required) {
+        if (!seen.test(i) && fields[i].presence == JsonPresence::Required) {
             return std::unexpected(reader.missing_field(fields[i].key));
         }
     }
@@ -64,14 +92,13 @@ JsonResult<void> read_json_record(JsonReader& reader, std::string_view name,
                                   std::span<const JsonField> fields,
                                   const std::function<JsonResult<void>(std::size_t, JsonReader&)>& read_field,
                                   const JsonRecordOptions& options) {
-    const std::string expected = "struct " + std::string(name);
     const auto kind = reader.peek_kind();
     if (!kind) return std::unexpected(kind.error());
-    if (*kind == JsonKind::Object) return read_object_form(reader, expected, fields, read_field, options);
+    if (*kind == JsonKind::Object) return read_object_form(reader, fields, read_field, options);
     if (*kind == JsonKind::Array && options.accept_array_form) {
-        return read_array_form(reader, expected, fields, read_field);
+        return read_array_form(reader, expected_record(name), fields, read_field);
     }
-    return std::unexpected(reader.unexpected_value(expected));
+    return std::unexpected(reader.unexpected_value(expected_record(name)));
 }
 
 JsonResult<void> read_json_array(JsonReader& reader,

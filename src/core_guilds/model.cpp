@@ -11,13 +11,19 @@ namespace core_guilds {
 namespace {
 
 std::string first_word(std::string_view name) {
-    const auto chars = base::decode_utf8(name);
-    const auto is_space = [](const base::CodePoint& c) { return base::is_white_space(c.value); };
-    const auto first = std::ranges::find_if_not(chars, is_space);
-    if (first == chars.end()) return std::string(name);
-    const auto stop = std::find_if(first, chars.end(), is_space);
-    const std::size_t end = stop == chars.end() ? name.size() : stop->begin;
-    return std::string(name.substr(first->begin, end - first->begin));
+    // Read in place, character by character, an ASCII byte without decoding: a snapshot makes one of
+    // these per person.
+    const auto char_at = [&](std::size_t at) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        return byte < 0x80 ? base::CodePoint{byte, at, at + 1} : base::decode_utf8_at(name, at);
+    };
+    const auto is_space_at = [&](std::size_t at) { return base::is_white_space(char_at(at).value); };
+    std::size_t begin = 0;
+    while (begin < name.size() && is_space_at(begin)) begin = char_at(begin).end;
+    if (begin == name.size()) return std::string(name);
+    std::size_t end = begin;
+    while (end < name.size() && !is_space_at(end)) end = char_at(end).end;
+    return std::string(name.substr(begin, end - begin));
 }
 
 }  // namespace

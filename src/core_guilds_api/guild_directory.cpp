@@ -18,11 +18,19 @@ bool is_invisible(char32_t c) {
            (c >= U'\U000E0000' && c <= U'\U000E0FFF');
 }
 
+// A printable ASCII character other than the space: a name that begins and ends with one has
+// nothing to trim and something to show.
+bool is_plain(char c) {
+    return c > ' ' && c < '\x7F';
+}
+
 bool has_visible(std::string_view text) {
     // Most names are plain ASCII: a printable character other than the space settles it.
-    if (std::ranges::any_of(text, [](char c) { return c > ' ' && c < '\x7F'; })) return true;
-    for (const base::CodePoint& c : base::decode_utf8(text)) {
+    if (std::ranges::any_of(text, is_plain)) return true;
+    for (std::size_t at = 0; at < text.size();) {
+        const base::CodePoint c = base::decode_utf8_at(text, at);
         if (!is_invisible(c.value)) return true;
+        at = c.end;
     }
     return false;
 }
@@ -32,6 +40,7 @@ bool has_visible(std::string_view text) {
 std::optional<std::string_view> member_display_name_in(const std::optional<std::string>& name,
                                                        const std::string& username) {
     if (name) {
+        if (!name->empty() && is_plain(name->front()) && is_plain(name->back())) return *name;
         const std::string_view trimmed = base::trim_white_space(*name);
         if (has_visible(trimmed)) return trimmed;
     }

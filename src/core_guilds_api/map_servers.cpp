@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 #include <utility>
 
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "base/white_space.h"
+#include "core_guilds/key_table.h"
 #include "core_guilds_api/own_person.h"
 
 namespace core_guilds_api {
@@ -134,13 +134,16 @@ core_guilds::SharedList<core_guilds::Person> build_people(std::string_view viewe
     people.reserve(most);
     people.emplace_back(OWN_PERSON_ID.text(), viewer_name);
     people.back().id = OWN_PERSON_ID;
-    std::unordered_set<std::string_view> named{OWN_PERSON_ID.text()};
-    named.reserve(most);
+    // Who is in already, by position in `people`: no node a person.
+    core_guilds::KeyTable named(most);
+    const auto id_at = [&](std::uint32_t i) -> std::string_view { return people[i].id.text(); };
+    named.find_or_insert(OWN_PERSON_ID.text(), 0, id_at);
     for (const ServerReadRecord& record : records) {
         const GuildDirectory& directory = *record.guild->directory;
         for (const core_guilds::Person& person : directory.named()) {
             if (person.id.text() == directory.current_member_id()) continue;
-            if (!named.insert(person.id.text()).second) continue;
+            const auto fresh = static_cast<std::uint32_t>(people.size());
+            if (named.find_or_insert(person.id.text(), fresh, id_at) != fresh) continue;
             people.push_back(person);
         }
     }

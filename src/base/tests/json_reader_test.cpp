@@ -129,6 +129,10 @@ TEST(JsonReaderTest, DocumentsGiveTheirValueOrTheirExactError) {
          "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
         {"\"\xC3\x28\"", &kString, "invalid unicode code point at line 1 column 4"},
         {"[\"\xFF\"]", &kAny, "invalid unicode code point at line 1 column 4"},
+        // Ill-formed bytes after plain ones and after an escape, where a new run of bytes begins.
+        {"\"ab\xC3\"", &kString, "invalid unicode code point at line 1 column 5"},
+        {"\"a\\n\xFF\"", &kString, "invalid unicode code point at line 1 column 6"},
+        {"\"\xC3\xA9\\tb\xE2\x82\"", &kString, "invalid unicode code point at line 1 column 9"},
         {"\"\\uD800\"", &kString, "unexpected end of hex escape at line 1 column 8"},
         {"\"\\uDC00\"", &kString, "lone leading surrogate in hex escape at line 1 column 7"},
         {"\"\\uD800\\u0041\"", &kString, "lone leading surrogate in hex escape at line 1 column 13"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,8 @@ private:
 // "messages g c size=100", "send_message g c \"hi\" reply_to=m1", "thread g c r size=100",
 // "reply_in_thread g c r \"hi\"", "set_reaction g c m 👍 on", "mark_read g c m9".
 // A call nobody scripted answers a transport error that names its key.
+// Reading a detail's body, where the reading goes on to build the server's directory, is no call and
+// is not logged, but it can be held by "read_guild <g>".
 class FakeBackend final : public StorefrontBackend {
 public:
     // The answer of an operation that answers nothing.
@@ -93,6 +96,12 @@ public:
         std::unique_lock lock(mutex_);
         return core_guilds::testing::wait_with_cap(lock, changed_, [&] { return calls_.size() >= count; });
     }
+    // Until this very log line is logged; false after the test support's cap.
+    bool wait_for_call(const std::string& line) const {
+        std::unique_lock lock(mutex_);
+        return core_guilds::testing::wait_with_cap(
+            lock, changed_, [&] { return std::ranges::find(calls_, line) != calls_.end(); });
+    }
 
     [[nodiscard]] BackendResult<GuildPage> list_guilds(
         const std::optional<std::string>& cursor) const override {
@@ -108,6 +117,7 @@ public:
     [[nodiscard]] BackendResult<Guild> read_guild(const std::string& body) const override {
         auto guild = read_wire<Guild>(nlohmann::ordered_json::parse(body));
         if (!guild) return std::unexpected(ApiError::decode(std::move(guild.error())));
+        if (const auto latch = take_hold(join({"read_guild", guild->id}))) latch->enter_and_wait();
         return std::move(*guild);
     }
     [[nodiscard]] BackendResult<VoiceStates> voice_states(std::string_view guild_id) const override {
@@ -177,6 +187,19 @@ private:
         return {};
     }
 
+    // The next hold of `key`, taken from its script; called under `mutex_`.
+    std::shared_ptr<Latch> next_hold(const std::string& key) const {
+        const auto found = scripts_.find(key);
+        if (found == scripts_.end() || found->second.holds.empty()) return nullptr;
+        auto latch = std::move(found->second.holds.front());
+        found->second.holds.pop_front();
+        return latch;
+    }
+    std::shared_ptr<Latch> take_hold(const std::string& key) const {
+        const std::lock_guard lock(mutex_);
+        return next_hold(key);
+    }
+
     template <typename T>
     BackendResult<T> call(const std::string& key, const std::string& extra) const {
         std::optional<Answer> answer;
@@ -185,12 +208,9 @@ private:
             const std::lock_guard lock(mutex_);
             calls_.push_back(key + extra);
             changed_.notify_all();
+            latch = next_hold(key);
             if (const auto found = scripts_.find(key); found != scripts_.end()) {
                 auto& script = found->second;
-                if (!script.holds.empty()) {
-                    latch = std::move(script.holds.front());
-                    script.holds.pop_front();
-                }
                 if (!script.queued.empty()) {
                     answer = std::move(script.queued.front());
                     script.queued.pop_front();

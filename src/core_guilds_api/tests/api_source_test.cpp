@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core_guilds/tests/script_test_support.h"
@@ -231,38 +232,80 @@ TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPer
 }
 
 TEST_F(ApiSourceTest, ASendReachesTheBackendWhileAReadingIsHeld) {
-    serve({{server_record("s1"), VoiceStates{}}, {server_record("s2"), VoiceStates{}}});
-    ASSERT_TRUE(source->snapshot().has_value());
-    backend->answer(
-        "send_message s1 t-s1",
-        WireMessage{.id = "n1", .channel_id = "t-s1", .content = "hi", .created_at = "2024-03-01T12:00:00Z"});
-    backend->answer("mark_read s1 t-s1", FakeBackend::Ok{});
-    backend->answer("messages s1 t-s1",
-                    MessagePage{.items = {WireMessage{.id = "n1", .created_at = "2024-03-01T12:00:00Z"}}});
-    backend->answer("set_reaction s1 t-s1 n1", FakeBackend::Ok{});
-    const auto held = backend->hold("guild s2");
-    std::thread reading([&] { EXPECT_TRUE(source->snapshot().has_value()); });
-    ASSERT_TRUE(held->wait_entered());
-    // The reading is between two details; a send, a reaction and a read mark go through meanwhile.
-    const auto sent =
-        source->send_message(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
-                             core_guilds::NewMessage{.text = "hi @Ana", .reply_to = {}, .thread_root = {}});
-    const bool reacted = source
-                             ->react(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
-                                     core_guilds::MessageId("n1"), "x", true)
-                             .has_value();
-    const bool marked =
-        source->mark_read(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1")).has_value();
-    const auto calls = backend->calls();
-    held->release();
-    reading.join();
-    ASSERT_TRUE(sent.has_value()) << sent.error();
-    EXPECT_TRUE(reacted);
-    EXPECT_TRUE(marked);
-    EXPECT_NE(std::ranges::find(calls, "send_message s1 t-s1 \"hi <@m1>\""), calls.end());
-    EXPECT_NE(std::ranges::find(calls, "mark_read s1 t-s1 n1"), calls.end());
-    // The second reading was in the middle all along: it had read s1 and waited on s2.
-    EXPECT_EQ(std::ranges::count(calls, std::string("guild s1")), 2);
+    // Where the second reading is held: between two details, or while a changed detail is being read
+    // into its server's directory (the send's own server's, or the other's).
+    const struct {
+        const char* name;
+        const char* hold;
+        bool details_change;
+    } cases[] = {
+        {"between two details", "guild s2", false},
+        {"building the directory of the send's server", "read_guild s1", true},
+        {"building the other server's directory", "read_guild s2", true},
+    };
+    const std::string send_line = "send_message s1 t-s1 \"hi <@m1>\"";
+    const std::string reaction_line = "set_reaction s1 t-s1 n1 x on";
+    const std::string mark_line = "mark_read s1 t-s1 n1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeBackend>();
+        ApiSource reader(std::make_unique<FakeProvider>(fake), "Viewer", std::nullopt);
+        fake->answer("list_guilds", page_of({"s1", "s2"}));
+        for (const char* id : {"s1", "s2"}) {
+            fake->answer(std::string("guild ") + id, server_record(id));
+            fake->answer(std::string("voice_states ") + id, VoiceStates{});
+        }
+        ASSERT_TRUE(reader.snapshot().has_value());
+        if (c.details_change) {
+            for (const char* id : {"s1", "s2"}) {
+                auto changed = server_record(id);
+                changed.members.push_back({.id = "m2", .name = "Bo", .username = "bo"});
+                fake->answer(std::string("guild ") + id, changed);
+            }
+        }
+        fake->answer(
+            "send_message s1 t-s1",
+            WireMessage{
+                .id = "n1", .channel_id = "t-s1", .content = "hi", .created_at = "2024-03-01T12:00:00Z"});
+        fake->answer("mark_read s1 t-s1", FakeBackend::Ok{});
+        fake->answer("messages s1 t-s1",
+                     MessagePage{.items = {WireMessage{.id = "n1", .created_at = "2024-03-01T12:00:00Z"}}});
+        fake->answer("set_reaction s1 t-s1 n1", FakeBackend::Ok{});
+        const auto held = fake->hold(c.hold);
+        std::thread reading([&] { EXPECT_TRUE(reader.snapshot().has_value()); });
+        ASSERT_TRUE(held->wait_entered());
+
+        // Made on a thread of their own: one that waits for the reading is let go once the test
+        // has seen the calls not come.
+        std::optional<core_guilds::SourceResult<core_guilds::Message>> sent;
+        bool reacted = false;
+        bool marked = false;
+        std::thread operations([&] {
+            sent = reader.send_message(
+                core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                core_guilds::NewMessage{.text = "hi @Ana", .reply_to = {}, .thread_root = {}});
+            reacted = reader
+                          .react(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                                 core_guilds::MessageId("n1"), "x", true)
+                          .has_value();
+            marked =
+                reader.mark_read(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1")).has_value();
+        });
+        const bool all_reached = fake->wait_for_call(send_line) && fake->wait_for_call(reaction_line) &&
+                                 fake->wait_for_call(mark_line);
+        const auto calls = fake->calls();
+        held->release();
+        operations.join();
+        reading.join();
+        EXPECT_TRUE(all_reached) << "the send, the reaction and the read mark waited for the reading";
+        ASSERT_TRUE(sent.has_value());
+        ASSERT_TRUE(sent->has_value()) << sent->error();
+        EXPECT_TRUE(reacted);
+        EXPECT_TRUE(marked);
+        // The second reading was in the middle all along, held after reading s1's body; nothing read
+        // a detail again for the send.
+        EXPECT_EQ(std::ranges::count(calls, std::string("guild s1")), 2);
+    }
 }
 
 TEST_F(ApiSourceTest, TheJoinedRoomShowsWhomTheEngineReportsOnceItReportsAnyone) {
