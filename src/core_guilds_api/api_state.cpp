@@ -35,14 +35,27 @@ std::shared_ptr<VoiceEngine> ApiState::voice() const {
 }
 
 bool ApiState::store_snapshot(const Snapshot& snapshot) {
-    std::optional<Snapshot> previous;
-    bool changed = false;
-    {
-        const auto held = lock();
-        changed = !cache.snapshot || *cache.snapshot != snapshot;
-        previous = std::exchange(cache.snapshot, snapshot);
+    auto stored = std::make_shared<const Snapshot>(snapshot);
+    auto against = this->snapshot();
+    while (true) {
+        // Compared without the lock: people rebuilt by a reading are new lists, walked to the end, and a
+        // send must not wait for that. Stored only over the snapshot compared against, else compared
+        // again, so the answer is always about the one replaced.
+        const bool changed = !against || *against != *stored;
+        {
+            const auto held = lock();
+            if (cache.snapshot == against) {
+                cache.snapshot = std::move(stored);
+                return changed;  // `against`, maybe the last holder of the one replaced, goes after the lock
+            }
+        }
+        against = this->snapshot();
     }
-    return changed;
+}
+
+std::shared_ptr<const Snapshot> ApiState::snapshot() const {
+    const auto held = lock();
+    return cache.snapshot;
 }
 
 void ApiState::publish(std::vector<SourceEvent> events) {
@@ -99,11 +112,10 @@ std::optional<RoomOverlay> ApiState::room_overlay(const StateLock& /*held*/) con
 
 std::optional<Snapshot> ApiState::overlay_room_on_cache(const StateLock& held) {
     auto overlay = room_overlay(held);
-    if (!overlay || !cache.snapshot) return std::nullopt;
-    if (!set_room_people(*cache.snapshot, overlay->server, overlay->room, std::move(overlay->people))) {
-        return std::nullopt;
-    }
-    return *cache.snapshot;
+    if (!overlay) return std::nullopt;
+    return edit_cached_snapshot(held, [&](Snapshot& snapshot) {
+        return set_room_people(snapshot, overlay->server, overlay->room, std::move(overlay->people));
+    });
 }
 
 void ApiState::forget_thread(std::string_view message_id) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core_guilds/model.h"
@@ -74,8 +75,9 @@ struct ReadPeople {
 
 // Everything that changes; guarded by `ApiState::mutex`.
 struct ApiCache {
-    // The last snapshot handed out or published.
-    std::optional<core_guilds::Snapshot> snapshot;
+    // The last snapshot handed out or published. Replaced, never edited: a holder of the pointer reads it
+    // without the lock.
+    std::shared_ptr<const core_guilds::Snapshot> snapshot;
     std::optional<ActiveRoom> room;
     // By server id: the servers of the last complete reading plus those looked up since.
     std::unordered_map<std::string, std::shared_ptr<const MappedGuild>> guilds;
@@ -128,8 +130,20 @@ struct ApiState {
     bool set_voice(std::shared_ptr<VoiceEngine> voice);
     [[nodiscard]] std::shared_ptr<VoiceEngine> voice() const;
 
-    // Stores a copy as the cached snapshot; true when it differs from the one before.
+    // Stores a copy as the cached snapshot; true when it differs from the one it replaced.
     bool store_snapshot(const core_guilds::Snapshot& snapshot);
+    // The cached snapshot, taken under the lock.
+    [[nodiscard]] std::shared_ptr<const core_guilds::Snapshot> snapshot() const;
+    // A copy of the cached snapshot changed by `edit` (true when it changed something) takes its place;
+    // that copy, or none when there was nothing to edit or `edit` changed nothing.
+    template <typename Edit>
+    std::optional<core_guilds::Snapshot> edit_cached_snapshot(const StateLock& /*held*/, Edit&& edit) {
+        if (!cache.snapshot) return std::nullopt;
+        auto edited = std::make_shared<core_guilds::Snapshot>(*cache.snapshot);
+        if (!std::forward<Edit>(edit)(*edited)) return std::nullopt;
+        cache.snapshot = edited;
+        return *edited;
+    }
     // Hands the events, in order, to the current listener; without one they are dropped.
     void publish(std::vector<core_guilds::SourceEvent> events);
     void publish_event(core_guilds::SourceEvent event);

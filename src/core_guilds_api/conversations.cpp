@@ -1,6 +1,7 @@
 #include "core_guilds_api/conversations.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,17 +33,19 @@ namespace {
 constexpr std::uint32_t kActivityUnreadShown = 90;
 constexpr std::int64_t kActivityContext = 10;
 
-Channel* find_channel(Snapshot& snapshot, const ServerId& server, const ChannelId& channel) {
+// The channel of a snapshot to read, or of an edited copy to change; null when it has none.
+auto* find_channel(auto& snapshot, const ServerId& server, const ChannelId& channel) {
+    decltype(&snapshot.servers.front().channels.front()) none = nullptr;
     const auto s = std::ranges::find(snapshot.servers, server, &core_guilds::Server::id);
-    if (s == snapshot.servers.end()) return nullptr;
+    if (s == snapshot.servers.end()) return none;
     const auto c = std::ranges::find(s->channels, channel, &Channel::id);
-    return c == s->channels.end() ? nullptr : &*c;
+    return c == s->channels.end() ? none : &*c;
 }
 
 std::uint32_t cached_unread(ApiState& state, const ServerId& server, const ChannelId& channel) {
-    const auto held = state.lock();
-    if (!state.cache.snapshot) return 0;
-    const auto* found = find_channel(*state.cache.snapshot, server, channel);
+    const auto snapshot = state.snapshot();
+    if (!snapshot) return 0;
+    const auto* found = find_channel(*snapshot, server, channel);
     return found == nullptr ? 0 : found->unread;
 }
 
@@ -159,12 +162,15 @@ SourceResult<void> ApiSource::mark_read(const ServerId& server, const ChannelId&
     std::optional<Snapshot> cleared;
     {
         const auto held = state_->lock();
-        auto* found =
+        const auto* found =
             state_->cache.snapshot ? find_channel(*state_->cache.snapshot, server, channel) : nullptr;
         if (found != nullptr && (found->unread != 0 || found->mentions != 0)) {
-            found->unread = 0;
-            found->mentions = 0;
-            cleared = state_->cache.snapshot;
+            cleared = state_->edit_cached_snapshot(held, [&](Snapshot& snapshot) {
+                auto* counted = find_channel(snapshot, server, channel);
+                counted->unread = 0;
+                counted->mentions = 0;
+                return true;
+            });
         }
     }
     if (cleared) state_->publish_event(SourceEvent::Snapshot{std::move(*cleared)});
@@ -176,18 +182,14 @@ std::optional<std::chrono::milliseconds> ApiSource::poll_interval() {
 }
 
 SourceResult<std::vector<ThreadActivity>> ApiSource::threads() {
-    std::optional<Snapshot> snapshot;
-    {
-        const auto held = state_->lock();
-        snapshot = state_->cache.snapshot;
-    }
+    auto snapshot = state_->snapshot();
     if (!snapshot) {
         auto read = read_all_servers(*state_);
         if (!read) return std::unexpected(std::move(read.error()));
         // The refresh thread sends only readings that differ from the stored one: one stored here
         // reaches the listener too, or the servers would never show after a failed first read.
         if (state_->store_snapshot(*read)) state_->publish_event(SourceEvent::Snapshot{*read});
-        snapshot = std::move(*read);
+        snapshot = std::make_shared<const Snapshot>(std::move(*read));
     }
     const auto backend = state_->provider->connect();
     if (!backend) return std::unexpected(backend.error());

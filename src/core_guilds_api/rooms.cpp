@@ -138,8 +138,10 @@ bool ApiState::leave_active_room(VoiceEngine& voice, SwitchReset reset) {
         const auto held = lock();
         if (reset == SwitchReset::Reset) cache.microphone = cache.audio = true;
         room = std::exchange(cache.room, std::nullopt);
-        if (room && cache.snapshot && remove_me_from_room(*cache.snapshot, room->server, room->room)) {
-            changed = *cache.snapshot;
+        if (room) {
+            changed = edit_cached_snapshot(held, [&](Snapshot& snapshot) {
+                return remove_me_from_room(snapshot, room->server, room->room);
+            });
         }
     }
     voice.leave();
@@ -195,8 +197,10 @@ void ApiState::on_voice_event(const std::weak_ptr<ApiState>& weak_state, std::ui
                     gone = std::exchange(cache.room, std::nullopt);
                     ended = reported.reason;
                     events.emplace_back(SourceEvent::RoomEnded{std::move(reported.reason)});
-                    if (cache.snapshot && remove_me_from_room(*cache.snapshot, gone->server, gone->room)) {
-                        events.emplace_back(SourceEvent::Snapshot{*cache.snapshot});
+                    if (auto snapshot = state->edit_cached_snapshot(held, [&](Snapshot& edited) {
+                            return remove_me_from_room(edited, gone->server, gone->room);
+                        })) {
+                        events.emplace_back(SourceEvent::Snapshot{std::move(*snapshot)});
                     }
                 }
             },

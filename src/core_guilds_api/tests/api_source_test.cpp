@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core_guilds/tests/script_test_support.h"
 #include "core_guilds_api/testing/fake_voice_engine.h"
+#include "core_guilds_api/tests/held_pages.h"
 #include "core_guilds_api/tests/source_fixture.h"
 #include "platform/log_capture.h"
 
@@ -63,9 +66,9 @@ TEST_F(ApiSourceTest, ReadingAllServersMakesItsCallsInOrderAndLeavesOutWhatWentA
         ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
         EXPECT_EQ(fake->calls(), c.calls);
         EXPECT_EQ(server_ids(*snapshot), c.servers);
+        EXPECT_EQ(*reader.state()->snapshot(), *snapshot);
         const auto held = reader.state()->lock();
         EXPECT_EQ(reader.state()->cache.guilds.size(), c.servers.size());
-        EXPECT_EQ(reader.state()->cache.snapshot, *snapshot);
     }
 }
 
@@ -120,7 +123,7 @@ TEST_F(ApiSourceTest, VoiceStatesGoneLeaveTheRoomsEmptyAndOtherFailuresFailTheWh
             ASSERT_FALSE(snapshot.has_value());
             EXPECT_EQ(snapshot.error().kind(), *c.fails);
             const auto held = reader.state()->lock();
-            EXPECT_FALSE(reader.state()->cache.snapshot.has_value());
+            EXPECT_EQ(reader.state()->cache.snapshot, nullptr);
             EXPECT_TRUE(reader.state()->cache.guilds.empty());
         } else {
             ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
@@ -231,6 +234,66 @@ TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPer
     EXPECT_EQ(warnings[0].field("repeated"), "2");
 }
 
+// A send, a reaction and a read mark in s1's "t-s1", made one after another on a thread of their own:
+// where they wait for something the test holds, the test lets it go once it has seen them not come.
+class OperationsAside {
+public:
+    // What the backend answers them.
+    static void answer(FakeBackend& fake) {
+        fake.answer(
+            "send_message s1 t-s1",
+            WireMessage{
+                .id = "n1", .channel_id = "t-s1", .content = "hi", .created_at = "2024-03-01T12:00:00Z"});
+        fake.answer("mark_read s1 t-s1", FakeBackend::Ok{});
+        fake.answer("messages s1 t-s1",
+                    MessagePage{.items = {WireMessage{.id = "n1", .created_at = "2024-03-01T12:00:00Z"}}});
+        fake.answer("set_reaction s1 t-s1 n1", FakeBackend::Ok{});
+    }
+    // Until the backend has had all three calls; false after the test support's cap.
+    static bool reached(const FakeBackend& fake) {
+        return fake.wait_for_call("send_message s1 t-s1 \"hi <@m1>\"") &&
+               fake.wait_for_call("set_reaction s1 t-s1 n1 x on") &&
+               fake.wait_for_call("mark_read s1 t-s1 n1");
+    }
+
+    explicit OperationsAside(ApiSource& source)
+        : thread_([this, &source] {
+              sent_ = source.send_message(
+                  core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                  core_guilds::NewMessage{.text = "hi @Ana", .reply_to = {}, .thread_root = {}});
+              reacted_ = source
+                             .react(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
+                                    core_guilds::MessageId("n1"), "x", true)
+                             .has_value();
+              marked_ =
+                  source.mark_read(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1")).has_value();
+              done_.raise();
+          }) {}
+    OperationsAside(const OperationsAside&) = delete;
+    OperationsAside& operator=(const OperationsAside&) = delete;
+    ~OperationsAside() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Until all three have returned; false after the test support's cap.
+    bool wait_done() { return done_.wait(); }
+    // Once nothing holds them: each one went through.
+    void expect_succeeded() {
+        thread_.join();
+        ASSERT_TRUE(sent_.has_value());
+        ASSERT_TRUE(sent_->has_value()) << sent_->error();
+        EXPECT_TRUE(reacted_);
+        EXPECT_TRUE(marked_);
+    }
+
+private:
+    std::optional<core_guilds::SourceResult<core_guilds::Message>> sent_;
+    bool reacted_ = false;
+    bool marked_ = false;
+    Flag done_;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 TEST_F(ApiSourceTest, ASendReachesTheBackendWhileAReadingIsHeld) {
     // Where the second reading is held: between two details, or while a changed detail is being read
     // into its server's directory (the send's own server's, or the other's).
@@ -243,9 +306,6 @@ TEST_F(ApiSourceTest, ASendReachesTheBackendWhileAReadingIsHeld) {
         {"building the directory of the send's server", "read_guild s1", true},
         {"building the other server's directory", "read_guild s2", true},
     };
-    const std::string send_line = "send_message s1 t-s1 \"hi <@m1>\"";
-    const std::string reaction_line = "set_reaction s1 t-s1 n1 x on";
-    const std::string mark_line = "mark_read s1 t-s1 n1";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto fake = std::make_shared<FakeBackend>();
@@ -263,49 +323,63 @@ TEST_F(ApiSourceTest, ASendReachesTheBackendWhileAReadingIsHeld) {
                 fake->answer(std::string("guild ") + id, changed);
             }
         }
-        fake->answer(
-            "send_message s1 t-s1",
-            WireMessage{
-                .id = "n1", .channel_id = "t-s1", .content = "hi", .created_at = "2024-03-01T12:00:00Z"});
-        fake->answer("mark_read s1 t-s1", FakeBackend::Ok{});
-        fake->answer("messages s1 t-s1",
-                     MessagePage{.items = {WireMessage{.id = "n1", .created_at = "2024-03-01T12:00:00Z"}}});
-        fake->answer("set_reaction s1 t-s1 n1", FakeBackend::Ok{});
+        OperationsAside::answer(*fake);
         const auto held = fake->hold(c.hold);
         std::thread reading([&] { EXPECT_TRUE(reader.snapshot().has_value()); });
         ASSERT_TRUE(held->wait_entered());
 
-        // Made on a thread of their own: one that waits for the reading is let go once the test
-        // has seen the calls not come.
-        std::optional<core_guilds::SourceResult<core_guilds::Message>> sent;
-        bool reacted = false;
-        bool marked = false;
-        std::thread operations([&] {
-            sent = reader.send_message(
-                core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
-                core_guilds::NewMessage{.text = "hi @Ana", .reply_to = {}, .thread_root = {}});
-            reacted = reader
-                          .react(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1"),
-                                 core_guilds::MessageId("n1"), "x", true)
-                          .has_value();
-            marked =
-                reader.mark_read(core_guilds::ServerId("s1"), core_guilds::ChannelId("t-s1")).has_value();
-        });
-        const bool all_reached = fake->wait_for_call(send_line) && fake->wait_for_call(reaction_line) &&
-                                 fake->wait_for_call(mark_line);
+        OperationsAside operations(reader);
+        const bool all_reached = OperationsAside::reached(*fake);
         const auto calls = fake->calls();
         held->release();
-        operations.join();
+        operations.expect_succeeded();
         reading.join();
         EXPECT_TRUE(all_reached) << "the send, the reaction and the read mark waited for the reading";
-        ASSERT_TRUE(sent.has_value());
-        ASSERT_TRUE(sent->has_value()) << sent->error();
-        EXPECT_TRUE(reacted);
-        EXPECT_TRUE(marked);
         // The second reading was in the middle all along, held after reading s1's body; nothing read
         // a detail again for the send.
         EXPECT_EQ(std::ranges::count(calls, std::string("guild s1")), 2);
     }
+}
+
+TEST_F(ApiSourceTest, ASendGoesOnWhileAStoredReadingIsComparedAndAnEditMeanwhileIsNotLost) {
+    serve({{server_record("s1"), VoiceStates{}}});
+    OperationsAside::answer(*backend);
+    const auto first = source->snapshot();
+    ASSERT_TRUE(first.has_value()) << first.error();
+
+    // Thousands of people, and the reading to store holds them in lists of its own, as one does after
+    // a detail changed: the comparison walks them all.
+    std::vector<core_guilds::Person> people(first->people.begin(), first->people.end());
+    for (int i = 0; i < 3000; ++i)
+        people.emplace_back("p" + std::to_string(i), "Person " + std::to_string(i));
+    auto cached = *first;
+    cached.people = people;
+    cached.servers.at(0).channels.at(0).unread = 2;
+    ASSERT_TRUE(state->store_snapshot(cached));
+    auto reading = cached;
+    reading.people = std::vector(people);
+
+    // The comparison is held where it first reads the reading's people.
+    HeldPages held(reading.people.data(), reading.people.size() * sizeof(core_guilds::Person));
+    if (!held.holding()) GTEST_SKIP() << "this system lets no process watch its own page faults";
+    bool changed = false;
+    std::thread storing([&] { changed = state->store_snapshot(reading); });
+    const bool touched = held.wait_touched();
+    std::optional<OperationsAside> operations;
+    bool done = false;
+    if (touched) {
+        operations.emplace(*source);
+        done = operations->wait_done();
+    }
+    held.release();
+    storing.join();
+    ASSERT_TRUE(touched) << "storing never read the people";
+    EXPECT_TRUE(done) << "the send, the reaction and the read mark waited for the comparison";
+    operations->expect_succeeded();
+    // The read mark cleared the count while the comparison ran; the reading has it again, which is
+    // news to whoever saw it cleared.
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(cached_snapshot(), reading);
 }
 
 TEST_F(ApiSourceTest, TheJoinedRoomShowsWhomTheEngineReportsOnceItReportsAnyone) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,8 @@ protected:
     }
 
     [[nodiscard]] std::optional<core_guilds::Snapshot> cached_snapshot() const {
-        const auto held = state->lock();
-        return state->cache.snapshot;
+        const auto snapshot = state->snapshot();
+        return snapshot ? std::optional(*snapshot) : std::nullopt;
     }
 
     std::shared_ptr<FakeBackend> backend;
