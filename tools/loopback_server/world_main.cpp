@@ -1,6 +1,8 @@
 // The storefront world for runs by hand: serves until interrupted. Start the program with the two lines
 // it prints in its environment; signing in asks nothing and comes straight back.
-// `--members N` gives every server N members and `--channels N` N channels, for a large server.
+// `--members N` gives every server N members and `--channels N` N channels, for a large server;
+// `--servers N` keeps only the first N servers of the seed.
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -17,13 +19,15 @@ int main(int argc, char** argv) {
         const char* text = i + 1 < argc ? argv[i + 1] : "";
         const char* end = text + std::strlen(text);
         const auto [stop, error] = std::from_chars(text, end, count);
-        if ((arg != "--members" && arg != "--channels") || error != std::errc() || stop != end ||
-            text == end) {
-            std::cerr << "usage: loopback-world [--members N] [--channels N]\n";
+        if ((arg != "--members" && arg != "--channels" && arg != "--servers") || error != std::errc() ||
+            stop != end || text == end) {
+            std::cerr << "usage: loopback-world [--members N] [--channels N] [--servers N]\n";
             return 2;
         }
         if (arg == "--members") {
             loopback_world::fill_members(data, count);
+        } else if (arg == "--servers") {
+            data.guilds.resize(std::min(count, data.guilds.size()));
         } else {
             loopback_world::fill_channels(data, count);
         }

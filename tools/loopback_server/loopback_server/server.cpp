@@ -49,6 +49,9 @@ Server::Server(std::optional<TlsFiles> tls) {
         serve_raw(request, response);
     });
     server_->set_keep_alive_max_count(100000);
+    // The head and the body go out in two writes; without this the body waits for the client's delayed
+    // acknowledgement of the head, some 40 ms an answer.
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the loopback test server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
