@@ -50,10 +50,7 @@ JsonResult<void> read_value(JsonReader& reader, T& out, FailurePlace& place) {
     } else if constexpr (StorefrontRecord<T>) {
         return read_into(reader, out, place);
     } else if constexpr (std::same_as<T, std::string>) {
-        auto text = reader.read_string();
-        if (!text) return std::unexpected(text.error());
-        out = std::move(*text);
-        return {};
+        return reader.read_string_into(out);
     } else if constexpr (std::same_as<T, bool>) {
         auto flag = reader.read_bool();
         if (!flag) return std::unexpected(flag.error());
