@@ -116,6 +116,8 @@ public:
 
     // Only whitespace may remain: anything else is "trailing characters".
     JsonResult<void> finish();
+    // How much of the text is not yet consumed, in bytes.
+    [[nodiscard]] std::size_t bytes_left() const { return end_ - index_; }
 
     // Errors placed where the reader stands now (after the last byte it consumed), for the caller's own
     // rules.
