@@ -12,6 +12,10 @@
 
 #include "base/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace base {
 
 struct JsonReader::Number {
@@ -282,9 +286,32 @@ constexpr std::uint64_t plain_run_ends(std::uint64_t word) {
     return control | zero_bytes(word ^ (kEveryByte * '"')) | zero_bytes(word ^ (kEveryByte * '\\'));
 }
 
-// Where the plain run from `at` ends in `text`: eight bytes at a time while eight remain, one by one
-// after that. `ascii` turns false when the run holds a byte beyond ASCII.
+// Where the plain run from `at` ends in `text`: sixteen bytes at a time where the processor can, eight
+// at a time while eight remain, one by one after that. `ascii` turns false when the run holds a byte
+// beyond ASCII.
 [[gnu::always_inline]] inline std::size_t plain_run_end(std::string_view text, std::size_t at, bool& ascii) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i escape = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    unsigned high_bytes = 0;
+    while (text.size() - at >= sizeof(__m128i)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, last_control), block);
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, escape)), control);
+        const auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const auto high_bits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (end_bits != 0) {
+            const auto before = static_cast<unsigned>(std::countr_zero(end_bits));
+            if ((high_bytes | (high_bits & ((1U << before) - 1))) != 0) ascii = false;
+            return at + before;
+        }
+        high_bytes |= high_bits;
+        at += sizeof(__m128i);
+    }
+    if (high_bytes != 0) ascii = false;
+#endif
     std::uint64_t seen = 0;
     if constexpr (std::endian::native == std::endian::little) {
         while (text.size() - at >= sizeof(std::uint64_t)) {
@@ -560,7 +587,11 @@ JsonResult<void> JsonReader::read_string_into(std::string& out, std::string_view
     ++index_;
     const auto string = parse_string(&out);
     if (!string) return std::unexpected(string.error());
-    if (!string->unescaped) out.assign(string->text);
+    if (!string->unescaped) {
+        // For the empty strings of a fresh record, appending takes a shorter path than assign().
+        out.clear();
+        out.append(string->text);
+    }
     return {};
 }
 

@@ -37,19 +37,21 @@ struct JsonRecordOptions {
 
 namespace json_record_parts {
 
-// Which fields of a record were read: bits for the usual handful, a list beyond that, so a record
-// read allocates nothing for it.
+// Which fields of a record were read: bits for the first 64, a list beyond that, so a record of the
+// usual size allocates nothing for it.
 class FieldsSeen {
 public:
     explicit FieldsSeen(std::size_t count) {
-        if (count > kBits) more_.resize(count);
+        if (count > kBits) more_.resize(count - kBits);
     }
-    [[nodiscard]] bool test(std::size_t i) const { return more_.empty() ? (bits_ >> i & 1U) != 0 : more_[i]; }
+    [[nodiscard]] bool test(std::size_t i) const {
+        return i < kBits ? (bits_ >> i & 1U) != 0 : more_[i - kBits];
+    }
     void set(std::size_t i) {
-        if (more_.empty()) {
+        if (i < kBits) {
             bits_ |= std::uint64_t{1} << i;
         } else {
-            more_[i] = true;
+            more_[i - kBits] = true;
         }
     }
 
