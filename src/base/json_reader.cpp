@@ -209,13 +209,13 @@ JsonResult<void> JsonReader::pass_spaced_colon() {
     return {};
 }
 
-JsonResult<void> JsonReader::enter_container() {
+[[gnu::always_inline]] inline JsonResult<void> JsonReader::enter_container() {
     if (depth_ + 1 >= options_.max_depth) return std::unexpected(peek_error("recursion limit exceeded"));
     ++depth_;
     return {};
 }
 
-void JsonReader::leave_container() {
+[[gnu::always_inline]] inline void JsonReader::leave_container() {
     if (depth_ > 0) --depth_;
 }
 
