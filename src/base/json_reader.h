@@ -154,6 +154,7 @@ private:
     [[nodiscard]] JsonError peek_error(std::string message) const;
     // Passes the colon after a key that was read (an object's value follows it).
     JsonResult<void> prepare_value();
+    // The same where whitespace comes before the colon, or something else in its place.
     JsonResult<void> pass_spaced_colon();
     // The next value must be of `kind`; otherwise the type error naming `expected`.
     JsonResult<void> expect_kind(JsonKind kind, std::string_view expected);

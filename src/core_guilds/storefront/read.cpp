@@ -50,7 +50,7 @@ JsonResult<void> read_value(JsonReader& reader, T& out, FailurePlace& place) {
             auto read = read_value(element_reader, out.emplace_back(), place);
             if constexpr (StorefrontRecord<typename T::value_type>) {
                 // Room for as many records as the rest of the body could hold at the first one's size:
-                // a server's members are most of its detail, and the list is then never moved as it grows.
+                // a server's members are most of its detail, and their list then seldom moves as it grows.
                 if (read && out.size() == 1) {
                     const std::size_t first_size = left_before_first - element_reader.bytes_left() + 1;
                     out.reserve(1 + element_reader.bytes_left() / first_size);
