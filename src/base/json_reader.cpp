@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "base/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace base {
 
@@ -141,12 +147,17 @@ JsonReader::JsonReader(std::string_view text, JsonReaderOptions options)
 JsonReader::JsonReader(const JsonRawValue& raw, JsonReaderOptions options)
     : document_(raw.document), index_(raw.begin), end_(raw.end), options_(options) {}
 
-std::optional<unsigned char> JsonReader::peek() const {
+// The few steps met before every value and key are inline: most of them find compact JSON.
+[[gnu::always_inline]] inline std::optional<unsigned char> JsonReader::peek() const {
     if (index_ >= end_) return std::nullopt;
     return static_cast<unsigned char>(document_[index_]);
 }
 
-std::optional<unsigned char> JsonReader::skip_whitespace() {
+[[gnu::always_inline]] inline std::string_view JsonReader::bytes(std::size_t begin, std::size_t end) const {
+    return {document_.data() + begin, end - begin};
+}
+
+[[gnu::always_inline]] inline std::optional<unsigned char> JsonReader::skip_whitespace() {
     while (index_ < end_ && is_whitespace(static_cast<unsigned char>(document_[index_]))) ++index_;
     return peek();
 }
@@ -180,9 +191,17 @@ JsonError JsonReader::invalid_length(std::size_t length, std::string_view expect
     return error("invalid length " + std::to_string(length) + ", expected " + std::string(expected));
 }
 
-JsonResult<void> JsonReader::prepare_value() {
+[[gnu::always_inline]] inline JsonResult<void> JsonReader::prepare_value() {
     if (!pending_colon_) return {};
     pending_colon_ = false;
+    if (index_ < end_ && document_[index_] == ':') {
+        ++index_;
+        return {};
+    }
+    return pass_spaced_colon();
+}
+
+JsonResult<void> JsonReader::pass_spaced_colon() {
     const auto c = skip_whitespace();
     if (!c) return std::unexpected(peek_error("EOF while parsing an object"));
     if (*c != ':') return std::unexpected(peek_error("expected `:`"));
@@ -190,13 +209,13 @@ JsonResult<void> JsonReader::prepare_value() {
     return {};
 }
 
-JsonResult<void> JsonReader::enter_container() {
+[[gnu::always_inline]] inline JsonResult<void> JsonReader::enter_container() {
     if (depth_ + 1 >= options_.max_depth) return std::unexpected(peek_error("recursion limit exceeded"));
     ++depth_;
     return {};
 }
 
-void JsonReader::leave_container() {
+[[gnu::always_inline]] inline void JsonReader::leave_container() {
     if (depth_ > 0) --depth_;
 }
 
@@ -256,86 +275,155 @@ constexpr std::array<bool, 256> kEndsPlainRun = [] {
     return ends;
 }();
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of `word` (the first in memory least significant) that ends a plain run;
+// exact up to the first such byte, which is all that is read of it.
+constexpr std::uint64_t plain_run_ends(std::uint64_t word) {
+    const auto zero_bytes = [](std::uint64_t w) { return (w - kEveryByte) & ~w & kHighBits; };
+    const std::uint64_t control = (word - kEveryByte * 0x20) & ~word & kHighBits;
+    return control | zero_bytes(word ^ (kEveryByte * '"')) | zero_bytes(word ^ (kEveryByte * '\\'));
+}
+
+// Where the plain run from `at` ends in `text`: sixteen bytes at a time where the processor can, eight
+// at a time while eight remain, one by one after that. `ascii` turns false when the run holds a byte
+// beyond ASCII.
+[[gnu::always_inline]] inline std::size_t plain_run_end(std::string_view text, std::size_t at, bool& ascii) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i escape = _mm_set1_epi8('\\');
+    const __m128i last_control = _mm_set1_epi8(0x1F);
+    unsigned high_bytes = 0;
+    while (text.size() - at >= sizeof(__m128i)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, last_control), block);
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, escape)), control);
+        const auto end_bits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const auto high_bits = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (end_bits != 0) {
+            const auto before = static_cast<unsigned>(std::countr_zero(end_bits));
+            if ((high_bytes | (high_bits & ((1U << before) - 1))) != 0) ascii = false;
+            return at + before;
+        }
+        high_bytes |= high_bits;
+        at += sizeof(__m128i);
+    }
+    if (high_bytes != 0) ascii = false;
+#endif
+    std::uint64_t seen = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (text.size() - at >= sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, sizeof word);
+            if (const std::uint64_t ends = plain_run_ends(word); ends != 0) {
+                const auto before = static_cast<unsigned>(std::countr_zero(ends)) / 8;
+                seen |= word & ((std::uint64_t{1} << (before * 8)) - 1);
+                at += before;
+                if ((seen & kHighBits) != 0) ascii = false;
+                return at;
+            }
+            seen |= word;
+            at += sizeof word;
+        }
+    }
+    while (at < text.size() && !kEndsPlainRun[static_cast<unsigned char>(text[at])]) {
+        seen |= static_cast<unsigned char>(text[at]);
+        ++at;
+    }
+    if ((seen & kHighBits) != 0) ascii = false;
+    return at;
+}
+
 }  // namespace
 
-JsonResult<void> JsonReader::parse_string(std::string* out) {
+[[gnu::always_inline]] inline JsonResult<JsonReader::StringBytes> JsonReader::parse_string(
+    std::string* unescaped) {
+    // Most strings are one plain run up to the closing quote, kept as they are in the text.
+    const std::size_t start = index_;
+    bool ascii = true;  // ASCII is well-formed: only a run with other bytes is checked
+    index_ = plain_run_end(bytes(0, end_), index_, ascii);
+    if (index_ < end_ && document_[index_] == '"') {
+        const std::string_view text = bytes(start, index_);
+        ++index_;
+        if (!ascii && !is_valid_utf8(text))
+            return std::unexpected(error_at(index_, "invalid unicode code point"));
+        return StringBytes{text, false};
+    }
+    return parse_string_after_run(start, ascii, unescaped);
+}
+
+JsonResult<JsonReader::StringBytes> JsonReader::parse_string_after_run(std::size_t segment,
+                                                                       bool segment_ascii,
+                                                                       std::string* unescaped) {
     // Ill-formed UTF-8 is reported once the whole string has been read, as a string error.
     bool valid = true;
-    std::size_t segment = index_;
-    bool segment_ascii = true;  // ASCII is well-formed: only a segment with other bytes is checked
+    bool escaped = false;
     auto flush = [&] {
-        const std::string_view bytes = document_.substr(segment, index_ - segment);
-        valid = valid && (segment_ascii || is_valid_utf8(bytes));
-        segment_ascii = true;
-        if (out) out->append(bytes);
+        const std::string_view run = bytes(segment, index_);
+        valid = valid && (segment_ascii || is_valid_utf8(run));
+        if (escaped && unescaped) unescaped->append(run);
     };
     while (true) {
-        // The run of bytes that are neither the quote, the escape nor a control character, in one
-        // tight loop; the checks below see only the byte that ends it.
-        unsigned char seen = 0;
-        std::size_t at = index_;
-        while (at < end_) {
-            const auto b = static_cast<unsigned char>(document_[at]);
-            if (kEndsPlainRun[b]) break;
-            seen |= b;
-            ++at;
-        }
-        if (seen >= 0x80) segment_ascii = false;
-        index_ = at;
+        // `index_` is at the byte that ended the run from `segment`.
         if (index_ >= end_) return std::unexpected(error_at(end_, "EOF while parsing a string"));
         const auto c = static_cast<unsigned char>(document_[index_]);
         if (c == '"') {
             flush();
             ++index_;
             if (!valid) return std::unexpected(error_at(index_, "invalid unicode code point"));
-            return {};
+            return StringBytes{unescaped ? std::string_view(*unescaped) : std::string_view(), true};
         }
-        if (c == '\\') {
-            flush();
+        if (c != '\\') {
+            // Only a control character is left.
             ++index_;
-            if (index_ >= end_) return std::unexpected(error_at(index_, "EOF while parsing a string"));
-            const char escape = document_[index_++];
-            const char* plain = nullptr;
-            switch (escape) {
-                case '"':
-                    plain = "\"";
-                    break;
-                case '\\':
-                    plain = "\\";
-                    break;
-                case '/':
-                    plain = "/";
-                    break;
-                case 'b':
-                    plain = "\b";
-                    break;
-                case 'f':
-                    plain = "\f";
-                    break;
-                case 'n':
-                    plain = "\n";
-                    break;
-                case 'r':
-                    plain = "\r";
-                    break;
-                case 't':
-                    plain = "\t";
-                    break;
-                case 'u': {
-                    if (auto escaped = parse_hex_escape(out); !escaped) return escaped;
-                    break;
-                }
-                default:
-                    return std::unexpected(error_at(index_, "invalid escape"));
-            }
-            if (plain && out) out->append(plain);
-            segment = index_;
-            continue;
+            return std::unexpected(
+                error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
         }
-        // Only a control character is left.
+        if (!escaped && unescaped) unescaped->clear();
+        escaped = true;
+        flush();
         ++index_;
-        return std::unexpected(
-            error_at(index_, "control character (\\u0000-\\u001F) found while parsing a string"));
+        if (index_ >= end_) return std::unexpected(error_at(index_, "EOF while parsing a string"));
+        const char escape = document_[index_++];
+        const char* plain = nullptr;
+        switch (escape) {
+            case '"':
+                plain = "\"";
+                break;
+            case '\\':
+                plain = "\\";
+                break;
+            case '/':
+                plain = "/";
+                break;
+            case 'b':
+                plain = "\b";
+                break;
+            case 'f':
+                plain = "\f";
+                break;
+            case 'n':
+                plain = "\n";
+                break;
+            case 'r':
+                plain = "\r";
+                break;
+            case 't':
+                plain = "\t";
+                break;
+            case 'u': {
+                if (auto hex = parse_hex_escape(unescaped); !hex) return std::unexpected(hex.error());
+                break;
+            }
+            default:
+                return std::unexpected(error_at(index_, "invalid escape"));
+        }
+        if (plain && unescaped) unescaped->append(plain);
+        segment = index_;
+        segment_ascii = true;
+        index_ = plain_run_end(bytes(0, end_), index_, segment_ascii);
     }
 }
 
@@ -414,9 +502,10 @@ JsonError JsonReader::unexpected_value(std::string_view expected) {
         }
         case '"': {
             ++index_;
-            std::string text;
-            if (auto string = parse_string(&text); !string) return string.error();
-            found = quoted ? "string " + debug_quoted(text) : "string";
+            std::string unescaped;
+            const auto string = parse_string(&unescaped);
+            if (!string) return string.error();
+            found = quoted ? "string " + debug_quoted(string->text) : "string";
             break;
         }
         case '[':
@@ -444,33 +533,40 @@ JsonError JsonReader::unexpected_value(std::string_view expected) {
     return error_at(index_, "invalid type: " + found + ", expected " + std::string(expected));
 }
 
+namespace {
+
+// The kind of value each byte starts; nothing for a byte that starts none.
+constexpr std::array<std::optional<JsonKind>, 256> kKindStartedBy = [] {
+    std::array<std::optional<JsonKind>, 256> kinds{};
+    kinds['n'] = JsonKind::Null;
+    kinds['t'] = JsonKind::Bool;
+    kinds['f'] = JsonKind::Bool;
+    kinds['"'] = JsonKind::String;
+    kinds['['] = JsonKind::Array;
+    kinds['{'] = JsonKind::Object;
+    kinds['-'] = JsonKind::Number;
+    for (unsigned char digit = '0'; digit <= '9'; ++digit) kinds[digit] = JsonKind::Number;
+    return kinds;
+}();
+
+}  // namespace
+
 JsonResult<JsonKind> JsonReader::peek_kind() {
     if (auto ready = prepare_value(); !ready) return std::unexpected(ready.error());
     const auto c = skip_whitespace();
     if (!c) return std::unexpected(peek_error("EOF while parsing a value"));
-    switch (*c) {
-        case 'n':
-            return JsonKind::Null;
-        case 't':
-        case 'f':
-            return JsonKind::Bool;
-        case '"':
-            return JsonKind::String;
-        case '[':
-            return JsonKind::Array;
-        case '{':
-            return JsonKind::Object;
-        default:
-            if (*c == '-' || is_digit(*c)) return JsonKind::Number;
-            return std::unexpected(peek_error("expected value"));
-    }
+    const auto kind = kKindStartedBy[*c];
+    if (!kind) return std::unexpected(peek_error("expected value"));
+    return *kind;
 }
 
-JsonResult<void> JsonReader::expect_kind(JsonKind wanted, std::string_view expected) {
-    const auto kind = peek_kind();
-    if (!kind) return std::unexpected(kind.error());
-    if (*kind != wanted) return std::unexpected(unexpected_value(expected));
-    return {};
+[[gnu::always_inline]] inline JsonResult<void> JsonReader::expect_kind(JsonKind wanted,
+                                                                       std::string_view expected) {
+    if (auto ready = prepare_value(); !ready) return ready;
+    const auto c = skip_whitespace();
+    if (c && kKindStartedBy[*c] == wanted) return {};
+    // Also the end of the text and a byte that starts no value, as peek_kind() names them.
+    return std::unexpected(unexpected_value(expected));
 }
 
 JsonResult<bool> JsonReader::read_bool(std::string_view expected) {
@@ -481,11 +577,22 @@ JsonResult<bool> JsonReader::read_bool(std::string_view expected) {
 }
 
 JsonResult<std::string> JsonReader::read_string(std::string_view expected) {
-    if (auto ready = expect_kind(JsonKind::String, expected); !ready) return std::unexpected(ready.error());
-    ++index_;
     std::string text;
-    if (auto string = parse_string(&text); !string) return std::unexpected(string.error());
+    if (auto read = read_string_into(text, expected); !read) return std::unexpected(read.error());
     return text;
+}
+
+JsonResult<void> JsonReader::read_string_into(std::string& out, std::string_view expected) {
+    if (auto ready = expect_kind(JsonKind::String, expected); !ready) return ready;
+    ++index_;
+    const auto string = parse_string(&out);
+    if (!string) return std::unexpected(string.error());
+    if (!string->unescaped) {
+        // For the empty strings of a fresh record, appending takes a shorter path than assign().
+        out.clear();
+        out.append(string->text);
+    }
+    return {};
 }
 
 JsonResult<std::string_view> JsonReader::read_number_text(std::string_view expected) {
@@ -582,11 +689,19 @@ JsonResult<void> JsonReader::begin_object(std::string_view expected) {
     if (auto ready = expect_kind(JsonKind::Object, expected); !ready) return std::unexpected(ready.error());
     if (auto entered = enter_container(); !entered) return entered;
     ++index_;
-    first_.push_back(true);
+    first_.push_back(1);
     return {};
 }
 
 JsonResult<std::optional<std::string>> JsonReader::next_key() {
+    std::string unescaped;
+    const auto key = next_key_view(unescaped);
+    if (!key) return std::unexpected(key.error());
+    if (!*key) return std::nullopt;
+    return std::string(**key);
+}
+
+JsonResult<std::optional<std::string_view>> JsonReader::next_key_view(std::string& unescaped) {
     if (first_.empty()) return std::unexpected(error("no object or array is open"));
     if (pending_colon_) {
         // The caller left the previous value unread.
@@ -601,7 +716,7 @@ JsonResult<std::optional<std::string>> JsonReader::next_key() {
         return std::nullopt;
     }
     if (first_.back()) {
-        first_.back() = false;
+        first_.back() = 0;
         if (*c != '"') return std::unexpected(peek_error("key must be a string"));
     } else if (*c == ',') {
         ++index_;
@@ -613,17 +728,17 @@ JsonResult<std::optional<std::string>> JsonReader::next_key() {
         return std::unexpected(peek_error("expected `,` or `}`"));
     }
     ++index_;
-    std::string key;
-    if (auto string = parse_string(&key); !string) return std::unexpected(string.error());
+    const auto key = parse_string(&unescaped);
+    if (!key) return std::unexpected(key.error());
     pending_colon_ = true;
-    return key;
+    return key->text;
 }
 
 JsonResult<void> JsonReader::begin_array(std::string_view expected) {
     if (auto ready = expect_kind(JsonKind::Array, expected); !ready) return std::unexpected(ready.error());
     if (auto entered = enter_container(); !entered) return entered;
     ++index_;
-    first_.push_back(true);
+    first_.push_back(1);
     return {};
 }
 
@@ -638,7 +753,7 @@ JsonResult<bool> JsonReader::next_element() {
         return false;
     }
     if (first_.back()) {
-        first_.back() = false;
+        first_.back() = 0;
         return true;
     }
     if (*c != ',') return std::unexpected(peek_error("expected `,` or `]`"));
@@ -684,9 +799,12 @@ JsonResult<void> JsonReader::skip_value_at_depth() {
         case 'f':
             ++index_;
             return parse_ident("alse");
-        case '"':
+        case '"': {
             ++index_;
-            return parse_string(nullptr);
+            const auto string = parse_string(nullptr);
+            if (!string) return std::unexpected(string.error());
+            return {};
+        }
         case '[':
         case '{': {
             const bool array = *c == '[';
@@ -707,7 +825,7 @@ JsonResult<void> JsonReader::skip_value_at_depth() {
                     if (!next) return std::unexpected(peek_error(eof));
                     if (*next != '"') return std::unexpected(peek_error("key must be a string"));
                     ++index_;
-                    if (auto key = parse_string(nullptr); !key) return key;
+                    if (auto key = parse_string(nullptr); !key) return std::unexpected(key.error());
                     next = skip_whitespace();
                     if (!next) return std::unexpected(peek_error(eof));
                     if (*next != ':') return std::unexpected(peek_error("expected `:`"));

@@ -63,6 +63,8 @@ public:
     // `expected` is the expectation named by a type error, e.g. "a string", "struct Settings".
     JsonResult<bool> read_bool(std::string_view expected = "a boolean");
     JsonResult<std::string> read_string(std::string_view expected = "a string");
+    // The same string into `out`, whose storage is reused; on failure `out` holds no particular text.
+    JsonResult<void> read_string_into(std::string& out, std::string_view expected = "a string");
     // A number's raw text, checked against the JSON grammar (exact values for the caller to convert).
     JsonResult<std::string_view> read_number_text(std::string_view expected = "a number");
 
@@ -93,6 +95,9 @@ public:
     JsonResult<void> begin_object(std::string_view expected = "a map");
     // The next key, unescaped; nothing once the object ends (its closing brace is consumed).
     JsonResult<std::optional<std::string>> next_key();
+    // The same key without a copy: a view of the text when the key holds no escape, else of `unescaped`,
+    // which it is unescaped into. Valid until `unescaped` changes.
+    JsonResult<std::optional<std::string_view>> next_key_view(std::string& unescaped);
 
     JsonResult<void> begin_array(std::string_view expected = "a sequence");
     // True when an element follows; false when the array ends (its closing bracket is consumed).
@@ -111,6 +116,8 @@ public:
 
     // Only whitespace may remain: anything else is "trailing characters".
     JsonResult<void> finish();
+    // How much of the text is not yet consumed, in bytes.
+    [[nodiscard]] std::size_t bytes_left() const { return end_ - index_; }
 
     // Errors placed where the reader stands now (after the last byte it consumed), for the caller's own
     // rules.
@@ -129,22 +136,37 @@ private:
         std::uint64_t magnitude = 0;
     };
     struct Number;
+    // A string's bytes: in the text when it holds no escape, otherwise in the buffer it was unescaped into.
+    struct StringBytes {
+        std::string_view text;
+        bool unescaped = false;
+    };
 
     // Reads an integer token; numbers that are no integer of the 64-bit range fail as type errors.
     JsonResult<Integer> read_integer_token(std::string_view expected);
     [[nodiscard]] JsonError out_of_range(const Integer& value, std::string_view expected) const;
 
     [[nodiscard]] std::optional<unsigned char> peek() const;
+    // The text's bytes from `begin` to `end`, both within it (no check, unlike substr()).
+    [[nodiscard]] std::string_view bytes(std::size_t begin, std::size_t end) const;
     std::optional<unsigned char> skip_whitespace();
     [[nodiscard]] JsonError error_at(std::size_t index, std::string message) const;
     [[nodiscard]] JsonError peek_error(std::string message) const;
+    // Passes the colon after a key that was read (an object's value follows it).
     JsonResult<void> prepare_value();
+    // The same where whitespace comes before the colon, or something else in its place.
+    JsonResult<void> pass_spaced_colon();
     // The next value must be of `kind`; otherwise the type error naming `expected`.
     JsonResult<void> expect_kind(JsonKind kind, std::string_view expected);
     JsonResult<void> enter_container();
     void leave_container();
     JsonResult<void> parse_ident(std::string_view rest);
-    JsonResult<void> parse_string(std::string* out);
+    // The rest of a string after its opening quote. Escapes are unescaped into `*unescaped` (replacing what
+    // it held); without `unescaped` the string is only checked and an escaped one gives no text.
+    JsonResult<StringBytes> parse_string(std::string* unescaped);
+    // The rest of a string whose first run, from `segment`, ended at something other than the closing quote.
+    JsonResult<StringBytes> parse_string_after_run(std::size_t segment, bool segment_ascii,
+                                                   std::string* unescaped);
     JsonResult<void> parse_hex_escape(std::string* out);
     JsonResult<std::uint16_t> parse_hex4();
     JsonResult<Number> scan_number();
@@ -157,8 +179,9 @@ private:
     JsonReaderOptions options_;
     std::size_t depth_ = 0;
     bool pending_colon_ = false;
-    // Per open container: whether its first member or element is still to come.
-    std::vector<bool> first_;
+    // Per open container: whether its first member or element is still to come (bytes, not bits: read for
+    // every member).
+    std::vector<std::uint8_t> first_;
 };
 
 template <std::integral T>

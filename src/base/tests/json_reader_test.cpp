@@ -192,6 +192,48 @@ TEST(JsonReaderTest, DocumentsGiveTheirValueOrTheirExactError) {
     for (const auto& c : cases) EXPECT_EQ((*c.read)(c.text), c.expected) << "document: " << c.text;
 }
 
+// A string's plain bytes are scanned in blocks of sixteen and eight, then one by one near the end of the
+// text: whatever ends the run (the quote, an escape, a control character) or lies in it (bytes beyond
+// ASCII, well-formed or not) must be found at every place in a block, with and without the text going on.
+TEST(JsonReaderTest, StringsReadTheSameWhereverTheirBytesFallInTheScan) {
+    enum class Fault { None, IllFormed, Control };
+    struct Inner {
+        std::string_view bytes;
+        std::string_view read_as;
+        Fault fault;
+    } const inners[] = {{"", "", Fault::None},
+                        {"\\n", "\n", Fault::None},
+                        {"\\u00e9", "\xC3\xA9", Fault::None},
+                        {"\xC3\xA9", "\xC3\xA9", Fault::None},
+                        {"\xFF", "", Fault::IllFormed},
+                        {"\x01", "", Fault::Control}};
+    constexpr std::size_t kAfter[] = {0, 5, 17};
+    for (std::size_t before = 0; before <= 40; ++before) {
+        for (const std::size_t after : kAfter) {
+            for (const Inner& inner : inners) {
+                for (const std::string_view rest : {"", "                                        "}) {
+                    const std::string text = "\"" + std::string(before, 'a') + std::string(inner.bytes) +
+                                             std::string(after, 'b') + "\"" + std::string(rest);
+                    std::string expected =
+                        std::string(before, 'a') + std::string(inner.read_as) + std::string(after, 'b');
+                    if (inner.fault == Fault::IllFormed) {
+                        expected = "invalid unicode code point at line 1 column " +
+                                   std::to_string(before + after + 3);
+                    } else if (inner.fault == Fault::Control) {
+                        expected =
+                            "control character (\\u0000-\\u001F) found while parsing a string at line 1 "
+                            "column " +
+                            std::to_string(before + 2);
+                    }
+                    EXPECT_EQ(kString(text), expected) << "document: " << text;
+                }
+            }
+        }
+        const std::string open = "\"" + std::string(before, 'a');
+        EXPECT_EQ(kString(open), "EOF while parsing a string at line 1 column " + std::to_string(before + 1));
+    }
+}
+
 TEST(JsonReaderTest, CapturedValueIsReadLaterWithTheDocumentsPositions) {
     const std::string_view text = "{\n  \"later\": [1, \"a\"]\n}";
     JsonReader reader(text);

@@ -75,6 +75,76 @@ TEST(JsonRecordTest, RecordsReadFromObjectOrArrayFormWithExactErrors) {
     for (const auto& c : cases) EXPECT_EQ(page_outcome(c.text), c.expected) << "document: " << c.text;
 }
 
+// A key without escapes is compared as it lies in the text, one with escapes once unescaped: both forms
+// name the same field, also when the same key comes once in each form.
+TEST(JsonRecordTest, KeysNameTheirFieldWithAndWithoutEscapes) {
+    static constexpr JsonField kFields[] = {{"id"}, {"displayName", JsonPresence::Optional}};
+    auto read = [](std::string_view text) {
+        std::string out;
+        JsonRecordOptions options{
+            .accept_array_form = true,
+            .unknown_key = [&](std::string_view key, JsonReader& r) -> JsonResult<void> {
+                out += "?" + std::string(key) + ";";
+                return r.skip_value();
+            }};
+        auto result = read_json_document(text, [&](JsonReader& reader) -> JsonResult<int> {
+            auto record = read_json_record(
+                reader, "Person", kFields,
+                [&](std::size_t field, JsonReader& r) -> JsonResult<void> {
+                    auto value = r.read_string();
+                    if (!value) return std::unexpected(value.error());
+                    out += std::string(kFields[field].key) + "=" + *value + ";";
+                    return {};
+                },
+                options);
+            if (!record) return std::unexpected(record.error());
+            return 0;
+        });
+        return out + (result ? "" : result.error().display());
+    };
+    struct Case {
+        std::string_view text;
+        std::string_view expected;
+    } const cases[] = {
+        {"{\"id\":\"a\",\"displayName\":\"Ana\"}", "id=a;displayName=Ana;"},
+        {"{\"\\u0069d\":\"a\"}", "id=a;"},
+        {"{\"displayName\":\"Ana\",\"i\\u0064\":\"a\"}", "displayName=Ana;id=a;"},
+        {"{\"display\\u004eame\":\"Ana\",\"id\":\"a\"}", "displayName=Ana;id=a;"},
+        {"{\"id\":\"a\",\"\\u0069d\":\"b\"}", "id=a;duplicate field `id` at line 1 column 19"},
+        {"{\"\\u0069d\":\"a\",\"id\":\"b\"}", "id=a;duplicate field `id` at line 1 column 19"},
+        {"{\"displayName\":\"A\",\"displayN\\u0061me\":\"B\",\"id\":\"a\"}",
+         "displayName=A;duplicate field `displayName` at line 1 column 37"},
+        // Unknown keys reach their reader unescaped; a long one outgrows the string's own buffer.
+        {"{\"id\":\"a\",\"nickname\\u0021\":1,\"aVeryLongUnknownKey\\u00e9\":2}",
+         "id=a;?nickname!;?aVeryLongUnknownKey\xC3\xA9;"},
+        {"{\"Id\":\"a\",\"id\\u0020\":\"b\"}", "?Id;?id ;missing field `id` at line 1 column 25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.text), c.expected) << "document: " << c.text;
+}
+
+// Which fields were seen is kept in bits for the first 64 and in a list past them.
+TEST(JsonRecordTest, RecordsOfManyFieldsFindDuplicateAndMissingKeysPastTheFirst64) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 70; ++i) keys.push_back("f" + std::to_string(i));
+    std::vector<JsonField> fields;
+    for (const auto& key : keys)
+        fields.push_back({key, key == "f66" ? JsonPresence::Required : JsonPresence::Optional});
+    auto read = [&](std::string_view text) {
+        auto result = read_json_document(text, [&](JsonReader& reader) -> JsonResult<int> {
+            auto record = read_json_record(reader, "Wide", fields,
+                                           [](std::size_t, JsonReader& r) { return r.skip_value(); });
+            if (!record) return std::unexpected(record.error());
+            return 0;
+        });
+        return result ? std::string("ok") : result.error().message;
+    };
+    EXPECT_EQ(read("{\"f66\":1,\"f69\":2,\"f2\":3}"), "ok");
+    EXPECT_EQ(read("{\"f2\":1}"), "missing field `f66`");
+    EXPECT_EQ(read("{\"f66\":1,\"f68\":2,\"f68\":3}"), "duplicate field `f68`");
+    EXPECT_EQ(read("{\"f66\":1,\"f63\":2,\"f64\":3,\"f63\":4}"), "duplicate field `f63`");
+    EXPECT_EQ(read("{\"f66\":1,\"f64\":2,\"f63\":3,\"f64\":4}"), "duplicate field `f64`");
+}
+
 TEST(JsonRecordTest, MissingFieldsAreReportedInDeclaredOrder) {
     static constexpr JsonField kFields[] = {{"a"}, {"b"}, {"c", JsonPresence::Optional}};
     auto missing = [](std::string_view text) {

@@ -44,16 +44,24 @@ JsonResult<void> read_value(JsonReader& reader, T& out, FailurePlace& place) {
         }
         return read_value(reader, out.emplace(), place);
     } else if constexpr (kIsSequence<T>) {
+        std::size_t left_before_first = 0;
         return base::read_json_array(reader, [&](JsonReader& element_reader) -> JsonResult<void> {
-            return read_value(element_reader, out.emplace_back(), place);
+            if (out.empty()) left_before_first = element_reader.bytes_left();
+            auto read = read_value(element_reader, out.emplace_back(), place);
+            if constexpr (StorefrontRecord<typename T::value_type>) {
+                // Room for as many records as the rest of the body could hold at the first one's size:
+                // a server's members are most of its detail, and their list then seldom moves as it grows.
+                if (read && out.size() == 1) {
+                    const std::size_t first_size = left_before_first - element_reader.bytes_left() + 1;
+                    out.reserve(1 + element_reader.bytes_left() / first_size);
+                }
+            }
+            return read;
         });
     } else if constexpr (StorefrontRecord<T>) {
         return read_into(reader, out, place);
     } else if constexpr (std::same_as<T, std::string>) {
-        auto text = reader.read_string();
-        if (!text) return std::unexpected(text.error());
-        out = std::move(*text);
-        return {};
+        return reader.read_string_into(out);
     } else if constexpr (std::same_as<T, bool>) {
         auto flag = reader.read_bool();
         if (!flag) return std::unexpected(flag.error());
