@@ -64,7 +64,7 @@ public:
     // the memory.
     template <typename KeyOf, typename Each>
     void for_each_hashed(std::size_t count, const KeyOf& key_of, const Each& each) const {
-        constexpr std::size_t kAhead = 8;
+        constexpr std::size_t kAhead = 16;
         std::array<std::size_t, kAhead> hashes{};
         const auto fetch = [&](std::size_t i) {
             hashes[i % kAhead] = hash(key_of(i));
