@@ -94,7 +94,8 @@ GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
         } else {
             members.push_back(std::move(id));
         }
-        usernames_.push_back(member.username);
+        // A username that is the display name already goes in once.
+        usernames_.push_back(display && *display == member.username ? std::string() : member.username);
     });
     named_ = std::move(named);
     members_ = std::move(members);

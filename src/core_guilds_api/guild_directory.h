@@ -72,7 +72,8 @@ private:
     std::uint32_t own_at_ = core_guilds::KeyTable::kNone;  // the own member's position in `members_`
     core_guilds::KeyTable member_table_;                   // positions in `members_` by member id
     std::vector<std::uint32_t> named_at_;  // by position in `members_`: its place in `named_`, or kNone
-    std::vector<std::string> usernames_;   // the names below point into these and into `named_`
+    // The names below point into these and into `named_`; empty where it is the display name.
+    std::vector<std::string> usernames_;
     struct Name {
         std::string_view name;
         Owners owners;  // its id points into `members_` or `current_member_id_`
