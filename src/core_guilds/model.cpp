@@ -11,19 +11,29 @@ namespace core_guilds {
 namespace {
 
 std::string first_word(std::string_view name) {
-    // Read in place, character by character, an ASCII byte without decoding: a snapshot makes one of
-    // these per person.
-    const auto char_at = [&](std::size_t at) {
-        const auto byte = static_cast<unsigned char>(name[at]);
-        return byte < 0x80 ? base::CodePoint{byte, at, at + 1} : base::decode_utf8_at(name, at);
+    // Read in place, an ASCII byte judged without decoding: a snapshot makes one of these per person.
+    struct Char {
+        bool space;
+        std::size_t end;
     };
-    const auto is_space_at = [&](std::size_t at) { return base::is_white_space(char_at(at).value); };
-    std::size_t begin = 0;
-    while (begin < name.size() && is_space_at(begin)) begin = char_at(begin).end;
+    const auto char_at = [&](std::size_t at) -> Char {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (byte < 0x80) return {byte == ' ' || (byte >= '\t' && byte <= '\r'), at + 1};
+        const base::CodePoint c = base::decode_utf8_at(name, at);
+        return {base::is_white_space(c.value), c.end};
+    };
+    // The end of the run from `at` of characters that are (or are not) white space.
+    const auto run_end = [&](std::size_t at, bool space) {
+        while (at < name.size()) {
+            const Char c = char_at(at);
+            if (c.space != space) break;
+            at = c.end;
+        }
+        return at;
+    };
+    const std::size_t begin = run_end(0, true);
     if (begin == name.size()) return std::string(name);
-    std::size_t end = begin;
-    while (end < name.size() && !is_space_at(end)) end = char_at(end).end;
-    return std::string(name.substr(begin, end - begin));
+    return std::string(name.substr(begin, run_end(begin, false) - begin));
 }
 
 }  // namespace
@@ -58,17 +68,27 @@ PeopleIndex& PeopleIndex::operator=(const PeopleIndex& other) {
 PeopleIndex::~PeopleIndex() = default;
 
 std::shared_ptr<const PeopleIndex::Table> PeopleIndex::table_for(const std::vector<Person>& people) const {
+    KeyTable positions(people.size());
+    const auto id_at = [&](std::size_t i) -> std::string_view { return people[i].id.text(); };
+    // The first of a repeated id stays, as a search from the front would find.
+    positions.for_each_hashed(people.size(), id_at, [&](std::size_t i, std::size_t hashed) {
+        positions.find_or_insert(people[i].id.text(), hashed, static_cast<std::uint32_t>(i), id_at);
+    });
+    return store(people, std::move(positions));
+}
+
+std::shared_ptr<const PeopleIndex::Table> PeopleIndex::store(const std::vector<Person>& people,
+                                                             KeyTable positions) const {
     auto table = std::make_shared<Table>();
     table->storage = people.data();
     table->length = people.size();
-    table->positions = KeyTable(people.size());
-    const auto id_at = [&](std::uint32_t i) -> std::string_view { return people[i].id.text(); };
-    // The first of a repeated id stays, as a search from the front would find.
-    for (std::size_t i = 0; i < people.size(); ++i) {
-        table->positions.find_or_insert(people[i].id.text(), static_cast<std::uint32_t>(i), id_at);
-    }
+    table->positions = std::move(positions);
     table_.store(table);
     return table;
+}
+
+void PeopleIndex::adopt(const std::vector<Person>& people, KeyTable positions) const {
+    (void)store(people, std::move(positions));
 }
 
 void PeopleIndex::prepare(const std::vector<Person>& people) const {

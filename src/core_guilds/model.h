@@ -17,6 +17,8 @@
 // records without locks, callbacks or references to any source.
 namespace core_guilds {
 
+class KeyTable;
+
 struct Person {
     PersonId id;
     std::string name;
@@ -90,6 +92,9 @@ public:
     [[nodiscard]] const Person* find(const std::vector<Person>& people, const PersonId& id) const;
     // Makes the table now, so the first lookup finds it made (a source does this on its own thread).
     void prepare(const std::vector<Person>& people) const;
+    // Takes `positions` as the table of `people` as they stand: made along with the list, each id under
+    // its first person's position.
+    void adopt(const std::vector<Person>& people, KeyTable positions) const;
     // How many people's ids the lookups through this table compared, over all its copies.
     [[nodiscard]] std::uint64_t comparisons() const;
     bool operator==(const PeopleIndex&) const { return true; }
@@ -97,6 +102,7 @@ public:
 private:
     struct Table;
     [[nodiscard]] std::shared_ptr<const Table> table_for(const std::vector<Person>& people) const;
+    std::shared_ptr<const Table> store(const std::vector<Person>& people, KeyTable positions) const;
 
     // Atomic: two threads may read one snapshot, and the first lookup writes.
     mutable std::atomic<std::shared_ptr<const Table>> table_;

@@ -42,9 +42,7 @@ Guild guild_of(core_guilds::storefront::GetStorefrontGuildsByGuildIdResponse det
                 .channels = {}};
     guild.members.reserve(detail.members.size());
     for (auto& member : detail.members) {
-        guild.members.push_back({.id = std::move(member.id),
-                                 .name = std::move(member.name),
-                                 .username = std::move(member.username)});
+        guild.members.emplace_back(std::move(member.id), std::move(member.name), std::move(member.username));
     }
     guild.channels.reserve(detail.channels.size());
     for (auto& channel : detail.channels) {

@@ -4,6 +4,7 @@
 
 #include "base/utf8.h"
 #include "base/white_space.h"
+#include "core_guilds_api/own_person.h"
 
 namespace core_guilds_api {
 namespace {
@@ -60,57 +61,82 @@ std::shared_ptr<const GuildDirectory> GuildDirectory::build(const Guild& guild,
 }
 
 GuildDirectory::GuildDirectory(const Guild& guild, std::string_view viewer_name)
-    : current_member_id_(guild.current_member_id), viewer_name_(viewer_name) {
+    : current_member_id_(guild.current_member_id),
+      viewer_name_(viewer_name),
+      member_table_(guild.members.size()) {
+    constexpr std::uint32_t kNone = core_guilds::KeyTable::kNone;
     std::vector<core_guilds::Person> named;
-    core_guilds::KeyTable seen(guild.members.size());
-    const auto member_id_at = [&](std::uint32_t i) -> std::string_view { return guild.members[i].id; };
-    member_ids_.reserve(guild.members.size());
-    usernames_.reserve(guild.members.size());
+    std::vector<core_guilds::PersonId> members;
     named.reserve(guild.members.size());
-    // The lists are made whole first: the names below point into them.
-    for (std::uint32_t i = 0; i < guild.members.size(); ++i) {
+    members.reserve(guild.members.size());
+    named_at_.reserve(guild.members.size());
+    usernames_.reserve(guild.members.size());
+    // The lists are made whole first: the names below point into them. Only a repeated id's key is
+    // read back, from the list as it stands.
+    const auto id_at = [&](std::uint32_t at) -> std::string_view {
+        return at == own_at_ ? std::string_view(current_member_id_) : std::string_view(members[at].text());
+    };
+    const auto member_id_of = [&](std::size_t i) -> std::string_view { return guild.members[i].id; };
+    member_table_.for_each_hashed(guild.members.size(), member_id_of, [&](std::size_t i, std::size_t hashed) {
         const Member& member = guild.members[i];
-        if (seen.find_or_insert(member.id, i, member_id_at) != i) {
+        const auto fresh = static_cast<std::uint32_t>(members.size());
+        if (member_table_.find_or_insert(member.id, hashed, fresh, id_at) != fresh) {
             ++repeated_;
-            continue;
+            return;
         }
+        const auto display = member_display_name_in(member.name, member.username);
         core_guilds::PersonId id(member.id);
-        if (const auto display = member_display_name_in(member.name, member.username))
-            named.emplace_back(id, *display);
-        member_ids_.push_back(std::move(id));
-        usernames_.push_back(member.username);
-    }
+        if (display) named.emplace_back(id, *display);
+        named_at_.push_back(display ? static_cast<std::uint32_t>(named.size() - 1) : kNone);
+        if (member.id == current_member_id_) {
+            own_at_ = fresh;
+            members.push_back(OWN_PERSON_ID);
+        } else {
+            members.push_back(std::move(id));
+        }
+        // A username that is the display name already goes in once.
+        usernames_.push_back(display && *display == member.username ? std::string() : member.username);
+    });
     named_ = std::move(named);
-    named_index_.prepare(named_.items());
+    members_ = std::move(members);
 
-    names_.reserve(2 * member_ids_.size());
-    name_table_ = core_guilds::KeyTable(2 * member_ids_.size());
+    // Each member's display name, then its username.
+    const std::size_t keys = 2 * members_.size();
+    names_.reserve(keys);
+    name_table_ = core_guilds::KeyTable(keys);
     const auto name_at = [&](std::uint32_t i) { return names_[i].name; };
-    const auto add = [&](std::string_view name, std::string_view member_id) {
+    const auto key_of = [&](std::size_t key) -> std::string_view {
+        const std::size_t member = key / 2;
+        if (key % 2 == 1) return usernames_[member];
+        return named_at_[member] == kNone ? std::string_view()
+                                          : std::string_view(named_[named_at_[member]].name);
+    };
+    name_table_.for_each_hashed(keys, key_of, [&](std::size_t key, std::size_t hashed) {
+        const std::string_view name = key_of(key);
         if (name.empty()) return;
+        const std::string_view member_id = member_id_at(static_cast<std::uint32_t>(key / 2));
         longest_name_ = std::max(longest_name_, name.size());
         const auto fresh = static_cast<std::uint32_t>(names_.size());
-        const std::uint32_t at = name_table_.find_or_insert(name, fresh, name_at);
+        const std::uint32_t at = name_table_.find_or_insert(name, hashed, fresh, name_at);
         if (at == fresh) {
             names_.push_back({name, {member_id}});
         } else if (names_[at].owners.member_id != member_id) {
             names_[at].owners.several = true;
         }
-    };
-    std::size_t next_named = 0;
-    for (std::size_t i = 0; i < member_ids_.size(); ++i) {
-        const std::string_view id = member_ids_[i].text();
-        if (next_named < named_.size() && named_[next_named].id.text() == id) {
-            add(named_[next_named].name, id);
-            ++next_named;
-        }
-        add(usernames_[i], id);
-    }
+    });
+}
+
+std::string_view GuildDirectory::member_id_at(std::uint32_t position) const {
+    return position == own_at_ ? std::string_view(current_member_id_)
+                               : std::string_view(members_[position].text());
 }
 
 const std::string* GuildDirectory::name_of(std::string_view id) const {
-    const core_guilds::Person* person = named_index_.find(named_.items(), core_guilds::PersonId(id));
-    return person ? &person->name : nullptr;
+    std::uint64_t compared = 0;
+    const std::uint32_t at =
+        member_table_.find(id, [&](std::uint32_t i) { return member_id_at(i); }, compared);
+    if (at == core_guilds::KeyTable::kNone || named_at_[at] == core_guilds::KeyTable::kNone) return nullptr;
+    return &named_[named_at_[at]].name;
 }
 
 const GuildDirectory::Owners* GuildDirectory::owners_of(std::string_view name) const {

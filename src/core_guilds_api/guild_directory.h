@@ -41,8 +41,9 @@ public:
     [[nodiscard]] const std::string& viewer_name() const { return viewer_name_; }
     // The members with a name to show, in the server's member order: id and display name.
     [[nodiscard]] const core_guilds::SharedList<core_guilds::Person>& named() const { return named_; }
-    // Every member id once, in the server's member order.
-    [[nodiscard]] const std::vector<core_guilds::PersonId>& member_ids() const { return member_ids_; }
+    // Every member once, in the server's member order, the own member as OWN_PERSON_ID: the server's
+    // member list, shared by its snapshots.
+    [[nodiscard]] const core_guilds::SharedList<core_guilds::PersonId>& members() const { return members_; }
     // How many member records repeated an id that came before them.
     [[nodiscard]] std::size_t repeated_members() const { return repeated_; }
 
@@ -61,15 +62,21 @@ public:
     [[nodiscard]] std::uint64_t name_lookups() const { return name_lookups_.load(); }
 
 private:
+    // The member id at a position of `members_`.
+    [[nodiscard]] std::string_view member_id_at(std::uint32_t position) const;
+
     std::string current_member_id_;
     std::string viewer_name_;
     core_guilds::SharedList<core_guilds::Person> named_;
-    core_guilds::PeopleIndex named_index_;
-    std::vector<core_guilds::PersonId> member_ids_;
-    std::vector<std::string> usernames_;  // the names below point into these and into `named_`
+    core_guilds::SharedList<core_guilds::PersonId> members_;
+    std::uint32_t own_at_ = core_guilds::KeyTable::kNone;  // the own member's position in `members_`
+    core_guilds::KeyTable member_table_;                   // positions in `members_` by member id
+    std::vector<std::uint32_t> named_at_;  // by position in `members_`: its place in `named_`, or kNone
+    // The names below point into these and into `named_`; empty where it is the display name.
+    std::vector<std::string> usernames_;
     struct Name {
         std::string_view name;
-        Owners owners;  // its id points into member_ids_
+        Owners owners;  // its id points into `members_` or `current_member_id_`
     };
     std::vector<Name> names_;
     core_guilds::KeyTable name_table_;

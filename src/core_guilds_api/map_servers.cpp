@@ -58,12 +58,7 @@ std::vector<RoomMember> room_people(const core_guilds::RoomId& room, const Voice
 // The server without the people of its rooms.
 core_guilds::Server map_server_detail(const Guild& guild, const GuildDirectory& directory) {
     core_guilds::Server server(guild.id, guild.name, server_initials(guild.name));
-    std::vector<PersonId> members;
-    members.reserve(directory.member_ids().size());
-    for (const PersonId& member : directory.member_ids()) {
-        members.push_back(member.text() == directory.current_member_id() ? OWN_PERSON_ID : member);
-    }
-    server.members = std::move(members);
+    server.members = directory.members();
 
     std::vector<const GuildChannel*> voice_channels;
     for (const GuildChannel& channel : guild.channels) {
@@ -126,28 +121,32 @@ std::shared_ptr<const MappedGuild> map_guild(const Guild& guild, std::string_vie
         MappedGuild{std::move(body), std::move(directory), std::move(server)});
 }
 
-core_guilds::SharedList<core_guilds::Person> build_people(std::string_view viewer_name,
-                                                          const std::vector<ServerReadRecord>& records) {
+IndexedPeople build_people(std::string_view viewer_name, const std::vector<ServerReadRecord>& records) {
     std::size_t most = 1;
     for (const ServerReadRecord& record : records) most += record.guild->directory->named().size();
     std::vector<core_guilds::Person> people;
     people.reserve(most);
     people.emplace_back(OWN_PERSON_ID.text(), viewer_name);
     people.back().id = OWN_PERSON_ID;
-    // Who is in already, by position in `people`: no node a person.
+    // Who is in already, by position in `people`: the people's index once they are all in.
     core_guilds::KeyTable named(most);
     const auto id_at = [&](std::uint32_t i) -> std::string_view { return people[i].id.text(); };
     named.find_or_insert(OWN_PERSON_ID.text(), 0, id_at);
     for (const ServerReadRecord& record : records) {
         const GuildDirectory& directory = *record.guild->directory;
-        for (const core_guilds::Person& person : directory.named()) {
-            if (person.id.text() == directory.current_member_id()) continue;
+        const auto& members = directory.named();
+        const auto id_of = [&](std::size_t i) -> std::string_view { return members[i].id.text(); };
+        named.for_each_hashed(members.size(), id_of, [&](std::size_t i, std::size_t hashed) {
+            const core_guilds::Person& person = members[i];
+            if (person.id.text() == directory.current_member_id()) return;
             const auto fresh = static_cast<std::uint32_t>(people.size());
-            if (named.find_or_insert(person.id.text(), fresh, id_at) != fresh) continue;
+            if (named.find_or_insert(person.id.text(), hashed, fresh, id_at) != fresh) return;
             people.push_back(person);
-        }
+        });
     }
-    return people;
+    IndexedPeople built{.people = std::move(people), .index = {}};
+    built.index.adopt(built.people.items(), std::move(named));
+    return built;
 }
 
 core_guilds::Snapshot build_snapshot(core_guilds::SharedList<core_guilds::Person> people,
@@ -164,7 +163,10 @@ core_guilds::Snapshot build_snapshot(core_guilds::SharedList<core_guilds::Person
 
 core_guilds::Snapshot build_snapshot(std::string_view viewer_name,
                                      const std::vector<ServerReadRecord>& records) {
-    return build_snapshot(build_people(viewer_name, records), records);
+    IndexedPeople built = build_people(viewer_name, records);
+    auto snapshot = build_snapshot(std::move(built.people), records);
+    snapshot.people_index = built.index;
+    return snapshot;
 }
 
 core_guilds::Server map_server(const MappedGuild& guild, const VoiceStates& voice) {

@@ -50,10 +50,15 @@ core_guilds::PersonId person_for_member(const GuildDirectory& directory, std::st
 std::shared_ptr<const MappedGuild> map_guild(const Guild& guild, std::string_view viewer_name,
                                              std::shared_ptr<const std::string> body = nullptr);
 
+// A reading's people and their index by id, made together.
+struct IndexedPeople {
+    core_guilds::SharedList<core_guilds::Person> people;
+    core_guilds::PeopleIndex index;
+};
+
 // The "own" person with the viewer name first, then each member with a name once (the first server read
 // names it).
-core_guilds::SharedList<core_guilds::Person> build_people(std::string_view viewer_name,
-                                                          const std::vector<ServerReadRecord>& records);
+IndexedPeople build_people(std::string_view viewer_name, const std::vector<ServerReadRecord>& records);
 
 // The snapshot of `people` and every server in order.
 core_guilds::Snapshot build_snapshot(core_guilds::SharedList<core_guilds::Person> people,

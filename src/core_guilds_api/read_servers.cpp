@@ -89,10 +89,10 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
         return std::ranges::equal(read.from, records, {}, {}, &ServerReadRecord::guild);
     };
     if (!people || !same_details(*people)) {
-        people = ReadPeople{.from = {}, .people = build_people(state.display_name, records), .index = {}};
+        // The index is made here, on the reading's thread, not on the first lookup of a view.
+        IndexedPeople built = build_people(state.display_name, records);
+        people = ReadPeople{.from = {}, .people = std::move(built.people), .index = built.index};
         for (const ServerReadRecord& record : records) people->from.push_back(record.guild);
-        // Made here, on the reading's thread, not on the first lookup of a view.
-        people->index.prepare(people->people.items());
     }
     auto snapshot = build_snapshot(people->people, records);
     snapshot.people_index = people->index;

@@ -50,10 +50,14 @@ Bodies world_bodies(std::size_t members) {
         return other;
     };
     const loopback_world::Data versions[] = {data, renamed()};
+    // Limits of minutes: under an instruction counter the world writes a body of 100,003 members slowly.
+    const core_guilds::storefront::client::ClientLimits limits{.head_timeout = std::chrono::minutes(10),
+                                                               .body_timeout = std::chrono::minutes(10)};
     for (const loopback_world::Data& version : versions) {
         loopback_world::World world(version);
-        const auto client = core_guilds::storefront::client::StorefrontClient::create(world.issuer(), "bench")
-                                .with_token(world.issue_access_token());
+        const auto client =
+            core_guilds::storefront::client::StorefrontClient::create(world.issuer(), "bench", limits)
+                .with_token(world.issue_access_token());
         for (const auto& guild : version.guilds) {
             auto body = client.guild_body(guild.id);
             if (!body) std::abort();

@@ -86,7 +86,7 @@ TEST(GuildDirectoryTest, AMemberListedTwiceIsOneMemberUnderItsFirstRecord) {
                                   {.id = "m1", .name = "Second", .username = "u"}}};
     const auto directory = GuildDirectory::build(guild, "Me");
     EXPECT_EQ(*directory->name_of("m1"), "First");
-    EXPECT_THAT(directory->member_ids(), ElementsAre(PersonId("m1"), PersonId("m2")));
+    EXPECT_THAT(directory->members(), ElementsAre(PersonId("m1"), PersonId("m2")));
     EXPECT_EQ(directory->repeated_members(), 1U);
     EXPECT_EQ(directory->owners_of("Second"), nullptr);
     ASSERT_NE(directory->owners_of("u"), nullptr);
@@ -99,14 +99,14 @@ TEST(GuildDirectoryTest, AMemberWithoutAVisibleNameHasNoneButStaysAMember) {
                                   {.id = "m2", .name = "Bia", .username = "bia"}}};
     const auto directory = GuildDirectory::build(guild, "Me");
     EXPECT_EQ(directory->name_of("m1"), nullptr);
-    EXPECT_THAT(directory->member_ids(), ElementsAre(PersonId("m1"), PersonId("m2")));
+    EXPECT_THAT(directory->members(), ElementsAre(PersonId("m1"), PersonId("m2")));
     ASSERT_EQ(directory->named().size(), 1U);
     EXPECT_EQ(directory->named()[0].id, PersonId("m2"));
 }
 
 TEST(GuildDirectoryTest, AServerWithoutMembersHasEmptyLookups) {
     const auto directory = GuildDirectory::build(Guild{.id = "g1", .current_member_id = "m-me"}, "Me");
-    EXPECT_THAT(directory->member_ids(), IsEmpty());
+    EXPECT_THAT(directory->members(), IsEmpty());
     EXPECT_TRUE(directory->named().empty());
     EXPECT_EQ(directory->longest_name(), 0U);
 }
