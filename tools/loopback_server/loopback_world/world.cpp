@@ -119,16 +119,26 @@ json message_record(const Guild& guild, const Message& message) {
             {"createdAt", message.created_at}};
 }
 
-json guild_record(const Guild& guild) {
-    json members = json::array();
+// A member list written as text, in the keys' order a JSON object dumps them: built as JSON values, a
+// large server's list cost the world several times what the client spends reading it.
+std::string members_text(const Guild& guild) {
+    std::string out = "[";
     for (const auto& m : guild.members) {
-        members.push_back({{"id", m.id},
-                           {"name", optional_text(m.name)},
-                           {"username", m.username},
-                           {"role", m.id == guild.current_member ? "OWNER" : "MEMBER"},
-                           {"joinedAt", "2024-01-01T12:00:00Z"},
-                           {"roleIds", json::array()}});
+        if (out.size() > 1) out += ',';
+        out += R"({"id":)";
+        out += json(m.id).dump();
+        out += R"(,"joinedAt":"2024-01-01T12:00:00Z","name":)";
+        out += optional_text(m.name).dump();
+        out += m.id == guild.current_member ? R"(,"role":"OWNER")" : R"(,"role":"MEMBER")";
+        out += R"(,"roleIds":[],"username":)";
+        out += json(m.username).dump();
+        out += '}';
     }
+    out += ']';
+    return out;
+}
+
+std::string guild_body(const Guild& guild) {
     json channels = json::array();
     for (const auto& c : guild.channels) {
         channels.push_back({{"id", c.id},
@@ -143,18 +153,23 @@ json guild_record(const Guild& guild) {
                             {"unreadCount", c.unread},
                             {"mentionCount", c.mentions}});
     }
-    return {{"id", guild.id},
-            {"name", guild.name},
-            {"status", "ACTIVE"},
-            {"role", "MEMBER"},
-            {"currentMemberId", guild.current_member},
-            {"permissions", "0"},
-            {"members", members},
-            {"categories", json::array()},
-            {"channels", channels},
-            {"roles", json::array()},
-            {"overwrites", nullptr},
-            {"viewerKey", nullptr}};
+    const json record{{"id", guild.id},
+                      {"name", guild.name},
+                      {"status", "ACTIVE"},
+                      {"role", "MEMBER"},
+                      {"currentMemberId", guild.current_member},
+                      {"permissions", "0"},
+                      {"members", nullptr},
+                      {"categories", json::array()},
+                      {"channels", channels},
+                      {"roles", json::array()},
+                      {"overwrites", nullptr},
+                      {"viewerKey", nullptr}};
+    // A quote inside a text is escaped, so this can only be the key itself.
+    constexpr std::string_view kPlace = R"("members":null)";
+    std::string body = record.dump();
+    body.replace(body.find(kPlace), kPlace.size(), std::string(R"("members":)") + members_text(guild));
+    return body;
 }
 
 json voice_record(const Guild& guild) {
@@ -401,8 +416,10 @@ void World::api_routes() {
                         }));
     });
     api("GET", guild_path, [guild_or_404](R request, A response, Data& data) {
-        if (Guild* guild = guild_or_404(data, request, response))
-            answer_json(response, 200, guild_record(*guild));
+        if (Guild* guild = guild_or_404(data, request, response)) {
+            response.status = 200;
+            response.set_content(guild_body(*guild), "application/json");
+        }
     });
     api("GET", guild_path + "/voice-states", [guild_or_404](R request, A response, Data& data) {
         if (Guild* guild = guild_or_404(data, request, response))
