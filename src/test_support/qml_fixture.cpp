@@ -97,8 +97,17 @@ void polish_below(QQuickItem* item) {
 
 }  // namespace
 
-void QmlFixture::polish() {
+void QmlFixture::polish_round() {
     if (window_) polish_below(window_->contentItem());
+}
+
+void QmlFixture::polish() {
+    if (!window_) return;
+    polish_round();
+    // Then the window's own rounds, which go on while an item asks again: a layout that holds a layout
+    // settles only after the inner one has.
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_.get(), &frame);
 }
 
 QImage QmlFixture::grab() {

@@ -39,8 +39,11 @@ public:
     // Lets the event loop run until the scene has been rendered once more.
     void settle();
     // The offscreen window does not always run the layouts' polish before a frame: runs it by hand, from
-    // the root down.
+    // the root down, then the window's rounds until no item asks again.
     void polish();
+    // One polish of every item from the root down, as the window's first round; an item that asks again
+    // waits for the next round.
+    void polish_round();
     QImage grab();
 
 private:

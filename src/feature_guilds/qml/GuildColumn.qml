@@ -78,50 +78,58 @@ Rectangle {
                     state: root.column.mascotAsleep ? MascotState.Asleep : MascotState.Neutral
                     variant: root.column.mascotVariant
                 }
-                ColumnLayout {
-                    Layout.fillWidth: true
+                LayoutBox {
+                    layout: names
                     Layout.minimumWidth: 0
-                    spacing: 0
-                    Text {
-                        Layout.fillWidth: true
-                        text: root.column.serverName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.family: Kit.fontFamily
-                        font.pixelSize: Kit.rem(0.9375)
-                        font.weight: 600
-                        color: Tokens.colors.textPrimary
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: Kit.rem(0.25)
+                    ColumnLayout {
+                        id: names
+                        anchors.fill: parent
+                        spacing: 0
                         Text {
-                            Layout.minimumWidth: 0
-                            Layout.preferredWidth: implicitWidth
-                            text: root.column.roomsText
+                            Layout.fillWidth: true
+                            text: root.column.serverName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
+                            maximumLineCount: 1
                             font.family: Kit.fontFamily
-                            font.pixelSize: Kit.rem(0.75)
-                            color: Tokens.colors.textSecondary
-                        }
-                        Text {
-                            visible: root.column.liveText !== ""
-                            text: "\u00b7"
-                            font.pixelSize: Kit.rem(0.75)
-                            color: Tokens.colors.textSecondary
-                        }
-                        Text {
-                            visible: root.column.liveText !== ""
-                            text: root.column.liveText
-                            textFormat: Text.PlainText
-                            font.family: Kit.fontFamily
-                            font.pixelSize: Kit.rem(0.75)
+                            font.pixelSize: Kit.rem(0.9375)
                             font.weight: 600
-                            color: Tokens.colors.live
+                            color: Tokens.colors.textPrimary
                         }
-                        Item { Layout.fillWidth: true }
+                        LayoutBox {
+                            layout: counts
+                            RowLayout {
+                                id: counts
+                                anchors.fill: parent
+                                spacing: Kit.rem(0.25)
+                                Text {
+                                    Layout.minimumWidth: 0
+                                    Layout.preferredWidth: implicitWidth
+                                    text: root.column.roomsText
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font.family: Kit.fontFamily
+                                    font.pixelSize: Kit.rem(0.75)
+                                    color: Tokens.colors.textSecondary
+                                }
+                                Text {
+                                    visible: root.column.liveText !== ""
+                                    text: "\u00b7"
+                                    font.pixelSize: Kit.rem(0.75)
+                                    color: Tokens.colors.textSecondary
+                                }
+                                Text {
+                                    visible: root.column.liveText !== ""
+                                    text: root.column.liveText
+                                    textFormat: Text.PlainText
+                                    font.family: Kit.fontFamily
+                                    font.pixelSize: Kit.rem(0.75)
+                                    font.weight: 600
+                                    color: Tokens.colors.live
+                                }
+                                Item { Layout.fillWidth: true }
+                            }
+                        }
                     }
                 }
                 KitButton {

@@ -36,169 +36,208 @@ Rectangle {
             onClicked: root.home.open_navigation()
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Kit.rem(1)
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.alignment: Qt.AlignBottom
-                spacing: Kit.rem(0.25)
-                Text {
-                    text: I18n.t("guilds.now", I18n.revision)
-                    textFormat: Text.PlainText
-                    font.family: Tokens.fonts.display
-                    font.pixelSize: Kit.rem(1.75)
-                    font.weight: 700
-                    lineHeightMode: Text.FixedHeight
-                    lineHeight: Kit.rem(2)
-                    color: Tokens.colors.textPrimary
+        LayoutBox {
+            layout: header
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                spacing: Kit.rem(1)
+                LayoutBox {
+                    layout: heading
+                    Layout.minimumWidth: 0
+                    Layout.alignment: Qt.AlignBottom
+                    ColumnLayout {
+                        id: heading
+                        anchors.fill: parent
+                        spacing: Kit.rem(0.25)
+                        Text {
+                            text: I18n.t("guilds.now", I18n.revision)
+                            textFormat: Text.PlainText
+                            font.family: Tokens.fonts.display
+                            font.pixelSize: Kit.rem(1.75)
+                            font.weight: 700
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: Kit.rem(2)
+                            color: Tokens.colors.textPrimary
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: I18n.t("guilds.now_hint", I18n.revision)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Kit.fontFamily
+                            font.pixelSize: Kit.fontSize
+                            color: Tokens.colors.textSecondary
+                        }
+                    }
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: I18n.t("guilds.now_hint", I18n.revision)
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.fontSize
-                    color: Tokens.colors.textSecondary
+                KitButton {
+                    objectName: "home-transmit"
+                    Layout.alignment: Qt.AlignBottom
+                    style: KitButton.Primary
+                    enabled: root.home.streamEnabled
+                    text: I18n.t("guilds.home.transmit", I18n.revision)
+                    icon.source: "image://tavix/icons/monitor-up.svg"
+                    onClicked: root.home.stream_now()
                 }
-            }
-            KitButton {
-                objectName: "home-transmit"
-                Layout.alignment: Qt.AlignBottom
-                style: KitButton.Primary
-                enabled: root.home.streamEnabled
-                text: I18n.t("guilds.home.transmit", I18n.revision)
-                icon.source: "image://tavix/icons/monitor-up.svg"
-                onClicked: root.home.stream_now()
             }
         }
 
-        ColumnLayout {
-            objectName: "home-access"
+        LayoutBox {
+            layout: access
             visible: root.home.showAccess
             // No part of the block fills its width, so the block is no wider than its widest part: it is
             // centred on the page, not left at the page's start.
             Layout.alignment: Qt.AlignHCenter
-            Layout.fillWidth: true
-            Layout.fillHeight: true
             Layout.leftMargin: Kit.rem(1.5)
             Layout.rightMargin: Kit.rem(1.5)
-            spacing: Kit.rem(0.75)
-            Item { Layout.fillHeight: true }
-            Mascot {
-                objectName: "home-access-mascot"
-                elementId: "home-access-mascot"
-                Layout.alignment: Qt.AlignHCenter
-                size: 6
-                state: MascotState.Asleep
-            }
-            StatusLine {
-                objectName: "home-access-status"
-                Layout.alignment: Qt.AlignHCenter
-                text: root.home.accessStatus
-            }
-            KitButton {
-                objectName: "home-sign-in"
-                visible: root.home.signInLabel !== ""
-                Layout.alignment: Qt.AlignHCenter
-                style: KitButton.Primary
-                text: root.home.signInLabel
-                onClicked: root.home.sign_in()
-            }
-            RowLayout {
-                visible: root.home.signingIn
-                Layout.alignment: Qt.AlignHCenter
-                spacing: Kit.rem(0.5)
-                KitButton {
-                    objectName: "home-reopen-sign-in"
-                    text: I18n.t("guilds.home.reopen_browser", I18n.revision)
-                    onClicked: root.home.reopen_browser()
-                }
-                KitButton {
-                    objectName: "home-cancel-sign-in"
-                    style: KitButton.Quiet
-                    text: I18n.t("guilds.home.cancel_sign_in", I18n.revision)
-                    onClicked: root.home.cancel_sign_in()
-                }
-            }
-            Item { Layout.fillHeight: true }
-        }
-
-        ColumnLayout {
-            visible: !root.home.showAccess
-            Layout.fillWidth: true
-            spacing: Kit.rem(0.625)
-            SectionLabel { label: I18n.t("guilds.home.rooms", I18n.revision) }
-
             ColumnLayout {
-                visible: root.home.roomsBody === "servers-failed"
-                spacing: Kit.rem(0.5)
+                id: access
+                objectName: "home-access"
+                anchors.fill: parent
+                spacing: Kit.rem(0.75)
+                Item { Layout.fillHeight: true }
+                Mascot {
+                    objectName: "home-access-mascot"
+                    elementId: "home-access-mascot"
+                    Layout.alignment: Qt.AlignHCenter
+                    size: 6
+                    state: MascotState.Asleep
+                }
                 StatusLine {
-                    objectName: "home-servers-status"
-                    text: I18n.t("guilds.home.servers_failed", I18n.revision)
+                    objectName: "home-access-status"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.home.accessStatus
                 }
                 KitButton {
-                    objectName: "home-reload"
-                    size: Kit.Small
-                    text: I18n.t("guilds.home.retry", I18n.revision)
-                    onClicked: root.home.retry_servers()
+                    objectName: "home-sign-in"
+                    visible: root.home.signInLabel !== ""
+                    Layout.alignment: Qt.AlignHCenter
+                    style: KitButton.Primary
+                    text: root.home.signInLabel
+                    onClicked: root.home.sign_in()
                 }
-            }
-            Flow {
-                id: grid
-                objectName: "home-rooms"
-                visible: root.home.roomsBody === "rooms"
-                Layout.fillWidth: true
-                spacing: Kit.rem(0.75)
-                readonly property real cell: root.home.cellWidth(width, Kit.rem(16.25), spacing)
-                Repeater {
-                    model: root.home.rooms
-                    LiveRoomCard { home: root.home; width: grid.cell }
+                LayoutBox {
+                    layout: signingIn
+                    visible: root.home.signingIn
+                    Layout.alignment: Qt.AlignHCenter
+                    RowLayout {
+                        id: signingIn
+                        anchors.fill: parent
+                        spacing: Kit.rem(0.5)
+                        KitButton {
+                            objectName: "home-reopen-sign-in"
+                            text: I18n.t("guilds.home.reopen_browser", I18n.revision)
+                            onClicked: root.home.reopen_browser()
+                        }
+                        KitButton {
+                            objectName: "home-cancel-sign-in"
+                            style: KitButton.Quiet
+                            text: I18n.t("guilds.home.cancel_sign_in", I18n.revision)
+                            onClicked: root.home.cancel_sign_in()
+                        }
+                    }
                 }
-            }
-            RowLayout {
-                visible: root.home.roomsBody === "nobody"
-                spacing: Kit.rem(0.75)
-                Eyes { objectName: "home-nobody-eyes"; elementId: "home-nobody-eyes"; size: 3; mode: EyesMode.Closed }
-                MutedLine { objectName: "home-nobody"; text: I18n.t("guilds.home.nobody", I18n.revision) }
+                Item { Layout.fillHeight: true }
             }
         }
 
-        ColumnLayout {
+        LayoutBox {
+            layout: rooms
             visible: !root.home.showAccess
-            Layout.fillWidth: true
-            spacing: Kit.rem(0.625)
-            SectionLabel { label: I18n.t("guilds.home.for_you", I18n.revision) }
-
             ColumnLayout {
-                visible: root.home.forYouBody === "failed"
-                spacing: Kit.rem(0.5)
-                StatusLine {
-                    objectName: "home-status"
-                    text: I18n.t("guilds.home.failed", I18n.revision)
+                id: rooms
+                anchors.fill: parent
+                spacing: Kit.rem(0.625)
+                SectionLabel { label: I18n.t("guilds.home.rooms", I18n.revision) }
+
+                LayoutBox {
+                    layout: serversFailed
+                    visible: root.home.roomsBody === "servers-failed"
+                    ColumnLayout {
+                        id: serversFailed
+                        anchors.fill: parent
+                        spacing: Kit.rem(0.5)
+                        StatusLine {
+                            objectName: "home-servers-status"
+                            text: I18n.t("guilds.home.servers_failed", I18n.revision)
+                        }
+                        KitButton {
+                            objectName: "home-reload"
+                            size: Kit.Small
+                            text: I18n.t("guilds.home.retry", I18n.revision)
+                            onClicked: root.home.retry_servers()
+                        }
+                    }
                 }
-                KitButton {
-                    objectName: "home-retry"
-                    size: Kit.Small
-                    text: I18n.t("guilds.home.retry", I18n.revision)
-                    onClicked: root.home.retry_for_you()
+                Flow {
+                    id: grid
+                    objectName: "home-rooms"
+                    visible: root.home.roomsBody === "rooms"
+                    Layout.fillWidth: true
+                    spacing: Kit.rem(0.75)
+                    readonly property real cell: root.home.cellWidth(width, Kit.rem(16.25), spacing)
+                    Repeater {
+                        model: root.home.rooms
+                        LiveRoomCard { home: root.home; width: grid.cell }
+                    }
+                }
+                LayoutBox {
+                    layout: nobody
+                    visible: root.home.roomsBody === "nobody"
+                    RowLayout {
+                        id: nobody
+                        anchors.fill: parent
+                        spacing: Kit.rem(0.75)
+                        Eyes { objectName: "home-nobody-eyes"; elementId: "home-nobody-eyes"; size: 3; mode: EyesMode.Closed }
+                        MutedLine { objectName: "home-nobody"; text: I18n.t("guilds.home.nobody", I18n.revision) }
+                    }
                 }
             }
-            Column {
-                visible: root.home.forYouBody === "rows"
-                Layout.fillWidth: true
-                spacing: Kit.rem(0.375)
-                Repeater {
-                    model: root.home.activities
-                    ActivityRow { home: root.home; width: parent ? parent.width : 0 }
+        }
+
+        LayoutBox {
+            layout: forYou
+            visible: !root.home.showAccess
+            ColumnLayout {
+                id: forYou
+                anchors.fill: parent
+                spacing: Kit.rem(0.625)
+                SectionLabel { label: I18n.t("guilds.home.for_you", I18n.revision) }
+
+                LayoutBox {
+                    layout: forYouFailed
+                    visible: root.home.forYouBody === "failed"
+                    ColumnLayout {
+                        id: forYouFailed
+                        anchors.fill: parent
+                        spacing: Kit.rem(0.5)
+                        StatusLine {
+                            objectName: "home-status"
+                            text: I18n.t("guilds.home.failed", I18n.revision)
+                        }
+                        KitButton {
+                            objectName: "home-retry"
+                            size: Kit.Small
+                            text: I18n.t("guilds.home.retry", I18n.revision)
+                            onClicked: root.home.retry_for_you()
+                        }
+                    }
                 }
-            }
-            MutedLine {
-                objectName: "home-all-read"
-                visible: root.home.forYouBody === "all-read"
-                text: I18n.t("guilds.home.all_read", I18n.revision)
+                Column {
+                    visible: root.home.forYouBody === "rows"
+                    Layout.fillWidth: true
+                    spacing: Kit.rem(0.375)
+                    Repeater {
+                        model: root.home.activities
+                        ActivityRow { home: root.home; width: parent ? parent.width : 0 }
+                    }
+                }
+                MutedLine {
+                    objectName: "home-all-read"
+                    visible: root.home.forYouBody === "all-read"
+                    text: I18n.t("guilds.home.all_read", I18n.revision)
+                }
             }
         }
 

@@ -61,102 +61,110 @@ Rectangle {
                 radius: Tokens.radii.sm
             }
         }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Kit.rem(0.625)
-            Eyes {
-                objectName: card.eyesId
-                elementId: card.eyesId
-                size: 2.25
-                mode: card.live ? EyesMode.Live : EyesMode.Open
-                stage: card.live
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                spacing: 0
-                Text {
-                    Layout.fillWidth: true
-                    text: card.roomName
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.9375)
-                    font.weight: 600
-                    color: card.live ? Tokens.colors.stageText : Tokens.colors.textPrimary
+        LayoutBox {
+            layout: title
+            RowLayout {
+                id: title
+                anchors.fill: parent
+                spacing: Kit.rem(0.625)
+                Eyes {
+                    objectName: card.eyesId
+                    elementId: card.eyesId
+                    size: 2.25
+                    mode: card.live ? EyesMode.Live : EyesMode.Open
+                    stage: card.live
                 }
-                Text {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: card.serverName
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.75)
-                    color: card.secondaryInk
+                    Layout.minimumWidth: 0
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        text: card.roomName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.9375)
+                        font.weight: 600
+                        color: card.live ? Tokens.colors.stageText : Tokens.colors.textPrimary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: card.serverName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.75)
+                        color: card.secondaryInk
+                    }
                 }
-            }
-            Item {
-                objectName: card.liveId
-                visible: card.live
-                implicitWidth: badge.implicitWidth
-                implicitHeight: badge.implicitHeight
-                Accessible.name: card.liveText
-                LiveBadge { id: badge; label: card.liveText; stage: true }
+                Item {
+                    objectName: card.liveId
+                    visible: card.live
+                    implicitWidth: badge.implicitWidth
+                    implicitHeight: badge.implicitHeight
+                    Accessible.name: card.liveText
+                    LiveBadge { id: badge; label: card.liveText; stage: true }
+                }
             }
         }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Kit.rem(0.625)
-            Text {
-                objectName: card.peopleId
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                text: card.people
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: Kit.fontFamily
-                font.pixelSize: Kit.rem(0.8125)
-                color: card.secondaryInk
-                Accessible.name: card.people
-            }
-            KitButton {
-                objectName: card.live ? "" : card.joinId
-                visible: !card.live
-                size: Kit.Small
-                style: card.isHere ? KitButton.Default : KitButton.Primary
-                text: card.joinLabel
-                onClicked: card.home.join_room(card.serverId, card.roomId)
-            }
-            Basic.AbstractButton {
-                id: stageJoin
-                objectName: card.live ? card.joinId : ""
-                visible: card.live
-                implicitHeight: Kit.rem(1.5)
-                implicitWidth: stageLabel.implicitWidth + 2 * Kit.rem(0.5)
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: card.joinLabel
-                onClicked: card.home.join_room(card.serverId, card.roomId)
-                background: Rectangle {
-                    radius: Tokens.radii.sm
-                    color: card.isHere ? (stageJoin.hovered ? Tokens.colors.stageControlActive : Tokens.colors.stageControl)
-                                       : Tokens.colors.stageMark
-                    FocusRings { visible: stageJoin.visualFocus; radius: parent.radius; surface: card.color }
-                }
-                contentItem: Text {
-                    id: stageLabel
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: card.joinLabel
+        LayoutBox {
+            layout: actions
+            RowLayout {
+                id: actions
+                anchors.fill: parent
+                spacing: Kit.rem(0.625)
+                Text {
+                    objectName: card.peopleId
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    text: card.people
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: Kit.fontFamily
-                    font.pixelSize: Kit.rem(0.875)
-                    font.weight: 500
-                    color: card.isHere ? Tokens.colors.stageText : Tokens.colors.stageMarkPupil
+                    font.pixelSize: Kit.rem(0.8125)
+                    color: card.secondaryInk
+                    Accessible.name: card.people
+                }
+                KitButton {
+                    objectName: card.live ? "" : card.joinId
+                    visible: !card.live
+                    size: Kit.Small
+                    style: card.isHere ? KitButton.Default : KitButton.Primary
+                    text: card.joinLabel
+                    onClicked: card.home.join_room(card.serverId, card.roomId)
+                }
+                Basic.AbstractButton {
+                    id: stageJoin
+                    objectName: card.live ? card.joinId : ""
+                    visible: card.live
+                    implicitHeight: Kit.rem(1.5)
+                    implicitWidth: stageLabel.implicitWidth + 2 * Kit.rem(0.5)
+                    hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: card.joinLabel
+                    onClicked: card.home.join_room(card.serverId, card.roomId)
+                    background: Rectangle {
+                        radius: Tokens.radii.sm
+                        color: card.isHere ? (stageJoin.hovered ? Tokens.colors.stageControlActive : Tokens.colors.stageControl)
+                                           : Tokens.colors.stageMark
+                        FocusRings { visible: stageJoin.visualFocus; radius: parent.radius; surface: card.color }
+                    }
+                    contentItem: Text {
+                        id: stageLabel
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: card.joinLabel
+                        textFormat: Text.PlainText
+                        font.family: Kit.fontFamily
+                        font.pixelSize: Kit.rem(0.875)
+                        font.weight: 500
+                        color: card.isHere ? Tokens.colors.stageText : Tokens.colors.stageMarkPupil
+                    }
                 }
             }
         }

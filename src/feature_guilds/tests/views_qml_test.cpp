@@ -16,9 +16,11 @@
 #include "feature_guilds/tests/rows_made.h"
 #include "feature_guilds/tests/threads_source.h"
 #include "framework/executor.h"
+#include "test_support/fake_time.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/motion.h"
 #include "ui_kit/tests/ring_apart.h"
 #include "ui_kit/theme.h"
 
@@ -47,7 +49,14 @@ class ViewsQmlTest : public GuildsTest {
 protected:
     void SetUp() override {
         GuildsTest::SetUp();
+        // The mascots' and eyes' frames on the test's own clock: no timer of theirs asks the window for a
+        // frame.
+        ui_kit::motion::set_time(ui_kit::motion::Time{&motion_time, &motion_time});
         ui_kit::install_asset_images(qml.engine());
+    }
+    void TearDown() override {
+        ui_kit::motion::set_time();
+        GuildsTest::TearDown();
     }
     void load(const char* file, const char* property, QObject* view, QSize size = {800, 600}) {
         ASSERT_TRUE(qml.load_url(view_url(file), {{property, QVariant::fromValue(view)}}, size))
@@ -73,6 +82,7 @@ protected:
         return true;
     }
 
+    test_support::FakeTime motion_time;
     test_support::QmlFixture qml;
 };
 
@@ -469,6 +479,14 @@ TEST_F(ViewsQmlTest, ARoomsSummaryIsDrawnWholeAndItsNameTakesTheRest) {
         return item->mapToScene(QPointF(item->width(), 0)).x();
     };
     const auto left_of = [](const QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).x(); };
+    // The texts change with the language and are laid out once before the next change, as when a frame
+    // comes between them: a layout that took the new hints of a layout it holds as its own doing would
+    // count each round towards a polish loop and, at the third, stop arranging with a warning.
+    for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs,
+                                core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
+        speak(language);
+        qml.polish_round();
+    }
     for (const int width : {1280, 800}) {
         qml.root()->setWidth(width);
         for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
