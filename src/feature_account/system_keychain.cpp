@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <deque>
+#include <functional>
+#include <mutex>
 
 #include "feature_account/keychain.h"
 #include "framework/main_thread.h"
@@ -27,9 +30,15 @@ public:
         return *instance;
     }
 
-    template <typename Job>
-    void run(Job job) {
-        QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection);
+    // Runs `job` on the thread, after the jobs handed over before it.
+    void run(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        // The jobs pass through our own queue, not inside Qt's event, so the hand-over is one the thread
+        // sanitizer sees.
+        QMetaObject::invokeMethod(context_, [] { get().run_next(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -44,6 +53,18 @@ private:
         thread_.wait();
     }
 
+    void run_next() {
+        std::function<void()> job;
+        {
+            const std::lock_guard lock(mutex_);
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+
+    std::mutex mutex_;
+    std::deque<std::function<void()>> jobs_;
     QThread thread_;
     QObject* context_ = new QObject;  // the thread's jobs' receiver, kept to the end like the thread
 };
