@@ -122,6 +122,27 @@ MainWindow::MainWindow(LaunchState state, QObject* parent) : QObject(parent), st
 MainWindow::~MainWindow() = default;
 
 base::Result<void> MainWindow::open() {
+    // The Shell owns every model and view; the window only hosts its root.
+    app::shell::ShellStart start{
+        .options = state_.options,
+        .folders = state_.folders,
+        .settings = state_.settings,
+        .started = state_.start,
+        .launch_links = std::move(state_.launch_links),
+        .crash_upload_endpoint = feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
+    start.api_config = feature_account::api_config();
+    if (start.api_config) {
+        start.api_source_factory = api_source_factory(*start.api_config);
+        start.wait_for_source_threads = [](std::chrono::milliseconds limit) {
+            (void)core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now() + limit);
+        };
+    }
+    start.make_sound_handle = [] {
+        return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());
+    };
+    // First of all, so a stored login is read back and confirmed while the window is made.
+    app::shell::Shell::make_account(start, this);
+
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     ui_kit::install_asset_images(*engine_);
@@ -185,24 +206,6 @@ base::Result<void> MainWindow::open() {
         }
     }
 
-    // The Shell owns every model and view; the window only hosts its root.
-    app::shell::ShellStart start{
-        .options = state_.options,
-        .folders = state_.folders,
-        .settings = state_.settings,
-        .started = state_.start,
-        .launch_links = std::move(state_.launch_links),
-        .crash_upload_endpoint = feature_crash_reports::crash_upload_endpoint(TAVIX_CRASH_UPLOAD_ENDPOINT)};
-    start.api_config = feature_account::api_config();
-    if (start.api_config) {
-        start.api_source_factory = api_source_factory(*start.api_config);
-        start.wait_for_source_threads = [](std::chrono::milliseconds limit) {
-            (void)core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now() + limit);
-        };
-    }
-    start.make_sound_handle = [] {
-        return platform::sound::start_sound_thread(std::make_shared<platform::sound::PulseOutput>());
-    };
     if (tray_) {
         // A language change gives the tray's menu and tooltip the new texts.
         start.relabel_tray = [self = QPointer<MainWindow>(this)] {

@@ -12,7 +12,6 @@
 namespace feature_account {
 namespace {
 
-using core_guilds::storefront::GetStorefrontProfileResponse;
 using core_guilds::storefront::client::ApiError;
 using core_guilds::storefront::client::StorefrontClient;
 using core_session::SessionError;
@@ -21,22 +20,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kSignInWait = 300s;
 constexpr auto kQuitWait = 3s;
-
-// Why a profile could not be had: no access token, or the API's answer.
-using ProfileError = std::variant<SessionError, ApiError>;
-using ProfileResult = std::expected<GetStorefrontProfileResponse, ProfileError>;
-
-std::string display(const ProfileError& error) {
-    return std::visit([](const auto& e) { return e.display(); }, error);
-}
-
-ProfileResult fetch_profile(core_session::Session& session, const StorefrontClient& client) {
-    auto token = session.access_token();
-    if (!token) return std::unexpected(token.error());
-    auto profile = client.with_token(std::move(*token)).profile();
-    if (!profile) return std::unexpected(profile.error());
-    return std::move(*profile);
-}
 
 std::string user_agent() {
     return std::string(platform::kAppId) + "/" + std::string(platform::kAppVersion);
@@ -193,44 +176,44 @@ void Account::on_login_refused() {
 
 void Account::load_profile() {
     const TaskId task = replace_task();
-    auto apply = [task](Account& account, ProfileResult result) {
-        if (account.task_ != task) return;
-        account.task_ = 0;
-        if (result) {
-            platform::log::info(kLogTarget, "signed in");
-            account.set_state(AccountState{
-                AccountState::SignedIn{result->name.value_or(result->username), std::move(result->email)}});
-            return;
-        }
-        const auto* session_error = std::get_if<SessionError>(&result.error());
-        if (session_error != nullptr && session_error->ends_login()) {
-            platform::log::info(kLogTarget, "the server ended this login: " + session_error->display());
-            account.end_session();
-            account.set_state(AccountState{AccountState::SignedOut{}});
-            return;
-        }
-        platform::log::warn(kLogTarget, "could not renew the login: " + display(result.error()));
-        const auto* api_error = std::get_if<ApiError>(&result.error());
-        if (api_error != nullptr && api_error->kind() == ApiError::Kind::Status &&
-            api_error->status() == 426) {
-            account.emit_event(VersionRefused{});
-        }
-        const AccountProblem problem =
-            session_error != nullptr ? problem_of(*session_error) : problem_of(*api_error);
-        account.set_state(AccountState{AccountState::RenewFailed{problem}});
-    };
     if (!session_ || !api_) {
-        apply(*this, std::unexpected(SessionError::not_signed_in()));
+        apply_profile(std::unexpected(SessionError::not_signed_in()));
         return;
     }
     ++loads_in_flight_;
     framework::spawn(
         *services_.background, framework::Handle<Account>(this),
         [session = session_, client = api_->client] { return fetch_profile(*session, client); },
-        [apply](Account& account, ProfileResult result) {
+        [task](Account& account, ProfileResult result) {
             --account.loads_in_flight_;
-            apply(account, std::move(result));
+            if (account.task_ != task) return;
+            account.apply_profile(std::move(result));
         });
+}
+
+void Account::apply_profile(ProfileResult result) {
+    task_ = 0;
+    if (result) {
+        platform::log::info(kLogTarget, "signed in");
+        set_state(AccountState{
+            AccountState::SignedIn{result->name.value_or(result->username), std::move(result->email)}});
+        return;
+    }
+    const auto* session_error = std::get_if<SessionError>(&result.error());
+    if (session_error != nullptr && session_error->ends_login()) {
+        platform::log::info(kLogTarget, "the server ended this login: " + session_error->display());
+        end_session();
+        set_state(AccountState{AccountState::SignedOut{}});
+        return;
+    }
+    platform::log::warn(kLogTarget, "could not renew the login: " + display(result.error()));
+    const auto* api_error = std::get_if<ApiError>(&result.error());
+    if (api_error != nullptr && api_error->kind() == ApiError::Kind::Status && api_error->status() == 426) {
+        emit_event(VersionRefused{});
+    }
+    const AccountProblem problem =
+        session_error != nullptr ? problem_of(*session_error) : problem_of(*api_error);
+    set_state(AccountState{AccountState::RenewFailed{problem}});
 }
 
 void Account::end_requests() {
@@ -242,8 +225,12 @@ void Account::end_requests() {
 void Account::end_session() {
     cancel_->store(true);
     task_ = 0;
+    drop_restore();
     reopen_url_.reset();
-    const auto session = std::exchange(session_, nullptr);
+    retire(std::exchange(session_, nullptr));
+}
+
+void Account::retire(const std::shared_ptr<core_session::Session>& session) {
     if (!session) return;
     auto held = session->sign_out();
     if (!held || !api_) return;

@@ -16,6 +16,7 @@
 #include "feature_account/account_state.h"
 #include "feature_account/api_config.h"
 #include "feature_account/keychain.h"
+#include "feature_account/profile_load.h"
 #include "framework/channel.h"
 #include "framework/clock.h"
 #include "framework/entity.h"
@@ -60,7 +61,7 @@ public:
 
     [[nodiscard]] bool configured() const { return api_.has_value(); }
     [[nodiscard]] const AccountState& state() const { return state_; }
-    [[nodiscard]] bool has_session() const { return session_ != nullptr; }
+    [[nodiscard]] bool has_session() const;
     // The credential store's target of this configuration's login; empty without one.
     [[nodiscard]] std::string keychain_target() const { return api_ ? api_->keychain_target : std::string(); }
     // Only with a configuration and a login while signed in.
@@ -83,6 +84,9 @@ public:
     void on_login_refused();
     // Confirms the login by reading the person's profile.
     void load_profile();
+    // Applies the stored login's read and check now if they are done and their answer has not reached
+    // the main thread yet; otherwise nothing. For a start that would rather not wait for its next pass.
+    void settle_restore();
     // Ends the login and everything in progress; the caller sets the state.
     void end_session();
 
@@ -106,8 +110,21 @@ private:
     [[nodiscard]] core_session::Persist persist() const;
     [[nodiscard]] std::shared_ptr<core_session::Session> new_session(
         std::optional<std::string> refresh_token) const;
+    // The stored login read back and, when usable, confirmed, off the main thread.
+    struct Restored {
+        base::Result<std::optional<StoredEntry>> read;
+        std::shared_ptr<core_session::Session> session;  // for a usable login only
+        std::optional<ProfileResult> profile;            // with the session
+    };
+    struct PendingRestore;
+
     void restore();
-    void apply_restore(base::Result<std::optional<StoredEntry>> read);
+    void apply_restore(Restored restored);
+    void apply_profile(ProfileResult result);
+    // Ends the start's restore still under way, with the login it read back.
+    void drop_restore();
+    // Signs a login out that no one uses: its refresh token is revoked in the background.
+    void retire(const std::shared_ptr<core_session::Session>& session);
     void write_next();
     void finish_sign_out();
 
@@ -131,6 +148,8 @@ private:
     std::shared_ptr<std::atomic<int>> unwritten_ = std::make_shared<std::atomic<int>>(0);
     // Profile loads whose result has not come back (each may be renewing the token).
     int loads_in_flight_ = 0;
+    // The start's restore until it is applied.
+    std::shared_ptr<PendingRestore> pending_restore_;
 };
 
 }  // namespace feature_account

@@ -26,6 +26,9 @@ public:
     virtual ~Keychain() = default;
     // Nothing when the store has no entry for `target`.
     virtual void read(const std::string& target, ReadDone done) = 0;
+    // The same read, reported on whichever thread has the answer, maybe within the call: for a start
+    // that goes on without waiting for the main thread.
+    virtual void read_anywhere(const std::string& target, ReadDone done) = 0;
     // Replaces any entry for `target`.
     virtual void write(const std::string& target, const std::string& user, const std::string& secret,
                        Done done) = 0;

@@ -4,15 +4,25 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
+#include <mutex>
+
 #include "base/utf8.h"
 #include "feature_account/account.h"
 #include "feature_account/log_target.h"
+#include "framework/main_thread.h"
 #include "platform/log.h"
 
 namespace feature_account {
 namespace {
 
 constexpr std::string_view kUser = "tavix";
+
+// An empty token is refused by every issuer as a malformed request, which would keep the login "still
+// saved" at every start: it is as unusable as bytes that are no text.
+bool usable_secret(const std::string& secret) {
+    return !secret.empty() && base::is_valid_utf8(secret);
+}
 
 }  // namespace
 
@@ -24,18 +34,90 @@ core_session::Persist Account::persist() const {
     };
 }
 
+// A restore's outcome between the thread that finishes it and the main thread, which takes it once:
+// at its next pass, or sooner when asked to settle.
+struct Account::PendingRestore {
+    std::mutex mutex;
+    std::shared_ptr<core_session::Session> session;  // the login read back, while it is confirmed
+    std::optional<Restored> done;
+    bool dropped = false;
+    // True while the login is being renewed: the quit waits for it, so a rotated token is stored.
+    std::atomic<bool> renewing = false;
+
+    // False once dropped: the login read back is then not confirmed.
+    bool begin(std::shared_ptr<core_session::Session> read_back) {
+        const std::lock_guard lock(mutex);
+        if (dropped) return false;
+        session = std::move(read_back);
+        renewing = true;
+        return true;
+    }
+    void finish(Restored restored) {
+        {
+            const std::lock_guard lock(mutex);
+            session.reset();
+            done = std::move(restored);
+        }
+        renewing = false;
+    }
+    bool has_session() {
+        const std::lock_guard lock(mutex);
+        return session != nullptr || (done && done->session != nullptr);
+    }
+    std::shared_ptr<core_session::Session> drop() {
+        const std::lock_guard lock(mutex);
+        dropped = true;
+        return session ? std::exchange(session, nullptr) : (done ? done->session : nullptr);
+    }
+    std::optional<Restored> take() {
+        const std::lock_guard lock(mutex);
+        return std::exchange(done, std::nullopt);
+    }
+};
+
 void Account::restore() {
-    const TaskId task = replace_task();
-    const QPointer<Account> self(this);
-    services_.keychain->read(api_->keychain_target,
-                             [self, task](base::Result<std::optional<StoredEntry>> read) {
-                                 if (!self || self->task_ != task) return;
-                                 self->task_ = 0;
-                                 self->apply_restore(std::move(read));
-                             });
+    // The keychain's answer, the renewal and the profile go on off the main thread, so a start whose
+    // window is still being made does not hold them up.
+    replace_task();
+    auto pending = std::make_shared<PendingRestore>();
+    pending_restore_ = pending;
+    auto reached_main = [self = QPointer<Account>(this)] {
+        if (self) self->settle_restore();
+    };
+    auto make_session = [oauth = api_->oauth, persist = persist(),
+                         clock = services_.clock](std::string token) {
+        return core_session::Session::create(oauth, std::move(token), persist, *clock);
+    };
+    services_.keychain->read_anywhere(
+        api_->keychain_target,
+        [pending, reached_main, make_session, client = api_->client,
+         background = services_.background](base::Result<std::optional<StoredEntry>> read) {
+            if (!read || !*read || !usable_secret((*read)->secret)) {
+                pending->finish({std::move(read), nullptr, std::nullopt});
+                framework::post_to_main(reached_main);
+                return;
+            }
+            auto session = make_session((*read)->secret);
+            if (!pending->begin(session)) return;
+            background->post([pending, reached_main, client, session, read = std::move(read)]() mutable {
+                auto profile = fetch_profile(*session, client);
+                pending->finish({std::move(read), std::move(session), std::move(profile)});
+                framework::post_to_main(reached_main);
+            });
+        });
 }
 
-void Account::apply_restore(base::Result<std::optional<StoredEntry>> read) {
+void Account::settle_restore() {
+    if (!pending_restore_) return;
+    auto restored = pending_restore_->take();
+    if (!restored) return;
+    pending_restore_.reset();
+    task_ = 0;
+    apply_restore(std::move(*restored));
+}
+
+void Account::apply_restore(Restored restored) {
+    auto& read = restored.read;
     if (!read) {
         platform::log::warn(kLogTarget, "could not read the keychain: " + read.error().display());
         set_state(AccountState{AccountState::SignedOut{}});
@@ -45,18 +127,14 @@ void Account::apply_restore(base::Result<std::optional<StoredEntry>> read) {
         set_state(AccountState{AccountState::SignedOut{}});
         return;
     }
-    // An empty token is refused by every issuer as a malformed request, which would keep the login
-    // "still saved" at every start: it is as unusable as bytes that are no text.
-    const std::string& secret = (*read)->secret;
-    if (secret.empty() || !base::is_valid_utf8(secret)) {
+    if (!restored.session) {
         platform::log::warn(kLogTarget, "the keychain held no usable login; forgetting it");
         persist()(std::nullopt);
         set_state(AccountState{AccountState::SignedOut{}});
         return;
     }
-    session_ = new_session(secret);
-    set_state(AccountState{AccountState::Restoring{}});
-    load_profile();
+    session_ = std::move(restored.session);
+    apply_profile(std::move(*restored.profile));
 }
 
 void Account::write_next() {
@@ -80,8 +158,17 @@ void Account::write_next() {
     }
 }
 
+bool Account::has_session() const {
+    return session_ != nullptr || (pending_restore_ && pending_restore_->has_session());
+}
+
+void Account::drop_restore() {
+    // Signed out at once, so its renewal, should it still run, stores and revokes nothing.
+    if (auto pending = std::exchange(pending_restore_, nullptr)) retire(pending->drop());
+}
+
 bool Account::has_pending_work() const {
-    return loads_in_flight_ > 0 || *unwritten_ > 0;
+    return loads_in_flight_ > 0 || *unwritten_ > 0 || (pending_restore_ && pending_restore_->renewing);
 }
 
 void Account::finish_pending_work(std::chrono::milliseconds limit) {

@@ -58,14 +58,22 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     return sections;
 }
 
-}  // namespace
-
-feature_account::AccountServices Shell::account_services(const ShellStart& start) const {
+// The account's keychain, browser, background executor and clock: the start's, or the program's own.
+feature_account::AccountServices account_services(const ShellStart& start) {
     return {.keychain = start.keychain ? start.keychain : feature_account::system_keychain(),
             .open_url = url_opener(start),
-            .background = background_,
+            .background = start.background,
             .sign_in_waits = nullptr,
-            .clock = clock_};
+            .clock = &clock_of(start)};
+}
+
+}  // namespace
+
+void Shell::make_account(ShellStart& start, QObject* parent) {
+    if (!start.background)
+        start.background = std::make_shared<framework::ThreadPool>("guild-calls", kGuildCallThreads);
+    start.account = new feature_account::Account(is_automated(start) ? std::nullopt : start.api_config,
+                                                 account_services(start), parent);
 }
 
 Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* parent)
@@ -135,8 +143,12 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
             connect(application, &QCoreApplication::aboutToQuit, this, [this] { end_api_calls(); });
         }
     }
-    account_ = new feature_account::Account(automated ? std::nullopt : start.api_config,
-                                            account_services(start), this);
+    if (start.account == nullptr) {
+        start.background = background_;
+        make_account(start, this);
+    }
+    account_ = start.account;
+    account_->setParent(this);
     if (swappable_) {
         api_source_factory_ = std::move(start.api_source_factory);
         voice_engine_ = std::move(start.voice_engine);
@@ -214,6 +226,8 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     set_narrow(window->width() < kNarrowBelow);
     sync_stage_mode();
     if (swappable_) {
+        // A stored login confirmed while the window was made is taken now: the servers are read at once.
+        account_->settle_restore();
         on_account_changed();
     } else if (built.answers_at_once) {
         // Read here rather than on the pool, so the window's first frame already shows the servers.

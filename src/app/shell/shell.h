@@ -91,6 +91,11 @@ public:
     Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* parent);
     ~Shell() override;
 
+    // Makes the start's account now, a child of `parent` until a Shell takes it: its stored login is
+    // read back and confirmed while the window is still being made. Sets the start's background pool,
+    // which the account shares, when it has none.
+    static void make_account(ShellStart& start, QObject* parent);
+
     // Navigation and the centre.
     void navigate(CenterView view) { navigation_->navigate(view); }
     void open_location(const core_guilds::ServerId& server, std::optional<core_guilds::ChannelId> channel) {
@@ -283,9 +288,6 @@ private:
     void swap_source(std::shared_ptr<core_guilds::Source> source);
     // The account's sign-out asks this first: a joined room is left while the login still works.
     void leave_before_sign_out(std::function<void()> proceed);
-    // The account's keychain, browser, background executor and clock: the start's, or the program's own.
-    [[nodiscard]] feature_account::AccountServices account_services(const ShellStart& start) const;
-
     // The room, its sounds and the user's own stream.
     [[nodiscard]] bool in_room() const { return guilds_->room().has_value(); }
     void hear_room_changes();

@@ -75,6 +75,9 @@ struct ShellStart {
     std::function<void()> relabel_tray;
     // The credential store of the stored login; the Secret Service when unset.
     std::shared_ptr<feature_account::Keychain> keychain;
+    // The account, made by Shell::make_account before the window so its stored login is read back
+    // meanwhile; the Shell takes it as its own child. One of the start's own when unset.
+    feature_account::Account* account = nullptr;
     // Opens the system browser for sign-in, false when it could not; the desktop's URL handler when unset.
     std::function<bool(const std::string& url)> open_url;
     // Where crash uploads run and how they reach the endpoint; a lane never torn down when unset.

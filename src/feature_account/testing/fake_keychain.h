@@ -14,18 +14,10 @@ namespace feature_account::testing {
 class FakeKeychain final : public Keychain {
 public:
     void read(const std::string& target, ReadDone done) override {
-        ++reads;
-        base::Result<std::optional<StoredEntry>> result;
-        if (fail_reads) {
-            result = std::unexpected(base::Error("reading", base::Error("no secret service")));
-        } else if (const auto found = entries.find(target); found != entries.end()) {
-            result = std::optional<StoredEntry>(found->second);
-        } else {
-            result = std::optional<StoredEntry>();
-        }
         framework::post_to_main(
-            [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+            [done = std::move(done), result = answer(target)]() mutable { done(std::move(result)); });
     }
+    void read_anywhere(const std::string& target, ReadDone done) override { done(answer(target)); }
     void write(const std::string& target, const std::string& user, const std::string& secret,
                Done done) override {
         operations.push_back("write " + secret);
@@ -45,6 +37,12 @@ public:
     bool fail_writes = false;
 
 private:
+    base::Result<std::optional<StoredEntry>> answer(const std::string& target) {
+        ++reads;
+        if (fail_reads) return std::unexpected(base::Error("reading", base::Error("no secret service")));
+        if (const auto found = entries.find(target); found != entries.end()) return found->second;
+        return std::nullopt;
+    }
     void finish(Done done) {
         base::Result<void> result;
         if (fail_writes)

@@ -354,6 +354,29 @@ TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     account.reset();
 }
 
+TEST_F(AccountFlowTest, AStoredLoginIsConfirmedWhileTheMainThreadRunsNothingAndTakenAtOnce) {
+    // The main thread passes no event here, as while a window is being made: the read, the renewal and
+    // the profile go on all the same, and settling applies them within the call.
+    auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
+    const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits,
+                                   &time};
+    keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};
+    framework::update([&] { account = std::make_unique<Account>(api.config(), services, nullptr); });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (account->state().is<AccountState::Restoring>() && std::chrono::steady_clock::now() < deadline) {
+        framework::update([&] { account->settle_restore(); });
+        if (account->state().is<AccountState::Restoring>()) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(account->state().is<AccountState::SignedIn>()) << "still " << state_index();
+    EXPECT_TRUE(account->has_session());
+    // The answer that reaches the main thread afterwards finds nothing left to do.
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(account->state().is<AccountState::SignedIn>());
+    EXPECT_EQ(api.requests_to("/v1/storefront/profile"), 1);
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"write rt-1"});
+    account.reset();
+}
+
 TEST_F(AccountFlowTest, AfterTheQuitWaitTheRequestsStillHeldEnd) {
     const struct {
         const char* what;

@@ -3,6 +3,9 @@
 // unlocked, locked by its daemon, or absent from the bus.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -141,6 +144,37 @@ TEST_F(UnlockedKeyringTest, ALoginIsStoredRestoredRotatedAndEndedWithTheKeyring)
     auto secrets = codes;
     secrets.insert(secrets.end(), {*signed_in_token, *restored_token, *rotated_token, access, renewed});
     expect_no_secret_in(log, secrets);
+}
+
+TEST_F(UnlockedKeyringTest, AStoredLoginComesBackWhileTheMainThreadRunsNothing) {
+    auto first = make_account();
+    sign_in(*first);
+    const auto token = stored();
+    ASSERT_TRUE(token && !token->empty());
+    first.reset();
+
+    // The main thread passes no event below, as while a window is being made.
+    std::promise<base::Result<std::optional<StoredEntry>>> answer;
+    keychain->read_anywhere(config().issuer + "/oauth#tavix",
+                            [&answer](auto read) { answer.set_value(read); });
+    auto read = answer.get_future();
+    ASSERT_EQ(read.wait_for(20s), std::future_status::ready) << "the keyring answers only on the main thread";
+    const auto entry = read.get();
+    ASSERT_TRUE(entry && *entry);
+    EXPECT_EQ((*entry)->secret, *token);
+
+    const AccountServices services{keychain, [](const std::string&) { return true; }, pool, nullptr, &time};
+    std::unique_ptr<Account> second;
+    framework::update([&] { second = std::make_unique<Account>(config(), services, nullptr); });
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (second->state().is<AccountState::Restoring>() && std::chrono::steady_clock::now() < deadline) {
+        framework::update([&] { second->settle_restore(); });
+        if (second->state().is<AccountState::Restoring>()) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(second->state().value,
+              (AccountState::Value{AccountState::SignedIn{"person Example", "person@example.com"}}));
+    ASSERT_TRUE(wait_until([&] { return !second->has_pending_work(); }));
+    EXPECT_NE(stored(), token) << "the renewal's new token is stored";
 }
 
 TEST_F(UnlockedKeyringTest, AGrantRevokedAtTheIssuerEndsTheLoginAtTheNextStart) {

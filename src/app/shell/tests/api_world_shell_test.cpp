@@ -42,6 +42,40 @@ protected:
     loopback_world::World world;
 };
 
+// The program's start: the account is made first and its stored login confirmed before the window is.
+class ApiWorldHeadStartTest : public ShellTest {
+protected:
+    loopback_world::World world;
+};
+
+TEST_F(ApiWorldHeadStartTest, ALoginConfirmedBeforeTheShellIsMadeHasTheServersReadFromItsConstruction) {
+    const feature_account::ApiConfig config{world.issuer(), world.resource(), "tavix"};
+    auto s = api_start(config);
+    keychain->entries[config.issuer + "/oauth#tavix"] = {"tavix",
+                                                         std::string(loopback_world::World::kRefreshToken)};
+    int made = 0;
+    s.api_source_factory =
+        [&made](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
+                std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+        ++made;
+        return std::make_shared<core_guilds_api::ApiSource>(std::move(provider), name, 0);
+    };
+    QObject owner;
+    Shell::make_account(s, &owner);
+    // The renewal and the profile, as a pool's thread runs them while the window is made; their answer
+    // has not reached the main thread.
+    background->run_all();
+    ASSERT_EQ(world.arrived("/v1/storefront/profile"), 1u);
+    make_shell(1200, std::move(s), false);
+    EXPECT_EQ(shell->account().state().value,
+              (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
+    EXPECT_EQ(made, 1) << "the API source is attached by the Shell's construction";
+    EXPECT_EQ(background->pending(), 1u) << "the first reading is under way";
+    wait_until([&] { return !shell->messages_view().rows().empty(); });
+    EXPECT_EQ(shell->open_server(), core_guilds::ServerId("g-book"));
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(ApiWorldShellTest, TheStoredLoginOpensTheWorldsFirstServer) {
     EXPECT_EQ(shell->account().state().value,
               (AccountState::Value{AccountState::SignedIn{"Ana Souza", "ana@example.com"}}));
