@@ -1,7 +1,9 @@
 // A local OAuth 2 issuer for the session and account tests, with the product's profile route.
-// Usage: node provider.mjs <folder holding node_modules> [port]
-// Listens on 127.0.0.1 at the port given (a build configured for it, run by hand) or else one the
-// system picks, and prints that port as its first line; runs until stopped by its process id.
+// Usage: node provider.mjs <folder holding node_modules> [port] [--until-input-ends]
+// Listens on 127.0.0.1 at the port given (a build configured for it, run by hand; 0 or none: one the
+// system picks), and prints that port as its first line; runs until stopped by its process id or, with
+// --until-input-ends, until its standard input ends: a test holds the other end, so its issuer does
+// not outlive it.
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -109,3 +111,8 @@ server.on('request', (req, res) => {
   oauth(req, res);
 });
 console.log(port);
+if (process.argv[4] === '--until-input-ends') {
+  process.stdin.on('end', () => process.exit(0));
+  process.stdin.on('error', () => process.exit(0));
+  process.stdin.resume();
+}

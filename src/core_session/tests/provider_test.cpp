@@ -1,7 +1,17 @@
 // The sign-in and the session against a real OAuth issuer on loopback, the test playing the browser.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <future>
+#include <thread>
 
 #include "core_session/pkce.h"
 #include "core_session/session.h"
@@ -149,6 +159,45 @@ TEST_F(ProviderTest, ACodeWorksOnceAndARevokedTokenRefreshesNoMore) {
     ASSERT_FALSE(refreshed);
     EXPECT_TRUE(refreshed.error().ends_login()) << refreshed.error().display();
     expect_no_secret(refreshed.error(), {*tokens->refresh_token, tokens->access_token});
+}
+
+// True while something on this machine accepts connections at `port` on loopback.
+bool accepts_at(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return accepted;
+}
+
+TEST(ProviderLifeTest, AnIssuerEndsWithTheTestThatStartedItEvenWhenItDies) {
+    // A crashed test runs no destructor; an issuer left running would hold the runner's output open.
+    int port_fds[2];
+    ASSERT_EQ(pipe2(port_fds, O_CLOEXEC), 0);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        const oidc_test_provider::Provider provider;
+        const std::string port = provider.issuer().substr(provider.issuer().rfind(':') + 1) + "\n";
+        (void)write(port_fds[1], port.data(), port.size());
+        pause();
+        _exit(0);
+    }
+    close(port_fds[1]);
+    std::string line;
+    char c = 0;
+    while (read(port_fds[0], &c, 1) == 1 && c != '\n') line += c;
+    close(port_fds[0]);
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    ASSERT_FALSE(line.empty()) << "the issuer never printed its port";
+    const int port = std::stoi(line);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (accepts_at(port) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(accepts_at(port)) << "the issuer outlived its test";
 }
 
 }  // namespace

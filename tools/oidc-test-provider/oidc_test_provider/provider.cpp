@@ -20,17 +20,31 @@ Provider::Provider() {
                                  "; run scripts/setup");
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the provider");
+    // The provider's standard input: only this process holds the other end, so a test that dies without
+    // stopping it (a crash never runs the destructor) still ends it, and nothing keeps the runner's
+    // output open.
+    int life_fds[2];
+    if (pipe2(life_fds, O_CLOEXEC) != 0) {
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        throw std::runtime_error("no pipe for the provider");
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, life_fds[0], STDIN_FILENO);
     char node[] = "node";
     char script[] = OIDC_TEST_PROVIDER_SCRIPT;
     char modules[] = OIDC_TEST_PROVIDER_MODULES;
-    char* argv[] = {node, script, modules, nullptr};
+    char any_port[] = "0";
+    char until_input_ends[] = "--until-input-ends";
+    char* argv[] = {node, script, modules, any_port, until_input_ends, nullptr};
     const int spawned = posix_spawnp(&pid_, "node", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
+    close(life_fds[0]);
     output_ = pipe_fds[0];
+    lifeline_ = life_fds[1];
     if (spawned != 0) {
         pid_ = -1;
         throw std::runtime_error("node could not start");
@@ -59,6 +73,8 @@ void Provider::stop() {
     }
     if (output_ >= 0) close(output_);
     output_ = -1;
+    if (lifeline_ >= 0) close(lifeline_);
+    lifeline_ = -1;
 }
 
 }  // namespace oidc_test_provider

@@ -10,7 +10,8 @@ namespace oidc_test_provider {
 // any loopback port), the /oauth/authorize, /oauth/token and /oauth/revoke routes, the resource
 // issuer + "/v1/storefront" with scope "app:storefront", rotated refresh tokens, and GET
 // /v1/storefront/profile answering a valid bearer token by the dev-login name (see provider.mjs). Started by
-// the constructor, which waits for its port; stopped by its process id when dropped.
+// the constructor, which waits for its port; stopped by its process id when dropped, and ends by itself
+// once the process that started it is gone.
 class Provider {
 public:
     Provider();
@@ -27,6 +28,7 @@ private:
 
     pid_t pid_ = -1;
     int output_ = -1;
+    int lifeline_ = -1;  // the write end of the provider's standard input
     int port_ = 0;
 };
 
