@@ -81,8 +81,11 @@ std::optional<ApiAccess> Account::api_access() const {
     return ApiAccess{api_->client, session_};
 }
 
-std::shared_ptr<core_session::Session> Account::new_session(std::optional<std::string> refresh_token) const {
-    return core_session::Session::create(api_->oauth, std::move(refresh_token), persist(), *services_.clock);
+Account::SessionMaker Account::session_maker() const {
+    return [oauth = api_->oauth, persist = persist(),
+            clock = services_.clock](std::optional<std::string> token) {
+        return core_session::Session::create(oauth, std::move(token), persist, *clock);
+    };
 }
 
 void Account::sign_in() {
@@ -103,7 +106,7 @@ void Account::sign_in() {
     reopen_url_ = pending->url;
     set_state(AccountState{AccountState::SigningIn{}});
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    session_ = new_session(std::nullopt);
+    session_ = session_maker()(std::nullopt);
     const TaskId task = replace_task();
     framework::spawn(
         *services_.sign_in_waits, framework::Handle<Account>(this),

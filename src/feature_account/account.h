@@ -108,8 +108,9 @@ private:
     TaskId replace_task() { return task_ = ++last_task_; }
 
     [[nodiscard]] core_session::Persist persist() const;
-    [[nodiscard]] std::shared_ptr<core_session::Session> new_session(
-        std::optional<std::string> refresh_token) const;
+    // Makes a login's session from its refresh token, if any; callable on any thread, the Account gone too.
+    using SessionMaker = std::function<std::shared_ptr<core_session::Session>(std::optional<std::string>)>;
+    [[nodiscard]] SessionMaker session_maker() const;
     // The stored login read back and, when usable, confirmed, off the main thread.
     struct Restored {
         base::Result<std::optional<StoredEntry>> read;

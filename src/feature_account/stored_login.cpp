@@ -84,13 +84,9 @@ void Account::restore() {
     auto reached_main = [self = QPointer<Account>(this)] {
         if (self) self->settle_restore();
     };
-    auto make_session = [oauth = api_->oauth, persist = persist(),
-                         clock = services_.clock](std::string token) {
-        return core_session::Session::create(oauth, std::move(token), persist, *clock);
-    };
     services_.keychain->read_anywhere(
         api_->keychain_target,
-        [pending, reached_main, make_session, client = api_->client,
+        [pending, reached_main, make_session = session_maker(), client = api_->client,
          background = services_.background](base::Result<std::optional<StoredEntry>> read) {
             if (!read || !*read || !usable_secret((*read)->secret)) {
                 pending->finish({std::move(read), nullptr, std::nullopt});

@@ -154,10 +154,11 @@ TEST_F(UnlockedKeyringTest, AStoredLoginComesBackWhileTheMainThreadRunsNothing) 
     first.reset();
 
     // The main thread passes no event below, as while a window is being made.
-    std::promise<base::Result<std::optional<StoredEntry>>> answer;
+    // Shared with the callback, which may still answer after a failed wait.
+    auto answer = std::make_shared<std::promise<base::Result<std::optional<StoredEntry>>>>();
+    auto read = answer->get_future();
     keychain->read_anywhere(config().issuer + "/oauth#tavix",
-                            [&answer](auto read) { answer.set_value(read); });
-    auto read = answer.get_future();
+                            [answer](auto result) { answer->set_value(result); });
     ASSERT_EQ(read.wait_for(20s), std::future_status::ready) << "the keyring answers only on the main thread";
     const auto entry = read.get();
     ASSERT_TRUE(entry && *entry);
