@@ -13,7 +13,12 @@ import re
 import subprocess
 import sys
 
-DECLARATION = re.compile(r"^[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+r[0-9]+_[0-9]+;$")
+# A type: words, each a name that may be qualified and take template arguments (const QMetaObject *,
+# QQmlListProperty<QObject>). A line that starts with a statement's keyword (return r2_0;) or holds a label or a
+# comma outside the arguments is a statement, which must keep its place.
+NAME = r"[A-Za-z_][A-Za-z0-9_]*(?:::[A-Za-z_][A-Za-z0-9_]*)*(?:<[A-Za-z0-9_:<>, *&]*>)?"
+STATEMENT_KEYWORD = r"(?:return|co_return|co_yield|co_await|throw|delete|goto|else|do|case|default)\b"
+DECLARATION = re.compile(rf"^(?!{STATEMENT_KEYWORD}){NAME}(?: {NAME})*[ *&]+r[0-9]+_[0-9]+;$")
 
 
 def sorted_declarations(text):
