@@ -208,7 +208,7 @@ TEST_F(ApiSourceTest, AReadingMapsOnlyTheServersWhoseDetailChanged) {
     EXPECT_EQ(changed->person(core_guilds::PersonId("m2"))->name, "Bo");
 }
 
-TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPerReading) {
+TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarning) {
     auto guild = server_record("s1");
     guild.members.push_back({.id = "m1", .name = "Ana Again", .username = "ana2"});  // listed twice
     guild.members.push_back({.id = "m2", .name = "\xE2\x80\x8B", .username = "bia"});
@@ -237,8 +237,9 @@ TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPer
 
 // A server read every ten seconds must not log the same fault every reading.
 TEST_F(ApiSourceTest, ARepeatedMemberIsWarnedOncePerServerUntilItsListChanges) {
-    // s1 under `name` listing m1 once more for each of `repeats`, and s2 with a repeat all along.
-    const auto read_with = [&](const std::string& name, int repeats) {
+    // s1 under `name` listing m1 once more for each of `repeats`, and s2 with a repeat all along, or
+    // failing the reading after s1 is read.
+    const auto read_with = [&](const std::string& name, int repeats, bool s2_fails = false) {
         auto s1 = server_record("s1");
         s1.name = name;
         for (int i = 0; i < repeats; ++i)
@@ -246,8 +247,9 @@ TEST_F(ApiSourceTest, ARepeatedMemberIsWarnedOncePerServerUntilItsListChanges) {
         auto s2 = server_record("s2");
         s2.members.push_back(s2.members.back());
         serve({{s1, VoiceStates{}}, {s2, VoiceStates{}}});
+        if (s2_fails) backend->answer("guild s2", status_error(500));
         const log::Capture captured;
-        EXPECT_TRUE(source->snapshot().has_value());
+        EXPECT_EQ(source->snapshot().has_value(), !s2_fails);
         std::vector<std::string> warned;  // "server repeated" of each warning
         for (const auto& warning :
              captured.with_message("a server lists a member more than once; the first record holds"))
@@ -264,6 +266,11 @@ TEST_F(ApiSourceTest, ARepeatedMemberIsWarnedOncePerServerUntilItsListChanges) {
     EXPECT_EQ(read_with("Renamed Club", 0), Warned{});
     EXPECT_EQ(read_with("Renamed Club", 2), Warned{"s1 2"});
     EXPECT_EQ(read_with("Renamed Club", 2), Warned{});
+    // A failed reading keeps the cache the next one compares with: it says nothing, else it would
+    // say it again every reading while the failure lasts.
+    EXPECT_EQ(read_with("Renamed Club", 3, true), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 3, true), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 3), Warned{"s1 3"});
 }
 
 // A send, a reaction and a read mark in s1's "t-s1", made one after another on a thread of their own:

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 #include <source_location>
-#include <string>
 #include <string_view>
 
 #include "platform/app_info.h"
