@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <vector>
 
 #include "platform/folders.h"
@@ -19,6 +20,13 @@ namespace process_tests {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The report's location and the hook's first line of the simulated crash, which the Shell raises.
+const std::regex kPanicPlace(
+    R"json("location": "src/app/shell/shell_links\.cpp:[1-9][0-9]*:[1-9][0-9]*")json");
+const std::regex kPanickedLine(
+    R"( ERROR platform::crash::hook: panicked at src/app/shell/shell_links\.cpp:[1-9][0-9]*:[1-9][0-9]*:)"
+    R"(\\nsimulated crash \(--simulate-crash\)\n)");
 
 TEST(LaunchTest, ASecondLaunchHandsItsLinkToTheRunningInstanceAndEnds) {
     Profile profile;
@@ -224,6 +232,8 @@ TEST(LaunchTest, ASimulatedCrashEndsThroughThePanicPathWithOneReport) {
     EXPECT_NE(reports[0].find(R"json("message": "simulated crash (--simulate-crash)")json"),
               std::string::npos)
         << reports[0];
+    // Where the Shell panics, named from the source tree on: no folder of the machine that built it.
+    EXPECT_TRUE(std::regex_search(reports[0], kPanicPlace)) << reports[0];
 }
 
 TEST(LaunchTest, ASimulatedCrashLeavesBothOfItsErrorLinesInTheDaysLogFile) {
@@ -234,8 +244,7 @@ TEST(LaunchTest, ASimulatedCrashLeavesBothOfItsErrorLinesInTheDaysLogFile) {
     const fs::path file = profile.home() / "logs" / platform::log::log_file_name(today);
     ASSERT_TRUE(fs::exists(file)) << profile.log_text();
     const std::string log = test_support::read_text(file);
-    EXPECT_NE(log.find(" ERROR platform::crash::hook: panicked"), std::string::npos) << log;
-    EXPECT_NE(log.find("simulated crash (--simulate-crash)"), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, kPanickedLine)) << log;
     EXPECT_NE(log.find(" ERROR platform::crash::hook: saved a crash report report="), std::string::npos)
         << log;
 }

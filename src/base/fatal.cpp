@@ -8,7 +8,7 @@
 namespace base {
 namespace {
 
-void write_to_stderr(std::string_view message) {
+void write_to_stderr(std::string_view message, const std::source_location& /*where*/) {
     constexpr std::string_view kPrefix = "fatal: ";
     (void)!::write(STDERR_FILENO, kPrefix.data(), kPrefix.size());
     (void)!::write(STDERR_FILENO, message.data(), message.size());
@@ -25,7 +25,7 @@ FatalHandler set_fatal_handler(FatalHandler handler) {
     return g_handler.exchange(handler != nullptr ? handler : &write_to_stderr);
 }
 
-void fatal(std::string_view message) {
+void fatal(std::string_view message, std::source_location where) {
     // A second fault, on another thread or inside the handler, must neither
     // recurse nor end the process while the first one is still being reported.
     if (g_in_fatal.test_and_set()) {
@@ -33,7 +33,7 @@ void fatal(std::string_view message) {
         for (;;) ::pause();
     }
     g_owner.store(std::this_thread::get_id());
-    g_handler.load()(message);
+    g_handler.load()(message, where);
     std::_Exit(kPanicExitCode);
 }
 

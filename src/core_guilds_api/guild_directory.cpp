@@ -135,6 +135,7 @@ const std::string* GuildDirectory::name_of(std::string_view id) const {
     std::uint64_t compared = 0;
     const std::uint32_t at =
         member_table_.find(id, [&](std::uint32_t i) { return member_id_at(i); }, compared);
+    comparisons_.fetch_add(compared, std::memory_order_relaxed);
     if (at == core_guilds::KeyTable::kNone || named_at_[at] == core_guilds::KeyTable::kNone) return nullptr;
     return &named_[named_at_[at]].name;
 }
@@ -144,6 +145,7 @@ const GuildDirectory::Owners* GuildDirectory::owners_of(std::string_view name) c
     std::uint64_t compared = 0;
     const std::uint32_t at =
         name_table_.find(name, [&](std::uint32_t i) { return names_[i].name; }, compared);
+    comparisons_.fetch_add(compared, std::memory_order_relaxed);
     return at == core_guilds::KeyTable::kNone ? nullptr : &names_[at].owners;
 }
 

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] std::size_t longest_name() const { return longest_name_; }
     // How many names were looked up, over the directory's life.
     [[nodiscard]] std::uint64_t name_lookups() const { return name_lookups_.load(); }
+    // How many entries the lookups by id and by name compared with their key, over the directory's life.
+    [[nodiscard]] std::uint64_t comparisons() const { return comparisons_.load(std::memory_order_relaxed); }
 
 private:
     // The member id at a position of `members_`.
@@ -83,6 +85,7 @@ private:
     std::size_t longest_name_ = 0;
     std::size_t repeated_ = 0;
     mutable std::atomic<std::uint64_t> name_lookups_ = 0;
+    mutable std::atomic<std::uint64_t> comparisons_ = 0;
 };
 
 }  // namespace core_guilds_api

@@ -34,6 +34,21 @@ SourceResult<std::vector<std::string>> list_server_ids(const StorefrontBackend& 
     return ids;
 }
 
+// Whether a server's repeated member ids are news: the reading before found none there, or found
+// another list. A server that keeps listing a member twice is warned about once, not every reading.
+bool repeats_are_news(const MappedGuild& mapped, const MappedGuild* before) {
+    const GuildDirectory& now = *mapped.directory;
+    if (now.repeated_members() == 0) return false;
+    if (before == nullptr) return true;
+    const GuildDirectory& then = *before->directory;
+    return then.repeated_members() != now.repeated_members() || then.members() != now.members();
+}
+
+struct RepeatedMembers {
+    std::string server;
+    std::size_t repeated = 0;
+};
+
 }  // namespace
 
 SourceResult<Snapshot> read_all_servers(ApiState& state) {
@@ -49,7 +64,7 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
         known = state.cache.guilds;
     }
     std::vector<ServerReadRecord> records;
-    std::size_t repeated = 0;
+    std::vector<RepeatedMembers> repeats;
     for (const auto& id : *ids) {
         auto body = (*backend)->guild_body(id);
         if (!body) {
@@ -63,8 +78,9 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
             voice = VoiceStates{};
         }
         std::shared_ptr<const MappedGuild> mapped;
-        if (const auto found = known.find(id);
-            found != known.end() && found->second->body && *found->second->body == **body) {
+        const auto found = known.find(id);
+        const MappedGuild* before = found == known.end() ? nullptr : found->second.get();
+        if (before != nullptr && before->body && *before->body == **body) {
             mapped = found->second;
         } else {
             auto guild = (*backend)->read_guild(**body);
@@ -72,14 +88,9 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
             mapped = map_guild(*guild, state.display_name, std::move(*body));
             state.mapped_guilds.fetch_add(1, std::memory_order_relaxed);
         }
-        repeated += mapped->directory->repeated_members();
+        if (repeats_are_news(*mapped, before)) repeats.push_back({id, mapped->directory->repeated_members()});
         records.push_back({std::move(mapped), std::move(*voice)});
     }
-    if (repeated > 0) {
-        log::warn(kSourceLogTarget, "a server lists a member more than once; the first record holds",
-                  {{"repeated", std::to_string(repeated)}});
-    }
-
     std::optional<ReadPeople> people;
     {
         const auto held = state.lock();
@@ -104,6 +115,11 @@ SourceResult<Snapshot> read_all_servers(ApiState& state) {
         if (auto overlay = state.room_overlay(held)) {
             set_room_people(snapshot, overlay->server, overlay->room, std::move(overlay->people));
         }
+    }
+    // Only a reading that replaced the cache says so: a failed one is compared with the same cache again.
+    for (const RepeatedMembers& news : repeats) {
+        log::warn(kSourceLogTarget, "a server lists a member more than once; the first record holds",
+                  {{"server", news.server}, {"repeated", std::to_string(news.repeated)}});
     }
     return snapshot;
 }

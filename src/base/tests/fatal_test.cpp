@@ -14,19 +14,28 @@
 namespace base {
 namespace {
 
-void handler_writing_marker(std::string_view message) {
-    std::fprintf(stderr, "handled: %.*s\n", static_cast<int>(message.size()), message.data());
+void handler_writing_marker(std::string_view message, const std::source_location& where) {
+    std::fprintf(stderr, "handled: %.*s at %s:%u:%u\n", static_cast<int>(message.size()), message.data(),
+                 where.file_name(), static_cast<unsigned>(where.line()),
+                 static_cast<unsigned>(where.column()));
 }
 
-TEST(FatalDeathTest, EndsWithThePanicExitCodeAfterTheHandler) {
+[[noreturn]] void fatal_on_a_known_line() {
+    fatal("second");
+}
+// The place the handler is given: the caller's, not fatal's own.
+constexpr unsigned kKnownFatalLine = __LINE__ - 3;
+
+TEST(FatalDeathTest, EndsWithThePanicExitCodeAfterTheHandlerWhichLearnsTheCallersPlace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(fatal("boom"), ::testing::ExitedWithCode(kPanicExitCode), "fatal: boom");
     EXPECT_EXIT(
         {
             set_fatal_handler(&handler_writing_marker);
-            fatal("second");
+            fatal_on_a_known_line();
         },
-        ::testing::ExitedWithCode(kPanicExitCode), "handled: second");
+        ::testing::ExitedWithCode(kPanicExitCode),
+        "handled: second at [^ ]*base/tests/fatal_test\\.cpp:" + std::to_string(kKnownFatalLine) + ":[1-9]");
 }
 
 // The kernel's run state of one of this process's threads ('R', 'S', ...).
@@ -41,7 +50,7 @@ char thread_state(pid_t tid) {
 std::atomic<pid_t> g_second_tid{0};
 std::atomic<bool> g_second_reported{false};
 
-void reporting_handler(std::string_view message) {
+void reporting_handler(std::string_view message, const std::source_location& /*where*/) {
     if (message == "second thread") {
         // Only reached when nothing holds the second fault back.
         g_second_reported.store(true);

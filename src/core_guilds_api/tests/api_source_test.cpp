@@ -208,7 +208,7 @@ TEST_F(ApiSourceTest, AReadingMapsOnlyTheServersWhoseDetailChanged) {
     EXPECT_EQ(changed->person(core_guilds::PersonId("m2"))->name, "Bo");
 }
 
-TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPerReading) {
+TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarning) {
     auto guild = server_record("s1");
     guild.members.push_back({.id = "m1", .name = "Ana Again", .username = "ana2"});  // listed twice
     guild.members.push_back({.id = "m2", .name = "\xE2\x80\x8B", .username = "bia"});
@@ -230,8 +230,47 @@ TEST_F(ApiSourceTest, BadMemberListsGiveOneRowPerIdAShowableNameAndOneWarningPer
     EXPECT_EQ(first->person(core_guilds::PersonId("m3")), nullptr);
     const auto warnings =
         captured.with_message("a server lists a member more than once; the first record holds");
-    ASSERT_EQ(warnings.size(), 2U);  // one per reading, however many repeats
+    ASSERT_EQ(warnings.size(), 1U);  // one for both readings, however many repeats
+    EXPECT_EQ(warnings[0].field("server"), "s1");
     EXPECT_EQ(warnings[0].field("repeated"), "2");
+}
+
+// A server read every ten seconds must not log the same fault every reading.
+TEST_F(ApiSourceTest, ARepeatedMemberIsWarnedOncePerServerUntilItsListChanges) {
+    // s1 under `name` listing m1 once more for each of `repeats`, and s2 with a repeat all along, or
+    // failing the reading after s1 is read.
+    const auto read_with = [&](const std::string& name, int repeats, bool s2_fails = false) {
+        auto s1 = server_record("s1");
+        s1.name = name;
+        for (int i = 0; i < repeats; ++i)
+            s1.members.push_back({.id = "m1", .name = "Again", .username = "again"});
+        auto s2 = server_record("s2");
+        s2.members.push_back(s2.members.back());
+        serve({{s1, VoiceStates{}}, {s2, VoiceStates{}}});
+        if (s2_fails) backend->answer("guild s2", status_error(500));
+        const log::Capture captured;
+        EXPECT_EQ(source->snapshot().has_value(), !s2_fails);
+        std::vector<std::string> warned;  // "server repeated" of each warning
+        for (const auto& warning :
+             captured.with_message("a server lists a member more than once; the first record holds"))
+            warned.push_back(warning.field("server").value_or("") + " " +
+                             warning.field("repeated").value_or(""));
+        return warned;
+    };
+    using Warned = std::vector<std::string>;
+    EXPECT_EQ(read_with("Club", 1), (Warned{"s1 1", "s2 1"}));
+    EXPECT_EQ(read_with("Club", 1), Warned{});
+    // Another body, the same list: nothing new to say.
+    EXPECT_EQ(read_with("Renamed Club", 1), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 2), Warned{"s1 2"});
+    EXPECT_EQ(read_with("Renamed Club", 0), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 2), Warned{"s1 2"});
+    EXPECT_EQ(read_with("Renamed Club", 2), Warned{});
+    // A failed reading keeps the cache the next one compares with: it says nothing, else it would
+    // say it again every reading while the failure lasts.
+    EXPECT_EQ(read_with("Renamed Club", 3, true), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 3, true), Warned{});
+    EXPECT_EQ(read_with("Renamed Club", 3), Warned{"s1 3"});
 }
 
 // A send, a reaction and a read mark in s1's "t-s1", made one after another on a thread of their own:

@@ -124,5 +124,48 @@ TEST(GuildDirectoryTest, OnlyTheOwnMemberIdIsTheSignedInPerson) {
     EXPECT_EQ(OWN_PERSON_ID.text(), "own");
 }
 
+// Counted, not timed: a scan would compare half the members a lookup.
+TEST(GuildDirectoryTest, ALookupByIdOrByNameAmongAHundredThousandComparesAFewKeys) {
+    constexpr std::size_t kMembers = 100'000;
+    constexpr std::size_t kStrangers = 1'000;
+    Guild guild{.id = "g1", .current_member_id = "member-0"};
+    guild.members.reserve(kMembers);
+    for (std::size_t i = 0; i < kMembers; ++i) {
+        const std::string n = std::to_string(i);
+        guild.members.push_back({.id = "member-" + n, .name = "Name " + n, .username = "user-" + n});
+    }
+    const auto directory = GuildDirectory::build(guild, "Me");
+    // Each key found was compared at least once; a few slots at most were looked at on the way.
+    const auto expect_few = [&](std::uint64_t before, std::size_t found, const char* what) {
+        const std::uint64_t compared = directory->comparisons() - before;
+        EXPECT_GE(compared, found) << what;
+        EXPECT_LE(compared, 3 * (found + kStrangers)) << what;
+    };
+
+    std::size_t found = 0;
+    std::uint64_t before = directory->comparisons();
+    for (std::size_t i = 0; i < kMembers; i += 7, ++found) {
+        const std::string* name = directory->name_of("member-" + std::to_string(i));
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_EQ(*name, "Name " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < kStrangers; ++i) {
+        EXPECT_EQ(directory->name_of("stranger-" + std::to_string(i)), nullptr);
+    }
+    expect_few(before, found, "by id");
+
+    found = 0;
+    before = directory->comparisons();
+    for (std::size_t i = 0; i < kMembers; i += 7, ++found) {
+        const auto* owners = directory->owners_of("user-" + std::to_string(i));
+        ASSERT_NE(owners, nullptr) << i;
+        EXPECT_EQ(owners->member_id, "member-" + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < kStrangers; ++i) {
+        EXPECT_EQ(directory->owners_of("Stranger " + std::to_string(i)), nullptr);
+    }
+    expect_few(before, found, "by name");
+}
+
 }  // namespace
 }  // namespace core_guilds_api

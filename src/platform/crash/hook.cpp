@@ -12,6 +12,7 @@
 #include "base/fatal.h"
 #include "platform/crash/stack_trace.h"
 #include "platform/crash/store.h"
+#include "platform/crash/text.h"
 #include "platform/local_socket.h"
 #include "platform/log.h"
 #include "platform/log_line.h"
@@ -38,8 +39,8 @@ struct HookState {
 
 std::atomic<const HookState*> g_state{nullptr};
 std::atomic<bool> g_report_saved{false};
-// The uncaught exception being reported on this thread, for the fatal handler to pick up.
-thread_local const PanicInfo* t_uncaught = nullptr;
+// The payload of the uncaught exception being reported on this thread, for the fatal handler to pick up.
+thread_local const std::optional<std::string_view>* t_uncaught_payload = nullptr;
 
 void write_to_stderr(std::string_view text) {
     while (!text.empty()) {
@@ -59,8 +60,9 @@ void log_error(std::string_view message, std::initializer_list<log::Field> field
     log::error(kHookTarget, message, fields);
 }
 
-std::string location_text(const PanicLocation& location) {
-    return location.file + ":" + std::to_string(location.line) + ":" + std::to_string(location.column);
+std::string location_text(const std::source_location& location) {
+    return std::string(source_tree_path(location.file_name())) + ":" + std::to_string(location.line()) + ":" +
+           std::to_string(location.column());
 }
 
 std::string panicked_text(const PanicInfo& panic) {
@@ -107,12 +109,11 @@ void record(const HookState& state, const PanicInfo& panic, std::string_view mes
     }
 }
 
-void on_fatal(std::string_view message) {
-    if (t_uncaught != nullptr) {
-        crash_panic_hook(*t_uncaught);
-    } else {
-        crash_panic_hook(PanicInfo{.payload = message});
-    }
+void on_fatal(std::string_view message, const std::source_location& where) {
+    PanicInfo panic{.payload = message, .location = where};
+    // An uncaught exception keeps its own payload, which may be no text.
+    if (t_uncaught_payload != nullptr) panic.payload = *t_uncaught_payload;
+    crash_panic_hook(panic);
 }
 
 // The text an uncaught exception carries, or nothing when it is no text.
@@ -132,11 +133,13 @@ std::optional<std::string> uncaught_text() {
     }
 }
 
+// The C++ runtime gives no place of the throw: the panic is placed here, and its frames show the rest.
 [[noreturn]] void on_terminate() {
     const std::optional<std::string> text = uncaught_text();
-    const PanicInfo panic{.payload = text ? std::optional<std::string_view>(*text) : std::nullopt};
-    t_uncaught = &panic;
-    base::fatal(text ? std::string_view(*text) : kNonTextPayload);
+    const std::optional<std::string_view> payload =
+        text ? std::optional<std::string_view>(*text) : std::nullopt;
+    t_uncaught_payload = &payload;
+    base::fatal(payload.value_or(kNonTextPayload));
 }
 
 }  // namespace
@@ -170,7 +173,8 @@ void crash_panic_hook(const PanicInfo& panic) {
     }
     log::flush(kLogFlushWait);
     try {
-        if (state != nullptr && state->previous != nullptr) state->previous(message);
+        if (state != nullptr && state->previous != nullptr)
+            state->previous(message, panic.location.value_or(std::source_location{}));
     } catch (...) {
     }
 }

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
+#include <source_location>
 #include <string_view>
 
 #include "platform/app_info.h"
 
 namespace platform::crash {
 
-// Where a panic was raised, when the code that raised it knows.
-struct PanicLocation {
-    std::string file;
-    std::uint32_t line = 0;
-    std::uint32_t column = 0;
-};
-
 // What the hook learns of one panic.
 struct PanicInfo {
     std::optional<std::string_view> payload;  // the panic's text; absent when it carried none
-    std::optional<PanicLocation> location;
+    // Where it was raised, as the compiler names the place; the report names the file from the
+    // source tree on.
+    std::optional<std::source_location> location;
 };
 
 // Makes every panic of the process (base::fatal, and an exception that nothing

@@ -47,4 +47,12 @@ std::string replace_ignore_ascii_case(std::string_view text, std::string_view pa
     return out;
 }
 
+std::string_view source_tree_path(std::string_view compiled_path) {
+    if (const std::size_t at = compiled_path.rfind("/src/"); at != std::string_view::npos)
+        return compiled_path.substr(at + 1);
+    if (compiled_path.starts_with("src/")) return compiled_path;
+    const std::size_t slash = compiled_path.rfind('/');
+    return slash == std::string_view::npos ? compiled_path : compiled_path.substr(slash + 1);
+}
+
 }  // namespace platform::crash

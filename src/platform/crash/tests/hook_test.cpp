@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ExitedWithCode;
+using ::testing::MatchesRegex;
+using ::testing::Optional;
 
 constexpr const char* kFolderVariable = "TAVIX_TEST_PANIC_FOLDER";
 
@@ -58,6 +60,11 @@ protected:
     fs::path folder_;
 };
 
+[[noreturn]] void fatal_boom() {
+    base::fatal("boom");
+}
+constexpr unsigned kFatalBoomLine = __LINE__ - 2;
+
 void throw_runtime_error() {
     throw std::runtime_error("thrown boom");
 }
@@ -73,21 +80,29 @@ void throw_on_thread(const char* name, void (*work)()) {
     }).join();
 }
 
-TEST_F(PanicHookDeathTest, EveryPanicWritesOnePanicReportAndEndsWithThePanicExitCode) {
+// The place of every panic is named from the source tree on: the caller of base::fatal, or the terminate
+// handler for an exception nothing caught, whose throw the runtime does not place.
+TEST_F(PanicHookDeathTest, EveryPanicWritesOnePanicReportWithItsPlaceAndEndsWithThePanicExitCode) {
+    const std::string fatal_place =
+        "src/platform/crash/tests/hook_test\\.cpp:" + std::to_string(kFatalBoomLine) + ":[1-9][0-9]*";
+    const std::string terminate_place = "src/platform/crash/hook\\.cpp:[1-9][0-9]*:[1-9][0-9]*";
     struct Case {
         const char* name;
         void (*panic)();
         std::string message;
         std::string thread;
+        std::string place;           // a pattern
+        std::string first_line_end;  // what the first log line ends in after the place
     };
     const Case cases[] = {
-        {"fatal on the main thread", [] { base::fatal("boom"); }, "boom", "main"},
+        {"fatal on the main thread", &fatal_boom, "boom", "main", fatal_place, ":\\\\nboom"},
         {"uncaught exception on the main thread", [] { call_without_catching(&throw_runtime_error); },
-         "thrown boom", "main"},
+         "thrown boom", "main", terminate_place, ":\\\\nthrown boom"},
         {"uncaught exception on a named thread",
-         [] { throw_on_thread("crash-worker", &throw_runtime_error); }, "thrown boom", "crash-worker"},
+         [] { throw_on_thread("crash-worker", &throw_runtime_error); }, "thrown boom", "crash-worker",
+         terminate_place, ":\\\\nthrown boom"},
         {"non-text exception on an unnamed thread", [] { throw_on_thread(nullptr, [] { throw 42; }); },
-         "panic with a non-text payload", "unnamed"},
+         "panic with a non-text payload", "unnamed", terminate_place, "\n"},
     };
     for (const auto& c : cases) {
         const fs::path crashes = folder_ / c.name;
@@ -96,7 +111,9 @@ TEST_F(PanicHookDeathTest, EveryPanicWritesOnePanicReportAndEndsWithThePanicExit
                 install_panic_hook(crashes, kApp);
                 c.panic();
             },
-            ExitedWithCode(base::kPanicExitCode), "saved a crash report.*fatal: " + c.message)
+            ExitedWithCode(base::kPanicExitCode),
+            "ERROR platform::crash::hook: panicked at " + c.place + c.first_line_end +
+                ".*saved a crash report.*fatal: " + c.message)
             << c.name;
         const std::vector<CrashReport> reports = reports_in(crashes);
         ASSERT_EQ(reports.size(), 1u) << c.name;
@@ -105,7 +122,7 @@ TEST_F(PanicHookDeathTest, EveryPanicWritesOnePanicReportAndEndsWithThePanicExit
         EXPECT_EQ(report.message, c.message) << c.name;
         EXPECT_EQ(report.thread, c.thread) << c.name;
         EXPECT_EQ(report.version, "0.2.0") << c.name;
-        EXPECT_EQ(report.location, std::nullopt) << c.name;
+        EXPECT_THAT(report.location, Optional(MatchesRegex(c.place))) << c.name;
         EXPECT_FALSE(report.time.empty()) << c.name;
         EXPECT_FALSE(report.frames.empty()) << c.name;
     }

@@ -60,5 +60,24 @@ TEST(ReplaceIgnoreAsciiCaseTest, FoldsOnlyAsciiLettersAndNeverOverlaps) {
     for (const auto& c : cases) EXPECT_EQ(replace_ignore_ascii_case(c.text, c.pattern), c.expected) << c.name;
 }
 
+TEST(SourceTreePathTest, KeepsThePathFromTheSourceTreeOnAndNoFolderOfTheMachine) {
+    const struct {
+        const char* name;
+        std::string_view compiled;
+        std::string_view expected;
+    } cases[] = {
+        {"absolute", "/home/ana/tavix/src/base/fatal.cpp", "src/base/fatal.cpp"},
+        {"relative to the build folder", "../src/app/shell/shell_links.cpp", "src/app/shell/shell_links.cpp"},
+        {"relative to the source tree", "src/core_guilds/storefront/read.cpp",
+         "src/core_guilds/storefront/read.cpp"},
+        {"a checkout inside a folder named src", "/home/ana/src/tavix/src/base/fatal.cpp",
+         "src/base/fatal.cpp"},
+        {"a folder whose name ends in src", "/work/mysrc/x.cpp", "x.cpp"},
+        {"outside the source tree", "/work/tavix/build/generated/x.cpp", "x.cpp"},
+        {"a file name alone", "x.cpp", "x.cpp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(source_tree_path(c.compiled), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace platform::crash
