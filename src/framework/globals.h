@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <source_location>
 #include <string_view>
 #include <typeindex>
 
@@ -30,11 +31,11 @@ T* try_global() {
     return static_cast<T*>(detail::get_global(std::type_index(typeid(T))).get());
 }
 
-// The global of type T; ends the process with `missing_message` when none was set.
+// The global of type T; ends the process with `missing_message` when none was set, placed at the caller.
 template <typename T>
-T& global(std::string_view missing_message) {
+T& global(std::string_view missing_message, std::source_location where = std::source_location::current()) {
     T* value = try_global<T>();
-    if (value == nullptr) base::fatal(missing_message);
+    if (value == nullptr) base::fatal(missing_message, where);
     return *value;
 }
 

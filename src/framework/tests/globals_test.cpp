@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "framework/thread_name.h"
 
 namespace framework {
@@ -19,10 +22,27 @@ TEST(GlobalsTest, SetReadAndClear) {
     EXPECT_EQ(try_global<Tokens>(), nullptr);
 }
 
-TEST(GlobalsDeathTest, AMissingGlobalEndsWithTheCallersMessage) {
+void handler_writing_place(std::string_view message, const std::source_location& where) {
+    std::fprintf(stderr, "%.*s at %s:%u\n", static_cast<int>(message.size()), message.data(),
+                 where.file_name(), static_cast<unsigned>(where.line()));
+}
+
+void read_missing_tokens() {
+    global<Tokens>("the design tokens were never installed");
+}
+// The place the report names: the reader's, not the framework's header.
+constexpr unsigned kReadLine = __LINE__ - 3;
+
+TEST(GlobalsDeathTest, AMissingGlobalEndsWithTheCallersMessageAndPlace) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(global<Tokens>("the design tokens were never installed"),
-                ::testing::ExitedWithCode(base::kPanicExitCode), "the design tokens were never installed");
+    EXPECT_EXIT(
+        {
+            base::set_fatal_handler(&handler_writing_place);
+            read_missing_tokens();
+        },
+        ::testing::ExitedWithCode(base::kPanicExitCode),
+        "the design tokens were never installed at [^ ]*framework/tests/globals_test\\.cpp:" +
+            std::to_string(kReadLine));
 }
 
 TEST(ThreadNameTest, LongNamesAreCutToFifteenBytesOnACharacterBoundary) {
