@@ -209,7 +209,9 @@ protected:
     // light theme's over a channel.
     [[nodiscard]] Shows stream_sheet_open(QRgb surface = 0x1d1a16) const {
         const QRect edge(sheet_rect().x() + 8, frame_.y() + 60, 1, 340);
-        return [edge, surface](const QImage& screen) { return pixels_in(screen, surface, edge) == edge.height(); };
+        return [edge, surface](const QImage& screen) {
+            return pixels_in(screen, surface, edge) == edge.height();
+        };
     }
     // The ring round the bar's stream button: its sides above and below the button in `ring`'s colour, new
     // since `unringed`.
@@ -786,18 +788,23 @@ TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTh
     // The channel's light theme draws the sheet and the rings its own way.
     const Shows sheet_open = stream_sheet_open(0xf4f3ee);
     const Shows counting = [&](const QImage& screen) {
-        return !sheet_open(screen) && qGray(screen.pixel(corner)) < 60 && pixels_in(screen, kYellowRing, centre) > 4000;
+        return !sheet_open(screen) && qGray(screen.pixel(corner)) < 60 &&
+               pixels_in(screen, kYellowRing, centre) > 4000;
     };
-    const auto ringed = [&](const QImage& screen) { return stream_button_ringed(screen, in_channel, kDarkRing); };
+    const auto ringed = [&](const QImage& screen) {
+        return stream_button_ringed(screen, in_channel, kDarkRing);
+    };
     // From the composer, Tab by Tab along the foot to the bar's stream button.
     for (int step = 0; step < 8 && !ringed(screen_); ++step) {
         ASSERT_TRUE(key("Tab", not_as_on(screen_, foot), foot)) << "Tab " << step + 1 << " drew nothing";
     }
-    ASSERT_TRUE(ringed(screen_)) << "Tab never reached the stream button" << keep_picture(screen_, "no-stream-ring");
+    ASSERT_TRUE(ringed(screen_)) << "Tab never reached the stream button"
+                                 << keep_picture(screen_, "no-stream-ring");
     constexpr std::chrono::milliseconds kInCountdown{0};
     const QRect backdrop(corner, QSize(40, 40));
     ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
-    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown)) << "the countdown was not drawn over the channel";
+    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
+        << "the countdown was not drawn over the channel";
     keep_for_a_look(screen_, "countdown-over-channel");
     ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
         return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) && ringed(screen);
@@ -805,7 +812,8 @@ TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTh
     keep_for_a_look(screen_, "countdown-over-channel-cancelled");
 
     ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
-    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown)) << "the countdown was not drawn over the channel";
+    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
+        << "the countdown was not drawn over the channel";
     screen_ = wait_for_screen(
         display_.name(),
         [&](const QImage& screen) {
@@ -814,7 +822,8 @@ TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTh
         },
         foot, kStill, std::chrono::seconds(20));
     ASSERT_FALSE(screen_.isNull()) << "going live did not hand the keys on to the ringed stop button"
-                                   << keep_picture(grab_screen(display_.name()), "countdown-over-channel-live");
+                                   << keep_picture(grab_screen(display_.name()),
+                                                   "countdown-over-channel-live");
     keep_for_a_look(screen_, "countdown-over-channel-live");
 }
 

@@ -312,7 +312,8 @@ TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysTo
         << "the keys are not back on the stream button";
     shot = window->grabWindow();
     EXPECT_FALSE(countdown->isVisible());
-    EXPECT_EQ(shot.pixelColor(page_corner), plain.pixelColor(page_corner)) << "the channel is not drawn again";
+    EXPECT_EQ(shot.pixelColor(page_corner), plain.pixelColor(page_corner))
+        << "the channel is not drawn again";
     EXPECT_TRUE(ringed(shot)) << "the stream button holds the keys without its ring";
     ASSERT_NE(find("page-messages"), nullptr);
 

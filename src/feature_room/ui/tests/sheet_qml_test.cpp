@@ -287,10 +287,10 @@ TEST_F(SheetTest, EnterOrSpaceOnAFocusedCardStreamsItAndAClickOnlyPicksIt) {
         Qt::Key key;
         std::string streams;
     };
-    for (const Case& c : {Case{"transmit-continue", Qt::Key_Return, last},
-                          Case{"transmit-continue", Qt::Key_Space, last},
-                          Case{"transmit-source-j-editor-2", Qt::Key_Return, "j-editor-2"},
-                          Case{"transmit-source-tela-2", Qt::Key_Space, "tela-2"}}) {
+    for (const Case& c :
+         {Case{"transmit-continue", Qt::Key_Return, last}, Case{"transmit-continue", Qt::Key_Space, last},
+          Case{"transmit-source-j-editor-2", Qt::Key_Return, "j-editor-2"},
+          Case{"transmit-source-tela-2", Qt::Key_Space, "tela-2"}}) {
         const std::string where = std::string(c.card) + (c.key == Qt::Key_Space ? ", Space" : ", Enter");
         open();
         ASSERT_EQ(transmit->picked(), last) << where;
@@ -321,7 +321,8 @@ TEST_F(SheetTest, EnterOrSpaceOnAFocusedCardStreamsItAndAClickOnlyPicksIt) {
     EXPECT_EQ(transmit->picked(), "tela-2");
     click("transmit-continue");
     EXPECT_EQ(transmit->picked(), last);
-    EXPECT_TRUE(std::holds_alternative<TransmitState::Picking>(transmit->state().value)) << "a click streamed";
+    EXPECT_TRUE(std::holds_alternative<TransmitState::Picking>(transmit->state().value))
+        << "a click streamed";
 }
 
 // In a 1440 by 520 window the sheet's body is shorter than its cards: each Tab that reaches a card scrolls it

@@ -26,7 +26,8 @@ protected:
                 StagePage { anchors.fill: parent; view: centre.view }
                 StageCountdown { anchors.fill: parent; view: centre.view }
             })",
-                                    {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}}, size))
+                                    {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}},
+                                    size))
             << qml.errors().toStdString();
         qml.polish();
         qml.settle();
