@@ -205,10 +205,22 @@ protected:
             return pixels_in(screen, kYellowRing, button) > button.width() * button.height() / 3;
         };
     }
-    // The sheet's surface down its left edge, beside its titles and cards.
-    [[nodiscard]] Shows stream_sheet_open() const {
+    // The sheet's surface down its left edge, beside its titles and cards: the dark one over the stage, the
+    // light theme's over a channel.
+    [[nodiscard]] Shows stream_sheet_open(QRgb surface = 0x1d1a16) const {
         const QRect edge(sheet_rect().x() + 8, frame_.y() + 60, 1, 340);
-        return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
+        return [edge, surface](const QImage& screen) {
+            return pixels_in(screen, surface, edge) == edge.height();
+        };
+    }
+    // The ring round the bar's stream button: its sides above and below the button in `ring`'s colour, new
+    // since `unringed`.
+    [[nodiscard]] bool stream_button_ringed(const QImage& screen, const QImage& unringed, QRgb ring) const {
+        const QRect button = stream_button_rect();
+        const QRect above(button.x(), button.top() - 7, button.width(), 6);
+        const QRect below(button.x(), button.bottom() + 2, button.width(), 6);
+        return new_pixels_of(screen, unringed, ring, above).width() >= button.width() / 2 &&
+               new_pixels_of(screen, unringed, ring, below).width() >= button.width() / 2;
     }
     [[nodiscard]] Shows palette_open() const {
         return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
@@ -670,10 +682,7 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonA
     // The ring round the bar's stream button: its yellow sides above and below the button, new since
     // `unringed`, where the countdown held the keys.
     const auto ringed_button = [&](const QImage& screen, const QImage& unringed) {
-        const QRect above(button.x(), button.top() - 7, button.width(), 6);
-        const QRect below(button.x(), button.bottom() + 2, button.width(), 6);
-        return new_pixels_of(screen, unringed, kYellowRing, above).width() >= button.width() / 2 &&
-               new_pixels_of(screen, unringed, kYellowRing, below).width() >= button.width() / 2;
+        return stream_button_ringed(screen, unringed, kYellowRing);
     };
     QImage shown;
     const Shows cancelled = [&](const QImage& screen) {
@@ -759,6 +768,63 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonA
                                    << keep_picture(grab_screen(display_.name()), "countdown-live");
     keep_for_a_look(screen_, "countdown-live");
     ASSERT_TRUE(key("Return", as_on(off_air, button))) << "Enter on the stop button did not stop the stream";
+}
+
+// A countdown started from a channel (the bar's stream button, Enter on the sheet) is drawn over the channel
+// and holds the keys: Escape cancels it, the channel drawn again and the keys back on the ringed stream
+// button; a second one, left to run, goes live with the keys on the ringed stop button, the channel beside.
+TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTheStopButton) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    const Shows channel = [&](const QImage& screen) { return shows_channel(screen, frame_); };
+    ASSERT_TRUE(palette("clipes", channel)) << "the palette did not open the channel";
+    const QImage in_channel = screen_;
+    const QRect button = stream_button_rect();
+    // The centre right of the rail and the column, above the room bar; a corner of it away from the texts.
+    const QRect centre(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40 - 64);
+    const QPoint corner(centre.x() + 8, centre.y() + 8);
+    const QRect foot(centre.x(), frame_.bottom() - 150, centre.width(), 150);
+    // The channel's light theme draws the sheet and the rings its own way.
+    const Shows sheet_open = stream_sheet_open(0xf4f3ee);
+    const Shows counting = [&](const QImage& screen) {
+        return !sheet_open(screen) && qGray(screen.pixel(corner)) < 60 &&
+               pixels_in(screen, kYellowRing, centre) > 4000;
+    };
+    const auto ringed = [&](const QImage& screen) {
+        return stream_button_ringed(screen, in_channel, kDarkRing);
+    };
+    // From the composer, Tab by Tab along the foot to the bar's stream button.
+    for (int step = 0; step < 8 && !ringed(screen_); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, foot), foot)) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_TRUE(ringed(screen_)) << "Tab never reached the stream button"
+                                 << keep_picture(screen_, "no-stream-ring");
+    constexpr std::chrono::milliseconds kInCountdown{0};
+    const QRect backdrop(corner, QSize(40, 40));
+    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
+        << "the countdown was not drawn over the channel";
+    keep_for_a_look(screen_, "countdown-over-channel");
+    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
+        return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) && ringed(screen);
+    })) << "Escape did not cancel the countdown onto the ringed stream button";
+    keep_for_a_look(screen_, "countdown-over-channel-cancelled");
+
+    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
+        << "the countdown was not drawn over the channel";
+    screen_ = wait_for_screen(
+        display_.name(),
+        [&](const QImage& screen) {
+            return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) &&
+                   screen.copy(button) != in_channel.copy(button) && ringed(screen);
+        },
+        foot, kStill, std::chrono::seconds(20));
+    ASSERT_FALSE(screen_.isNull()) << "going live did not hand the keys on to the ringed stop button"
+                                   << keep_picture(grab_screen(display_.name()),
+                                                   "countdown-over-channel-live");
+    keep_for_a_look(screen_, "countdown-over-channel-live");
 }
 
 // At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened

@@ -186,6 +186,19 @@ void TransmitSheet::select_continue() {
     });
 }
 
+void TransmitSheet::stream(const QString& id) {
+    framework::update([&] {
+        if (!transmit_) return;
+        const std::string source = id.toStdString();
+        if (transmit_->picked() != source) transmit_->select_source(source);
+        transmit_->confirm();
+    });
+}
+
+void TransmitSheet::stream_continue() {
+    if (transmit_ && transmit_->last_source()) stream(QString::fromStdString(*transmit_->last_source()));
+}
+
 void TransmitSheet::set_query(const QString& text) {
     framework::update([&] {
         if (transmit_) transmit_->set_query(text);

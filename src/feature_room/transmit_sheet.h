@@ -55,6 +55,10 @@ public:
     // A click on a card: `id` as given; the "Continue with" card passes the last source.
     Q_INVOKABLE void select(const QString& id);
     Q_INVOKABLE void select_continue();
+    // Enter or Space on a focused card: streams that source (the "Continue with" card's, the last one),
+    // picked first unless it is already, so the sound switch keeps what the person set for it.
+    Q_INVOKABLE void stream(const QString& id);
+    Q_INVOKABLE void stream_continue();
     Q_INVOKABLE void set_query(const QString& text);
     Q_INVOKABLE void set_share_sound(bool share);
     Q_INVOKABLE void select_quality(const QString& id);

@@ -30,9 +30,13 @@ FocusScope {
 
     // Where the keys land when nothing is left to give them back to (what held them went away, or a pick
     // opened another place): a conversation's composer, the room's stream button (the stop button once
-    // live), or else the page's first control; ringed when the keys led there.
+    // live), or else the page's first control; ringed when the keys led there. After the countdown, the
+    // stream button on any page.
     function placeKeys(ringed) {
         const reason = ringed ? Qt.TabFocusReason : Qt.OtherFocusReason
+        const afterCountdown = root.keysToStream
+        root.keysToStream = false
+        if (afterCountdown && roomBar.focusStream(reason)) return
         const conversation = messagesPage.item as MessagesPage
         if (conversation !== null) {
             conversation.composer.focusInput(reason)
@@ -51,6 +55,12 @@ FocusScope {
         }
         return null
     }
+    // The countdown ended: keys it gives back that land go to the stream's button, on any page, since the
+    // start button it took them from hides as the stream goes live and the stop button takes its place.
+    // Given to a control first (back to the start button), they no longer wait for that.
+    readonly property bool counting: root.shell.stageView.counting
+    property bool keysToStream: false
+    onCountingChanged: if (!counting) keysToStream = true
     KeyLanding {
         id: landing
         rest: shellBox
@@ -72,6 +82,7 @@ FocusScope {
         function onActiveFocusItemChanged() {
             const holder = root.Window.activeFocusItem
             if (holder === root || holder instanceof Loader) keysCheck.start()
+            else if (holder !== null && holder !== shellBox && holder.visible) root.keysToStream = false
         }
     }
     Connections {
@@ -184,6 +195,12 @@ FocusScope {
                             anchors.fill: parent
                             Component.onCompleted: setSource(root.page("Settings", "SettingsPage"),
                                                              { view: root.shell.settingsView })
+                        }
+                        // Over whichever page shows while the stream counts down: the sheet's confirm may come
+                        // from a channel or Settings as well as from the stage, and the page may change meanwhile.
+                        StageCountdown {
+                            anchors.fill: parent
+                            view: root.shell.stageView
                         }
                         // Made only while shown: hidden, the overlay neither draws nor reads anything. It
                         // sits below the pages' header rows, whose buttons it would cover.

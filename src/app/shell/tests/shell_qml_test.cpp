@@ -239,6 +239,103 @@ TEST_F(ShellRootTest, NarrowingTheWindowOnTheStageLaysItsHeaderOutAgain) {
     EXPECT_LE(scene_box(find("stage-layout")).right(), scene_box(find("stage-copy-link")).left());
 }
 
+// A countdown started while a channel shows (the bar's stream button, the sheet's confirm) is drawn over
+// the channel and holds the keys: Escape cancels it, back to the channel with the keys on the stream button,
+// ringed. A second one, left to run, goes live with the keys on the ringed stop button in its place.
+TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysToTheStreamButton) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    window->requestActivate();
+    join();
+    in_update([&] { shell->navigate(CenterView::Messages); });
+    ASSERT_NE(find("page-messages"), nullptr);
+    QQuickItem* centre = find("center");
+    ASSERT_NE(centre, nullptr);
+    const auto box = [](const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    };
+    const auto stream_button = [&] { return test_support::find_item(root.get(), "room-transmit"); };
+    ASSERT_NE(stream_button(), nullptr);
+    // The stream button's place: the start and the stop button take it in turn.
+    const QRect button = box(stream_button());
+    // Its ring's top side, 1 to 3 px above it, changes that line from how it is drawn unringed.
+    const QRect ring_line(button.x() + button.width() / 4, button.top() - 3, button.width() / 2, 3);
+    const QImage plain = window->grabWindow();
+    const QPoint page_corner = box(centre).topLeft() + QPoint(8, 8);
+    const auto ringed = [&](const QImage& shot) { return shot.copy(ring_line) != plain.copy(ring_line); };
+    const auto holder = [&] { return window->activeFocusItem(); };
+    const auto count_down = [&] {
+        in_update([&] { shell->transmit().open_sheet(window.get()); });
+        in_update([&] {
+            shell->transmit().select_source("tela-1");
+            shell->transmit().confirm();
+        });
+    };
+
+    stream_button()->forceActiveFocus(Qt::TabFocusReason);
+    count_down();
+    QQuickItem* countdown = find("countdown");
+    ASSERT_NE(countdown, nullptr);
+    ASSERT_TRUE(countdown->isVisible());
+    ASSERT_EQ(box(countdown), box(centre)) << "not over the whole centre";
+    QImage shot = window->grabWindow();
+    // The backdrop, 98 % opaque over the page.
+    const QColor backdrop = countdown->property("color").value<QColor>();
+    const QColor page = plain.pixelColor(page_corner);
+    const QColor drawn = shot.pixelColor(page_corner);
+    const auto over_page = [&](int backdrop_channel, int page_channel) {
+        return backdrop.alphaF() * backdrop_channel + (1 - backdrop.alphaF()) * page_channel;
+    };
+    EXPECT_LE(std::abs(drawn.red() - over_page(backdrop.red(), page.red())) +
+                  std::abs(drawn.green() - over_page(backdrop.green(), page.green())) +
+                  std::abs(drawn.blue() - over_page(backdrop.blue(), page.blue())),
+              6)
+        << "the channel shows where the countdown should be drawn";
+    QQuickItem* number = find("countdown-number");
+    ASSERT_NE(number, nullptr);
+    ASSERT_TRUE(box(centre).contains(box(number)));
+    const QRgb ink = number->property("color").value<QColor>().rgb();
+    const QImage digits = shot.copy(box(number));
+    int inked = 0;
+    for (int y = 0; y < digits.height(); ++y) {
+        for (int x = 0; x < digits.width(); ++x) inked += digits.pixel(x, y) == ink ? 1 : 0;
+    }
+    EXPECT_GT(inked, 500) << "the number is not drawn";
+    ASSERT_NE(holder(), nullptr);
+    EXPECT_TRUE(holder() == countdown || countdown->isAncestorOf(holder()))
+        << "the countdown does not hold the keys";
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(std::holds_alternative<feature_room::TransmitState::Idle>(shell->transmit().state().value));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holder() == stream_button(); }, 5000))
+        << "the keys are not back on the stream button";
+    shot = window->grabWindow();
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_EQ(shot.pixelColor(page_corner), plain.pixelColor(page_corner))
+        << "the channel is not drawn again";
+    EXPECT_TRUE(ringed(shot)) << "the stream button holds the keys without its ring";
+    ASSERT_NE(find("page-messages"), nullptr);
+
+    count_down();
+    ASSERT_TRUE(countdown->isVisible());
+    time.advance(std::chrono::seconds(3));
+    settle();
+    ASSERT_TRUE(std::holds_alternative<feature_room::TransmitState::Live>(shell->transmit().state().value));
+    QQuickItem* stop = stream_button();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holder() == stop; }, 5000))
+        << "the keys went to " << (holder() != nullptr ? holder()->objectName().toStdString() : "nothing")
+        << ", not to the stop button";
+    shot = window->grabWindow();
+    EXPECT_LE((box(stop).topLeft() - button.topLeft()).manhattanLength(), 1)
+        << "the stop button is not where the start button was";
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_TRUE(ringed(shot)) << "the stop button holds the keys without its ring";
+    EXPECT_NE(find("page-messages"), nullptr) << "the channel did not stay";
+    if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
+}
+
 TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre) {
     auto s = start();
     s.example_override = nullptr;

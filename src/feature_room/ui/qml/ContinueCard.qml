@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
 
-// "Continue with": the source streamed last, to pick it again in one click.
-Basic.AbstractButton {
+// "Continue with": the source streamed last, to pick it again in one click or stream it again by Enter.
+SourceButton {
     id: card
 
     required property string sourceId
@@ -23,8 +22,6 @@ Basic.AbstractButton {
     property real givenWidth: width
 
     objectName: "transmit-continue"
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     padding: Kit.rem(0.5)
     implicitHeight: Math.max(box.height, texts.implicitHeight) + 2 * padding
     Accessible.role: Accessible.Button

@@ -1,11 +1,11 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 
 // One display or window of the picker. A click picks it (the sheet asks Transmit); the digit on its
-// key-cap picks it from the keyboard. Narrow: the preview beside the text, else above it.
-Basic.AbstractButton {
+// key-cap picks it from the keyboard, and Enter or Space on it streams it. Narrow: the preview beside the
+// text, else above it.
+SourceButton {
     id: card
 
     required property string sourceId
@@ -27,8 +27,6 @@ Basic.AbstractButton {
     readonly property real gap: Kit.rem(0.375)
 
     objectName: "transmit-source-" + sourceId
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     padding: gap
     implicitWidth: narrow ? Kit.rem(20) : Kit.rem(10)
     implicitHeight: (narrow ? Kit.rem(4.5) : box.height + gap + info.implicitHeight) + 2 * padding

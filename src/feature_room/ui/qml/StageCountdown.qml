@@ -9,7 +9,8 @@ import Tavix.Dialogs
 
 // The stream's countdown, drawn from the StageView `view` while it counts: the preview of what will be
 // seen, the number with the mascot counting along, and the buttons to go live at once or cancel. It takes
-// every press and, like a dialog, the keys: Tab goes round its two buttons and Escape cancels.
+// every press and, like a dialog, the keys: Tab goes round its two buttons and Escape cancels. The window
+// draws it over its centre whatever page shows there, so a count started from a channel is seen too.
 Rectangle {
     id: overlay
 
@@ -25,7 +26,7 @@ Rectangle {
 
     Keys.onEscapePressed: overlay.view.cancel_countdown()
     // Lent the window's keys while it shows; once it ends they go back to what held them (the stream
-    // button that started it), or, gone live, on to what the room's landing gives them (the stop button).
+    // button that started it), or, gone live, on to what the window's landing gives them (the stop button).
     KeyHolder {
         scope: overlay
         active: overlay.visible

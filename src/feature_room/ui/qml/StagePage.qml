@@ -8,9 +8,9 @@ import Tavix.I18n
 import Tavix.Room
 
 // The centre of a voice room, drawn from the StageView `view`: the header with the room, its counts
-// and the layout switch, the tiles at the places the view lays out for the measured stage area, the
-// hint while the person speaks muted and, while the stream counts down, the countdown over it all.
-// Always on the stage colours.
+// and the layout switch, the tiles at the places the view lays out for the measured stage area and the
+// hint while the person speaks muted. Always on the stage colours. The countdown is the window's, drawn
+// over whatever page shows (StageCountdown).
 Rectangle {
     id: root
 
@@ -57,43 +57,48 @@ Rectangle {
                 onRemSizeChanged: measure()
                 Component.onCompleted: measure()
 
-                // The person's own name plate, which the hint leaves readable.
-                property rect ownPlate: Qt.rect(0, 0, 0, 0)
                 Repeater {
+                    id: tiles
                     model: root.view.tiles
-                    StageTile {
-                        id: stageTile
-                        view: root.view
-                        Binding {
-                            target: area
-                            property: "ownPlate"
-                            value: stageTile.plateArea
-                            when: stageTile.own
-                        }
-                    }
+                    StageTile { view: root.view }
                 }
             }
 
             Item {
-                // Its place is 1.5 rem above the foot; over the own name plate it stands just above it.
+                // Its place is 1.5 rem above the foot; where it would cover a name plate there, anyone's,
+                // it stands just above that plate, and above the next one it would cover, so every name
+                // stays readable.
                 readonly property real rest: Kit.rem(1.5)
-                readonly property rect plate: Qt.rect(area.x + area.ownPlate.x, area.y + area.ownPlate.y,
-                                                      area.ownPlate.width, area.ownPlate.height)
-                readonly property real restingTop: parent.height - rest - hint.height
-                readonly property bool overPlate: plate.width > 0 && plate.y < parent.height - rest
-                                                  && plate.y + plate.height > restingTop
-                                                  && plate.x < hint.x + hint.width && plate.x + plate.width > hint.x
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: overPlate ? parent.height - plate.y + Kit.rem(0.5) : rest
-                height: hint.height
+                readonly property real clearTop: {
+                    const left = hint.x
+                    const right = hint.x + hint.width
+                    const plates = []
+                    for (let i = 0; i < tiles.count; ++i) {
+                        const tile = tiles.itemAt(i) as StageTile
+                        if (tile !== null) plates.push(tile.plateArea)
+                    }
+                    let top = height - rest - hint.height
+                    for (let moved = true, rounds = 0; moved && rounds <= plates.length; ++rounds) {
+                        moved = false
+                        for (const plate of plates) {
+                            const y = area.y + plate.y
+                            const x = area.x + plate.x
+                            if (x < right && x + plate.width > left && y < top + hint.height && y + plate.height > top) {
+                                top = y - Kit.rem(0.5) - hint.height
+                                moved = true
+                            }
+                        }
+                    }
+                    return Math.max(0, top)
+                }
+                anchors.fill: parent
                 visible: root.view.mutedHint
 
                 Rectangle {
                     id: hint
                     objectName: "muted-hint"
                     anchors.horizontalCenter: parent.horizontalCenter
+                    y: parent.clearTop
                     width: hintRow.implicitWidth + Kit.rem(0.875) + Kit.rem(0.5)
                     height: hintRow.implicitHeight + Kit.rem(1)
                     radius: height / 2
@@ -136,11 +141,5 @@ Rectangle {
                 }
             }
         }
-    }
-
-    // Over everything, header included, while the stream counts down.
-    StageCountdown {
-        anchors.fill: parent
-        view: root.view
     }
 }

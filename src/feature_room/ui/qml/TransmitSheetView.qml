@@ -5,7 +5,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
 import QtQml.Models
-import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Room
@@ -40,9 +39,11 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: I18n.t("room.transmit.title", I18n.revision)
     Component.onCompleted: forceActiveFocus()
-    Keys.onPressed: function(event) {
-        if (root.view && root.view.key_down(event.key, event.modifiers, search.activeFocus)) event.accepted = true
+    // The digits and arrows pick a source; any other key goes on.
+    function pick(event) {
+        event.accepted = root.view !== null && root.view.key_down(event.key, event.modifiers, search.activeFocus)
     }
+    Keys.onPressed: function(event) { root.pick(event) }
 
     Rectangle {
         anchors.fill: parent
@@ -109,19 +110,20 @@ FocusScope {
             }
         }
 
-        Flickable {
+        // Taller than its place in a short window: the card that takes the keys is scrolled into sight.
+        KitScrollPage {
             id: body
             objectName: "transmit-body"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
-            contentWidth: width
             contentHeight: bodyColumn.implicitHeight + Kit.rem(0.25) + Kit.rem(0.875)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.Pane
             Accessible.name: I18n.t("room.transmit.title", I18n.revision)
-            Basic.ScrollBar.vertical: KitScrollBar { policy: Basic.ScrollBar.AsNeeded }
+            // The arrows pick a source even while the body holds the keys itself (after a press on its
+            // empty part); only with no source listed do they scroll it.
+            Keys.onUpPressed: function(event) { root.pick(event) }
+            Keys.onDownPressed: function(event) { root.pick(event) }
 
             ColumnLayout {
                 id: bodyColumn
@@ -159,6 +161,7 @@ FocusScope {
                                 givenWidth: continueSection.sectionWidth
                                 narrow: root.narrow
                                 onClicked: root.view.select_continue()
+                                onChosen: root.view.stream_continue()
                             }
                         }
                     }
@@ -192,6 +195,7 @@ FocusScope {
                                           * (main ? 4 : 3) / root.view.displayWeight
                                     Layout.preferredWidth: givenWidth
                                     onClicked: root.view.select(sourceId)
+                                    onChosen: root.view.stream(sourceId)
                                 }
                             }
                         }
@@ -228,6 +232,7 @@ FocusScope {
                                 givenWidth: root.narrow ? root.bodyWidth : (root.bodyWidth - 4 * windows.gap) / 5
                                 Layout.preferredWidth: givenWidth
                                 onClicked: root.view.select(sourceId)
+                                onChosen: root.view.stream(sourceId)
                             }
                         }
                     }

@@ -55,7 +55,7 @@ public:
         framework::clear_global<ui_kit::KitTheme>();
     }
 
-    void set_up(int width, ui_kit::i18n::Language language, bool dark) {
+    void set_up(int width, ui_kit::i18n::Language language, bool dark, int height = 900) {
         ui_kit::i18n::install(language);
         ui_kit::KitTheme::init(std::make_unique<StillAppearance>());
         ASSERT_TRUE(ui_kit::theme::install(ui_kit::read_embedded_design_tokens()));
@@ -71,7 +71,7 @@ public:
                 color: "#202020"
                 DialogHost { stack: parent.stack }
             })",
-                                    {}, QSize(width, 900)))
+                                    {}, QSize(width, height)))
             << qml.errors().toStdString();
         qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&dialogs())));
         auto [s, receiver] = framework::UnboundedChannel<BackendEvent>::create();

@@ -1,8 +1,11 @@
 // The source picker drawn offscreen in a window's dialog host, driven by keys and clicks.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "feature_room/ui/tests/sheet_fixture.h"
+#include "ui_kit/contrast.h"
 #include "ui_kit/tests/at_scale.h"
 #include "ui_kit/tests/ring_apart.h"
 
@@ -262,6 +265,114 @@ TEST_F(SheetTest, AfterTheQualityMenuTheKeysActOnTheSheetAgain) {
         EXPECT_EQ(dialogs().count(), 0);
         EXPECT_TRUE(std::holds_alternative<TransmitState::Idle>(transmit->state().value));
     }
+}
+
+// Enter or Space on the focused "Continue with" card, or on a focused source card, streams that source (the
+// card ringed, the sheet gone, the countdown on), picked first when it was not, and the sound switch as set
+// for the card already picked; a click on a card only picks it.
+TEST_F(SheetTest, EnterOrSpaceOnAFocusedCardStreamsItAndAClickOnlyPicksIt) {
+    // Streamed once, the night run window comes back as "Continue with".
+    open();
+    key(Qt::Key_3);
+    key(Qt::Key_Return);
+    time.advance(3s);
+    settle();
+    ASSERT_TRUE(transmit->live_view());
+    act([](Transmit& t) { t.stop(); });
+    const std::string last = transmit->last_source().value_or("");
+    ASSERT_EQ(last, "j-corrida-noturna");
+
+    struct Case {
+        const char* card;
+        Qt::Key key;
+        std::string streams;
+    };
+    for (const Case& c :
+         {Case{"transmit-continue", Qt::Key_Return, last}, Case{"transmit-continue", Qt::Key_Space, last},
+          Case{"transmit-source-j-editor-2", Qt::Key_Return, "j-editor-2"},
+          Case{"transmit-source-tela-2", Qt::Key_Space, "tela-2"}}) {
+        const std::string where = std::string(c.card) + (c.key == Qt::Key_Space ? ", Space" : ", Enter");
+        open();
+        ASSERT_EQ(transmit->picked(), last) << where;
+        // The person's choice of sound for the source already picked.
+        act([](Transmit& t) { t.set_share_sound(false); });
+        QQuickItem* card = item(c.card);
+        ASSERT_NE(card, nullptr) << where;
+        card->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        const QImage shot = qml.grab();
+        const auto at = [&](qreal x) {
+            return shot.pixelColor(card->mapToScene(QPointF(x, card->height() / 2)).toPoint());
+        };
+        EXPECT_GE(ui_kit::contrast_ratio(at(-2), at(-6)), ui_kit::kRingContrast) << where << ": no ring";
+        key(c.key);
+        EXPECT_TRUE(std::holds_alternative<TransmitState::Countdown>(transmit->state().value)) << where;
+        EXPECT_EQ(transmit->picked(), c.streams) << where;
+        if (c.streams == last) {
+            EXPECT_FALSE(transmit->share_sound()) << where << ": the sound switch was reset";
+        }
+        EXPECT_EQ(dialogs().count(), 0) << where;
+        EXPECT_EQ(item("transmit-sheet"), nullptr) << where << ": the sheet is still drawn";
+        act([](Transmit& t) { t.cancel(); });
+    }
+
+    open();
+    click("transmit-source-tela-2");
+    EXPECT_EQ(transmit->picked(), "tela-2");
+    click("transmit-continue");
+    EXPECT_EQ(transmit->picked(), last);
+    EXPECT_TRUE(std::holds_alternative<TransmitState::Picking>(transmit->state().value))
+        << "a click streamed";
+}
+
+// In a 1440 by 520 window the sheet's body is shorter than its cards: each Tab that reaches a card scrolls it
+// into the body's sight, ringed, down to the windows below the fold; the wheel scrolls the body too.
+class ShortSheetTest : public SheetTest {
+protected:
+    void SetUp() override { set_up(1440, ui_kit::i18n::Language::EnUs, false, 520); }
+};
+
+TEST_F(ShortSheetTest, EachFocusedCardIsScrolledIntoSightRingedAndTheWheelScrollsTheBody) {
+    open();
+    QQuickItem* body = item("transmit-body");
+    ASSERT_NE(body, nullptr);
+    const auto scene_box = [](const QQuickItem* it) {
+        return it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+    };
+    ASSERT_LT(body->height(), body->property("contentHeight").toReal()) << "the body fits: nothing to follow";
+    const QRectF sight = scene_box(body);
+    int cards = 0;
+    qreal deepest = 0;
+    for (int step = 0; step < 40; ++step) {
+        key(Qt::Key_Tab);
+        QQuickItem* focused = qml.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        const QString name = focused->objectName();
+        if (!name.startsWith("transmit-source-") && name != "transmit-continue") continue;
+        ++cards;
+        deepest = std::max(deepest, body->property("contentY").toReal());
+        const std::string where = name.toStdString();
+        // The ring lies 1 to 3 px round the card: all of it inside the body's sight.
+        EXPECT_TRUE(sight.contains(scene_box(focused).adjusted(-3, -3, 3, 3))) << where << " is out of sight";
+        const QImage shot = qml.grab();
+        const auto at = [&](qreal x) {
+            return shot.pixelColor(focused->mapToScene(QPointF(x, focused->height() / 2)).toPoint());
+        };
+        EXPECT_GE(ui_kit::contrast_ratio(at(-2), at(-6)), ui_kit::kRingContrast) << where << ": no ring";
+    }
+    EXPECT_GE(cards, 8) << "Tab reached too few cards";
+    EXPECT_GT(deepest, 0) << "no card lay below the fold";
+
+    act([](Transmit& t) { t.cancel(); });
+    open();
+    body = item("transmit-body");
+    ASSERT_EQ(body->property("contentY").toReal(), 0);
+    const QPointF over = scene_box(body).center();
+    QWheelEvent wheel(over, qml.window()->mapToGlobal(over), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(qml.window(), &wheel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->property("contentY").toReal() > 0; }, 5000))
+        << "the wheel did not scroll the body";
 }
 
 class NarrowSheetTest : public SheetTest {

@@ -1,5 +1,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+
 #include "core_guilds/intent.h"
 #include "feature_room/stage_view.h"
 #include "feature_room/ui/tests/room_qml_fixture.h"
@@ -13,8 +15,22 @@ namespace {
 
 class StageQmlTest : public RoomQmlTest {
 protected:
+    // The stage with the countdown over it, as the window's centre draws them.
     void show_stage(QSize size = {1000, 700}) {
-        load("StagePage", {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}}, size);
+        ASSERT_TRUE(qml.load_source(R"(
+            import QtQuick
+            import Tavix.Room
+            Item {
+                id: centre
+                required property StageView view
+                StagePage { anchors.fill: parent; view: centre.view }
+                StageCountdown { anchors.fill: parent; view: centre.view }
+            })",
+                                    {{"view", QVariant::fromValue(static_cast<QObject*>(stage.get()))}},
+                                    size))
+            << qml.errors().toStdString();
+        qml.polish();
+        qml.settle();
     }
     std::unique_ptr<StageView> stage =
         std::make_unique<StageView>(guilds.get(), room_signals.get(), transmit.get(), nullptr);
@@ -212,10 +228,11 @@ TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBot
     }
 }
 
-// The hint for speaking while muted leaves the person's own name plate readable in a grid of five on the
-// stage of a 1280 by 800 window, in both languages: the plate is drawn as it is without the hint, whether
-// the person's tile stands last, under the hint's place, or first, when the hint keeps its place.
-TEST_F(StageQmlTest, TheMutedHintLeavesTheOwnNamePlateReadable) {
+// The hint for speaking while muted leaves every name plate readable on the stage of a 1280 by 800 window,
+// in both languages: each plate is drawn as it is without the hint, in a grid of five with the person's tile
+// last (under the hint's place) or first (another's tile there), and in a grid of six, whose middle tile
+// stands under it. Alone in the room, the one plate left of its place, the hint keeps that place.
+TEST_F(StageQmlTest, TheMutedHintLeavesEveryNamePlateReadable) {
     const auto muted = [&](bool on) {
         in_update([&] {
             core_guilds::RoomSignalsState state;
@@ -225,34 +242,52 @@ TEST_F(StageQmlTest, TheMutedHintLeavesTheOwnNamePlateReadable) {
         qml.polish();
         qml.settle();
     };
-    for (const bool last : {true, false}) {
-        std::vector<RoomMember> people{member("ana"), member("bia"), member("p4"), member("p5")};
-        people.insert(last ? people.end() : people.begin(), member("me", false, false));
-        enter(people);
-        if (last) show_stage({984, 696});
+    struct Case {
+        const char* name;
+        std::vector<RoomMember> people;
+        bool at_its_place;
+    };
+    const RoomMember me = member("me", false, false);
+    const std::vector<Case> cases{
+        {"five, own last", {member("ana"), member("bia"), member("p4"), member("p5"), me}, false},
+        {"five, own first", {me, member("ana"), member("bia"), member("p4"), member("p5")}, false},
+        {"six", {me, member("ana"), member("bia"), member("p4"), member("p5"), member("p6")}, false},
+        {"alone", {me}, true},
+    };
+    show_stage({984, 696});
+    for (const Case& c : cases) {
+        enter(c.people);
         for (const auto language : {core_i18n::Language::PtBr, core_i18n::Language::EnUs}) {
-            const std::string where = std::string(last ? "last, " : "first, ") +
-                                      (language == core_i18n::Language::PtBr ? "pt-BR" : "en-US");
+            const std::string where =
+                std::string(c.name) + (language == core_i18n::Language::PtBr ? ", pt-BR" : ", en-US");
             in_update([&] { ui_kit::i18n::translations().set_language(language); });
             muted(false);
-            QQuickItem* plate = find("stage-plate-me");
-            ASSERT_NE(plate, nullptr) << where;
-            const QRect drawn =
-                plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height())).toAlignedRect();
-            const QImage without = qml.grab().copy(drawn);
+            const QImage without = qml.grab();
+            std::vector<std::pair<std::string, QRect>> plates;
+            for (const RoomMember& person : c.people) {
+                const std::string id = "stage-plate-" + person.person.text();
+                QQuickItem* plate = find(QString::fromStdString(id));
+                ASSERT_NE(plate, nullptr) << where << ": " << id;
+                plates.emplace_back(
+                    id, plate->mapRectToScene(QRectF(0, 0, plate->width(), plate->height())).toAlignedRect());
+            }
             muted(true);
             QQuickItem* hint = find("muted-hint");
             ASSERT_TRUE(hint->isVisible()) << where;
             const QImage shot = qml.grab();
-            EXPECT_EQ(shot.copy(drawn), without) << where << ": the plate is covered";
+            for (const auto& [id, drawn] : plates) {
+                EXPECT_EQ(shot.copy(drawn), without.copy(drawn)) << where << ": " << id << " is covered";
+            }
             const QRectF stage = find("stage")->mapRectToScene(QRectF(0, 0, 984, 696));
             const QRectF box = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
             EXPECT_TRUE(stage.contains(box)) << where;
-            if (!last) {
+            if (c.at_its_place) {
                 EXPECT_EQ(stage.bottom() - box.bottom(), 24)
                     << where << ": at its place, 1.5 rem above the foot";
             }
-            screenshot(last ? "muted-hint-own-last" : "muted-hint-own-first");
+            std::string file = std::string("muted-hint-") + c.name;
+            std::ranges::replace_if(file, [](char ch) { return ch == ' ' || ch == ','; }, '-');
+            screenshot(file.c_str());
         }
         muted(false);
     }
