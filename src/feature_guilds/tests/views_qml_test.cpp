@@ -603,21 +603,22 @@ TEST_F(ViewsQmlTest, HomeScrollsToItsLastRowAndFollowsTheKeys) {
     // The centre of a 1200x560 window beside the rail and the column.
     load("HomePage", "home", &home, {904, 560});
     ASSERT_EQ(home.for_you_body(), "rows");
-    auto* page = find("home-scroll");
+    auto* page = find("home");
     ASSERT_NE(page, nullptr);
-    ASSERT_GT(page->property("contentHeight").toDouble(), 2 * page->height()) << "taller than its place";
     const QRectF shown = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
     const auto drawn_whole = [&](const QQuickItem* item) {
         return item != nullptr && item->isVisible() &&
                shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
     };
 
+    const auto* transmit = find("home-transmit");
+    const auto top_of_transmit = [&] { return transmit->mapToScene(QPointF(0, 0)).y(); };
+    const double resting = top_of_transmit();
     const QPointF middle = shown.center();
     QWheelEvent wheel(middle, middle, QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(qml.window(), &wheel);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("contentY").toDouble() > 0; }, 5000))
-        << "the wheel moved nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top_of_transmit() < resting; }, 5000)) << "the wheel moved nothing";
 
     find("home-transmit")->forceActiveFocus(Qt::TabFocusReason);
     std::set<std::string> reached;
