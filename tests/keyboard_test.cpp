@@ -179,6 +179,15 @@ protected:
         return ::testing::AssertionFailure() << "Tab never came round";
     }
 
+    // The column beside the rail, below the window's header.
+    [[nodiscard]] QRect column_rect() const {
+        return {frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40};
+    }
+    // A channel's ring in the column: its sides 15 rem less the margins, drawn whole.
+    [[nodiscard]] QRect ring_in_column(const QImage& screen) const {
+        return long_runs_box(screen, kDarkRing, column_rect(), 150);
+    }
+
     // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
     [[nodiscard]] QRect stream_button_rect() const {
         return {frame_.right() - 16 - 40 - 14 - 148, frame_.bottom() - 63 + 12, 148, 40};
@@ -815,11 +824,7 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
     ASSERT_TRUE(click_once());
     ASSERT_TRUE(resize_to({frame_.width(), 480},
                           [this](const QImage& screen) { return shows_channel(screen, frame_); }));
-    const QRect column(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
-    // A channel's ring: its sides 15 rem less the margins, drawn whole.
-    const auto ring_in_column = [&](const QImage& screen) {
-        return long_runs_box(screen, kDarkRing, column, 150);
-    };
+    const QRect column = column_rect();
     for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
         ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
     }
@@ -858,6 +863,44 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
     EXPECT_GE(channels, 4);
     EXPECT_GT(differing(first, screen_, column), column.width() * column.height() / 10)
         << "the column never scrolled";
+}
+
+// In a window 480 px high, a channel below the column's first screen ringed by Tab: Escape on the palette
+// gives the keys back to that very channel, the column drawn as before; Page Down, End, Page Up and Home
+// then each leave one channel ringed whole in the column.
+TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPageKeysKeepARing) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(resize_to({frame_.width(), 480},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QRect column = column_rect();
+    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
+    const QImage first = screen_;
+    // On down the channels until the column has scrolled under the ring.
+    for (int step = 0; step < 20 && differing(first, screen_, column) < column.width() * column.height() / 10;
+         ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_)));
+        ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab " << step + 1 << " left the channels";
+    }
+    const QImage deep = screen_;
+    const QRect ring = ring_in_column(deep);
+    ASSERT_TRUE(key("ctrl+k", palette_open()));
+    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
+        return palette_mark(screen, frame_) == std::nullopt && !ring_in_column(screen).isEmpty();
+    })) << "Escape on the palette left no channel ringed";
+    EXPECT_EQ(ring_in_column(screen_), ring) << keep_before_and_seen(deep, screen_, "palette-escape-column");
+    EXPECT_TRUE(same_picture(deep.copy(column), screen_.copy(column), "palette-escape-column"));
+
+    for (const char* page_key : {"Next", "End", "Prior", "Home"}) {
+        const QImage before = screen_;
+        // At an end already, a key may leave the column as it was.
+        ASSERT_TRUE(key(page_key, [](const QImage&) { return true; }, column));
+        EXPECT_FALSE(ring_in_column(screen_).isEmpty())
+            << page_key << " left no channel ringed whole" << keep_before_and_seen(before, screen_, page_key);
+    }
 }
 
 // Where a ring of `colour` is drawn round a filled track: its top side two pixels thick, a pixel of

@@ -52,7 +52,8 @@ Snapshot games() {
 Snapshot long_server(int rooms, int channels) {
     std::vector<Room> made_rooms;
     std::vector<Channel> made_channels;
-    for (int i = 0; i < rooms; ++i) made_rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
+    for (int i = 0; i < rooms; ++i)
+        made_rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
     for (int i = 0; i < channels; ++i) made_channels.emplace_back("canal-" + std::to_string(i), "");
     return people({server("g", "Games", std::move(made_rooms), std::move(made_channels))});
 }
@@ -81,9 +82,9 @@ void rings_shown(QQuickItem* item, std::vector<QQuickItem*>& out) {
     // The ring's band lies 1 to 3 px outside the item it rings.
     const QRectF drawn = ring->mapRectToScene(QRectF(-3, -3, ring->width() + 6, ring->height() + 6));
     if (!shown.contains(drawn))
-        return ::testing::AssertionFailure() << name << "'s ring is drawn at y " << drawn.top() << " to "
-                                             << drawn.bottom() << ", the view shows " << shown.top() << " to "
-                                             << shown.bottom();
+        return ::testing::AssertionFailure()
+               << name << "'s ring is drawn at y " << drawn.top() << " to " << drawn.bottom()
+               << ", the view shows " << shown.top() << " to " << shown.bottom();
     const QImage shot = qml.grab();
     const auto at = [&](qreal x) {
         return shot.pixelColor(ring->mapToScene(QPointF(x, ring->height() / 2)).toPoint());
@@ -516,9 +517,9 @@ TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {
     find("column-room-r0")->forceActiveFocus(Qt::TabFocusReason);
     qml.settle();
     ASSERT_TRUE(one_ring_in_sight(qml, list));
-    const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp,
-                            Qt::Key_End,      Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
-                            Qt::Key_Home,     Qt::Key_PageDown};
+    const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp,
+                            Qt::Key_PageUp,   Qt::Key_End,      Qt::Key_PageUp, Qt::Key_PageDown,
+                            Qt::Key_Home,     Qt::Key_End,      Qt::Key_Home,   Qt::Key_PageDown};
     int step = 0;
     for (const Qt::Key key : keys) {
         const double stood = list->property("contentY").toDouble();
@@ -570,7 +571,8 @@ TEST_F(ViewsQmlTest, ScrolledAwayFromTheFocusedRowTheColumnTakesTheKeysFirst) {
         press(Qt::Key_Tab);
         EXPECT_TRUE(one_ring_in_sight(qml, list));
         // A row at the fold is scrolled in whole: less than a screen.
-        EXPECT_NEAR(list->property("contentY").toDouble(), stood, list->height() / 2) << "Tab went back to the row";
+        EXPECT_NEAR(list->property("contentY").toDouble(), stood, list->height() / 2)
+            << "Tab went back to the row";
         list->forceActiveFocus(Qt::OtherFocusReason);
         press(Qt::Key_PageDown);
         EXPECT_TRUE(one_ring_in_sight(qml, list)) << "Page Down from the list";
@@ -618,7 +620,8 @@ TEST_F(ViewsQmlTest, HomeScrollsToItsLastRowAndFollowsTheKeys) {
     QWheelEvent wheel(middle, middle, QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(qml.window(), &wheel);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return top_of_transmit() < resting; }, 5000)) << "the wheel moved nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top_of_transmit() < resting; }, 5000))
+        << "the wheel moved nothing";
 
     find("home-transmit")->forceActiveFocus(Qt::TabFocusReason);
     std::set<std::string> reached;

@@ -70,8 +70,9 @@ protected:
     test_support::QmlFixture qml;
 };
 
-// Back to the opener, ringed as it was though not as reached by Tab; a taker ended under a newer one, or ended as a newer one takes the
-// keys from it in the same turn, hands the opener on, and the keys come back there once the newer one ends.
+// Back to the opener, ringed as it was though not as reached by Tab; a taker ended under a newer one, or
+// ended as a newer one takes the keys from it in the same turn, hands the opener on, and the keys come back
+// there once the newer one ends.
 TEST_F(KeyReturnTest, TheKeysGoBackToWhatHeldThemLookingAsItDid) {
     for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
         SCOPED_TRACE(reason);
