@@ -866,8 +866,8 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
 }
 
 // In a window 480 px high, a channel below the column's first screen ringed by Tab: Escape on the palette
-// gives the keys back to that very channel, the column drawn as before; Page Down, End, Page Up and Home
-// then each leave one channel ringed whole in the column.
+// gives the keys back to that very channel, the column drawn as before; Home, End, Page Up and Page Down
+// then each leave a row ringed whole in the column.
 TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPageKeysKeepARing) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
@@ -879,12 +879,15 @@ TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPag
     }
     ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
     const QImage first = screen_;
-    // On down the channels until the column has scrolled under the ring.
-    for (int step = 0; step < 20 && differing(first, screen_, column) < column.width() * column.height() / 10;
-         ++step) {
+    // On down the column (its switch among the stops) until it has scrolled under a ringed channel.
+    const auto deep_enough = [&] {
+        return differing(first, screen_, column) > column.width() * column.height() / 10 &&
+               !ring_in_column(screen_).isEmpty();
+    };
+    for (int step = 0; step < 20 && !deep_enough(); ++step)
         ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_)));
-        ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab " << step + 1 << " left the channels";
-    }
+    ASSERT_TRUE(deep_enough()) << "Tab never reached a channel below the column's first screen"
+                               << keep_picture(screen_, "palette-escape-deep");
     const QImage deep = screen_;
     const QRect ring = ring_in_column(deep);
     ASSERT_TRUE(key("ctrl+k", palette_open()));
@@ -894,10 +897,9 @@ TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPag
     EXPECT_EQ(ring_in_column(screen_), ring) << keep_before_and_seen(deep, screen_, "palette-escape-column");
     EXPECT_TRUE(same_picture(deep.copy(column), screen_.copy(column), "palette-escape-column"));
 
-    for (const char* page_key : {"Next", "End", "Prior", "Home"}) {
+    for (const char* page_key : {"Home", "End", "Prior", "Next"}) {
         const QImage before = screen_;
-        // At an end already, a key may leave the column as it was.
-        ASSERT_TRUE(key(page_key, [](const QImage&) { return true; }, column));
+        ASSERT_TRUE(key(page_key, not_as_on(before, column), column)) << page_key << " moved nothing";
         EXPECT_FALSE(ring_in_column(screen_).isEmpty())
             << page_key << " left no channel ringed whole" << keep_before_and_seen(before, screen_, page_key);
     }
