@@ -188,6 +188,24 @@ protected:
         return long_runs_box(screen, kDarkRing, column_rect(), 150);
     }
 
+    // The program in a window 480 px high, where the column is taller than its place, Tab pressed until a
+    // channel of the column is ringed.
+    ::testing::AssertionResult ring_a_channel_in_a_short_window() {
+        if (auto started = start(); !started) return started;
+        if (!click_once()) return ::testing::AssertionFailure() << "the click failed";
+        if (auto resized = resize_to({frame_.width(), 480},
+                                     [this](const QImage& screen) { return shows_channel(screen, frame_); });
+            !resized)
+            return resized;
+        for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
+            if (auto drawn = key("Tab", not_as_on(screen_, frame_)); !drawn)
+                return drawn << "\nTab " << step + 1 << " drew nothing";
+        }
+        if (ring_in_column(screen_).isEmpty())
+            return ::testing::AssertionFailure() << "Tab never reached the column's channels";
+        return ::testing::AssertionSuccess();
+    }
+
     // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
     [[nodiscard]] QRect stream_button_rect() const {
         return {frame_.right() - 16 - 40 - 14 - 148, frame_.bottom() - 63 + 12, 148, 40};
@@ -820,15 +838,8 @@ TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
 // In a window 480 px high the column is taller than its place: each channel Tab reaches is scrolled into
 // sight and ringed whole, and the walk scrolls the column on to its last channel before Tab leaves it.
 TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(click_once());
-    ASSERT_TRUE(resize_to({frame_.width(), 480},
-                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    ASSERT_TRUE(ring_a_channel_in_a_short_window());
     const QRect column = column_rect();
-    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
-        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
-    }
-    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
     const QImage first = screen_;
     // The column's other stop among them: its switch, ringed whole round its track (2.25 rem by 1.25 rem).
     const auto switch_ringed = [&](const QImage& screen) {
@@ -869,15 +880,8 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
 // gives the keys back to that very channel, the column drawn as before; Home, End, Page Up and Page Down
 // then each leave a row ringed whole in the column.
 TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPageKeysKeepARing) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(click_once());
-    ASSERT_TRUE(resize_to({frame_.width(), 480},
-                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    ASSERT_TRUE(ring_a_channel_in_a_short_window());
     const QRect column = column_rect();
-    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
-        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
-    }
-    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
     const QImage first = screen_;
     // On down the column (its switch among the stops) until it has scrolled under a ringed channel.
     const auto deep_enough = [&] {

@@ -118,6 +118,12 @@ protected:
         }
     }
     QQuickItem* find(const char* id) { return test_support::find_item(qml.root(), QString::fromLatin1(id)); }
+    // The column of a `long_server` 480 px high, no channel selected; its list.
+    QQuickItem* load_long_column(ColumnView& column) {
+        in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+        load("GuildColumn", "column", &column, {240, 480});
+        return find("column-scroll");
+    }
     [[nodiscard]] std::string focused_name() const {
         const QQuickItem* focused = qml.window()->activeFocusItem();
         return focused != nullptr ? focused->objectName().toStdString() : std::string();
@@ -388,9 +394,7 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
     constexpr int kMostRows = 30;
     show(long_server(500, 500));
     ColumnView column(guilds.get(), nullptr);
-    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
-    load("GuildColumn", "column", &column, {240, 480});
-    auto* list = find("column-scroll");
+    auto* list = load_long_column(column);
     ASSERT_NE(list, nullptr);
     const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     // The name the row of `id` draws, with the row in sight; empty when it is not.
@@ -510,9 +514,7 @@ TEST_F(ViewsQmlTest, KeysGivenBackLandOnTheVeryRowDeepInAThousandChannels) {
 TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {
     show(long_server(500, 500));
     ColumnView column(guilds.get(), nullptr);
-    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
-    load("GuildColumn", "column", &column, {240, 480});
-    auto* list = find("column-scroll");
+    auto* list = load_long_column(column);
     ASSERT_NE(list, nullptr);
     find("column-room-r0")->forceActiveFocus(Qt::TabFocusReason);
     qml.settle();
@@ -542,12 +544,10 @@ TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {
 TEST_F(ViewsQmlTest, ScrolledAwayFromTheFocusedRowTheColumnTakesTheKeysFirst) {
     show(long_server(500, 500));
     ColumnView column(guilds.get(), nullptr);
-    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
     std::vector<core_guilds::Intent> intents;
     auto subscription = framework::subscribe<core_guilds::Intent>(
         column, [&](const core_guilds::Intent& i) { intents.push_back(i); });
-    load("GuildColumn", "column", &column, {240, 480});
-    auto* list = find("column-scroll");
+    auto* list = load_long_column(column);
     ASSERT_NE(list, nullptr);
     // Just out of sight the row is still made; twenty screens down it is gone.
     for (const bool far : {false, true}) {
