@@ -152,9 +152,10 @@ Rectangle {
         // Only the lines in sight are made, however many rooms and channels the server has. As the kit's
         // scrolling page does, it follows the keys: a line focused at the fold is scrolled whole into view (with a
         // margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds the
-        // keys. A line scrolled away by those keys hands them to the last stop wholly in sight (the first,
-        // scrolling up), ringed. Scrolled away otherwise (the wheel), the list takes the keys before that
-        // line is gone, and Tab then goes on from the first or last stop in sight.
+        // keys. After such a key the keys stay on their line while it is wholly in sight, else go to the
+        // last stop wholly in sight (the first, scrolling up), ringed. Scrolled away otherwise (the wheel),
+        // the list takes the keys before that line is gone, and Tab then goes on from the first or last stop
+        // in sight.
         ListView {
             id: list
             objectName: "column-scroll"
