@@ -179,6 +179,33 @@ protected:
         return ::testing::AssertionFailure() << "Tab never came round";
     }
 
+    // The column beside the rail, below the window's header.
+    [[nodiscard]] QRect column_rect() const {
+        return {frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40};
+    }
+    // A channel's ring in the column: its sides 15 rem less the margins, drawn whole.
+    [[nodiscard]] QRect ring_in_column(const QImage& screen) const {
+        return long_runs_box(screen, kDarkRing, column_rect(), 150);
+    }
+
+    // The program in a window 480 px high, where the column is taller than its place, Tab pressed until a
+    // channel of the column is ringed.
+    ::testing::AssertionResult ring_a_channel_in_a_short_window() {
+        if (auto started = start(); !started) return started;
+        if (!click_once()) return ::testing::AssertionFailure() << "the click failed";
+        if (auto resized = resize_to({frame_.width(), 480},
+                                     [this](const QImage& screen) { return shows_channel(screen, frame_); });
+            !resized)
+            return resized;
+        for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
+            if (auto drawn = key("Tab", not_as_on(screen_, frame_)); !drawn)
+                return drawn << "\nTab " << step + 1 << " drew nothing";
+        }
+        if (ring_in_column(screen_).isEmpty())
+            return ::testing::AssertionFailure() << "Tab never reached the column's channels";
+        return ::testing::AssertionSuccess();
+    }
+
     // The room bar along the window's foot (4 rem), and its stream button at the right end, left of leave.
     [[nodiscard]] QRect stream_button_rect() const {
         return {frame_.right() - 16 - 40 - 14 - 148, frame_.bottom() - 63 + 12, 148, 40};
@@ -877,19 +904,8 @@ TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
 // In a window 480 px high the column is taller than its place: each channel Tab reaches is scrolled into
 // sight and ringed whole, and the walk scrolls the column on to its last channel before Tab leaves it.
 TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(click_once());
-    ASSERT_TRUE(resize_to({frame_.width(), 480},
-                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
-    const QRect column(frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40);
-    // A channel's ring: its sides 15 rem less the margins, drawn whole.
-    const auto ring_in_column = [&](const QImage& screen) {
-        return long_runs_box(screen, kDarkRing, column, 150);
-    };
-    for (int step = 0; step < 40 && ring_in_column(screen_).isEmpty(); ++step) {
-        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
-    }
-    ASSERT_FALSE(ring_in_column(screen_).isEmpty()) << "Tab never reached the column's channels";
+    ASSERT_TRUE(ring_a_channel_in_a_short_window());
+    const QRect column = column_rect();
     const QImage first = screen_;
     // The column's other stop among them: its switch, ringed whole round its track (2.25 rem by 1.25 rem).
     const auto switch_ringed = [&](const QImage& screen) {
@@ -924,6 +940,39 @@ TEST_F(KeyboardTest, InAShortWindowEachFocusedChannelIsDrawnWhole) {
     EXPECT_GE(channels, 4);
     EXPECT_GT(differing(first, screen_, column), column.width() * column.height() / 10)
         << "the column never scrolled";
+}
+
+// In a window 480 px high, a channel below the column's first screen ringed by Tab: Escape on the palette
+// gives the keys back to that very channel, the column drawn as before; Home, End, Page Up and Page Down
+// then each leave a row ringed whole in the column.
+TEST_F(KeyboardTest, EscapeOnThePaletteRingsTheChannelDeepInTheColumnAgainAndPageKeysKeepARing) {
+    ASSERT_TRUE(ring_a_channel_in_a_short_window());
+    const QRect column = column_rect();
+    const QImage first = screen_;
+    // On down the column (its switch among the stops) until it has scrolled under a ringed channel.
+    const auto deep_enough = [&] {
+        return differing(first, screen_, column) > column.width() * column.height() / 10 &&
+               !ring_in_column(screen_).isEmpty();
+    };
+    for (int step = 0; step < 20 && !deep_enough(); ++step)
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_)));
+    ASSERT_TRUE(deep_enough()) << "Tab never reached a channel below the column's first screen"
+                               << keep_picture(screen_, "palette-escape-deep");
+    const QImage deep = screen_;
+    const QRect ring = ring_in_column(deep);
+    ASSERT_TRUE(key("ctrl+k", palette_open()));
+    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
+        return palette_mark(screen, frame_) == std::nullopt && !ring_in_column(screen).isEmpty();
+    })) << "Escape on the palette left no channel ringed";
+    EXPECT_EQ(ring_in_column(screen_), ring) << keep_before_and_seen(deep, screen_, "palette-escape-column");
+    EXPECT_TRUE(same_picture(deep.copy(column), screen_.copy(column), "palette-escape-column"));
+
+    for (const char* page_key : {"Home", "End", "Prior", "Next"}) {
+        const QImage before = screen_;
+        ASSERT_TRUE(key(page_key, not_as_on(before, column), column)) << page_key << " moved nothing";
+        EXPECT_FALSE(ring_in_column(screen_).isEmpty())
+            << page_key << " left no channel ringed whole" << keep_before_and_seen(before, screen_, page_key);
+    }
 }
 
 // Where a ring of `colour` is drawn round a filled track: its top side two pixels thick, a pixel of

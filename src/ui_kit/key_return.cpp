@@ -20,12 +20,12 @@ bool ringed(const QQuickItem* item) {
     return value == Qt::TabFocusReason || value == Qt::BacktabFocusReason;
 }
 
+// Given back, not reached by Tab: a view that takes a Tab from outside as coming in at its first stop (a
+// long list) must keep the keys on this very item. The ring comes from the reason set afterwards.
 void focus(QQuickItem& item, bool ring) {
-    const Qt::FocusReason reason = ring ? Qt::TabFocusReason : Qt::OtherFocusReason;
-    item.forceActiveFocus(reason);
-    // It may hold the focus already, given back by a popup for a reason that rings nothing.
+    item.forceActiveFocus(Qt::OtherFocusReason);
     if (ring && item.metaObject()->indexOfProperty("focusReason") >= 0)
-        item.setProperty("focusReason", reason);
+        item.setProperty("focusReason", Qt::TabFocusReason);
 }
 
 }  // namespace

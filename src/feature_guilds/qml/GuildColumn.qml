@@ -152,8 +152,10 @@ Rectangle {
         // Only the lines in sight are made, however many rooms and channels the server has. As the kit's
         // scrolling page does, it follows the keys: a line focused at the fold is scrolled whole into view (with a
         // margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds the
-        // keys. Scrolled away from the line that holds them, the list takes the keys before that line is
-        // gone, and Tab then goes on from the first or last stop in sight.
+        // keys. After such a key the keys stay on their line while it is wholly in sight, else go to the
+        // last stop wholly in sight (the first, scrolling up), ringed. Scrolled away otherwise (the wheel),
+        // the list takes the keys before that line is gone, and Tab then goes on from the first or last stop
+        // in sight.
         ListView {
             id: list
             objectName: "column-scroll"
@@ -188,6 +190,10 @@ Rectangle {
                 const box = item.mapToItem(list, 0, 0, item.width, item.height)
                 return item.visible && box.y + box.height > 0 && box.y < height
             }
+            function whollyInSight(item) {
+                const box = item.mapToItem(list, 0, 0, item.width, item.height)
+                return item.visible && box.y >= 0 && box.y + box.height <= height
+            }
             function reveal(item) {
                 if (!holds(item)) return
                 const box = item.mapToItem(list, 0, 0, item.width, item.height)
@@ -209,11 +215,19 @@ Rectangle {
             function restack() {
                 TabOrder.restack(madeLines())
             }
-            function stopInSight(backwards) {
+            function stopInSight(backwards, wholly) {
                 const lines = madeLines()
                 if (backwards) lines.reverse()
-                for (const line of lines) if (line.stop !== null && line.stop.visible && inSight(line.stop)) return line.stop
+                const shown = wholly ? whollyInSight : inSight
+                for (const line of lines) if (line.stop !== null && line.stop.visible && shown(line.stop)) return line.stop
                 return null
+            }
+            // After a scroll by keys: the keys stay on a line wholly in sight, or move to the stop in sight
+            // nearest the way the list went, so the ring is drawn where the eye is.
+            function keepKeysInSight(down) {
+                if (focused !== null && focused !== list && holds(focused) && whollyInSight(focused)) return
+                const stop = stopInSight(down, true)
+                if (stop !== null) stop.forceActiveFocus(Qt.TabFocusReason)
             }
 
             // One line, made as it scrolls into sight: a section's heading, an empty section's note, a room
@@ -371,12 +385,12 @@ Rectangle {
                 const line = Kit.rem(2.5)
                 const mine = list.focused === list
                 switch (event.key) {
-                case Qt.Key_PageDown: scrollTo(contentY + height - line); break
-                case Qt.Key_PageUp: scrollTo(contentY - height + line); break
-                case Qt.Key_Home: scrollTo(firstY); break
-                case Qt.Key_End: scrollTo(lastY); break
-                case Qt.Key_Down: if (!mine) return; scrollTo(contentY + line); break
-                case Qt.Key_Up: if (!mine) return; scrollTo(contentY - line); break
+                case Qt.Key_PageDown: scrollTo(contentY + height - line); keepKeysInSight(true); break
+                case Qt.Key_PageUp: scrollTo(contentY - height + line); keepKeysInSight(false); break
+                case Qt.Key_Home: scrollTo(firstY); keepKeysInSight(false); break
+                case Qt.Key_End: scrollTo(lastY); keepKeysInSight(true); break
+                case Qt.Key_Down: if (!mine) return; scrollTo(contentY + line); keepKeysInSight(true); break
+                case Qt.Key_Up: if (!mine) return; scrollTo(contentY - line); keepKeysInSight(false); break
                 case Qt.Key_Tab:
                 case Qt.Key_Backtab: {
                     const stop = mine ? stopInSight(event.key === Qt.Key_Backtab) : null

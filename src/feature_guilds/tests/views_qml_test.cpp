@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "core_guilds/example_data.h"
 #include "feature_guilds/column_view.h"
+#include "feature_guilds/home_rows.h"
 #include "feature_guilds/home_view.h"
 #include "feature_guilds/rail_view.h"
 #include "feature_guilds/tests/guilds_fixture.h"
@@ -20,6 +22,7 @@
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/contrast.h"
 #include "ui_kit/motion.h"
 #include "ui_kit/tests/ring_apart.h"
 #include "ui_kit/theme.h"
@@ -43,6 +46,52 @@ Snapshot games() {
         {server("g", "Games", {room("main", {member("ana"), member("bruno", true, false)}), room("quiet")},
                 {channel("general"), channel("news", 4, 1), channel("clips", 7)}),
          server("s", "Studio", {room("desk", {member("carla")})})});
+}
+
+// One server of `rooms` empty rooms ("Sala N") and `channels` channels ("canal-N").
+Snapshot long_server(int rooms, int channels) {
+    std::vector<Room> made_rooms;
+    std::vector<Channel> made_channels;
+    for (int i = 0; i < rooms; ++i)
+        made_rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
+    for (int i = 0; i < channels; ++i) made_channels.emplace_back("canal-" + std::to_string(i), "");
+    return people({server("g", "Games", std::move(made_rooms), std::move(made_channels))});
+}
+
+// The keyboard's rings shown at or below `item` (clipped or not).
+void rings_shown(QQuickItem* item, std::vector<QQuickItem*>& out) {
+    if (!item->isVisible()) return;
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("FocusRings")))
+        out.push_back(item);
+    for (auto* child : item->childItems()) rings_shown(child, out);
+}
+
+// After a key: the item holding the keys is the only one ringed, its ring lies wholly inside `area` (a
+// view's visible part) and is drawn there, standing out from the surface beside it.
+::testing::AssertionResult one_ring_in_sight(test_support::QmlFixture& qml, const QQuickItem* area) {
+    std::vector<QQuickItem*> rings;
+    rings_shown(qml.root(), rings);
+    QQuickItem* focused = qml.window()->activeFocusItem();
+    const std::string name = focused != nullptr ? focused->objectName().toStdString() : "(nothing)";
+    if (rings.size() != 1)
+        return ::testing::AssertionFailure() << rings.size() << " rings shown, the keys on " << name;
+    QQuickItem* ring = rings.front();
+    if (focused == nullptr || !focused->isAncestorOf(ring))
+        return ::testing::AssertionFailure() << "the ring is not on " << name;
+    const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    // The ring's band lies 1 to 3 px outside the item it rings.
+    const QRectF drawn = ring->mapRectToScene(QRectF(-3, -3, ring->width() + 6, ring->height() + 6));
+    if (!shown.contains(drawn))
+        return ::testing::AssertionFailure()
+               << name << "'s ring is drawn at y " << drawn.top() << " to " << drawn.bottom()
+               << ", the view shows " << shown.top() << " to " << shown.bottom();
+    const QImage shot = qml.grab();
+    const auto at = [&](qreal x) {
+        return shot.pixelColor(ring->mapToScene(QPointF(x, ring->height() / 2)).toPoint());
+    };
+    if (ui_kit::contrast_ratio(at(-2), at(-6)) < ui_kit::kRingContrast)
+        return ::testing::AssertionFailure() << "no ring drawn round " << name;
+    return ::testing::AssertionSuccess() << name;
 }
 
 class ViewsQmlTest : public GuildsTest {
@@ -69,6 +118,20 @@ protected:
         }
     }
     QQuickItem* find(const char* id) { return test_support::find_item(qml.root(), QString::fromLatin1(id)); }
+    // The column of a `long_server` 480 px high, no channel selected; its list.
+    QQuickItem* load_long_column(ColumnView& column) {
+        in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+        load("GuildColumn", "column", &column, {240, 480});
+        return find("column-scroll");
+    }
+    [[nodiscard]] std::string focused_name() const {
+        const QQuickItem* focused = qml.window()->activeFocusItem();
+        return focused != nullptr ? focused->objectName().toStdString() : std::string();
+    }
+    void press(Qt::Key key) {
+        QTest::keyClick(qml.window(), key);
+        qml.settle();
+    }
     void expect_ids(std::initializer_list<const char*> ids) {
         for (const char* id : ids) EXPECT_NE(find(id), nullptr) << id;
     }
@@ -329,17 +392,9 @@ TEST_F(ViewsQmlTest, EachRowTheKeysReachIsDrawnWholeInAShortColumn) {
 TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
     // 480 px hold 15 channel rows of 2 rem; as many again in the margin.
     constexpr int kMostRows = 30;
-    std::vector<Room> rooms;
-    std::vector<Channel> channels;
-    for (int i = 0; i < 500; ++i) {
-        rooms.emplace_back("r" + std::to_string(i), "Sala " + std::to_string(i));
-        channels.emplace_back("canal-" + std::to_string(i), "");
-    }
-    show(people({server("g", "Games", std::move(rooms), std::move(channels))}));
+    show(long_server(500, 500));
     ColumnView column(guilds.get(), nullptr);
-    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
-    load("GuildColumn", "column", &column, {240, 480});
-    auto* list = find("column-scroll");
+    auto* list = load_long_column(column);
     ASSERT_NE(list, nullptr);
     const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     // The name the row of `id` draws, with the row in sight; empty when it is not.
@@ -370,10 +425,6 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
 
     // Tab comes in from outside at a line made near the end: the keys go on to the first room, as if every
     // row were made, and Shift+Tab to the last channel, each scrolled into sight.
-    const auto focused_name = [&] {
-        const QQuickItem* focused = qml.window()->activeFocusItem();
-        return focused != nullptr ? focused->objectName().toStdString() : std::string();
-    };
     for (const auto& [reason, first_stop, name] :
          {std::tuple{Qt::TabFocusReason, "column-room-r0", "Sala 0"},
           std::tuple{Qt::BacktabFocusReason, "column-channel-canal-499", "canal-499"}}) {
@@ -398,6 +449,196 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
         ASSERT_EQ(focused_name(), "column-channel-canal-" + std::to_string(i));
         EXPECT_EQ(drawn_name(focused_name()), QString::fromStdString("canal-" + std::to_string(i)));
     }
+}
+
+// The column beside a taker of its window's keys: the palette, ended by Escape (the keys go back once that
+// key is over), or a menu, which gives them back at once.
+constexpr const char* kColumnAndTaker = R"(
+    import QtQuick
+    import Tavix.Kit
+    import Tavix.Guilds
+    Item {
+        id: root
+        required property var column
+        property bool taking: false
+        property bool atOnce: false
+        GuildColumn { column: root.column; height: parent.height }
+        FocusScope {
+            id: taker
+            objectName: "taker"
+            x: 300
+            width: 100
+            height: 40
+            Keys.onEscapePressed: {
+                if (root.atOnce) keys.giveBackNow()
+                root.taking = false
+            }
+            KeyHolder { id: keys; scope: taker; active: root.taking }
+        }
+    }
+)";
+
+// Keys given back by the palette or a menu land on the very row that held them, deep in a column of a
+// thousand channels, ringed and in sight where the list stood: not on the column's first row.
+TEST_F(ViewsQmlTest, KeysGivenBackLandOnTheVeryRowDeepInAThousandChannels) {
+    show(long_server(2, 1000));
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+    ASSERT_TRUE(qml.load_source(QString::fromLatin1(kColumnAndTaker),
+                                {{"column", QVariant::fromValue<QObject*>(&column)}}, {400, 480}))
+        << qml.errors().toStdString();
+    auto* list = find("column-scroll");
+    ASSERT_NE(list, nullptr);
+    // Shift+Tab comes in at the last channel; five more go up from there.
+    find("column-room-r1")->forceActiveFocus(Qt::BacktabFocusReason);
+    qml.settle();
+    ASSERT_EQ(focused_name(), "column-channel-canal-999");
+    for (int i = 0; i < 5; ++i) press(Qt::Key_Backtab);
+    ASSERT_EQ(focused_name(), "column-channel-canal-994");
+    for (const bool at_once : {false, true}) {
+        SCOPED_TRACE(at_once ? "a menu" : "the palette");
+        qml.root()->setProperty("atOnce", at_once);
+        const double stood = list->property("contentY").toDouble();
+        qml.root()->setProperty("taking", true);
+        qml.settle();
+        ASSERT_EQ(focused_name(), "taker");
+        press(Qt::Key_Escape);
+        EXPECT_EQ(focused_name(), "column-channel-canal-994");
+        EXPECT_EQ(list->property("contentY").toDouble(), stood) << "the list moved";
+        EXPECT_TRUE(one_ring_in_sight(qml, list));
+    }
+}
+
+// Page Down, Page Up, Home and End in a long column: after each key exactly one ring is drawn, on the row
+// that holds the keys, wholly in sight, also where the row that held them before is back in sight.
+TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {
+    show(long_server(500, 500));
+    ColumnView column(guilds.get(), nullptr);
+    auto* list = load_long_column(column);
+    ASSERT_NE(list, nullptr);
+    find("column-room-r0")->forceActiveFocus(Qt::TabFocusReason);
+    qml.settle();
+    ASSERT_TRUE(one_ring_in_sight(qml, list));
+    const Qt::Key keys[] = {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp,
+                            Qt::Key_PageUp,   Qt::Key_End,      Qt::Key_PageUp, Qt::Key_PageDown,
+                            Qt::Key_Home,     Qt::Key_End,      Qt::Key_Home,   Qt::Key_PageDown};
+    int step = 0;
+    for (const Qt::Key key : keys) {
+        const double stood = list->property("contentY").toDouble();
+        press(key);
+        EXPECT_TRUE(one_ring_in_sight(qml, list)) << "key " << step << ": " << QTest::toString(key);
+        if (key == Qt::Key_PageDown) {
+            EXPECT_GT(list->property("contentY").toDouble(), stood) << "key " << step << " scrolled nothing";
+        }
+        ++step;
+    }
+    press(Qt::Key_End);
+    EXPECT_EQ(focused_name(), "column-channel-canal-499");
+    press(Qt::Key_Home);
+    EXPECT_EQ(focused_name(), "column-room-r0");
+}
+
+// Scrolled away by the wheel from the row that holds the keys, the column takes them before that row is
+// out of sight or gone: Space then joins no room out of sight, Tab goes on from a row in sight where the
+// list stands, and Page Down rings a row in sight.
+TEST_F(ViewsQmlTest, ScrolledAwayFromTheFocusedRowTheColumnTakesTheKeysFirst) {
+    show(long_server(500, 500));
+    ColumnView column(guilds.get(), nullptr);
+    std::vector<core_guilds::Intent> intents;
+    auto subscription = framework::subscribe<core_guilds::Intent>(
+        column, [&](const core_guilds::Intent& i) { intents.push_back(i); });
+    auto* list = load_long_column(column);
+    ASSERT_NE(list, nullptr);
+    // Just out of sight the row is still made; twenty screens down it is gone.
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "far" : "just out of sight");
+        press(Qt::Key_Home);
+        auto* row = find("column-room-r0");
+        row->forceActiveFocus(Qt::TabFocusReason);
+        qml.settle();
+        ASSERT_EQ(focused_name(), "column-room-r0");
+        const double below = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height())).bottom();
+        list->setProperty("contentY",
+                          list->property("contentY").toDouble() + (far ? 20 * list->height() : below + 16));
+        qml.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qml.settle();
+        press(Qt::Key_Space);
+        ASSERT_TRUE(framework::run_until_idle());
+        EXPECT_TRUE(intents.empty()) << "Space joined a room out of sight";
+        intents.clear();
+        const double stood = list->property("contentY").toDouble();
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(one_ring_in_sight(qml, list));
+        // A row at the fold is scrolled in whole: less than a screen.
+        EXPECT_NEAR(list->property("contentY").toDouble(), stood, list->height() / 2)
+            << "Tab went back to the row";
+        list->forceActiveFocus(Qt::OtherFocusReason);
+        press(Qt::Key_PageDown);
+        EXPECT_TRUE(one_ring_in_sight(qml, list)) << "Page Down from the list";
+    }
+}
+
+// A Home taller than its place (a short window with many live rooms): the wheel scrolls it, each control
+// Tab reaches is drawn whole in sight, and End shows the last row of "For you".
+TEST_F(ViewsQmlTest, HomeScrollsToItsLastRowAndFollowsTheKeys) {
+    constexpr int kRooms = 64;
+    constexpr int kChannels = 8;
+    std::vector<Room> rooms;
+    std::vector<Channel> channels;
+    Activities activities;
+    for (int i = 0; i < kRooms; ++i) {
+        Room live("sala-" + std::to_string(i), "Sala " + std::to_string(i));
+        live.people = {member("bruno")};
+        rooms.push_back(std::move(live));
+    }
+    for (int i = 0; i < kChannels; ++i) channels.emplace_back("c" + std::to_string(i), "");
+    show(people({server("g", "Games", std::move(rooms), std::move(channels))}));
+    for (int i = 0; i < kChannels; ++i)
+        activities.push_back(unread("g", ("c" + std::to_string(i)).c_str(), 3, "news"));
+    auto source = std::make_shared<ThreadsSource>();
+    source->answers.push_back(std::move(activities));
+    auto background = std::make_shared<HeldExecutor>();
+    HomeView home(guilds.get(), source, background, nullptr);
+    in_update([&] { home.set_visible(true); });
+    background->run(0);
+    // The centre of a 1200x560 window beside the rail and the column.
+    load("HomePage", "home", &home, {904, 560});
+    ASSERT_EQ(home.for_you_body(), "rows");
+    auto* page = find("home");
+    ASSERT_NE(page, nullptr);
+    const QRectF shown = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+    const auto drawn_whole = [&](const QQuickItem* item) {
+        return item != nullptr && item->isVisible() &&
+               shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    };
+
+    const auto* transmit = find("home-transmit");
+    const auto top_of_transmit = [&] { return transmit->mapToScene(QPointF(0, 0)).y(); };
+    const double resting = top_of_transmit();
+    const QPointF middle = shown.center();
+    QWheelEvent wheel(middle, middle, QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(qml.window(), &wheel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top_of_transmit() < resting; }, 5000))
+        << "the wheel moved nothing";
+
+    find("home-transmit")->forceActiveFocus(Qt::TabFocusReason);
+    std::set<std::string> reached;
+    for (int step = 0; step < 4 * kRooms && reached.size() < kHomeRoomCardsShown + kChannels; ++step) {
+        press(Qt::Key_Tab);
+        const std::string name = focused_name();
+        if (!name.starts_with("home-join-") && !name.starts_with("home-unread-")) continue;
+        reached.insert(name);
+        EXPECT_TRUE(drawn_whole(qml.window()->activeFocusItem())) << name << " is out of sight";
+    }
+    EXPECT_EQ(reached.size(), kHomeRoomCardsShown + kChannels);
+
+    find("home-transmit")->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    const std::string last = "home-unread-g-c" + std::to_string(kChannels - 1);
+    EXPECT_TRUE(drawn_whole(find(last.c_str()))) << last << " after End";
+    screenshot("home-scrolled-to-its-end");
 }
 
 // The signed-out block stands in the middle of the page's content, at two widths and in both languages.

@@ -25,6 +25,10 @@ constexpr const char* kTakers = R"(
         property bool menu: false
         property int landed: 0
         property bool landedRinged: false
+        // The reason the opener's focus came with, as a view that reads it sees it when the keys arrive.
+        property int arrival: -1
+        readonly property Item focused: Window.activeFocusItem
+        onFocusedChanged: if (focused !== null && focused.objectName === "opener") arrival = focused.focusReason
         KeyLanding {
             rest: rest
             onWanted: function(ringed) {
@@ -66,8 +70,9 @@ protected:
     test_support::QmlFixture qml;
 };
 
-// Back to the opener, ringed as it was; a taker ended under a newer one, or ended as a newer one takes the
-// keys from it in the same turn, hands the opener on, and the keys come back there once the newer one ends.
+// Back to the opener, ringed as it was though not as reached by Tab; a taker ended under a newer one, or
+// ended as a newer one takes the keys from it in the same turn, hands the opener on, and the keys come back
+// there once the newer one ends.
 TEST_F(KeyReturnTest, TheKeysGoBackToWhatHeldThemLookingAsItDid) {
     for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
         SCOPED_TRACE(reason);
@@ -80,6 +85,10 @@ TEST_F(KeyReturnTest, TheKeysGoBackToWhatHeldThemLookingAsItDid) {
         qml.settle();
         EXPECT_EQ(focused(), "opener");
         EXPECT_EQ(ringed("opener"), reason == Qt::TabFocusReason);
+        // Ringed, yet not taken for a Tab that came in: a long list would move the keys to its first row.
+        const int arrival = qml.root()->property("arrival").toInt();
+        EXPECT_NE(arrival, Qt::TabFocusReason);
+        EXPECT_NE(arrival, Qt::BacktabFocusReason);
     }
 
     qml.find("first")->forceActiveFocus();
