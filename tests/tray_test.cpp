@@ -300,6 +300,29 @@ TEST_F(TrayTest, TheMenuOpensBesideThePointerSoASecondPressThereChoosesNothing) 
     EXPECT_EQ(program.standard_error(), "");
 }
 
+// The window's key bindings are its own: Ctrl+Q typed into the tray's menu while the window is hidden quits
+// nothing, and the menu's "Mostrar", chosen by the keys that follow, brings the window back.
+TEST_F(TrayTest, CtrlQInTheTrayMenuIsNotTheWindowsBinding) {
+    Profile profile;
+    save_close_to_tray(profile, true);
+    Program program(profile, {}, environment());
+    const auto windows = wait_for_window_and_icon(program);
+    ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
+    ASSERT_TRUE(close_main_window(display.name(), program));
+    const auto hidden = windows_of(display.name(), program.pid());
+    ASSERT_TRUE(xdotool(display.name(),
+                        {"mousemove", "--window", QString::number(*windows.icon), "8", "8", "click", "3"}));
+    ASSERT_TRUE(new_window(display.name(), program, hidden))
+        << "the menu did not open" << keep_program_state(display.name(), program, "ctrl-q-menu");
+    ASSERT_TRUE(xdotool(display.name(), {"key", "--delay", "60", "ctrl+q", "Down", "Return"}));
+    const auto shown = [&] { return program_windows(display.name(), program).main.has_value(); };
+    ASSERT_TRUE(eventually([&] { return shown() || !program.running(); }, kAnswerLimit));
+    ASSERT_TRUE(shown()) << "Ctrl+Q in the tray's menu ended the program\n" << profile.log_text();
+    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up", "quit-menu"));
+    EXPECT_EQ(program.wait_for_exit(kAnswerLimit), 0) << profile.log_text();
+    EXPECT_EQ(program.standard_error(), "");
+}
+
 // A session bus of the test's own, started and stopped by its process id.
 class PrivateBus {
 public:
