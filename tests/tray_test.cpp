@@ -205,6 +205,35 @@ protected:
         if (!xdotool(display.name(), {"key", key, "Return"})) return failure("the keys could not be typed");
         return ::testing::AssertionSuccess();
     }
+    // Waits for the program's window and icon, closes the window to the tray and opens the icon's menu with
+    // one right click: the icon, the program's windows while hidden and the menu in `seen`. A failure keeps
+    // what the screen, the X server and the program's threads then showed as <name>-*.
+    struct HiddenWithMenu {
+        unsigned long icon = 0;
+        std::vector<unsigned long> hidden;
+        unsigned long menu = 0;
+    };
+    ::testing::AssertionResult open_menu_over_hidden_window(const Program& program, std::string_view name,
+                                                            HiddenWithMenu& seen) {
+        const auto windows = wait_for_window_and_icon(program);
+        if (!windows.main || !windows.icon)
+            return ::testing::AssertionFailure() << "no window and icon\n" << program.standard_error();
+        seen.icon = *windows.icon;
+        if (!close_main_window(display.name(), program))
+            return ::testing::AssertionFailure() << "the window did not close to the tray";
+        seen.hidden = windows_of(display.name(), program.pid());
+        if (!xdotool(display.name(),
+                     {"mousemove", "--window", QString::number(seen.icon), "8", "8", "click", "3"}))
+            return ::testing::AssertionFailure() << "the click could not be made";
+        const auto menu = new_window(display.name(), program, seen.hidden);
+        if (!menu)
+            return ::testing::AssertionFailure()
+                   << "the menu did not open" << keep_program_state(display.name(), program, name)
+                   << "\nstandard error:\n"
+                   << program.standard_error();
+        seen.menu = *menu;
+        return ::testing::AssertionSuccess();
+    }
     XDisplay display;
     std::optional<TrayHost> host;
 };
@@ -266,22 +295,16 @@ TEST_F(TrayTest, TheMenuOpensBesideThePointerSoASecondPressThereChoosesNothing) 
     Profile profile;
     save_close_to_tray(profile, true);
     Program program(profile, {}, environment());
-    const auto windows = wait_for_window_and_icon(program);
-    ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(close_main_window(display.name(), program));
-    const QString icon = QString::number(*windows.icon);
-    const auto hidden = windows_of(display.name(), program.pid());
+    HiddenWithMenu seen;
+    ASSERT_TRUE(open_menu_over_hidden_window(program, "beside-the-pointer", seen));
+    const auto& hidden = seen.hidden;
     const auto failure = [&](const char* what) {
         return std::string(what) + keep_program_state(display.name(), program, "beside-the-pointer") +
                "\nstandard error:\n" + program.standard_error();
     };
-
-    ASSERT_TRUE(xdotool(display.name(), {"mousemove", "--window", icon, "8", "8", "click", "3"}));
-    const auto menu = new_window(display.name(), program, hidden);
-    ASSERT_TRUE(menu) << failure("the menu did not open");
     const auto pointer = pointer_on(display.name());
     ASSERT_TRUE(pointer);
-    const QRect drawn = window_geometry(display.name(), *menu);
+    const QRect drawn = window_geometry(display.name(), seen.menu);
     EXPECT_FALSE(drawn.contains(*pointer))
         << "the menu at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
         << " lies under the pointer at " << pointer->x() << "," << pointer->y()
@@ -306,19 +329,13 @@ TEST_F(TrayTest, CtrlQInTheTrayMenuIsNotTheWindowsBinding) {
     Profile profile;
     save_close_to_tray(profile, true);
     Program program(profile, {}, environment());
-    const auto windows = wait_for_window_and_icon(program);
-    ASSERT_TRUE(windows.main && windows.icon) << program.standard_error() << profile.log_text();
-    ASSERT_TRUE(close_main_window(display.name(), program));
-    const auto hidden = windows_of(display.name(), program.pid());
-    ASSERT_TRUE(xdotool(display.name(),
-                        {"mousemove", "--window", QString::number(*windows.icon), "8", "8", "click", "3"}));
-    ASSERT_TRUE(new_window(display.name(), program, hidden))
-        << "the menu did not open" << keep_program_state(display.name(), program, "ctrl-q-menu");
+    HiddenWithMenu seen;
+    ASSERT_TRUE(open_menu_over_hidden_window(program, "ctrl-q-menu", seen));
     ASSERT_TRUE(xdotool(display.name(), {"key", "--delay", "60", "ctrl+q", "Down", "Return"}));
     const auto shown = [&] { return program_windows(display.name(), program).main.has_value(); };
     ASSERT_TRUE(eventually([&] { return shown() || !program.running(); }, kAnswerLimit));
     ASSERT_TRUE(shown()) << "Ctrl+Q in the tray's menu ended the program\n" << profile.log_text();
-    ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up", "quit-menu"));
+    ASSERT_TRUE(choose_from_menu(program, seen.icon, "Up", "quit-menu"));
     EXPECT_EQ(program.wait_for_exit(kAnswerLimit), 0) << profile.log_text();
     EXPECT_EQ(program.standard_error(), "");
 }
