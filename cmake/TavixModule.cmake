@@ -108,14 +108,15 @@ function(tavix_time_limit test seconds)
   set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
 endfunction()
 
-# tavix_tests(MODULE [PROGRAM NAME] [LIMIT SECONDS] SOURCES ... [ALONE ...] [LIBS ...] [GUI])
+# tavix_tests(MODULE [PROGRAM NAME] [LIMIT SECONDS] SOURCES ... [ALONE ...] [LIBS ...] [GUI | WIDGETS])
 #   Builds src/<module>/tests into "<module>_tests" (or "<NAME>_tests") and registers each case with
 #   ctest as "<module>.<Suite>.<Case>" (or "<NAME>.…"). LIMIT: each case's seconds, for a program
 #   whose cases are long by nature (TAVIX_UNIT_TEST_TIMEOUT otherwise).
-#   GUI tests get a QGuiApplication (offscreen); the others a QCoreApplication.
+#   GUI tests get a QGuiApplication (offscreen), WIDGETS tests a QApplication (offscreen); the others a
+#   QCoreApplication.
 #   SOURCES are compiled in batches (cmake/TavixBatches.cmake); ALONE sources one by one.
 function(tavix_tests module)
-  cmake_parse_arguments(ARG "GUI" "PROGRAM;LIMIT" "SOURCES;ALONE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS" "PROGRAM;LIMIT" "SOURCES;ALONE;LIBS" ${ARGN})
   set(program ${module})
   if(ARG_PROGRAM)
     set(program ${ARG_PROGRAM})
@@ -125,7 +126,9 @@ function(tavix_tests module)
   set(target ${program}_tests)
   tavix_batched_sources(${target} sources ${ARG_SOURCES} ALONE ${ARG_ALONE})
   add_executable(${target} ${sources})
-  if(ARG_GUI)
+  if(ARG_WIDGETS)
+    set(main_lib test_support_widgets_main)
+  elseif(ARG_GUI)
     set(main_lib test_support_gui_main)
   else()
     set(main_lib test_support_main)

@@ -12,6 +12,7 @@
 #include <QDBusVirtualObject>
 #include <QImage>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +122,31 @@ QImage settings_page_of(const std::string& display, const QRect& frame) {
     return same_picture(expected, seen, name) << " (not the page it was hidden on)";
 }
 
+// Where the pointer is on the screen; nothing when xdotool cannot say.
+std::optional<QPoint> pointer_on(const std::string& display) {
+    const auto shell = xdotool_output(display, {"getmouselocation", "--shell"});
+    if (!shell) return std::nullopt;
+    const auto x = QRegularExpression("X=(\\d+)").match(QString::fromUtf8(*shell));
+    const auto y = QRegularExpression("Y=(\\d+)").match(QString::fromUtf8(*shell));
+    if (!x.hasMatch() || !y.hasMatch()) return std::nullopt;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
+// The program's window that `before` did not hold, once one is on the screen; nothing when none came.
+std::optional<unsigned long> new_window(const std::string& display, const Program& program,
+                                        const std::vector<unsigned long>& before) {
+    std::optional<unsigned long> found;
+    eventually(
+        [&] {
+            for (const unsigned long window : windows_of(display, program.pid())) {
+                if (std::find(before.begin(), before.end(), window) == before.end()) found = window;
+            }
+            return found.has_value();
+        },
+        kAnswerLimit);
+    return found;
+}
+
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,6 +205,35 @@ protected:
         if (!xdotool(display.name(), {"key", key, "Return"})) return failure("the keys could not be typed");
         return ::testing::AssertionSuccess();
     }
+    // Waits for the program's window and icon, closes the window to the tray and opens the icon's menu with
+    // one right click: the icon, the program's windows while hidden and the menu in `seen`. A failure keeps
+    // what the screen, the X server and the program's threads then showed as <name>-*.
+    struct HiddenWithMenu {
+        unsigned long icon = 0;
+        std::vector<unsigned long> hidden;
+        unsigned long menu = 0;
+    };
+    ::testing::AssertionResult open_menu_over_hidden_window(const Program& program, std::string_view name,
+                                                            HiddenWithMenu& seen) {
+        const auto windows = wait_for_window_and_icon(program);
+        if (!windows.main || !windows.icon)
+            return ::testing::AssertionFailure() << "no window and icon\n" << program.standard_error();
+        seen.icon = *windows.icon;
+        if (!close_main_window(display.name(), program))
+            return ::testing::AssertionFailure() << "the window did not close to the tray";
+        seen.hidden = windows_of(display.name(), program.pid());
+        if (!xdotool(display.name(),
+                     {"mousemove", "--window", QString::number(seen.icon), "8", "8", "click", "3"}))
+            return ::testing::AssertionFailure() << "the click could not be made";
+        const auto menu = new_window(display.name(), program, seen.hidden);
+        if (!menu)
+            return ::testing::AssertionFailure()
+                   << "the menu did not open" << keep_program_state(display.name(), program, name)
+                   << "\nstandard error:\n"
+                   << program.standard_error();
+        seen.menu = *menu;
+        return ::testing::AssertionSuccess();
+    }
     XDisplay display;
     std::optional<TrayHost> host;
 };
@@ -230,6 +285,58 @@ TEST_F(TrayTest, WithCloseToTrayTheWindowHidesTheIconAndTheMenuBringItBackOnItsP
     ASSERT_TRUE(choose_from_menu(program, *windows.icon, "Up", "quit-menu"));
     EXPECT_EQ(program.wait_for_exit(10s), 0) << profile.log_text();
     EXPECT_FALSE(fs::exists(profile.socket_path()));
+    EXPECT_EQ(program.standard_error(), "");
+}
+
+// Beside the tray at the screen's top right, the menu opens beside the pointer, not under it: a second
+// right press there closes it and chooses nothing, so when a third opens it again, the window is still
+// hidden (had the second chosen "Mostrar", the window would have been shown before the third was read).
+TEST_F(TrayTest, TheMenuOpensBesideThePointerSoASecondPressThereChoosesNothing) {
+    Profile profile;
+    save_close_to_tray(profile, true);
+    Program program(profile, {}, environment());
+    HiddenWithMenu seen;
+    ASSERT_TRUE(open_menu_over_hidden_window(program, "beside-the-pointer", seen));
+    const auto& hidden = seen.hidden;
+    const auto failure = [&](const char* what) {
+        return std::string(what) + keep_program_state(display.name(), program, "beside-the-pointer") +
+               "\nstandard error:\n" + program.standard_error();
+    };
+    const auto pointer = pointer_on(display.name());
+    ASSERT_TRUE(pointer);
+    const QRect drawn = window_geometry(display.name(), seen.menu);
+    EXPECT_FALSE(drawn.contains(*pointer))
+        << "the menu at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height()
+        << " lies under the pointer at " << pointer->x() << "," << pointer->y()
+        << keep_picture(grab_screen(display.name()), "menu-under-the-pointer");
+    const QRect screen = grab_screen(display.name()).rect();
+    EXPECT_TRUE(screen.contains(drawn)) << "the menu leaves the screen";
+
+    ASSERT_TRUE(xdotool(display.name(), {"click", "3"}));
+    ASSERT_TRUE(eventually([&] { return windows_of(display.name(), program.pid()) == hidden; }, kAnswerLimit))
+        << failure("the second press did not close the menu");
+    ASSERT_TRUE(xdotool(display.name(), {"click", "3"}));
+    ASSERT_TRUE(new_window(display.name(), program, hidden)) << failure("the third press opened no menu");
+    EXPECT_FALSE(program_windows(display.name(), program).main) << "the second press chose \"Mostrar\"";
+    ASSERT_TRUE(xdotool(display.name(), {"key", "Up", "Return"}));
+    EXPECT_EQ(program.wait_for_exit(kAnswerLimit), 0) << profile.log_text();
+    EXPECT_EQ(program.standard_error(), "");
+}
+
+// The window's key bindings are its own: Ctrl+Q typed into the tray's menu while the window is hidden quits
+// nothing, and the menu's "Mostrar", chosen by the keys that follow, brings the window back.
+TEST_F(TrayTest, CtrlQInTheTrayMenuIsNotTheWindowsBinding) {
+    Profile profile;
+    save_close_to_tray(profile, true);
+    Program program(profile, {}, environment());
+    HiddenWithMenu seen;
+    ASSERT_TRUE(open_menu_over_hidden_window(program, "ctrl-q-menu", seen));
+    ASSERT_TRUE(xdotool(display.name(), {"key", "--delay", "60", "ctrl+q", "Down", "Return"}));
+    const auto shown = [&] { return program_windows(display.name(), program).main.has_value(); };
+    ASSERT_TRUE(eventually([&] { return shown() || !program.running(); }, kAnswerLimit));
+    ASSERT_TRUE(shown()) << "Ctrl+Q in the tray's menu ended the program\n" << profile.log_text();
+    ASSERT_TRUE(choose_from_menu(program, seen.icon, "Up", "quit-menu"));
+    EXPECT_EQ(program.wait_for_exit(kAnswerLimit), 0) << profile.log_text();
     EXPECT_EQ(program.standard_error(), "");
 }
 

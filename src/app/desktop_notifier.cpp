@@ -8,15 +8,23 @@
 namespace app {
 
 void DesktopNotifier::notify(const std::optional<QString>& title, const QString& message) {
-    platform::notifications::notify(QStringLiteral("Tavix"), title.value_or(QString()), message,
-                                    [window = window_, title, message](base::Result<void> sent) {
-                                        if (sent) return;
-                                        platform::log::warn(
-                                            "tavix::notifications",
-                                            "desktop notification failed: " + sent.error().display());
-                                        if (window)
-                                            fall_back_to_toast(shell::ToastList::of(*window), title, message);
-                                    });
+    platform::notifications::notify(
+        QStringLiteral("Tavix"), title.value_or(QString()), message,
+        [window = window_, title, message](base::Result<void> sent) {
+            if (sent) return;
+            platform::log::warn("tavix::notifications",
+                                "desktop notification failed: " + sent.error().display());
+            // Without a session bus the answer comes within the call, before
+            // a toast delivered to both places is in the window's list; the
+            // fallback waits for the loop, which finds it there.
+            if (!window) return;
+            QMetaObject::invokeMethod(
+                window.data(),
+                [window, title, message] {
+                    if (window) fall_back_to_toast(shell::ToastList::of(*window), title, message);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void fall_back_to_toast(shell::ToastList& toasts, const std::optional<QString>& title,

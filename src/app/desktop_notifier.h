@@ -8,7 +8,8 @@
 namespace app {
 
 // The operating system's notifications through the desktop's notifications
-// service; when that fails, the message shows as a toast in the window instead.
+// service; when that fails, the message shows as a toast in the window instead, on a later turn of the
+// event loop, so a toast pushed to both places is never shown twice.
 class DesktopNotifier final : public shell::SystemNotifier {
 public:
     explicit DesktopNotifier(QWindow* window) : window_(window) {}

@@ -1,64 +1,15 @@
-#include <QApplication>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QSystemTrayIcon>
-#include <QWindow>
 
 #include <cstring>
 
+#include "platform/tray/icon_buttons.h"
 #include "platform/tray/tray.h"
 
 namespace platform::tray {
 namespace {
-
-// What Qt's icon in an XEmbed tray does with the buttons, mended where it loses a click:
-// - It takes the left button's press as the click; a click is a release. The press is kept from the icon
-//   and the release reported instead.
-// - A second press of the right button within the double-click time reaches the icon as a double click
-//   alone, which it drops, so a right click soon after the last opened no menu. It opens the menu here.
-// - A window hidden a moment ago (closed to the tray) keeps Qt's focus until Qt takes in, about a tenth of
-//   a second later, that the application lost it; that deactivation closes every open menu. A right press
-//   meanwhile opens the menu once it has come.
-class IconButtons final : public QObject {
-public:
-    IconButtons(QMenu* menu, std::function<void(IconClick)> on_icon, QObject* parent)
-        : QObject(parent), menu_(menu), on_icon_(std::move(on_icon)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-            type != QEvent::MouseButtonDblClick)
-            return false;
-        if (std::strcmp(watched->metaObject()->className(), "QSystemTrayIconSys") != 0) return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton && type != QEvent::MouseButtonRelease) {
-            const QPoint at = mouse->globalPosition().toPoint();
-            const QWindow* focus = QGuiApplication::focusWindow();
-            if (focus != nullptr && !focus->isVisible()) {
-                // Queued: the deactivation closes menus after the focus has changed.
-                QObject::connect(
-                    qGuiApp, &QGuiApplication::focusWindowChanged, menu_,
-                    [menu = menu_, at] { menu->popup(at); },
-                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-            } else if (type == QEvent::MouseButtonPress) {
-                return false;  // the icon opens the menu itself
-            } else {
-                menu_->popup(at);
-            }
-            on_icon_(IconClick::Right);
-            return true;
-        }
-        if (mouse->button() != Qt::LeftButton) return false;
-        if (type == QEvent::MouseButtonRelease) on_icon_(IconClick::LeftRelease);
-        return type != QEvent::MouseButtonDblClick;
-    }
-
-private:
-    QMenu* menu_;
-    std::function<void(IconClick)> on_icon_;
-};
 
 class QtTrayFacility final : public TrayFacility {
 public:
@@ -96,7 +47,10 @@ public:
                          });
         // Before the icon exists on screen: its first press already goes through the filter.
         if (auto* application = QCoreApplication::instance()) {
-            application->installEventFilter(new IconButtons(menu_.get(), on_icon, menu_.get()));
+            const auto is_icon = [](const QObject* watched) {
+                return std::strcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0;
+            };
+            application->installEventFilter(new IconButtons(menu_.get(), is_icon, on_icon, menu_.get()));
         }
         icon_->show();
         return {};
