@@ -1,4 +1,5 @@
-// A local OAuth 2 issuer for the session and account tests, with the product's profile route.
+// A local OAuth 2 issuer for the session and account tests, with the product's profile route and an
+// empty list of the person's servers.
 // Usage: node provider.mjs <folder holding node_modules> [port] [--until-input-ends]
 //   [--access-token-seconds=N]
 // Listens on 127.0.0.1 at the port given (a build configured for it, run by hand; 0 or none: one the
@@ -85,18 +86,27 @@ const profiles = {
   forbidden: [403, { error: { code: 'forbidden', message: 'not allowed' } }],
   outdated: [426, { error: { code: 'upgrade_required', message: 'update the app' } }],
 };
-async function profile(req, res) {
-  const send = (status, body) => {
+function sender(res) {
+  return (status, body) => {
     res.writeHead(status, { 'content-type': 'application/json' });
     res.end(typeof body === 'string' ? body : JSON.stringify(body));
   };
+}
+// The access token of a bearer header this issuer gave out and still holds; else the 401 is sent.
+async function bearer(req, send) {
   const auth = req.headers.authorization ?? '';
   const token = auth.startsWith('Bearer ') ? await provider.AccessToken.find(auth.slice(7)) : undefined;
   const grant = token ? await provider.Grant.find(token.grantId) : undefined;
   if (!token || token.isExpired || !grant) {
     send(401, { error: { code: 'unauthorized', message: 'the token is not valid' } });
-    return;
+    return undefined;
   }
+  return token;
+}
+async function profile(req, res) {
+  const send = sender(res);
+  const token = await bearer(req, send);
+  if (!token) return;
   const login = token.accountId;
   if (login === 'badjson') {
     send(200, '{"id":');
@@ -145,6 +155,12 @@ function testRoute(req, res) {
   return true;
 }
 
+// The person's servers: none, so the program's readings of them succeed.
+async function guilds(req, res) {
+  const send = sender(res);
+  if (await bearer(req, send)) send(200, { items: [], nextCursor: null });
+}
+
 const oauth = provider.callback();
 server.on('request', (req, res) => {
   if (req.url.startsWith('/test/') && testRoute(req, res)) return;
@@ -152,8 +168,9 @@ server.on('request', (req, res) => {
     ++tokens.arrived;
     if (tokens.holding) holdAnswer(res);
   }
-  if (req.url === '/v1/storefront/profile' && req.method === 'GET') {
-    profile(req, res).catch((error) => {
+  const route = { '/v1/storefront/profile': profile, '/v1/storefront/guilds': guilds }[req.url.split('?')[0]];
+  if (route && req.method === 'GET') {
+    route(req, res).catch((error) => {
       console.error(error);
       res.writeHead(500);
       res.end();

@@ -15,9 +15,9 @@ struct ProviderOptions {
 // A local OAuth 2 issuer in a node process: client "tavix" (native, no client authentication, PKCE,
 // any loopback port), the /oauth/authorize, /oauth/token and /oauth/revoke routes, the resource
 // issuer + "/v1/storefront" with scope "app:storefront", rotated refresh tokens, and GET
-// /v1/storefront/profile answering a valid bearer token by the dev-login name (see provider.mjs). Started by
-// the constructor, which waits for its port; stopped by its process id when dropped, and ends by itself
-// once the process that started it is gone.
+// /v1/storefront/profile answering a valid bearer token by the dev-login name (see provider.mjs), and
+// GET /v1/storefront/guilds listing no servers. Started by the constructor, which waits for its port;
+// stopped by its process id when dropped, and ends by itself once the process that started it is gone.
 class Provider {
 public:
     explicit Provider(ProviderOptions options = {});
