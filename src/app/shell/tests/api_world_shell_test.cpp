@@ -1,6 +1,6 @@
 // The Shell over the real API-backed source, the account's real session and the storefront world on
-// loopback: the stored login comes back, the conversation opens, and a send the API answered with
-// nonsense stays failed until retry sends it once.
+// loopback: the stored login comes back, the conversation opens, a send the API answered with
+// nonsense stays failed until retry sends it once, and a quit keeps what a renewal on its way rotated.
 #include <thread>
 
 #include "app/shell/tests/shell_fixture.h"
@@ -122,8 +122,9 @@ TEST_F(ApiWorldShellTest, ASendAnsweredWithNonsenseStaysFailedAndRetrySendsItOnc
     EXPECT_EQ(shell->messages_view().rows().back().send_state, SendState::Sent);
 }
 
-// The world's issuer with access tokens that last 2 s, so the API source's thread renews every second;
-// from `hold` on, each token request waits until `release` and answers refresh token "rt-rotated".
+// An issuer beside the world, handing out the world's access tokens to last 2 s, so the API source's
+// thread renews every second; from `hold` on, each token request waits until `release` and answers
+// refresh token "rt-rotated".
 class HoldingIssuer {
 public:
     explicit HoldingIssuer(loopback_world::World& world) {
