@@ -12,6 +12,18 @@ constexpr milliseconds kLongestLifetime = std::chrono::hours(24);
 constexpr milliseconds kLifetimeWithoutExpiry = std::chrono::minutes(5);
 constexpr milliseconds kLargestMargin = std::chrono::minutes(1);
 
+// Counts a renewal from its request until the call returns, whichever way it returns.
+class RenewalCount {
+public:
+    explicit RenewalCount(std::atomic<int>& count) : count_(count) { ++count_; }
+    RenewalCount(const RenewalCount&) = delete;
+    RenewalCount& operator=(const RenewalCount&) = delete;
+    ~RenewalCount() { --count_; }
+
+private:
+    std::atomic<int>& count_;
+};
+
 milliseconds lifetime(const std::optional<std::uint64_t>& expires_in) {
     if (!expires_in) return kLifetimeWithoutExpiry;
     const auto cap = static_cast<std::uint64_t>(
@@ -70,6 +82,8 @@ SessionResult<std::string> Session::access_token() {
         if (!tokens_.refresh_token) return std::unexpected(SessionError::not_signed_in());
         refresh_token = *tokens_.refresh_token;
     }
+    // Counted until this call returns: a rotated token has been told to `persist` by then.
+    const RenewalCount counted(renewals_);
     auto answer = oauth_->refresh(refresh_token);
 
     std::unique_lock lock(tokens_mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,9 @@ public:
     [[nodiscard]] SessionResult<void> install(TokenSet answer);
     // Ends the login locally; gives the refresh token that was held, for the caller to revoke.
     std::optional<std::string> sign_out();
+    // True from the moment a renewal's request goes out until its answer, a rotated refresh token
+    // already told to `persist`, is applied: the quit waits for it so the rotation is not lost.
+    [[nodiscard]] bool renewing() const { return renewals_.load() > 0; }
 
     Session(std::shared_ptr<const OAuthClient> oauth, std::optional<std::string> restored_refresh_token,
             Persist persist, const framework::Clock& clock);
@@ -67,6 +71,7 @@ private:
     mutable std::mutex tokens_mutex_;
     TokenState tokens_;
     std::mutex refresh_lock_;
+    std::atomic<int> renewals_ = 0;
 };
 
 }  // namespace core_session

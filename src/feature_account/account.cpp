@@ -1,6 +1,5 @@
 #include "feature_account/account.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "core_session/sign_in.h"
@@ -19,7 +18,6 @@ using core_session::SessionError;
 using namespace std::chrono_literals;
 
 constexpr auto kSignInWait = 300s;
-constexpr auto kQuitWait = 3s;
 
 std::string user_agent() {
     return std::string(platform::kAppId) + "/" + std::string(platform::kAppVersion);
@@ -55,13 +53,6 @@ Account::Account(std::optional<ApiConfig> config, AccountServices services, QObj
         write_next();
     });
     state_.value = AccountState::Restoring{};
-    if (auto* application = QCoreApplication::instance()) {
-        // A renewal that answers within the wait is still stored; what is left then holds the quit no longer.
-        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-            finish_pending_work(kQuitWait);
-            end_requests();
-        });
-    }
     restore();
 }
 

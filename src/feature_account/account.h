@@ -90,8 +90,9 @@ public:
     // Ends the login and everything in progress; the caller sets the state.
     void end_session();
 
-    // Lets a renewal in flight and the queued credential-store changes finish, for up to `limit`;
-    // runs when the application is about to quit, so a rotated token is not lost.
+    // Lets the renewals in flight (the restore's, a profile load's, the login's own for the API source)
+    // and the queued credential-store changes finish, for up to `limit`, so a rotated token is not lost.
+    // The owner's quit calls it, then end_requests: the Account does not act on the quit by itself.
     void finish_pending_work(std::chrono::milliseconds limit);
     [[nodiscard]] bool has_pending_work() const;
     // Ends every request to the issuer and the API, in flight and later, at once (for the quit).

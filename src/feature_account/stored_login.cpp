@@ -164,7 +164,9 @@ void Account::drop_restore() {
 }
 
 bool Account::has_pending_work() const {
-    return loads_in_flight_ > 0 || *unwritten_ > 0 || (pending_restore_ && pending_restore_->renewing);
+    // The API source renews inside the session's access_token, on a thread of its own.
+    return loads_in_flight_ > 0 || *unwritten_ > 0 || (session_ && session_->renewing()) ||
+           (pending_restore_ && pending_restore_->renewing);
 }
 
 void Account::finish_pending_work(std::chrono::milliseconds limit) {

@@ -137,18 +137,15 @@ Shell::Shell(ShellStart start, bool has_tray, QQuickWindow* window, QObject* par
     performance_view_ = new feature_performance::PerformanceView(
         start.started, feature_performance::PerformanceServices{.clock = clock_, .timers = timers_}, this);
 
-    if (swappable_) {
-        // Before the account's own wait at quit, so a hung call no longer holds it.
-        if (auto* application = QCoreApplication::instance()) {
-            connect(application, &QCoreApplication::aboutToQuit, this, [this] { end_api_calls(); });
-        }
-    }
     if (start.account == nullptr) {
         start.background = background_;
         make_account(start, this);
     }
     account_ = start.account;
     account_->setParent(this);
+    if (auto* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { quit_in_order(); });
+    }
     if (swappable_) {
         api_source_factory_ = std::move(start.api_source_factory);
         voice_engine_ = std::move(start.voice_engine);

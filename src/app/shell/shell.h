@@ -283,8 +283,8 @@ private:
     void on_home_account_action(feature_guilds::HomeEvent event);
     void attach_api_source(const std::string& display_name);
     void detach_api_source();
-    // At quit: ends every API call in flight and waits, bounded, for the source's threads.
-    void end_api_calls();
+    // The quit's one sequence for the sources and the account, each wait capped.
+    void quit_in_order();
     void swap_source(std::shared_ptr<core_guilds::Source> source);
     // The account's sign-out asks this first: a joined room is left while the login still works.
     void leave_before_sign_out(std::function<void()> proceed);

@@ -1,6 +1,6 @@
 // Which source the Shell talks to over an account's life, and the whole-servers
 // read: swapping the API-backed source in at sign-in and out again, and
-// applying what a read returns.
+// applying what a read returns; and the quit's order.
 #include "app/shell/api_backend_provider.h"
 #include "app/shell/log_targets.h"
 #include "app/shell/shell.h"
@@ -10,6 +10,8 @@
 namespace app::shell {
 namespace {
 
+// How long the quit waits for the login's renewals and keychain writes.
+constexpr std::chrono::milliseconds kLoginWait{3000};
 // How long the quit waits for the API source's threads once their calls have been ended.
 constexpr std::chrono::milliseconds kSourceThreadsWait{3000};
 
@@ -121,14 +123,21 @@ void Shell::detach_api_source() {
     reset_guild_state();
 }
 
-void Shell::end_api_calls() {
-    // Released, the API source's subscription stops its refresh thread; closed, the client ends every
-    // call that thread or a read still waits on.
+void Shell::quit_in_order() {
+    // 1. The API source goes (its subscription stops its refresh thread) and its client ends every API
+    //    call: no new call asks for a token, and a hung one holds nothing. A renewal already on its way
+    //    goes on: it is the issuer's request, not the API's.
     if (attached_api_source_) {
         attached_api_source_.reset();
         swap_source(std::make_shared<core_guilds::SignedOutSource>());
     }
     if (api_client_) api_client_->close();
+    // 2. The login's renewals in flight, wherever they were asked for, and the keychain writes they
+    //    queue: a token the issuer has rotated is stored, or the next start finds the login ended.
+    account_->finish_pending_work(kLoginWait);
+    // 3. What the issuer or the API still holds ends, so the cap above is the quit's.
+    account_->end_requests();
+    // 4. The source's threads, whose calls have all been ended.
     if (wait_for_source_threads_) wait_for_source_threads_(kSourceThreadsWait);
 }
 

@@ -173,6 +173,21 @@ bool accepts_at(int port) {
     return accepted;
 }
 
+// Ends an issuer left running by the test that started it when the check goes out of scope, failed or
+// not: else it would hold the runner's output open, and the runner would report a timeout in place of
+// the failure.
+class LeftIssuer {
+public:
+    LeftIssuer() = default;
+    LeftIssuer(const LeftIssuer&) = delete;
+    LeftIssuer& operator=(const LeftIssuer&) = delete;
+    ~LeftIssuer() {
+        if (pid > 0 && accepts_at(port)) kill(pid, SIGKILL);
+    }
+    pid_t pid = -1;
+    int port = 0;
+};
+
 TEST(ProviderLifeTest, AnIssuerEndsWithTheTestThatStartedItEvenWhenItDies) {
     // A crashed test runs no destructor; an issuer left running would hold the runner's output open.
     int port_fds[2];
@@ -181,8 +196,9 @@ TEST(ProviderLifeTest, AnIssuerEndsWithTheTestThatStartedItEvenWhenItDies) {
     ASSERT_GE(test, 0);
     if (test == 0) {
         const oidc_test_provider::Provider provider;
-        const std::string port = provider.issuer().substr(provider.issuer().rfind(':') + 1) + "\n";
-        (void)write(port_fds[1], port.data(), port.size());
+        const std::string line = provider.issuer().substr(provider.issuer().rfind(':') + 1) + " " +
+                                 std::to_string(provider.pid()) + "\n";
+        (void)write(port_fds[1], line.data(), line.size());
         pause();
         _exit(0);
     }
@@ -194,10 +210,13 @@ TEST(ProviderLifeTest, AnIssuerEndsWithTheTestThatStartedItEvenWhenItDies) {
     kill(test, SIGKILL);
     waitpid(test, nullptr, 0);
     ASSERT_FALSE(line.empty()) << "the issuer never printed its port";
-    const int port = std::stoi(line);
+    LeftIssuer left;
+    left.port = std::stoi(line);
+    left.pid = std::stoi(line.substr(line.find(' ') + 1));
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (accepts_at(port) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(accepts_at(port)) << "the issuer outlived its test";
+    while (accepts_at(left.port) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(accepts_at(left.port)) << "the issuer outlived its test";
 }
 
 }  // namespace

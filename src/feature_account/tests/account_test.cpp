@@ -1,10 +1,10 @@
 // The Account over a fake credential store, a recording browser opener and a loopback issuer and API.
 #include <QTimer>
-#include <future>
 #include <thread>
 
 #include "feature_account/tests/account_fixture.h"
 #include "platform/log_capture.h"
+#include "test_support/gate.h"
 
 namespace feature_account {
 namespace {
@@ -312,24 +312,49 @@ TEST_F(AccountFlowTest, ASignInCancelsTheRestore) {
     EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
 }
 
-// Holds back the jobs behind it on a pool until opened; opens at the latest as it goes, so the pool's
-// thread can always be joined.
-class Gate {
-public:
-    Gate() = default;
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-    ~Gate() { open(); }
-    void open() {
-        if (!std::exchange(opened_, true)) promise_.set_value();
+TEST_F(AccountFlowTest, ASignInOrSignOutBeforeTheKeychainAnswersKeepsTheRestoreFromConfirmingIt) {
+    const struct {
+        const char* what;
+        void (Account::*act)();
+        std::size_t state;
+    } cases[] = {
+        {"a sign-in", &Account::sign_in, AccountState::Value(AccountState::SigningIn{}).index()},
+        {"a sign-out", &Account::sign_out, AccountState::Value(AccountState::SignedOut{}).index()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        keychain = std::make_shared<testing::FakeKeychain>();
+        keychain->hold_reads = true;
+        start_with_stored("rt-stored");
+        ASSERT_EQ(keychain->held_reads.size(), 1u);
+        act([&](Account& a) { (a.*c.act)(); });
+        // The keychain's answer comes after: the login it holds is neither renewed nor applied.
+        keychain->answer_held_reads();
+        settle();
+        EXPECT_EQ(state_index(), c.state);
+        EXPECT_EQ(api.requests_to("/oauth/token"), 0);
+        EXPECT_EQ(api.requests_to("/v1/storefront/profile"), 0);
+        EXPECT_TRUE(keychain->operations.empty());
+        // No session held the login yet, so none ended it: a finished sign-in writes over the entry.
+        EXPECT_EQ(stored(), "rt-stored");
+        account.reset();
     }
-    [[nodiscard]] std::shared_future<void> passage() const { return passage_; }
+}
 
-private:
-    std::promise<void> promise_;
-    std::shared_future<void> passage_ = promise_.get_future().share();
-    bool opened_ = false;
-};
+TEST_F(AccountFlowTest, ASignOutDuringTheRestoreEndsTheLoginItReadBack) {
+    start_with_stored("rt-stored");
+    ASSERT_EQ(background->pending(), 1u) << "the restored login's renewal and profile";
+    act([](Account& a) { a.sign_out(); });
+    // The restore's job ran meanwhile on a signed-out session: it renewed nothing and applied nothing.
+    EXPECT_TRUE(account->state().is<AccountState::SignedOut>());
+    EXPECT_FALSE(account->has_session());
+    EXPECT_EQ(api.requests_to("/oauth/token"), 0);
+    EXPECT_EQ(api.requests_to("/oauth/revoke"), 1);
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"delete"});
+    EXPECT_EQ(stored(), "(none)");
+}
+
+using test_support::Gate;
 
 TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     // The profile load renews on a real thread, held back until the application quits: the rotated
@@ -337,9 +362,13 @@ TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     auto pool = std::make_shared<framework::ThreadPool>("profile", 1);
     Gate gate;
     pool->post([passage = gate.passage()] { passage.wait(); });
-    // Connected before the Account's own handler, so it runs first.
+    // The gate opens first; then the owner's quit: the wait, and the end of what is left.
     QObject watch;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&gate] { gate.open(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [this] {
+        account->finish_pending_work(3s);
+        account->end_requests();
+    });
     const AccountServices services{keychain, [](const std::string&) { return true; }, pool, sign_in_waits,
                                    &time};
     keychain->entries[api.server.url() + "/oauth#tavix"] = StoredEntry{"tavix", "rt-stored"};

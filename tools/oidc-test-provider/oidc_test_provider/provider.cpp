@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace oidc_test_provider {
 
-Provider::Provider() {
+Provider::Provider(ProviderOptions options) {
     if (!std::filesystem::exists(std::filesystem::path(OIDC_TEST_PROVIDER_MODULES) / "node_modules" /
                                  "oidc-provider"))
         throw std::runtime_error("oidc-provider is not installed in " OIDC_TEST_PROVIDER_MODULES
@@ -38,7 +41,8 @@ Provider::Provider() {
     char modules[] = OIDC_TEST_PROVIDER_MODULES;
     char any_port[] = "0";
     char until_input_ends[] = "--until-input-ends";
-    char* argv[] = {node, script, modules, any_port, until_input_ends, nullptr};
+    std::string life = "--access-token-seconds=" + std::to_string(options.access_token_life.count());
+    char* argv[] = {node, script, modules, any_port, until_input_ends, life.data(), nullptr};
     const int spawned = posix_spawnp(&pid_, "node", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
@@ -63,6 +67,44 @@ Provider::Provider() {
 
 Provider::~Provider() {
     stop();
+}
+
+std::string Provider::ask(const char* method, const std::string& path) const {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle) throw std::runtime_error("no curl handle");
+    std::string body;
+    const std::string url = issuer() + path;
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_CUSTOMREQUEST, method);
+    curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(handle.get(), CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(
+        handle.get(), CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
+            static_cast<std::string*>(into)->append(data, size * count);
+            return size * count;
+        });
+    long status = 0;
+    if (curl_easy_perform(handle.get()) != CURLE_OK ||
+        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+        throw std::runtime_error("the provider did not answer " + path);
+    return body;
+}
+
+void Provider::hold_token_answers() const {
+    (void)ask("POST", "/test/hold-tokens");
+}
+
+void Provider::release_token_answers() const {
+    (void)ask("POST", "/test/release-tokens");
+}
+
+int Provider::held_token_answers() const {
+    // {"arrived":N,"held":M}
+    const std::string body = ask("GET", "/test/token-requests");
+    const auto at = body.find("\"held\":");
+    if (at == std::string::npos) throw std::runtime_error("the provider's count is unreadable: " + body);
+    return std::stoi(body.substr(at + 7));
 }
 
 void Provider::stop() {

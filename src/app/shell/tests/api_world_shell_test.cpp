@@ -1,16 +1,20 @@
 // The Shell over the real API-backed source, the account's real session and the storefront world on
-// loopback: the stored login comes back, the conversation opens, and a send the API answered with
-// nonsense stays failed until retry sends it once.
+// loopback: the stored login comes back, the conversation opens, a send the API answered with
+// nonsense stays failed until retry sends it once, and a quit keeps what a renewal on its way rotated.
+#include <thread>
+
 #include "app/shell/tests/shell_fixture.h"
 #include "core_guilds_api/api_source.h"
 #include "loopback_world/world.h"
 #include "platform/http/client.h"
+#include "test_support/gate.h"
 
 namespace app::shell::testing {
 namespace {
 
 using core_guilds::SendState;
 using feature_account::AccountState;
+using namespace std::chrono_literals;
 
 class ApiWorldShellTest : public ShellTest {
 protected:
@@ -116,6 +120,128 @@ TEST_F(ApiWorldShellTest, ASendAnsweredWithNonsenseStaysFailedAndRetrySendsItOnc
     EXPECT_EQ(written("uma vez só"), 1);
     EXPECT_EQ(shell->messages_view().rows().back().text, "uma vez só");
     EXPECT_EQ(shell->messages_view().rows().back().send_state, SendState::Sent);
+}
+
+// An issuer beside the world, handing out the world's access tokens to last 2 s, so the API source's
+// thread renews every second; from `hold` on, each token request waits until `release` and answers
+// refresh token "rt-rotated".
+class HoldingIssuer {
+public:
+    explicit HoldingIssuer(loopback_world::World& world) {
+        server_.routes().Post(
+            "/oauth/token", [this, &world](const httplib::Request&, httplib::Response& response) {
+                std::shared_future<void> held;
+                std::string refresh_token = "rt-rotated";
+                {
+                    const std::lock_guard lock(mutex_);
+                    if (holding_) {
+                        ++held_;
+                        held = gate_.passage();
+                    } else {
+                        refresh_token = last_answered_ = "rt-" + std::to_string(++answered_);
+                    }
+                }
+                if (held.valid()) held.wait();
+                response.set_content(R"({"access_token":")" + world.issue_access_token() +
+                                         R"(","refresh_token":")" + refresh_token +
+                                         R"(","expires_in":2,"token_type":"Bearer"})",
+                                     "application/json");
+            });
+    }
+    [[nodiscard]] std::string url() const { return server_.url(); }
+    void hold() {
+        const std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release() { gate_.open(); }
+    [[nodiscard]] int held() const {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+    // The refresh token of the last answer given before the hold.
+    [[nodiscard]] std::string last_answered() const {
+        const std::lock_guard lock(mutex_);
+        return last_answered_;
+    }
+
+private:
+    loopback_server::Server server_;
+    test_support::Gate gate_;  // opened before the server stops, so no request stays held
+    mutable std::mutex mutex_;
+    bool holding_ = false;
+    int held_ = 0;
+    int answered_ = 0;
+    std::string last_answered_;
+};
+
+TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequestsAndTheThreads) {
+    const struct {
+        const char* what;
+        bool issuer_answers;  // during the quit's wait; else never
+    } cases[] = {
+        {"the issuer answers during the quit", true},
+        {"the issuer never answers: the cap ends the quit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loopback_world::World world;
+        HoldingIssuer issuer(world);
+        const feature_account::ApiConfig config{issuer.url(), world.resource(), "tavix"};
+        auto s = api_start(config);
+        const auto stored = [&] { return keychain->entries.at(config.issuer + "/oauth#tavix").secret; };
+        s.api_source_factory =
+            [](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
+               std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+            return std::make_shared<core_guilds_api::ApiSource>(
+                std::move(provider), name, 0, core_guilds_api::RefreshTiming{.interval = 50ms});
+        };
+        // What the keychain held when the quit came to the source's threads.
+        std::vector<std::string> at_source_threads;
+        s.wait_for_source_threads = [&](std::chrono::milliseconds) { at_source_threads.push_back(stored()); };
+        // Before the program's own handler; posted, so it runs only if the quit passes events while it
+        // waits. Then the API is tried, and the issuer may answer.
+        std::optional<feature_account::ApiAccess> access;
+        std::optional<bool> api_asked_in_the_wait;
+        QObject watch;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
+            QTimer::singleShot(0, &watch, [&] {
+                const auto asked = world.arrived("/v1/storefront/profile");
+                (void)access->client.profile();
+                api_asked_in_the_wait = world.arrived("/v1/storefront/profile") > asked;
+                if (c.issuer_answers) issuer.release();
+            });
+        });
+        // The account first, as the program makes it, on the machine's clock that the source's thread reads.
+        s.clock = &framework::system_clock();
+        QObject owner;
+        Shell::make_account(s, &owner);
+        s.clock = &time;
+        make_shell(1200, std::move(s), false);
+        wait_until([&] { return !shell->messages_view().rows().empty(); });
+        access = shell->account().api_access();
+        ASSERT_TRUE(access);
+
+        // The main thread runs nothing from here to the quit: the renewal held is the source thread's.
+        issuer.hold();
+        const auto arrival_limit = std::chrono::steady_clock::now() + 20s;
+        while (issuer.held() == 0 && std::chrono::steady_clock::now() < arrival_limit) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(issuer.held(), 1) << "the source's renewal reached the issuer";
+        const auto readings = world.arrived("/v1/storefront/guilds");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        EXPECT_EQ(api_asked_in_the_wait, std::optional(false)) << "the API's calls end before the wait";
+        const std::string kept = c.issuer_answers ? "rt-rotated" : issuer.last_answered();
+        EXPECT_EQ(stored(), kept);
+        EXPECT_EQ(at_source_threads, std::vector<std::string>{kept}) << "after the login's wait, once";
+        EXPECT_EQ(world.arrived("/v1/storefront/guilds"), readings)
+            << "the API is asked nothing after the renewal";
+        shell.reset();
+        window.reset();
+        framework::run_until_idle();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The real program against a real OAuth issuer whose access tokens last 4 s, its login in a private
+// keyring (run under tools/test-env/with-keyring): a quit while a renewal is at the issuer keeps the login.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "core_session/oauth_client.h"
+#include "core_session/sign_in.h"
+#include "feature_account/keychain.h"
+#include "oidc_test_provider/browser.h"
+#include "oidc_test_provider/provider.h"
+#include "program.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kQuickPace{300};
+
+class IssuerQuitTest : public ::testing::Test {
+protected:
+    // A login of the issuer's as an earlier sign-in left it: its refresh token, or empty.
+    [[nodiscard]] std::string sign_in() const {
+        const core_session::OAuthClient oauth(issuer.issuer(), issuer.resource(), "tavix",
+                                              "issuer-quit-test");
+        auto pending = core_session::begin_sign_in(oauth);
+        if (!pending) return {};
+        std::thread browser([url = pending->url] { (void)oidc_test_provider::Browser().sign_in(url); });
+        const std::atomic<bool> cancel = false;
+        auto tokens = std::move(*pending).finish(oauth, "<p>ok</p>", cancel, 60s);
+        browser.join();
+        return tokens && tokens->refresh_token ? *tokens->refresh_token : std::string();
+    }
+    // Runs the event loop until the keyring has answered; nothing when it did not within 20 s.
+    template <typename Result>
+    static std::optional<Result> keyring_answer(auto ask) {
+        std::optional<Result> answer;
+        ask([&](Result result) { answer = std::move(result); });
+        QTimer tick;
+        tick.start(10);
+        const auto deadline = Clock::now() + 20s;
+        while (!answer && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return answer;
+    }
+    [[nodiscard]] std::string target() const { return issuer.issuer() + "/oauth#tavix"; }
+    void store_login(const std::string& refresh_token) const {
+        const auto written = keyring_answer<base::Result<void>>([&](auto done) {
+            feature_account::system_keychain()->write(target(), "tavix", refresh_token, std::move(done));
+        });
+        ASSERT_TRUE(written && *written)
+            << (written ? written->error().display() : "no answer from the keyring");
+    }
+    // The refresh token the keyring holds now; empty when it holds none or did not answer.
+    [[nodiscard]] std::string stored_login() const {
+        using Read = base::Result<std::optional<feature_account::StoredEntry>>;
+        const auto read = keyring_answer<Read>(
+            [&](auto done) { feature_account::system_keychain()->read(target(), std::move(done)); });
+        return read && *read && **read ? (**read)->secret : std::string();
+    }
+    [[nodiscard]] QProcessEnvironment issuer_environment() const {
+        QProcessEnvironment env;
+        env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(issuer.issuer()));
+        env.insert("TAVIX_API_RESOURCE", QString::fromStdString(issuer.resource()));
+        env.insert("TAVIX_API_POLL_MS", QString::number(kQuickPace.count()));
+        return env;
+    }
+    static bool signed_in(const Profile& profile) {
+        return profile.log_text().find("signed in") != std::string::npos;
+    }
+
+    oidc_test_provider::Provider issuer{{.access_token_life = 4s}};
+};
+
+TEST_F(IssuerQuitTest, CtrlQWhileTheSourcesRenewalIsAtTheIssuerKeepsTheRotatedLogin) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const auto first = sign_in();
+    ASSERT_FALSE(first.empty()) << "no login from the issuer";
+    store_login(first);
+    std::string renewed;
+    {
+        Profile profile;
+        Program program(profile, {}, display.environment(issuer_environment()));
+        const auto windows = wait_for_windows(display.name(), program, profile);
+        ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+        ASSERT_TRUE(eventually([&] { return signed_in(profile); }, 30s)) << profile.log_text();
+
+        // The restore's renewal is done; the next one is the API source's, 2 s into a 4 s token. Its
+        // answer is made, the refresh token rotated at the issuer, and held back.
+        issuer.hold_token_answers();
+        ASSERT_TRUE(eventually([&] { return issuer.held_token_answers() == 1; }, 20s)) << profile.log_text();
+        // The token being renewed, stored when the answer before gave it.
+        renewed = stored_login();
+        ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
+        ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
+        // The quit's first step removes the instance socket: the answer goes out only once it is under way.
+        ASSERT_TRUE(
+            eventually([&] { return !program.running() || !std::filesystem::exists(profile.socket_path()); },
+                       kAnswerLimit));
+        issuer.release_token_answers();
+        EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();
+    }
+    ASSERT_FALSE(renewed.empty());
+    EXPECT_NE(stored_login(), renewed) << "the keyring holds the rotated token";
+
+    // The next start keeps the login: its renewal at the issuer takes the token the keyring holds.
+    Profile again;
+    Program program(again, {}, display.environment(issuer_environment()));
+    ASSERT_FALSE(wait_for_windows(display.name(), program, again).empty()) << again.log_text();
+    const auto ended = [&] {
+        return again.log_text().find("the server ended this login") != std::string::npos;
+    };
+    ASSERT_TRUE(eventually([&] { return signed_in(again) || ended(); }, 30s)) << again.log_text();
+    EXPECT_FALSE(ended()) << again.log_text();
+    EXPECT_TRUE(signed_in(again)) << again.log_text();
+    ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::CtrlQ));
+    EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << again.log_text();
+}
+
+}  // namespace
+}  // namespace process_tests
