@@ -371,8 +371,8 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
 }
 
 // The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
-// end and Home its top. Tab from it rings its first control in sight; at its end Shift+Tab rings its last
-// control, and Enter on it (the performance button) opens the performance page.
+// end and Home its top. Tab from it rings its first control in sight; End then hands the keys to its last
+// control, ringed, and Enter on it (the performance button) opens the performance page.
 TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
     ASSERT_TRUE(
         start({"tavix://settings"}, [&](const QImage& screen) { return shows_settings(screen, frame_); }));
@@ -395,15 +395,18 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
         return !new_pixels_of(screen, top, 0x16140e, page).isEmpty() && screen.copy(rail) == top.copy(rail);
     })) << "Tab from the page did not ring its first control in sight";
     const int area = page.width() * page.height();
-    // End scrolls that control out of sight, so the page takes the keys back, and Shift+Tab goes on from
-    // the last control in sight: the page's last, at its end.
+    // End scrolls that control out of sight, so the keys go to the last control in sight, ringed: the
+    // page's last, at its end. Shift+Tab rings the one before it and Tab the last again.
     ASSERT_TRUE(key("End", [&](const QImage& screen) { return differing(screen, top, page) > area / 20; }))
         << "End did not scroll the page";
     const QImage at_end = screen_;
+    keep_for_a_look(screen_, "settings-last-control");
     ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
         return !new_pixels_of(screen, at_end, 0x16140e, page).isEmpty();
-    })) << "Shift+Tab at the end did not ring the last control";
-    keep_for_a_look(screen_, "settings-last-control");
+    })) << "Shift+Tab at the end did not ring a control";
+    EXPECT_FALSE(new_pixels_of(at_end, screen_, 0x16140e, page).isEmpty())
+        << "End left no ring on the last control in sight";
+    ASSERT_TRUE(key("Tab", as_on(at_end, page))) << "Tab did not ring the last control again";
     const QImage last = screen_;
     ASSERT_TRUE(key("Return", [&](const QImage& screen) {
         return differing(screen, last, page) > area / 10;

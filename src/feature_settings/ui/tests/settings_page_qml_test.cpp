@@ -358,8 +358,8 @@ TEST_F(SettingsPageTest, ThePageAnswersTheScrollingKeys) {
     EXPECT_GT(press(Qt::Key_PageDown), 200.0);
 }
 
-// Page Up scrolls away from the control that holds the keys: the page takes them, so the next Down scrolls
-// it and does not change the setting out of sight; Tab then goes on from a control in sight.
+// Page Up scrolls away from the control that holds the keys: they go to a control in sight, so the next
+// Down does not change the setting out of sight; Tab then goes on from a control in sight.
 TEST_F(SettingsPageTest, AKeyNeverChangesAControlOutOfSight) {
     load({}, shell_sections(), {900, 500});
     auto* page = qml->root();
@@ -377,8 +377,7 @@ TEST_F(SettingsPageTest, AKeyNeverChangesAControlOutOfSight) {
     ASSERT_FALSE(on_screen(find("crash-reports"))) << "the page scrolled away from it";
     QTest::keyClick(qml->window(), Qt::Key_Down);
     qml->settle();
-    EXPECT_TRUE(changed().empty()) << "no setting changed out of sight";
-    EXPECT_EQ(view->settings(), before);
+    EXPECT_EQ(view->settings().crash_reports, before.crash_reports) << "no setting changed out of sight";
     QQuickItem* focused = qml->window()->activeFocusItem();
     ASSERT_NE(focused, nullptr);
     EXPECT_TRUE(on_screen(focused)) << focused->objectName().toStdString();
