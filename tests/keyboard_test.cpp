@@ -371,7 +371,7 @@ TEST_F(KeyboardTest, APeekCardLeavesTheWindowsShortcutsWorking) {
 }
 
 // The settings page, taller than the window, holds the keys after a click on its empty part: End shows its
-// end and Home its top. Tab from it rings its first control in sight; End then hands the keys to its last
+// end and Home its top, its first control ringed. Tab rings the next; End then hands the keys to its last
 // control, ringed, and Enter on it (the performance button) opens the performance page.
 TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome) {
     ASSERT_TRUE(
@@ -384,17 +384,22 @@ TEST_F(KeyboardTest, TheSettingsPageScrollsToItsLastControlAndAnswersEndAndHome)
     const QRect page(frame_.x() + 56 + 240, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40);
     const QRect rail(frame_.x(), frame_.y() + 40, 56, frame_.height() - 40);
     const QImage top = screen_;
-    // Each key's wait ends once the page shows where it scrolled to and the scroll has ended.
+    const int area = page.width() * page.height();
+    // Each key's wait ends once the page shows where it scrolled to and the scroll has ended. The keys the
+    // press gave the page go to a control in sight at the first key, ringed: Home brings the top back with
+    // its first control ringed, and nothing else changed.
     ASSERT_TRUE(key("End", not_as_on(top, page))) << "End did not scroll the page";
     keep_for_a_look(screen_, "settings-end");
-    ASSERT_TRUE(key("Home", as_on(top, page))) << "Home did not bring the top back";
+    ASSERT_TRUE(key("Home", [&](const QImage& screen) {
+        return !new_pixels_of(screen, top, 0x16140e, page).isEmpty() &&
+               differing(screen, top, page) < area / 50;
+    })) << "Home did not bring the top back with a control ringed";
+    const QImage home = screen_;
 
-    // The page holds the keys: Tab goes on from its first control in sight, ringed, and the rail keeps
-    // none.
+    // Tab goes on from the ringed control to the next, and the rail keeps none.
     ASSERT_TRUE(key("Tab", [&](const QImage& screen) {
-        return !new_pixels_of(screen, top, 0x16140e, page).isEmpty() && screen.copy(rail) == top.copy(rail);
-    })) << "Tab from the page did not ring its first control in sight";
-    const int area = page.width() * page.height();
+        return !new_pixels_of(screen, home, 0x16140e, page).isEmpty() && screen.copy(rail) == top.copy(rail);
+    })) << "Tab from the first control in sight did not ring the next";
     // End scrolls that control out of sight, so the keys go to the last control in sight, ringed: the
     // page's last, at its end. Shift+Tab rings the one before it and Tab the last again.
     ASSERT_TRUE(key("End", [&](const QImage& screen) { return differing(screen, top, page) > area / 20; }))

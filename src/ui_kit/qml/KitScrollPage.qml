@@ -7,7 +7,7 @@ import Tavix.Kit
 // scroll it (a control that answers a key itself, as a text field does Home, keeps it). Up and Down scroll
 // by a line while the page itself holds the keys. A press on the page's empty part gives it the keys.
 // After such a key the keys stay on their control while it is wholly in sight, else go to the last control
-// wholly in sight (the first, scrolling up), ringed; with none in sight the page keeps them and rings
+// wholly in sight (the first, scrolling up), ringed, also from the page after a press; with none in sight the page keeps them and rings
 // itself, so the ring is always where the eye is. Scrolled away otherwise (the wheel), the page takes them,
 // so no key changes a control out of sight; Tab and Shift+Tab then go on from the first or last control in
 // sight.
@@ -19,7 +19,8 @@ Flickable {
     // The item that has the window's keyboard focus; followed to bring it into view.
     readonly property Item focused: Window.activeFocusItem
     // The page holds the keys because a scrolling key left no control in sight to hand them to: it draws
-    // the ring, and the next scrolling key hands them on. Keys put on the page by a press stay unringed.
+    // the ring, and the next scrolling key hands them on. Keys put on the page by a press stay unringed
+    // until a key is pressed.
     property bool keysRinged: false
 
     function scrollTo(y) {
@@ -52,7 +53,6 @@ Flickable {
     // the control in sight nearest the way the page went (as a list's Page Down moves to its last row in
     // sight), or, with none, stay on the page, ringed.
     function keepKeysInSight(from, down) {
-        if (from === page && !keysRinged) return
         if (focused !== null && focused !== page && holds(focused) && whollyInSight(focused)) return
         const stop = stopInSight(down, true)
         if (stop !== null) {

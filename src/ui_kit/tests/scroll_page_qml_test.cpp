@@ -173,17 +173,18 @@ TEST_F(ScrollPageTest, WithNoControlInSightThePageRingsItself) {
     EXPECT_EQ(clicked(), "button-24");
 }
 
-// The keys put on the page by a press on its empty part stay there, unringed, as it scrolls; a text field
-// keeps Home and End.
-TEST_F(ScrollPageTest, ThePagePressedAndATextFieldKeepTheirKeys) {
+// The keys put on the page by a press on its empty part go, at the first scrolling key, to a control in
+// sight, ringed, as from a control; a text field keeps Home and End.
+TEST_F(ScrollPageTest, ThePagePressedHandsItsKeysOnAtAScrollingKeyAndATextFieldKeepsHomeAndEnd) {
     QTest::mouseClick(fixture_.window(), Qt::LeftButton, Qt::NoModifier, QPoint(360, 150));
     fixture_.settle();
     ASSERT_EQ(focused(), page_);
-    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
-        press(key);
-        EXPECT_EQ(focused(), page_) << QTest::toString(key);
-        EXPECT_TRUE(drawn_rings().isEmpty()) << QTest::toString(key);
-    }
+    EXPECT_TRUE(drawn_rings().isEmpty()) << "a press rings nothing";
+    press(Qt::Key_PageDown);
+    ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("button-")))
+        << focused()->objectName().toStdString();
+    EXPECT_TRUE(wholly_in_sight(focused()));
+    EXPECT_TRUE(one_ring_on_the_keys());
     QQuickItem* field = find("field");
     field->forceActiveFocus(Qt::TabFocusReason);
     fixture_.settle();
