@@ -248,15 +248,41 @@ ListView {
         if (fromAbove) item.focusFirst()
         else item.focusLast()
     }
+    // Page Up, Page Down, Home or End scrolled the list while the keys were in a row: they go on to the row
+    // in sight where they were on screen (`spot`, in the list), or to the first or last row, onto its stop
+    // named `stop` where it has one, else onto the row itself. The ring stays where the eye is, and Enter
+    // acts on what it rings.
+    function keysInSight(row, stop) {
+        const item = row >= 0 ? rowAt(row) : null
+        if (item === null) return
+        const same = item.stops().find(found => found.objectName === stop)
+        if (same !== undefined) same.forceActiveFocus(Qt.TabFocusReason)
+        else item.focusFirst()
+    }
+    function rowAtSpot(spot) {
+        const y = Math.max(topMargin, Math.min(height - 1, spot))
+        const row = indexAt(contentX + width / 2, contentY + y)
+        return row >= 0 ? row : rowInSight(y < height / 2)
+    }
+    // A row given back to the pool for another message lets go of the keys first: the list holds them,
+    // ringed, until a key or a press puts them elsewhere. Never back on the row it left, out of sight.
+    property bool keysParked: false
+    function parkKeys() {
+        keysParked = true
+        const held = Window.activeFocusItem
+        if (held !== null && held !== list) held.focus = false
+        if (!activeFocus) forceActiveFocus(Qt.OtherFocusReason)
+    }
     Connections {
         target: list.Window.window
         function onActiveFocusItemChanged() {
             const item = list.Window.activeFocusItem
             if (item === null) return
             if (item === list) {
-                if (!list.focusedByPointer) list.placeKeys()
+                if (!list.focusedByPointer && !list.keysParked) list.placeKeys()
                 return
             }
+            list.keysParked = false
             for (let up = item; up.parent !== null; up = up.parent) {
                 if (up.parent === list.contentItem) {
                     // The row's bottom: its toolbar stands out above it, into the row before.
@@ -277,15 +303,27 @@ ListView {
         }
     }
     Keys.onPressed: function(event) {
+        const held = Window.activeFocusItem
+        const inRow = held !== null && held !== list && !keysOutside
+        const spot = inRow ? held.mapToItem(list, 0, held.height / 2).y : 0
+        const stop = inRow ? held.objectName : ""
         switch (event.key) {
-        case Qt.Key_PageUp: scrollByPage(-1); break
-        case Qt.Key_PageDown: scrollByPage(1); break
+        case Qt.Key_PageUp:
+        case Qt.Key_PageDown:
+            scrollByPage(event.key === Qt.Key_PageUp ? -1 : 1)
+            if (inRow) keysInSight(rowAtSpot(spot), stop)
+            break
         case Qt.Key_Home:
             leaveEnd()
             positionViewAtBeginning()
             movedByPerson()
+            if (inRow) keysInSight(0, stop)
             break
-        case Qt.Key_End: scrollToEnd(); break
+        case Qt.Key_End:
+            // The keys first: bringing their stop into view would leave the end.
+            if (inRow) keysInSight(count - 1, stop)
+            scrollToEnd()
+            break
         default: return
         }
         event.accepted = true
@@ -303,6 +341,7 @@ ListView {
         hovered: rows.hoveredIndex === index
         leavesByList: true
         onTabbedOut: function(forward) { rows.tabPast(index, forward) }
+        ListView.onPooled: if (keysInside) rows.parkKeys()
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

@@ -469,8 +469,9 @@ Column {
             model: entry.sent && wanted ? 1 : 0
             RowToolbar {
                 visible: toolbar.shown
-                anchors.right: parent.right
-                anchors.rightMargin: Kit.rem(0.5)
+                // By the row, not the parent: a reused row whose message is not sent drops its toolbar,
+                // and on the way out the toolbar has no parent.
+                x: row.width - width - Kit.rem(0.5)
                 y: -Kit.rem(0.75)
                 z: 2
                 onReactChosen: function(button) { entry.openMenu(button, false) }

@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core_guilds/example_data.h"
@@ -541,6 +542,141 @@ TEST_F(RowsLeavingTest, TheyAreClearedAtASignOut) {
     act([&] { view->clear(); });
     settle();
     EXPECT_EQ(messages.warnings(), std::vector<std::string>{});
+}
+
+// A short window over a long conversation whose every row has a reaction, so every row has its "+"; the
+// keys start on the newest row's, as Shift+Tab from the composer puts them.
+class KeysInRowsTest : public PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        load({1440, 520});
+        std::vector<Message> rows = core_guilds::generate_sample_messages(120);
+        for (Message& row : rows) row.reactions = {{"🎉", 1, false}};
+        open_loaded("geral", rows);
+        settle();
+        list = item("message-list");
+        click(item("composer"));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(row_of(focused()), rows.back().id.text());
+        ASSERT_EQ(focused()->objectName(), "add-reaction");
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(fixture_.window(), key, modifiers);
+        settle();
+    }
+    QQuickItem* focused() const { return fixture_.window()->activeFocusItem(); }
+    // The id of the message whose row holds `at`, empty outside the rows.
+    static std::string row_of(QQuickItem* at) {
+        for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
+            if (up->property("messageId").isValid()) return up->property("messageId").toString().toStdString();
+        }
+        return {};
+    }
+    // Whether all of `at` lies inside the list's visible part.
+    bool in_sight(QQuickItem* at) const {
+        const QRectF box = at->mapRectToItem(list, QRectF(0, 0, at->width(), at->height()));
+        return at->isVisible() && box.top() >= 0 && box.bottom() <= list->height();
+    }
+    // The reactions each message has now, by its id.
+    std::map<std::string, std::vector<core_guilds::MessageReaction>> reactions() const {
+        std::map<std::string, std::vector<core_guilds::MessageReaction>> out;
+        for (const Message& row : view->rows()) out[row.id.text()] = row.reactions;
+        return out;
+    }
+    // The quick reactions of an open menu, in the window's overlay.
+    std::vector<QQuickItem*> menu_entries() const {
+        std::vector<QQuickItem*> entries;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) entries.push_back(from);
+            for (QQuickItem* child : from->childItems()) collect(child);
+        };
+        collect(fixture_.window()->contentItem());
+        return entries;
+    }
+
+    QQuickItem* list = nullptr;
+};
+
+// Each key that scrolls the list hands the keys to a "+" in sight: where they were on screen for the
+// Page keys, the oldest row's for Home, the newest's for End. There it is ringed, and Enter, Down and Enter
+// put the reaction on that message and no other, drawn as its chip.
+TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        const char* row;  // the row that must hold the keys, when known
+    } presses[] = {
+        {"Page Up", Qt::Key_PageUp, nullptr},   {"Page Up again", Qt::Key_PageUp, nullptr},
+        {"Page Down", Qt::Key_PageDown, nullptr}, {"Home", Qt::Key_Home, "h0"},
+        {"End", Qt::Key_End, "h119"},           {"Page Up from the end", Qt::Key_PageUp, nullptr},
+    };
+    std::string last;
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        key(press.key);
+        QQuickItem* at = focused();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->objectName(), "add-reaction");
+        EXPECT_TRUE(in_sight(at)) << "the keys are out of sight";
+        EXPECT_TRUE(ring_shown(at)) << "no ring where the keys are";
+        const std::string row = row_of(at);
+        if (press.row != nullptr) EXPECT_EQ(row, press.row);
+        else EXPECT_NE(row, last) << "the keys stayed on a row the list scrolled past";
+        last = row;
+    }
+    EXPECT_FALSE(list->property("pinned").toBool()) << "Page Up left the end";
+
+    const auto before = reactions();
+    QQuickItem* plus = focused();
+    const std::string target = row_of(plus);
+    key(Qt::Key_Return);
+    const std::vector<QQuickItem*> entries = menu_entries();
+    ASSERT_FALSE(entries.empty()) << "Enter opened no menu";
+    // Opened from the ringed "+" and drawn at it (moved up as far as the short window needs), not by
+    // another row.
+    QObject* menu = plus->findChild<QObject*>("dropdown-menu:add-reaction");
+    ASSERT_NE(menu, nullptr) << "the menu is not the ringed \"+\"'s";
+    EXPECT_TRUE(menu->property("opened").toBool());
+    const QRectF beside = plus->mapRectToScene(QRectF(0, 0, plus->width(), plus->height()));
+    for (QQuickItem* entry : entries) {
+        const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        EXPECT_LT(std::abs(box.left() - beside.left()), box.width());
+    }
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(menu_entries().empty()) << "the pick did not close the menu";
+    auto after = reactions();
+    ASSERT_EQ(after[target].size(), 2u) << "no reaction added to the ringed row's message";
+    const std::string picked = after[target][1].key;
+    after[target] = before.at(target);
+    EXPECT_EQ(after, before) << "another message changed";
+    QQuickItem* chip = inside(QString::fromStdString(target), QString::fromStdString("reaction-" + picked));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(in_sight(chip)) << "the new chip is not drawn in sight";
+}
+
+// The wheel takes the row that held the keys out of sight, and the list gives that row to other messages:
+// the keys stay with none of them. The list holds them, ringed, and Enter opens nothing.
+TEST_F(KeysInRowsTest, ARowReusedForAnotherMessageTakesNoKeysAlong) {
+    const qreal start = list->property("contentY").toReal();
+    for (int turn = 0; turn < 12; ++turn) {
+        const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, 400}, {}, Qt::NoButton, Qt::NoModifier,
+                          Qt::ScrollUpdate, false);
+        event.setTimestamp(1000 + 16 * turn);
+        QGuiApplication::sendEvent(fixture_.window(), &event);
+        settle();
+    }
+    ASSERT_LT(list->property("contentY").toReal(), start - 4 * list->height()) << "the wheel did not scroll";
+    const std::string row = row_of(focused());
+    EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row;
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+    const auto before = reactions();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(menu_entries().empty()) << "Enter opened a menu for " << row;
+    key(Qt::Key_Escape);
+    EXPECT_EQ(reactions(), before);
 }
 
 }  // namespace
