@@ -178,6 +178,9 @@ ListView {
     property Item keysBefore: null
     property Item keysLast: null
 
+    // How much of the list the page shows from its top: less than its height while the page cuts its
+    // bottom off (under "jump to latest").
+    property real seenHeight: height
     // What Tab reaches inside a row comes into view.
     function bringIntoView(item) {
         const top = item.mapToItem(list, 0, 0).y
@@ -185,7 +188,7 @@ ListView {
         const margin = Kit.rem(0.75)
         let shift = 0
         if (top < margin) shift = top - margin
-        else if (bottom > height - margin) shift = Math.min(bottom - height + margin, top - margin)
+        else if (bottom > seenHeight - margin) shift = Math.min(bottom - seenHeight + margin, top - margin)
         if (shift === 0) return
         leaveEnd()
         const first = originY - topMargin
@@ -207,11 +210,11 @@ ListView {
     // The first row whose top is in sight, or the last whose bottom is.
     function rowInSight(first) {
         const x = contentX + width / 2
-        let row = first ? indexAt(x, contentY + topMargin) : indexAt(x, contentY + height - 1)
+        let row = first ? indexAt(x, contentY + topMargin) : indexAt(x, contentY + seenHeight - 1)
         if (row < 0) row = first ? 0 : count - 1
         const item = itemAtIndex(row) as MessageRow
         if (item !== null && first && item.y + item.rowTop < contentY - 1 && row + 1 < count) ++row
-        if (item !== null && !first && item.y + item.height > contentY + height + 1 && row > 0) --row
+        if (item !== null && !first && item.y + item.height > contentY + seenHeight + 1 && row > 0) --row
         return row
     }
     // Tab reads the rows top to bottom: past a row's last stop to the next row, past the last row out of
@@ -260,9 +263,9 @@ ListView {
         else item.focusFirst()
     }
     function rowAtSpot(spot) {
-        const y = Math.max(topMargin, Math.min(height - 1, spot))
+        const y = Math.max(topMargin, Math.min(seenHeight - 1, spot))
         const row = indexAt(contentX + width / 2, contentY + y)
-        return row >= 0 ? row : rowInSight(y < height / 2)
+        return row >= 0 ? row : rowInSight(y < seenHeight / 2)
     }
     // A row given back to the pool for another message lets go of the keys first: the list holds them,
     // ringed, until a key or a press puts them elsewhere. Never back on the row it left, out of sight.

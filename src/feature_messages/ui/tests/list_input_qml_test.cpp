@@ -569,14 +569,17 @@ protected:
     // The id of the message whose row holds `at`, empty outside the rows.
     static std::string row_of(QQuickItem* at) {
         for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
-            if (up->property("messageId").isValid()) return up->property("messageId").toString().toStdString();
+            if (up->property("messageId").isValid())
+                return up->property("messageId").toString().toStdString();
         }
         return {};
     }
-    // Whether all of `at` lies inside the list's visible part.
+    // Whether all of `at` lies inside the part of the list the page shows: it cuts the bottom off under
+    // "jump to latest".
     bool in_sight(QQuickItem* at) const {
-        const QRectF box = at->mapRectToItem(list, QRectF(0, 0, at->width(), at->height()));
-        return at->isVisible() && box.top() >= 0 && box.bottom() <= list->height();
+        QQuickItem* shown = list->parentItem();
+        const QRectF box = at->mapRectToItem(shown, QRectF(0, 0, at->width(), at->height()));
+        return at->isVisible() && box.top() >= 0 && box.bottom() <= shown->height();
     }
     // The reactions each message has now, by its id.
     std::map<std::string, std::vector<core_guilds::MessageReaction>> reactions() const {
@@ -588,7 +591,8 @@ protected:
     std::vector<QQuickItem*> menu_entries() const {
         std::vector<QQuickItem*> entries;
         const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
-            if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) entries.push_back(from);
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible())
+                entries.push_back(from);
             for (QQuickItem* child : from->childItems()) collect(child);
         };
         collect(fixture_.window()->contentItem());
@@ -607,9 +611,12 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
         Qt::Key key;
         const char* row;  // the row that must hold the keys, when known
     } presses[] = {
-        {"Page Up", Qt::Key_PageUp, nullptr},   {"Page Up again", Qt::Key_PageUp, nullptr},
-        {"Page Down", Qt::Key_PageDown, nullptr}, {"Home", Qt::Key_Home, "h0"},
-        {"End", Qt::Key_End, "h119"},           {"Page Up from the end", Qt::Key_PageUp, nullptr},
+        {"Page Up", Qt::Key_PageUp, nullptr},
+        {"Page Up again", Qt::Key_PageUp, nullptr},
+        {"Page Down", Qt::Key_PageDown, nullptr},
+        {"Home", Qt::Key_Home, "h0"},
+        {"End", Qt::Key_End, "h119"},
+        {"Page Up from the end", Qt::Key_PageUp, nullptr},
     };
     std::string last;
     for (const auto& press : presses) {
@@ -621,8 +628,10 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
         EXPECT_TRUE(in_sight(at)) << "the keys are out of sight";
         EXPECT_TRUE(ring_shown(at)) << "no ring where the keys are";
         const std::string row = row_of(at);
-        if (press.row != nullptr) EXPECT_EQ(row, press.row);
-        else EXPECT_NE(row, last) << "the keys stayed on a row the list scrolled past";
+        if (press.row != nullptr)
+            EXPECT_EQ(row, press.row);
+        else
+            EXPECT_NE(row, last) << "the keys stayed on a row the list scrolled past";
         last = row;
     }
     EXPECT_FALSE(list->property("pinned").toBool()) << "Page Up left the end";

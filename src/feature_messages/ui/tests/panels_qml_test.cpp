@@ -254,7 +254,8 @@ TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
 TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
     Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
     for (int i = 0; i < 24; ++i) {
-        Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01", "Eu vou, levo o violão");
+        Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
+                      "Eu vou, levo o violão");
         reply.reactions = {{"🎉", 1, false}};
         root.replies.push_back(reply);
     }
@@ -275,7 +276,8 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
         QQuickItem* at = focused();
         ASSERT_NE(at, nullptr) << step;
         if (rows_keep) {
-            EXPECT_TRUE(in_rows(at)) << step << ": the keys left the rows for " << at->objectName().toStdString();
+            EXPECT_TRUE(in_rows(at)) << step << ": the keys left the rows for "
+                                     << at->objectName().toStdString();
         }
         if (!in_rows(at)) return;
         EXPECT_TRUE(in_sight(at)) << step << ": " << at->objectName().toStdString() << " out of sight";
@@ -297,8 +299,9 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
     }
     find_below(item("thread"), "r20")->forceActiveFocus(Qt::TabFocusReason);
     settle();
-    for (const auto& [name, key] : {std::pair{"Page Up", Qt::Key_PageUp}, std::pair{"Home", Qt::Key_Home},
-                                    std::pair{"Page Down", Qt::Key_PageDown}, std::pair{"End", Qt::Key_End}}) {
+    for (const auto& [name, key] :
+         {std::pair{"Page Up", Qt::Key_PageUp}, std::pair{"Home", Qt::Key_Home},
+          std::pair{"Page Down", Qt::Key_PageDown}, std::pair{"End", Qt::Key_End}}) {
         QTest::keyClick(fixture_.window(), key);
         settle();
         expect_seen(name, true);
