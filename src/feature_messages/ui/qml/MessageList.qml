@@ -267,8 +267,8 @@ ListView {
         const row = indexAt(contentX + width / 2, contentY + y)
         return row >= 0 ? row : rowInSight(y < seenHeight / 2)
     }
-    // A row given back to the pool for another message lets go of the keys first: the list holds them,
-    // ringed, until a key or a press puts them elsewhere. Never back on the row it left, out of sight.
+    // A row kept for another message lets go of the keys: the list holds them, ringed, until a key or a
+    // press puts them elsewhere. Never back on the row it left, out of sight.
     property bool keysParked: false
     function parkKeys() {
         keysParked = true
@@ -344,7 +344,12 @@ ListView {
         hovered: rows.hoveredIndex === index
         leavesByList: true
         onTabbedOut: function(forward) { rows.tabPast(index, forward) }
-        ListView.onPooled: if (keysInside) rows.parkKeys()
+        // Kept for another message: a menu it has open closes first (its pick would go to the message out of
+        // sight, from under another), then the keys it holds go to the list.
+        ListView.onPooled: {
+            closeMenu()
+            if (keysInside) rows.parkKeys()
+        }
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

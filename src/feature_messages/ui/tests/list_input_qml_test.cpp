@@ -581,10 +581,14 @@ protected:
         const QRectF box = at->mapRectToItem(shown, QRectF(0, 0, at->width(), at->height()));
         return at->isVisible() && box.top() >= 0 && box.bottom() <= shown->height();
     }
-    // The reactions each message has now, by its id.
-    std::map<std::string, std::vector<core_guilds::MessageReaction>> reactions() const {
-        std::map<std::string, std::vector<core_guilds::MessageReaction>> out;
-        for (const Message& row : view->rows()) out[row.id.text()] = row.reactions;
+    // The reactions each message has now, by its id: key, count and whether they are the person's.
+    std::map<std::string, std::vector<std::string>> reactions() const {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const Message& row : view->rows()) {
+            for (const auto& reaction : row.reactions)
+                out[row.id.text()].push_back(reaction.key + " " + std::to_string(reaction.count) +
+                                             (reaction.me ? " mine" : ""));
+        }
         return out;
     }
     // The quick reactions of an open menu, in the window's overlay.
@@ -657,7 +661,7 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
     ASSERT_TRUE(menu_entries().empty()) << "the pick did not close the menu";
     auto after = reactions();
     ASSERT_EQ(after[target].size(), 2u) << "no reaction added to the ringed row's message";
-    const std::string picked = after[target][1].key;
+    const std::string picked = after[target][1].substr(0, after[target][1].find(' '));
     after[target] = before.at(target);
     EXPECT_EQ(after, before) << "another message changed";
     QQuickItem* chip = inside(QString::fromStdString(target), QString::fromStdString("reaction-" + picked));
@@ -666,11 +670,20 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
 }
 
 // The wheel takes the row that held the keys out of sight, and the list gives that row to other messages:
-// the keys stay with none of them. The list holds them, ringed, and Enter opens nothing.
-TEST_F(KeysInRowsTest, ARowReusedForAnotherMessageTakesNoKeysAlong) {
+// the keys stay with none of them, nor does a react menu the row had open, which would react to a message
+// out of sight from under another. The list holds the keys, ringed, and Enter opens nothing.
+class RowReusedTest : public KeysInRowsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RowReusedTest, ARowReusedForAnotherMessageTakesNoKeysOrMenuAlong) {
+    const bool menu_open = GetParam();
+    if (menu_open) {
+        key(Qt::Key_Return);
+        ASSERT_FALSE(menu_entries().empty()) << "Enter on the + opened no menu";
+    }
     const qreal start = list->property("contentY").toReal();
     for (int turn = 0; turn < 12; ++turn) {
-        const QPointF at = list->mapToScene({list->width() / 2, list->height() / 2});
+        // High on the list, above the menu, which opens at the bottom.
+        const QPointF at = list->mapToScene({list->width() * 0.75, list->height() / 5});
         QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, 400}, {}, Qt::NoButton, Qt::NoModifier,
                           Qt::ScrollUpdate, false);
         event.setTimestamp(1000 + 16 * turn);
@@ -678,15 +691,22 @@ TEST_F(KeysInRowsTest, ARowReusedForAnotherMessageTakesNoKeysAlong) {
         settle();
     }
     ASSERT_LT(list->property("contentY").toReal(), start - 4 * list->height()) << "the wheel did not scroll";
+    EXPECT_TRUE(menu_entries().empty()) << "the menu stayed open on a row given to another message";
     const std::string row = row_of(focused());
     EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row;
     EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
     const auto before = reactions();
     key(Qt::Key_Return);
     EXPECT_TRUE(menu_entries().empty()) << "Enter opened a menu for " << row;
-    key(Qt::Key_Escape);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
     EXPECT_EQ(reactions(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeysOrMenu, RowReusedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithItsMenuOpen" : "WithTheKeys";
+                         });
 
 }  // namespace
 }  // namespace feature_messages::ui::testing
