@@ -680,8 +680,9 @@ TEST_P(RowReusedTest, ARowReusedForAnotherMessageTakesNoKeysOrMenuAlong) {
         key(Qt::Key_Return);
         ASSERT_FALSE(menu_entries().empty()) << "Enter on the + opened no menu";
     }
-    const qreal start = list->property("contentY").toReal();
-    for (int turn = 0; turn < 12; ++turn) {
+    // Turns until the list is far above the newest rows (its content moves its origin as rows are measured,
+    // so its top row tells).
+    for (int turn = 0; turn < 60 && view->top_row() >= 90; ++turn) {
         // High on the list, above the menu, which opens at the bottom.
         const QPointF at = list->mapToScene({list->width() * 0.75, list->height() / 5});
         QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, 400}, {}, Qt::NoButton, Qt::NoModifier,
@@ -690,7 +691,7 @@ TEST_P(RowReusedTest, ARowReusedForAnotherMessageTakesNoKeysOrMenuAlong) {
         QGuiApplication::sendEvent(fixture_.window(), &event);
         settle();
     }
-    ASSERT_LT(list->property("contentY").toReal(), start - 4 * list->height()) << "the wheel did not scroll";
+    ASSERT_LT(view->top_row(), 90u) << "the wheel did not scroll";
     EXPECT_TRUE(menu_entries().empty()) << "the menu stayed open on a row given to another message";
     const std::string row = row_of(focused());
     EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row;
