@@ -126,12 +126,15 @@ ListView {
         if (moving || (Basic.ScrollBar.vertical !== null && Basic.ScrollBar.vertical.pressed)) movedByPerson()
         updateHover()
         view.setTopRow(topRow())
+        if (!positioning) keepKeysInSight()
     }
     onMovementEnded: movedByPerson()
     onScrollingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()
+        // A row above that grew may have pushed the keys' row out of sight.
+        if (!positioning) keepKeysInSight()
     }
     // A jump that began before the list had its height lands once it has it, in the frame being made.
     onHeightChanged: {
@@ -267,8 +270,27 @@ ListView {
         const row = indexAt(contentX + width / 2, contentY + y)
         return row >= 0 ? row : rowInSight(y < seenHeight / 2)
     }
-    // A row kept for another message lets go of the keys: the list holds them, ringed, until a key or a
-    // press puts them elsewhere. Never back on the row it left, out of sight.
+    // Keys moved out of sight (by the wheel, a drag, the scrollbar, a row above that grew) go to the list:
+    // it holds them, ringed, until a key or a press puts them elsewhere. So no key acts out of sight, and a
+    // row the list keeps for another message (always one out of sight) takes none along. A react menu a
+    // row opened shows by its button: with the button out of sight it closes first (its pick would go to
+    // a message out of sight, from under another row), and the keys it gives back stay with the list.
+    property MessageRow menuRow: null
+    // While set, keys coming back to a row do not bring it into view.
+    property bool keysQuiet: false
+    function outOfSight(item) {
+        const top = item.mapToItem(list, 0, 0).y
+        return top + item.height <= 0 || top >= seenHeight
+    }
+    function keepKeysInSight() {
+        if (menuRow !== null && menuRow.menuShown !== null && outOfSight(menuRow.menuShown.parent)) {
+            keysQuiet = true
+            menuRow.closeMenu()
+            keysQuiet = false
+        }
+        const held = Window.activeFocusItem
+        if (held !== null && held !== list && !keysOutside && outOfSight(held)) parkKeys()
+    }
     property bool keysParked: false
     function parkKeys() {
         keysParked = true
@@ -293,7 +315,7 @@ ListView {
                     if (row >= 0) list.keysRow = row
                     list.keysOutside = false
                     list.keysLast = item
-                    list.bringIntoView(item)
+                    if (!list.keysQuiet) list.bringIntoView(item)
                     return
                 }
             }
@@ -335,6 +357,7 @@ ListView {
     // The row's roles reach it by name. The delegate reads the list as its attached view, not by id: a bound
     // file would bind the footer too, which the list cannot make again once its rows are replaced.
     delegate: MessageRow {
+        id: listRow
         required property int index
         readonly property MessageList rows: ListView.view as MessageList
         x: Kit.rem(0.75)
@@ -344,12 +367,7 @@ ListView {
         hovered: rows.hoveredIndex === index
         leavesByList: true
         onTabbedOut: function(forward) { rows.tabPast(index, forward) }
-        // Kept for another message: a menu it has open closes first (its pick would go to the message out of
-        // sight, from under another), then the keys it holds go to the list.
-        ListView.onPooled: {
-            closeMenu()
-            if (keysInside) rows.parkKeys()
-        }
+        onMenuShownChanged: if (menuShown !== null) rows.menuRow = listRow
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

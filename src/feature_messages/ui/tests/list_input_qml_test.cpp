@@ -669,30 +669,74 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
     EXPECT_TRUE(in_sight(chip)) << "the new chip is not drawn in sight";
 }
 
-// The wheel takes the row that held the keys out of sight, and the list gives that row to other messages:
-// the keys stay with none of them, nor does a react menu the row had open, which would react to a message
-// out of sight from under another. The list holds the keys, ringed, and Enter opens nothing.
-class RowReusedTest : public KeysInRowsTest, public ::testing::WithParamInterface<bool> {};
+// Messages coming in at the end carry the list past the row that holds the keys, so far that the list
+// gives it to one of them: the keys stay with the list, ringed, not with a new message.
+TEST_F(KeysInRowsTest, MessagesComingInCarryNoKeysAlong) {
+    ASSERT_TRUE(list->property("pinned").toBool());
+    auto page = view->rows();
+    for (int i = 0; i < 40; ++i)
+        page.emplace_back("n" + std::to_string(i), "ana", "10:10", "chegou mais uma");
+    source->pages["geral"] = page;
+    act([&] { view->refresh(); });
+    calls->complete_all();
+    settle();
+    ASSERT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_EQ(focused(), list) << "the keys went on with the row of " << row_of(focused());
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+}
 
-TEST_P(RowReusedTest, ARowReusedForAnotherMessageTakesNoKeysOrMenuAlong) {
-    const bool menu_open = GetParam();
-    if (menu_open) {
+// A row in sight grows long (its message edited) and pushes the row that holds the keys far out of sight,
+// the list not moving: the keys stay with the list, ringed, not out of sight in a row kept for another.
+TEST_F(KeysInRowsTest, ARowThatGrowsPushesNoKeysOutOfSight) {
+    key(Qt::Key_PageUp);
+    const std::string held = row_of(focused());
+    ASSERT_FALSE(held.empty());
+    auto page = view->rows();
+    const std::size_t top = view->top_row();
+    ASSERT_LT(top, page.size());
+    ASSERT_NE(page[top].id.text(), held);
+    std::string long_text;
+    for (int line = 0; line < 60; ++line) long_text += "Uma linha e mais outra, ";
+    page[top].text = long_text;
+    source->pages["geral"] = page;
+    act([&] { view->refresh(); });
+    calls->complete_all();
+    settle();
+    EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row_of(focused());
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+}
+
+// The wheel takes the row that held the keys out of sight, just past the list's edge or so far that the
+// list gives the row to other messages: the keys stay with none of them, nor does a react menu the row had
+// open, which would react to a message out of sight from under another row. The list holds the keys,
+// ringed, and Enter, Down and Enter change nothing.
+struct OutOfSight {
+    const char* name;
+    bool menu_open;
+    bool far;  // until the row is kept for another message
+};
+
+class KeysOutOfSightTest : public KeysInRowsTest, public ::testing::WithParamInterface<OutOfSight> {};
+
+TEST_P(KeysOutOfSightTest, TheListTakesTheKeysAndNoMenuStaysOpen) {
+    QQuickItem* plus = focused();
+    if (GetParam().menu_open) {
         key(Qt::Key_Return);
         ASSERT_FALSE(menu_entries().empty()) << "Enter on the + opened no menu";
     }
-    // Turns until the list is far above the newest rows (its content moves its origin as rows are measured,
-    // so its top row tells).
-    for (int turn = 0; turn < 60 && view->top_row() >= 90; ++turn) {
+    // The list's content moves its origin as rows are measured: its top row tells how far it went.
+    const auto gone = [&] { return GetParam().far ? view->top_row() < 90 : !in_sight(plus); };
+    for (int turn = 0; turn < 60 && !gone(); ++turn) {
         // High on the list, above the menu, which opens at the bottom.
         const QPointF at = list->mapToScene({list->width() * 0.75, list->height() / 5});
-        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, 400}, {}, Qt::NoButton, Qt::NoModifier,
-                          Qt::ScrollUpdate, false);
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, GetParam().far ? 400 : 40}, {},
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
         event.setTimestamp(1000 + 16 * turn);
         QGuiApplication::sendEvent(fixture_.window(), &event);
         settle();
     }
-    ASSERT_LT(view->top_row(), 90u) << "the wheel did not scroll";
-    EXPECT_TRUE(menu_entries().empty()) << "the menu stayed open on a row given to another message";
+    ASSERT_TRUE(gone()) << "the wheel did not scroll";
+    EXPECT_TRUE(menu_entries().empty()) << "the menu stayed open with its row out of sight";
     const std::string row = row_of(focused());
     EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row;
     EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
@@ -704,10 +748,12 @@ TEST_P(RowReusedTest, ARowReusedForAnotherMessageTakesNoKeysOrMenuAlong) {
     EXPECT_EQ(reactions(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeysOrMenu, RowReusedTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "WithItsMenuOpen" : "WithTheKeys";
-                         });
+INSTANTIATE_TEST_SUITE_P(Wheel, KeysOutOfSightTest,
+                         ::testing::Values(OutOfSight{"JustPastTheEdge", false, false},
+                                           OutOfSight{"JustPastTheEdgeWithItsMenuOpen", true, false},
+                                           OutOfSight{"KeptForAnotherMessage", false, true},
+                                           OutOfSight{"KeptForAnotherMessageWithItsMenuOpen", true, true}),
+                         [](const ::testing::TestParamInfo<OutOfSight>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace feature_messages::ui::testing
