@@ -51,14 +51,15 @@ PanelFrame {
         Layout.fillHeight: true
         Layout.minimumHeight: 0
         contentHeight: replies.implicitHeight + 2 * Kit.rem(0.5)
-        // Held at its end from a request until the person scrolls away from it.
+        // Held at its end from a request until the person scrolls away from it. From the content's height
+        // itself: `lastY` may not have followed it yet when its change is told.
         property bool endWanted: false
         function toEnd() {
             endWanted = true
-            scrollTo(lastY)
+            contentY = Math.max(0, contentHeight - height)
         }
-        onContentHeightChanged: if (endWanted) scrollTo(lastY)
-        onContentYChanged: if (contentY < lastY - 1) endWanted = false
+        onContentHeightChanged: if (endWanted) contentY = Math.max(0, contentHeight - height)
+        onContentYChanged: if (contentY < Math.max(0, contentHeight - height) - 1) endWanted = false
 
         // Where the keys last were in the rows (in the panel) and on which stop. Scrolled away from them,
         // the page takes them and would draw no ring: they go on to the row in sight at that place.

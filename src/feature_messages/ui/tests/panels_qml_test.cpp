@@ -307,20 +307,26 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
         expect_seen(name, true);
     }
 
+    // Two replies, each in sight while it is sent and once it is.
     item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
-    act([&] { view->set_thread_draft(QStringLiteral("chego às nove")); });
-    act([&] { view->submitThread(); });
-    calls->complete_all();
-    settle();
-    QQuickItem* sent = nullptr;
-    const std::function<void(QQuickItem*)> find_sent = [&](QQuickItem* from) {
-        if (from->property("messageId").isValid() && from->property("text").toString() == "chego às nove")
-            sent = from;
-        for (QQuickItem* child : from->childItems()) find_sent(child);
-    };
-    find_sent(item("thread"));
-    ASSERT_NE(sent, nullptr) << "the reply is not in the thread";
-    EXPECT_TRUE(in_sight(sent)) << "the reply sent is out of sight";
+    for (const QString& text : {QStringLiteral("chego às nove"), QStringLiteral("e levo o violão")}) {
+        SCOPED_TRACE(text.toStdString());
+        act([&] { view->set_thread_draft(text); });
+        act([&] { view->submitThread(); });
+        settle();
+        QQuickItem* sent = nullptr;
+        const std::function<void(QQuickItem*)> find_sent = [&](QQuickItem* from) {
+            if (from->property("messageId").isValid() && from->property("text").toString() == text)
+                sent = from;
+            for (QQuickItem* child : from->childItems()) find_sent(child);
+        };
+        find_sent(item("thread"));
+        ASSERT_NE(sent, nullptr) << "the reply is not in the thread";
+        EXPECT_TRUE(in_sight(sent)) << "the reply being sent is out of sight";
+        calls->complete_all();
+        settle();
+        EXPECT_TRUE(in_sight(sent)) << "the reply sent is out of sight";
+    }
 }
 
 }  // namespace
