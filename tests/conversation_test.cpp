@@ -56,6 +56,7 @@ protected:
         if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
         QProcessEnvironment x11 = display_.environment();
         x11.insert("QT_QUICK_BACKEND", "software");
+        for (const auto& [name, value] : more_environment()) x11.insert(name, value);
         program_ = std::make_unique<Program>(profile_, arguments(), x11);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
         ASSERT_TRUE(shown) << program_->standard_error();
@@ -70,6 +71,7 @@ protected:
 
     // More rows than fit in the first channel of the first server.
     [[nodiscard]] virtual QStringList arguments() const { return {"--items", "400"}; }
+    [[nodiscard]] virtual std::vector<std::pair<QString, QString>> more_environment() const { return {}; }
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
     // Makes `action` once and waits until the screen shows what it leads to, then until `area` settles;
     // the settled screen is `screen_`.
@@ -475,6 +477,47 @@ TEST_F(ShippedConversationTest, SpaceOnAChipKeepsItTheKeys) {
     ASSERT_TRUE(keys({"space"}, not_as_on(chip, bottom_rows()))) << "Space did not react";
     keep_for_a_look(screen_, "chip-toggled");
     ASSERT_TRUE(keys({"space"}, as_on(chip, bottom_rows()))) << "the chip lost the keys";
+}
+
+// The example channel as it ships, drawn twice as large, in English.
+class LargeEnglishConversationTest : public ShippedConversationTest {
+protected:
+    [[nodiscard]] std::vector<std::pair<QString, QString>> more_environment() const override {
+        return {{"QT_SCALE_FACTOR", "2"}, {"LANGUAGE", "en_US"}, {"LANG", "en_US.UTF-8"}};
+    }
+};
+
+// Two replies in the newest row's thread, each also sent in the channel, by the keys alone: the channel's
+// rows, twice as tall, move up under the new ones until the row whose toolbar opened the thread is given
+// to the second, still being sent. No QML warning on standard error.
+TEST_F(LargeEnglishConversationTest, RepliesAlsoSentInTheChannelLeaveStandardErrorClean) {
+    ASSERT_TRUE(run({"windowfocus", "--sync", QString::number(window_)}));
+    // The composer's box along the window's foot right of the rail and the column, and the thread panel
+    // over the right part.
+    const QRect composer(frame_.x() + 140, frame_.bottom() - 130, frame_.width() - 160, 100);
+    const QRect right(frame_.x() + frame_.width() / 2, frame_.y(), frame_.width() / 2, frame_.height());
+    const QRect left(frame_.x() + 200, frame_.y() + 180, frame_.width() / 4, frame_.height() - 320);
+    ASSERT_TRUE(after([&] { return click_at(composer.center()); },
+                      [&, seen = false](const QImage& screen) mutable {
+                          seen = seen || shows_caret(screen, composer);
+                          return seen;
+                      },
+                      frame_, kKeysStill))
+        << "the click did not give the composer the keys";
+    // Back from the composer over the newest row's "+" and its chip to its toolbar's "open thread".
+    ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}, not_as_on(screen_, right)))
+        << "the thread panel did not open";
+    keep_for_a_look(screen_, "large-thread");
+    // The thread's composer holds the keys: the switch before it, on, and back.
+    ASSERT_TRUE(keys({"shift+Tab", "space", "Tab"}, not_as_on(screen_, right))) << "the switch did not turn";
+    for (const char* reply : {"hello there", "second"}) {
+        SCOPED_TRACE(reply);
+        ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", reply}); }, not_as_on(screen_, right),
+                          frame_, kKeysStill));
+        ASSERT_TRUE(keys({"Return"}, not_as_on(screen_, left))) << "the reply is not in the channel";
+    }
+    keep_for_a_look(screen_, "large-thread-replied");
+    // Each QML warning the program printed fails the test once it has stopped it.
 }
 
 }  // namespace

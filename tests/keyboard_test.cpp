@@ -1143,5 +1143,58 @@ TEST_F(KeyboardTest, ShiftTabFromTheComposerReachesTheNewestRowsPlusChipsAndButt
     EXPECT_EQ(buttons, 3) << "the toolbar's three buttons were not each ringed, right to left";
 }
 
+// In a short window, Page Up from the newest row's "+" leaves the keys on a row in sight, ringed whole above
+// "jump to latest"; Shift+Tab from there rings the "+" of the row above, and Enter, Down and Enter put the
+// reaction on that row, in sight: the list changes on the ringed "+"'s line alone.
+TEST_F(KeyboardTest, PageUpLeavesTheKeysInSightAndAPickReactsToTheRingedRow) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(resize_to({frame_.width(), 520},
+                          [this](const QImage& screen) { return shows_channel(screen, frame_); }));
+    const QPoint composer(frame_.x() + frame_.width() * 6 / 10, frame_.bottom() - 40);
+    ASSERT_TRUE(run({"mousemove", QString::number(composer.x()), QString::number(composer.y())}) &&
+                run({"click", "1"}));
+    // The rows the list shows, under the header, above the composer and "jump to latest".
+    const QRect seen(frame_.x() + 296, frame_.y() + 90, frame_.width() - 296 - 8, frame_.height() - 90 - 108);
+    // A ring round a part of a row: new pixels of the ring's colour since `since`, a button's size.
+    const auto part_ringed = [&](const QImage& since, const QImage& screen, const QRect& area) {
+        const QRect box = new_pixels_of(screen, since, kDarkRing, area);
+        return box.width() >= 20 && box.width() <= 48 && box.height() >= 20 && box.height() <= 40 ? box
+                                                                                                  : QRect();
+    };
+    const QImage plain = screen_;
+    ASSERT_TRUE(key("shift+Tab", [&](const QImage& screen) {
+        return !part_ringed(plain, screen, frame_).isEmpty();
+    })) << "Shift+Tab from the composer did not ring the newest row's +";
+    const QImage on_plus = screen_;
+    // A row's ring: its top and bottom sides, as wide as the row, both in sight.
+    const auto row_ringed = [&](const QImage& screen) { return long_runs_box(screen, kDarkRing, seen, 400); };
+    ASSERT_TRUE(key("Prior", not_as_on(on_plus, seen))) << "Page Up did not move the conversation";
+    keep_for_a_look(screen_, "page-up-keys");
+    ASSERT_FALSE(row_ringed(screen_).isEmpty())
+        << "after Page Up no row is ringed whole in sight" << keep_picture(screen_, "page-up-no-ring");
+    const QImage on_row = screen_;
+    ASSERT_TRUE(
+        key("shift+Tab", [&](const QImage& screen) { return !part_ringed(on_row, screen, seen).isEmpty(); }))
+        << "Shift+Tab did not ring the + of the row above" << keep_picture(screen_, "page-up-shift-tab");
+    const QRect plus = part_ringed(on_row, screen_, seen);
+    const QImage before = screen_;
+    ASSERT_TRUE(key("Return", react_menu_open(before))) << "Enter on the ringed + opened no react menu";
+    ASSERT_TRUE(key("Down Return",
+                    [&](const QImage& screen) {
+                        return !react_menu_open(before)(screen) && differing(screen, before, seen) > 100;
+                    }))
+        << "no reaction was drawn in sight" << keep_picture(screen_, "page-up-no-reaction");
+    keep_for_a_look(screen_, "page-up-reacted");
+    QRect changed;
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
+        for (int x = seen.left(); x <= seen.right(); ++x) {
+            if (screen_.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        }
+    }
+    EXPECT_TRUE(changed.top() >= plus.top() - 4 && changed.bottom() <= plus.bottom() + 4)
+        << "the list changed beyond the ringed +'s line"
+        << keep_before_and_seen(before, screen_, "page-up-pick");
+}
+
 }  // namespace
 }  // namespace process_tests

@@ -126,12 +126,15 @@ ListView {
         if (moving || (Basic.ScrollBar.vertical !== null && Basic.ScrollBar.vertical.pressed)) movedByPerson()
         updateHover()
         view.setTopRow(topRow())
+        if (!positioning) keepKeysInSight()
     }
     onMovementEnded: movedByPerson()
     onScrollingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()
+        // A row above that grew may have pushed the keys' row out of sight.
+        if (!positioning) keepKeysInSight()
     }
     // A jump that began before the list had its height lands once it has it, in the frame being made.
     onHeightChanged: {
@@ -178,6 +181,9 @@ ListView {
     property Item keysBefore: null
     property Item keysLast: null
 
+    // How much of the list the page shows from its top: less than its height while the page cuts its
+    // bottom off (under "jump to latest").
+    property real seenHeight: height
     // What Tab reaches inside a row comes into view.
     function bringIntoView(item) {
         const top = item.mapToItem(list, 0, 0).y
@@ -185,7 +191,7 @@ ListView {
         const margin = Kit.rem(0.75)
         let shift = 0
         if (top < margin) shift = top - margin
-        else if (bottom > height - margin) shift = Math.min(bottom - height + margin, top - margin)
+        else if (bottom > seenHeight - margin) shift = Math.min(bottom - seenHeight + margin, top - margin)
         if (shift === 0) return
         leaveEnd()
         const first = originY - topMargin
@@ -207,11 +213,11 @@ ListView {
     // The first row whose top is in sight, or the last whose bottom is.
     function rowInSight(first) {
         const x = contentX + width / 2
-        let row = first ? indexAt(x, contentY + topMargin) : indexAt(x, contentY + height - 1)
+        let row = first ? indexAt(x, contentY + topMargin) : indexAt(x, contentY + seenHeight - 1)
         if (row < 0) row = first ? 0 : count - 1
         const item = itemAtIndex(row) as MessageRow
         if (item !== null && first && item.y + item.rowTop < contentY - 1 && row + 1 < count) ++row
-        if (item !== null && !first && item.y + item.height > contentY + height + 1 && row > 0) --row
+        if (item !== null && !first && item.y + item.height > contentY + seenHeight + 1 && row > 0) --row
         return row
     }
     // Tab reads the rows top to bottom: past a row's last stop to the next row, past the last row out of
@@ -248,15 +254,60 @@ ListView {
         if (fromAbove) item.focusFirst()
         else item.focusLast()
     }
+    // Page Up, Page Down, Home or End scrolled the list while the keys were in a row: they go on to the row
+    // in sight where they were on screen (`spot`, in the list), or to the first or last row, onto its stop
+    // named `stop` where it has one, else onto the row itself. The ring stays where the eye is, and Enter
+    // acts on what it rings.
+    function keysInSight(row, stop) {
+        const item = row >= 0 ? rowAt(row) : null
+        if (item === null) return
+        const same = item.stops().find(found => found.objectName === stop)
+        if (same !== undefined) same.forceActiveFocus(Qt.TabFocusReason)
+        else item.focusFirst()
+    }
+    function rowAtSpot(spot) {
+        const y = Math.max(topMargin, Math.min(seenHeight - 1, spot))
+        const row = indexAt(contentX + width / 2, contentY + y)
+        return row >= 0 ? row : rowInSight(y < seenHeight / 2)
+    }
+    // Keys moved out of sight (by the wheel, a drag, the scrollbar, a row above that grew) go to the list:
+    // it holds them, ringed, until a key or a press puts them elsewhere. So no key acts out of sight, and a
+    // row the list keeps for another message (always one out of sight) takes none along. A react menu a
+    // row opened shows by its button: with the button out of sight it closes first (its pick would go to
+    // a message out of sight, from under another row), and the keys it gives back stay with the list.
+    property MessageRow menuRow: null
+    // While set, keys coming back to a row do not bring it into view.
+    property bool keysQuiet: false
+    function outOfSight(item) {
+        const top = item.mapToItem(list, 0, 0).y
+        return top + item.height <= 0 || top >= seenHeight
+    }
+    function keepKeysInSight() {
+        if (menuRow !== null && menuRow.menuShown !== null && outOfSight(menuRow.menuShown.parent)) {
+            keysQuiet = true
+            menuRow.closeMenu()
+            keysQuiet = false
+        }
+        const held = Window.activeFocusItem
+        if (held !== null && held !== list && !keysOutside && outOfSight(held)) parkKeys()
+    }
+    property bool keysParked: false
+    function parkKeys() {
+        keysParked = true
+        const held = Window.activeFocusItem
+        if (held !== null && held !== list) held.focus = false
+        if (!activeFocus) forceActiveFocus(Qt.OtherFocusReason)
+    }
     Connections {
         target: list.Window.window
         function onActiveFocusItemChanged() {
             const item = list.Window.activeFocusItem
             if (item === null) return
             if (item === list) {
-                if (!list.focusedByPointer) list.placeKeys()
+                if (!list.focusedByPointer && !list.keysParked) list.placeKeys()
                 return
             }
+            list.keysParked = false
             for (let up = item; up.parent !== null; up = up.parent) {
                 if (up.parent === list.contentItem) {
                     // The row's bottom: its toolbar stands out above it, into the row before.
@@ -264,7 +315,7 @@ ListView {
                     if (row >= 0) list.keysRow = row
                     list.keysOutside = false
                     list.keysLast = item
-                    list.bringIntoView(item)
+                    if (!list.keysQuiet) list.bringIntoView(item)
                     return
                 }
             }
@@ -277,15 +328,27 @@ ListView {
         }
     }
     Keys.onPressed: function(event) {
+        const held = Window.activeFocusItem
+        const inRow = held !== null && held !== list && !keysOutside
+        const spot = inRow ? held.mapToItem(list, 0, held.height / 2).y : 0
+        const stop = inRow ? held.objectName : ""
         switch (event.key) {
-        case Qt.Key_PageUp: scrollByPage(-1); break
-        case Qt.Key_PageDown: scrollByPage(1); break
+        case Qt.Key_PageUp:
+        case Qt.Key_PageDown:
+            scrollByPage(event.key === Qt.Key_PageUp ? -1 : 1)
+            if (inRow) keysInSight(rowAtSpot(spot), stop)
+            break
         case Qt.Key_Home:
             leaveEnd()
             positionViewAtBeginning()
             movedByPerson()
+            if (inRow) keysInSight(0, stop)
             break
-        case Qt.Key_End: scrollToEnd(); break
+        case Qt.Key_End:
+            // The keys first: bringing their stop into view would leave the end.
+            if (inRow) keysInSight(count - 1, stop)
+            scrollToEnd()
+            break
         default: return
         }
         event.accepted = true
@@ -294,6 +357,7 @@ ListView {
     // The row's roles reach it by name. The delegate reads the list as its attached view, not by id: a bound
     // file would bind the footer too, which the list cannot make again once its rows are replaced.
     delegate: MessageRow {
+        id: listRow
         required property int index
         readonly property MessageList rows: ListView.view as MessageList
         x: Kit.rem(0.75)
@@ -303,6 +367,7 @@ ListView {
         hovered: rows.hoveredIndex === index
         leavesByList: true
         onTabbedOut: function(forward) { rows.tabPast(index, forward) }
+        onMenuShownChanged: if (menuShown !== null) rows.menuRow = listRow
     }
 
     // The newest rows are out of sight: the page offers "jump to latest".

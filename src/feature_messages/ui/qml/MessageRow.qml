@@ -128,6 +128,9 @@ Column {
                                                     Tokens.colors.textMuted)
 
     function openThread() { entry.view.openThread(entry.threadRoot !== "" ? entry.threadRoot : entry.messageId) }
+    // The menu the row has open, until it closes (and is gone).
+    property ReactionMenu menuShown: null
+    function closeMenu() { if (menuShown !== null) menuShown.close() }
     function openMenu(anchor, withActions) {
         const menu = reactionMenu.createObject(anchor, { view: entry.view, messageId: entry.messageId,
                                                          withActions: withActions,
@@ -141,6 +144,7 @@ Column {
                 if (anchor.visible) anchor.forceActiveFocus(Qt.TabFocusReason)
             })
         }
+        entry.menuShown = menu
         if (withActions) menu.popup()
         else menu.popup(anchor, 0, anchor.height)
         return menu
@@ -469,8 +473,9 @@ Column {
             model: entry.sent && wanted ? 1 : 0
             RowToolbar {
                 visible: toolbar.shown
-                anchors.right: parent.right
-                anchors.rightMargin: Kit.rem(0.5)
+                // By the row, not the parent: a reused row whose message is not sent drops its toolbar,
+                // and on the way out the toolbar has no parent.
+                x: row.width - width - Kit.rem(0.5)
                 y: -Kit.rem(0.75)
                 z: 2
                 onReactChosen: function(button) { entry.openMenu(button, false) }

@@ -96,6 +96,7 @@ Item {
                         id: messageList
                         width: parent.width
                         height: parent.parent.height
+                        seenHeight: parent.height
                         view: page.view
                         visible: count > 0
                         Basic.ScrollBar.vertical: listScrollBar

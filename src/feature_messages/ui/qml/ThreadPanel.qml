@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Messages
-import QtQuick.Controls.Basic as Basic
 
 // The thread beside the conversation: its root above a rule, the replies, the also-in-channel switch and
 // the thread composer. The rows are the view's thread list (the root first, then its replies).
@@ -20,8 +19,8 @@ PanelFrame {
 
     Connections {
         target: panel.view
-        // The lint of Qt 6.4 takes Qt.callLater for a property that may not be a method.
-        function onThreadScrollToEndRequested() { Qt.callLater(scroll.toEnd) } // qmllint disable type
+        // Asked before the new row is in: the end is held as the rows grow.
+        function onThreadScrollToEndRequested() { scroll.toEnd() }
     }
 
     CenterHeader {
@@ -44,18 +43,64 @@ PanelFrame {
         }
     }
 
-    Flickable {
+    // It brings what takes the keys into view and scrolls by Page Up, Page Down, Home and End.
+    KitScrollPage {
         id: scroll
         objectName: "thread-scroll"
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 0
-        clip: true
-        contentWidth: width
         contentHeight: replies.implicitHeight + 2 * Kit.rem(0.5)
-        boundsBehavior: Flickable.StopAtBounds
-        function toEnd() { contentY = Math.max(0, contentHeight - height) }
-        Basic.ScrollBar.vertical: KitScrollBar { objectName: "thread-scrollbar" }
+        // Held at its end from a request until the person scrolls away from it. From the content's height
+        // itself: `lastY` may not have followed it yet when its change is told.
+        property bool endWanted: false
+        function toEnd() {
+            endWanted = true
+            contentY = Math.max(0, contentHeight - height)
+        }
+        onContentHeightChanged: if (endWanted) contentY = Math.max(0, contentHeight - height)
+        onContentYChanged: if (contentY < Math.max(0, contentHeight - height) - 1) endWanted = false
+
+        // Where the keys last were in the rows (in the panel) and on which stop. Scrolled away from them,
+        // the page takes them and would draw no ring: they go on to the row in sight at that place.
+        property real keysAt: -1
+        property string keysStop: ""
+        // The window's signal, not `focused`: the keys move on from inside it.
+        Connections {
+            target: scroll.Window.window
+            function onActiveFocusItemChanged() {
+                const item = scroll.Window.activeFocusItem
+                if (item === null) return
+                if (item === scroll) {
+                    if (scroll.keysAt >= 0) scroll.keysInSight()
+                } else if (scroll.holds(item)) {
+                    scroll.keysAt = item.mapToItem(scroll, 0, item.height / 2).y
+                    scroll.keysStop = item.objectName
+                } else {
+                    scroll.keysAt = -1
+                }
+            }
+        }
+        // The row whose Tab stop (the row itself, in the window's chain) is in sight and nearest to `keysAt`.
+        function keysInSight() {
+            let best = null
+            let nearest = Infinity
+            for (let item = nextItemInFocusChain(true), steps = 0; item !== null && item !== scroll && steps < 1000;
+                 item = item.nextItemInFocusChain(true), ++steps) {
+                const line = item.parent as MessageRow
+                if (line === null || !holds(item) || !inSight(item)) continue
+                const box = item.mapToItem(scroll, 0, 0, item.width, item.height)
+                const distance = Math.max(0, box.y - keysAt, keysAt - box.y - box.height)
+                if (distance < nearest) {
+                    best = line
+                    nearest = distance
+                }
+            }
+            if (best === null) return
+            const same = best.stops().find(found => found.objectName === keysStop)
+            if (same !== undefined) same.forceActiveFocus(Qt.TabFocusReason)
+            else best.focusFirst()
+        }
 
         Column {
             id: replies

@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core_guilds/example_data.h"
@@ -542,6 +543,217 @@ TEST_F(RowsLeavingTest, TheyAreClearedAtASignOut) {
     settle();
     EXPECT_EQ(messages.warnings(), std::vector<std::string>{});
 }
+
+// A short window over a long conversation whose every row has a reaction, so every row has its "+"; the
+// keys start on the newest row's, as Shift+Tab from the composer puts them.
+class KeysInRowsTest : public PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        load({1440, 520});
+        std::vector<Message> rows = core_guilds::generate_sample_messages(120);
+        for (Message& row : rows) row.reactions = {{"🎉", 1, false}};
+        open_loaded("geral", rows);
+        settle();
+        list = item("message-list");
+        click(item("composer"));
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(row_of(focused()), rows.back().id.text());
+        ASSERT_EQ(focused()->objectName(), "add-reaction");
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(fixture_.window(), key, modifiers);
+        settle();
+    }
+    QQuickItem* focused() const { return fixture_.window()->activeFocusItem(); }
+    // The id of the message whose row holds `at`, empty outside the rows.
+    static std::string row_of(QQuickItem* at) {
+        for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
+            if (up->property("messageId").isValid())
+                return up->property("messageId").toString().toStdString();
+        }
+        return {};
+    }
+    // Whether all of `at` lies inside the part of the list the page shows: it cuts the bottom off under
+    // "jump to latest".
+    bool in_sight(QQuickItem* at) const {
+        QQuickItem* shown = list->parentItem();
+        const QRectF box = at->mapRectToItem(shown, QRectF(0, 0, at->width(), at->height()));
+        return at->isVisible() && box.top() >= 0 && box.bottom() <= shown->height();
+    }
+    // The reactions each message has now, by its id: key, count and whether they are the person's.
+    std::map<std::string, std::vector<std::string>> reactions() const {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const Message& row : view->rows()) {
+            for (const auto& reaction : row.reactions)
+                out[row.id.text()].push_back(reaction.key + " " + std::to_string(reaction.count) +
+                                             (reaction.me ? " mine" : ""));
+        }
+        return out;
+    }
+    // The quick reactions of an open menu, in the window's overlay.
+    std::vector<QQuickItem*> menu_entries() const {
+        std::vector<QQuickItem*> entries;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible())
+                entries.push_back(from);
+            for (QQuickItem* child : from->childItems()) collect(child);
+        };
+        collect(fixture_.window()->contentItem());
+        return entries;
+    }
+
+    QQuickItem* list = nullptr;
+};
+
+// Each key that scrolls the list hands the keys to a "+" in sight: where they were on screen for the
+// Page keys, the oldest row's for Home, the newest's for End. There it is ringed, and Enter, Down and Enter
+// put the reaction on that message and no other, drawn as its chip.
+TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        const char* row;  // the row that must hold the keys, when known
+    } presses[] = {
+        {"Page Up", Qt::Key_PageUp, nullptr},
+        {"Page Up again", Qt::Key_PageUp, nullptr},
+        {"Page Down", Qt::Key_PageDown, nullptr},
+        {"Home", Qt::Key_Home, "h0"},
+        {"End", Qt::Key_End, "h119"},
+        {"Page Up from the end", Qt::Key_PageUp, nullptr},
+    };
+    std::string last;
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        key(press.key);
+        QQuickItem* at = focused();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->objectName(), "add-reaction");
+        EXPECT_TRUE(in_sight(at)) << "the keys are out of sight";
+        EXPECT_TRUE(ring_shown(at)) << "no ring where the keys are";
+        const std::string row = row_of(at);
+        if (press.row != nullptr)
+            EXPECT_EQ(row, press.row);
+        else
+            EXPECT_NE(row, last) << "the keys stayed on a row the list scrolled past";
+        last = row;
+    }
+    EXPECT_FALSE(list->property("pinned").toBool()) << "Page Up left the end";
+
+    const auto before = reactions();
+    QQuickItem* plus = focused();
+    const std::string target = row_of(plus);
+    key(Qt::Key_Return);
+    const std::vector<QQuickItem*> entries = menu_entries();
+    ASSERT_FALSE(entries.empty()) << "Enter opened no menu";
+    // Opened from the ringed "+" and drawn at it (moved up as far as the short window needs), not by
+    // another row.
+    QObject* menu = plus->findChild<QObject*>("dropdown-menu:add-reaction");
+    ASSERT_NE(menu, nullptr) << "the menu is not the ringed \"+\"'s";
+    EXPECT_TRUE(menu->property("opened").toBool());
+    const QRectF beside = plus->mapRectToScene(QRectF(0, 0, plus->width(), plus->height()));
+    for (QQuickItem* entry : entries) {
+        const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+        EXPECT_LT(std::abs(box.left() - beside.left()), box.width());
+    }
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(menu_entries().empty()) << "the pick did not close the menu";
+    auto after = reactions();
+    ASSERT_EQ(after[target].size(), 2u) << "no reaction added to the ringed row's message";
+    const std::string picked = after[target][1].substr(0, after[target][1].find(' '));
+    after[target] = before.at(target);
+    EXPECT_EQ(after, before) << "another message changed";
+    QQuickItem* chip = inside(QString::fromStdString(target), QString::fromStdString("reaction-" + picked));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(in_sight(chip)) << "the new chip is not drawn in sight";
+}
+
+// Messages coming in at the end carry the list past the row that holds the keys, so far that the list
+// gives it to one of them: the keys stay with the list, ringed, not with a new message.
+TEST_F(KeysInRowsTest, MessagesComingInCarryNoKeysAlong) {
+    ASSERT_TRUE(list->property("pinned").toBool());
+    auto page = view->rows();
+    for (int i = 0; i < 40; ++i)
+        page.emplace_back("n" + std::to_string(i), "ana", "10:10", "chegou mais uma");
+    source->pages["geral"] = page;
+    act([&] { view->refresh(); });
+    calls->complete_all();
+    settle();
+    ASSERT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_EQ(focused(), list) << "the keys went on with the row of " << row_of(focused());
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+}
+
+// A row in sight grows long (its message edited) and pushes the row that holds the keys far out of sight,
+// the list not moving: the keys stay with the list, ringed, not out of sight in a row kept for another.
+TEST_F(KeysInRowsTest, ARowThatGrowsPushesNoKeysOutOfSight) {
+    key(Qt::Key_PageUp);
+    const std::string held = row_of(focused());
+    ASSERT_FALSE(held.empty());
+    auto page = view->rows();
+    const std::size_t top = view->top_row();
+    ASSERT_LT(top, page.size());
+    ASSERT_NE(page[top].id.text(), held);
+    std::string long_text;
+    for (int line = 0; line < 60; ++line) long_text += "Uma linha e mais outra, ";
+    page[top].text = long_text;
+    source->pages["geral"] = page;
+    act([&] { view->refresh(); });
+    calls->complete_all();
+    settle();
+    EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row_of(focused());
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+}
+
+// The wheel takes the row that held the keys out of sight, just past the list's edge or so far that the
+// list gives the row to other messages: the keys stay with none of them, nor does a react menu the row had
+// open, which would react to a message out of sight from under another row. The list holds the keys,
+// ringed, and Enter, Down and Enter change nothing.
+struct OutOfSight {
+    const char* name;
+    bool menu_open;
+    bool far;  // until the row is kept for another message
+};
+
+class KeysOutOfSightTest : public KeysInRowsTest, public ::testing::WithParamInterface<OutOfSight> {};
+
+TEST_P(KeysOutOfSightTest, TheListTakesTheKeysAndNoMenuStaysOpen) {
+    QQuickItem* plus = focused();
+    if (GetParam().menu_open) {
+        key(Qt::Key_Return);
+        ASSERT_FALSE(menu_entries().empty()) << "Enter on the + opened no menu";
+    }
+    // The list's content moves its origin as rows are measured: its top row tells how far it went.
+    const auto gone = [&] { return GetParam().far ? view->top_row() < 90 : !in_sight(plus); };
+    for (int turn = 0; turn < 60 && !gone(); ++turn) {
+        // High on the list, above the menu, which opens at the bottom.
+        const QPointF at = list->mapToScene({list->width() * 0.75, list->height() / 5});
+        QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, GetParam().far ? 400 : 40}, {},
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        event.setTimestamp(1000 + 16 * turn);
+        QGuiApplication::sendEvent(fixture_.window(), &event);
+        settle();
+    }
+    ASSERT_TRUE(gone()) << "the wheel did not scroll";
+    EXPECT_TRUE(menu_entries().empty()) << "the menu stayed open with its row out of sight";
+    const std::string row = row_of(focused());
+    EXPECT_EQ(focused(), list) << "the keys stayed in the row of " << row;
+    EXPECT_TRUE(item("message-list-focus")->isVisible()) << "the list holds the keys without a ring";
+    const auto before = reactions();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(menu_entries().empty()) << "Enter opened a menu for " << row;
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(reactions(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, KeysOutOfSightTest,
+                         ::testing::Values(OutOfSight{"JustPastTheEdge", false, false},
+                                           OutOfSight{"JustPastTheEdgeWithItsMenuOpen", true, false},
+                                           OutOfSight{"KeptForAnotherMessage", false, true},
+                                           OutOfSight{"KeptForAnotherMessageWithItsMenuOpen", true, true}),
+                         [](const ::testing::TestParamInfo<OutOfSight>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace feature_messages::ui::testing

@@ -1,4 +1,6 @@
 // The thread and members panels beside the conversation, wide and narrow, in both languages.
+#include <functional>
+
 #include "page_fixture.h"
 
 namespace feature_messages::ui::testing {
@@ -244,6 +246,87 @@ TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     }
     EXPECT_EQ(item("open-members")->property("tooltip").toString(), "Membros de Praça");
     EXPECT_EQ(item("composer")->property("placeholderText").toString(), "Escreva em #geral");
+}
+
+// A thread longer than its panel in a short window: Shift+Tab from its composer walks up over every row's
+// stops, and Tab back down, each ringed and in sight in the panel; Page Up, Page Down, Home and End leave the
+// keys on a stop in sight as well. A reply sent shows in sight, at the thread's end.
+TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
+    Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
+    for (int i = 0; i < 24; ++i) {
+        Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
+                      "Eu vou, levo o violão");
+        reply.reactions = {{"🎉", 1, false}};
+        root.replies.push_back(reply);
+    }
+    open_loaded("geral", {root});
+    load({1440, 520});
+    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+    settle();
+    QQuickItem* scroll = item("thread-scroll");
+    ASSERT_NE(scroll, nullptr);
+    const auto focused = [&] { return fixture_.window()->activeFocusItem(); };
+    const auto in_rows = [&](QQuickItem* at) { return at != nullptr && scroll->isAncestorOf(at); };
+    const auto in_sight = [&](QQuickItem* at) {
+        const QRectF box = at->mapRectToItem(scroll, QRectF(0, 0, at->width(), at->height()));
+        return box.top() >= -0.5 && box.bottom() <= scroll->height() + 0.5;
+    };
+    // Where the keys are, if in the rows, is in sight and ringed; `rows_keep` says they must still be there.
+    const auto expect_seen = [&](const std::string& step, bool rows_keep = false) {
+        QQuickItem* at = focused();
+        ASSERT_NE(at, nullptr) << step;
+        if (rows_keep) {
+            EXPECT_TRUE(in_rows(at)) << step << ": the keys left the rows for "
+                                     << at->objectName().toStdString();
+        }
+        if (!in_rows(at)) return;
+        EXPECT_TRUE(in_sight(at)) << step << ": " << at->objectName().toStdString() << " out of sight";
+        EXPECT_TRUE(ring_shown(at)) << step << ": no ring on " << at->objectName().toStdString();
+    };
+    item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    int steps = 0;
+    for (; steps < 200 && !(in_rows(focused()) && focused()->objectName() == "m1"); ++steps) {
+        QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        settle();
+        expect_seen("Shift+Tab " + std::to_string(steps + 1));
+    }
+    ASSERT_EQ(focused()->objectName(), "m1") << "Shift+Tab never reached the root";
+    for (int step = 0; step < steps && in_rows(focused()); ++step) {
+        QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+        settle();
+        expect_seen("Tab " + std::to_string(step + 1));
+    }
+    find_below(item("thread"), "r20")->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    for (const auto& [name, key] :
+         {std::pair{"Page Up", Qt::Key_PageUp}, std::pair{"Home", Qt::Key_Home},
+          std::pair{"Page Down", Qt::Key_PageDown}, std::pair{"End", Qt::Key_End}}) {
+        QTest::keyClick(fixture_.window(), key);
+        settle();
+        expect_seen(name, true);
+    }
+
+    // Two replies, each in sight while it is sent and once it is.
+    item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
+    for (const QString& text : {QStringLiteral("chego às nove"), QStringLiteral("e levo o violão")}) {
+        SCOPED_TRACE(text.toStdString());
+        act([&] { view->set_thread_draft(text); });
+        act([&] { view->submitThread(); });
+        settle();
+        QQuickItem* sent = nullptr;
+        const std::function<void(QQuickItem*)> find_sent = [&](QQuickItem* from) {
+            if (from->property("messageId").isValid() && from->property("text").toString() == text)
+                sent = from;
+            for (QQuickItem* child : from->childItems()) find_sent(child);
+        };
+        find_sent(item("thread"));
+        ASSERT_NE(sent, nullptr) << "the reply is not in the thread";
+        EXPECT_TRUE(in_sight(sent)) << "the reply being sent is out of sight";
+        calls->complete_all();
+        settle();
+        EXPECT_TRUE(in_sight(sent)) << "the reply sent is out of sight";
+    }
 }
 
 }  // namespace
