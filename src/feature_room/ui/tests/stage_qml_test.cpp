@@ -241,6 +241,8 @@ TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBot
         QQuickItem* cancel = find("countdown-cancel");
         ASSERT_NE(now, nullptr);
         ASSERT_NE(cancel, nullptr);
+        // Reached by Tab from the go-live button: the count, started by no key, gave it the keys unringed.
+        now->forceActiveFocus(Qt::TabFocusReason);
         cancel->forceActiveFocus(Qt::TabFocusReason);
         qml.polish();
         qml.settle();
