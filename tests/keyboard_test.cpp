@@ -771,8 +771,15 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonA
     ASSERT_FALSE(go_live.isEmpty()) << "no go-live button" << keep_picture(shown, "countdown-now");
     const QRect answers(go_live.left() - 8, go_live.top() - 8, stage.right() - go_live.left() + 9,
                         go_live.height() + 16);
+    // Started by a key, the count holds them on "Cancelar", ringed: Tab goes round to the go-live button and
+    // Shift+Tab back.
+    ASSERT_TRUE(key(
+        "Tab", [&](const QImage& screen) { return screen.copy(answers) != shown.copy(answers); }, answers,
+        kInCountdown))
+        << "Tab did not move the ring off the cancel button";
+    const QImage off_cancel = screen_;
     const auto ring = [&](const QImage& screen) {
-        return new_pixels_of(screen, shown, kYellowRing, answers);
+        return new_pixels_of(screen, off_cancel, kYellowRing, answers);
     };
     ASSERT_TRUE(key(
         "shift+Tab",

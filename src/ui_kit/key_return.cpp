@@ -199,4 +199,15 @@ void KeyLanding::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
 }
 
+int KeyPresses::focusReason() const {
+    const bool by_keys = window() != nullptr && KeyReturn::of(*window()).by_keys();
+    return by_keys ? Qt::TabFocusReason : Qt::OtherFocusReason;
+}
+
+// Watching the window's presses from the start, before the one that matters.
+void KeyPresses::itemChange(ItemChange change, const ItemChangeData& data) {
+    if (change == ItemSceneChange && data.window != nullptr) KeyReturn::of(*data.window);
+    QQuickItem::itemChange(change, data);
+}
+
 }  // namespace ui_kit

@@ -136,4 +136,18 @@ private:
     QPointer<QQuickItem> rest_;
 };
 
+// For QML: how an action that hands the keys on gives them, after the press that started it: with a Tab
+// reason, which draws the ring, when the latest press in its window was a key's; unringed after a click.
+class KeyPresses : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit KeyPresses(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
+
+    Q_INVOKABLE int focusReason() const;
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+};
+
 }  // namespace ui_kit

@@ -361,7 +361,11 @@ Rectangle {
                 const lines = madeLines()
                 if (backwards) lines.reverse()
                 const line = lines.find(made => made.stop !== null)
-                if (line !== undefined) line.stop.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                if (line === undefined) return
+                line.stop.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+                // The view's own end leaves out the margin round the lines, and a stop that held the keys
+                // already is not revealed as they move.
+                reveal(line.stop)
             }
             // Whether the list or one of its lines held the keys before they moved.
             property bool held: false

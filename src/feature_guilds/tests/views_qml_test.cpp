@@ -509,6 +509,29 @@ TEST_F(ViewsQmlTest, KeysGivenBackLandOnTheVeryRowDeepInAThousandChannels) {
     }
 }
 
+// Shift+Tab coming back into a thousand-channel column whose last row held the keys before they left (End,
+// then Tab out to the header): that row is ringed again, its ring drawn whole, as from higher up.
+TEST_F(ViewsQmlTest, ShiftTabBackOntoTheLastRowDrawsItsRingWhole) {
+    show(long_server(2, 1000));
+    ColumnView column(guilds.get(), nullptr);
+    auto* list = load_long_column(column);
+    ASSERT_NE(list, nullptr);
+    find("column-room-r0")->forceActiveFocus(Qt::TabFocusReason);
+    qml.settle();
+    for (const char* from : {"column-channel-canal-999", "column-channel-canal-998"}) {
+        SCOPED_TRACE(std::string("Shift+Tab lands on ") + from);
+        press(Qt::Key_End);
+        ASSERT_EQ(focused_name(), "column-channel-canal-999");
+        ASSERT_TRUE(one_ring_in_sight(qml, list));
+        qml.root()->forceActiveFocus();
+        qml.settle();
+        find(from)->forceActiveFocus(Qt::BacktabFocusReason);
+        qml.settle();
+        EXPECT_EQ(focused_name(), "column-channel-canal-999");
+        EXPECT_TRUE(one_ring_in_sight(qml, list));
+    }
+}
+
 // Page Down, Page Up, Home and End in a long column: after each key exactly one ring is drawn, on the row
 // that holds the keys, wholly in sight, also where the row that held them before is back in sight.
 TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {

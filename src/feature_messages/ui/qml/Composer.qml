@@ -29,6 +29,11 @@ Rectangle {
 
     // `reason` a Tab's when the keys led here, which rings the box.
     function focusInput(reason) { input.forceActiveFocus(reason ?? Qt.OtherFocusReason) }
+    // The keys come here after an action elsewhere (a thread opened, a reply started): ringed when a key
+    // started it.
+    function takeKeys() { focusInput(presses.focusReason()) }
+
+    KeyPresses { id: presses }
 
     onDraftChanged: if (input.text !== draft) input.text = draft
 

@@ -56,7 +56,7 @@ Column {
             tooltip: I18n.t("messages.cancel_reply", I18n.revision)
             // The bar hides with its button: the keys go on to the composer.
             onClicked: {
-                channelComposer.focusInput()
+                channelComposer.takeKeys()
                 composerArea.view.cancelReply()
             }
         }

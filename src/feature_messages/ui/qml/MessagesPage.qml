@@ -34,9 +34,9 @@ Item {
         function onFocusRequested(target) {
             if (target === "thread-composer") {
                 const panel = wideSide.item || narrowSide.item
-                if (panel && panel.composer) panel.composer.focusInput()
+                if (panel && panel.composer) panel.composer.takeKeys()
             } else {
-                page.composer.focusInput()
+                page.composer.takeKeys()
             }
         }
         function onScrollToEndRequested() { messageList.scrollToEnd() }

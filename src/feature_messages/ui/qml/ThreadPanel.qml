@@ -15,7 +15,7 @@ PanelFrame {
 
     objectName: "thread"
     // Built once the view opened the thread, after its request for the focus went out.
-    Component.onCompleted: threadComposer.focusInput()
+    Component.onCompleted: threadComposer.takeKeys()
 
     Connections {
         target: panel.view

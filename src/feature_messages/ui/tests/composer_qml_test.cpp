@@ -211,8 +211,8 @@ TEST_F(ComposerTest, TheReplyingBarShowsOnReplyAndGoesOnCancelAndOnSend) {
 }
 
 // After an action whose button goes away, the keys go on to the composer, and a letter typed next lands
-// there: "×" on the replying bar, pressed by keys or clicked, and a clicked retry, which leaves no ring on
-// its row. A retry pressed by keys leaves them in the row, ringed.
+// there: "×" on the replying bar, pressed by keys (the composer ringed) or clicked, and a clicked retry,
+// which leaves no ring on its row. A retry pressed by keys leaves them in the row, ringed.
 TEST_F(ComposerTest, AfterTheReplyIsCancelledOrARetryClickedTheNextLetterLandsInTheComposer) {
     const auto expect_letter_in_composer = [&](const char* letter) {
         EXPECT_TRUE(input_->hasActiveFocus());
@@ -234,6 +234,7 @@ TEST_F(ComposerTest, AfterTheReplyIsCancelledOrARetryClickedTheNextLetterLandsIn
             drawn();
         }
         ASSERT_FALSE(view->reply_target());
+        EXPECT_EQ(ring_shown(item("composer-frame")), by_keys);
         expect_letter_in_composer("x");
     }
 

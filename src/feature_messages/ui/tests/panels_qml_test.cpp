@@ -225,6 +225,58 @@ TEST_F(PageTest, ClosingTheMembersPanelLeavesTheKeysWhereThePersonSeesThem) {
     EXPECT_TRUE(item("composer")->hasActiveFocus()) << "the panel's × left the keys nowhere";
 }
 
+// An action on a row that hands the keys to a composer (the replies link, with the thread closed or open;
+// the reply button) rings that composer when a key pressed it, and leaves it unringed when clicked; a letter
+// typed next lands there.
+TEST_F(PageTest, ARowsActionGivesTheKeysToAComposerRingedWhenAKeyPressedIt) {
+    open_fixture();
+    load();
+    const struct {
+        const char* what;
+        const char* row;
+        const char* button;
+        const char* composer;
+        bool thread_open;
+    } cases[] = {
+        {"replies link, thread closed", "m1", "thread-link", "thread-composer", false},
+        {"replies link, thread open", "m1", "thread-link", "thread-composer", true},
+        {"reply button", "m2", "reply", "composer", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool by_keys : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (by_keys ? ", by keys" : ", clicked"));
+            act([&] {
+                view->cancel_reply();
+                if (c.thread_open)
+                    view->open_thread_panel(core_guilds::MessageId("m1"));
+                else
+                    view->close_side_panel();
+            });
+            fixture_.root()->forceActiveFocus();
+            settle();
+            // The row's toolbar shows under the pointer.
+            hover(c.row);
+            QQuickItem* button = inside(c.row, c.button);
+            ASSERT_NE(button, nullptr);
+            if (by_keys) {
+                button->forceActiveFocus(Qt::TabFocusReason);
+                settle();
+                QTest::keyClick(fixture_.window(), Qt::Key_Return);
+            } else {
+                click(button);
+            }
+            settle();
+            QQuickItem* input = item(c.composer);
+            ASSERT_NE(input, nullptr);
+            EXPECT_TRUE(input->hasActiveFocus()) << "the keys are not in " << c.composer;
+            EXPECT_EQ(ring_shown(item(QString::fromLatin1(c.composer) + "-frame")), by_keys);
+            const QString before = input->property("text").toString();
+            QTest::keyClick(fixture_.window(), 'x');
+            EXPECT_EQ(input->property("text").toString(), before + "x");
+        }
+    }
+}
+
 // A switch of language redraws the page in place.
 TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     open_fixture();

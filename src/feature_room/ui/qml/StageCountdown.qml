@@ -9,8 +9,9 @@ import Tavix.Dialogs
 
 // The stream's countdown, drawn from the StageView `view` while it counts: the preview of what will be
 // seen, the number with the mascot counting along, and the buttons to go live at once or cancel. It takes
-// every press and, like a dialog, the keys: Tab goes round its two buttons and Escape cancels. The window
-// draws it over its centre whatever page shows there, so a count started from a channel is seen too.
+// every press and, like a dialog, the keys, on its cancel button: Tab goes round its two buttons and Escape
+// cancels. The window draws it over its centre whatever page shows there, so a count started from a
+// channel is seen too.
 Rectangle {
     id: overlay
 
@@ -27,10 +28,19 @@ Rectangle {
     Keys.onEscapePressed: overlay.view.cancel_countdown()
     // Lent the window's keys while it shows; once it ends they go back to what held them (the stream
     // button that started it), or, gone live, on to what the window's landing gives them (the stop button).
-    KeyHolder {
-        scope: overlay
-        active: overlay.visible
+    // Borrowed first, then handed to "cancel", ringed when a key started the count: Enter pressed again by
+    // habit must not go live early.
+    function holdKeys() {
+        keys.active = visible
+        if (visible) cancel.forceActiveFocus(presses.focusReason())
     }
+    onVisibleChanged: holdKeys()
+    Component.onCompleted: holdKeys()
+    KeyHolder {
+        id: keys
+        scope: overlay
+    }
+    KeyPresses { id: presses }
     FocusTrap {
         scope: overlay
         active: overlay.visible
@@ -156,6 +166,7 @@ Rectangle {
                     onClicked: overlay.view.go_live_now()
                 }
                 StageButton {
+                    id: cancel
                     objectName: "countdown-cancel"
                     height: Kit.rem(2.5)
                     sidePadding: Kit.rem(1)

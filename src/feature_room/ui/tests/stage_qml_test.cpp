@@ -184,6 +184,48 @@ TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
     EXPECT_FALSE(find("countdown")->isVisible());
 }
 
+// The countdown gives the keys to "cancel": ringed, its ring drawn, when a key started it, so that Enter
+// pressed again by habit cancels rather than going live early; unringed when a click did. Escape still
+// cancels.
+TEST_F(StageQmlTest, TheCountdownStartedByAKeyRingsCancelAndEnterAgainCancels) {
+    enter({member("me"), member("ana")});
+    show_stage();
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "started by a key" : "started by a click");
+        // The press that starts the count: a key on the stage's header, or a click on it.
+        if (by_keys) {
+            find("stage-side")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(qml.window(), Qt::Key_Shift);
+        } else {
+            click("stage-summary");
+        }
+        counting();
+        qml.polish();
+        qml.settle();
+        ASSERT_TRUE(find("countdown")->isVisible());
+        take_calls();
+        QQuickItem* cancel = find("countdown-cancel");
+        ASSERT_EQ(qml.window()->activeFocusItem(), cancel);
+        EXPECT_EQ(cancel->property("visualFocus").toBool(), by_keys);
+        if (by_keys) {
+            // The ring's right side, 1 to 3 px right of the button, on the countdown's backdrop.
+            const QImage shot = qml.grab();
+            const QRectF box = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+            const int middle = qRound(box.center().y());
+            const QRgb backdrop = shot.pixel(qRound(box.right()) + 12, middle);
+            bool ringed = false;
+            for (int dx = 1; dx <= 3; ++dx)
+                ringed = ringed || shot.pixel(qFloor(box.right()) + dx, middle) != backdrop;
+            EXPECT_TRUE(ringed) << "no ring drawn right of the cancel button";
+        }
+        QTest::keyClick(qml.window(), by_keys ? Qt::Key_Return : Qt::Key_Escape);
+        qml.settle();
+        ASSERT_TRUE(framework::run_until_idle());
+        EXPECT_EQ(take_calls(), std::vector<std::string>{"stop"});
+        EXPECT_FALSE(find("countdown")->isVisible());
+    }
+}
+
 // The column of the number and the buttons is as wide as the two buttons side by side: in either
 // language, on the stage of a 1152 px window, the go-live button and "Cancel" lie side by side within
 // the stage, and the ring of the focused "Cancel" is drawn whole, right of the button and left of the
@@ -199,6 +241,8 @@ TEST_F(StageQmlTest, TheCountdownsButtonsAndTheCancelRingLieWholeOnTheStageInBot
         QQuickItem* cancel = find("countdown-cancel");
         ASSERT_NE(now, nullptr);
         ASSERT_NE(cancel, nullptr);
+        // Reached by Tab from the go-live button: the count, started by no key, gave it the keys unringed.
+        now->forceActiveFocus(Qt::TabFocusReason);
         cancel->forceActiveFocus(Qt::TabFocusReason);
         qml.polish();
         qml.settle();
