@@ -131,7 +131,7 @@ Item {
                     // The button hides itself as the list reaches the end: the keys go on to the composer.
                     onClicked: {
                         messageList.scrollToEnd()
-                        page.composer.focusInput()
+                        page.composer.takeKeys()
                     }
                 }
 

@@ -1,4 +1,6 @@
 // A channel of 10,000 messages: it opens at its newest row and can be walked through.
+#include <QTest>
+
 #include "core_guilds/example_data.h"
 #include "page_fixture.h"
 
@@ -56,6 +58,28 @@ TEST_F(LongListTest, TenThousandMessagesOpenAtTheEndAndScroll) {
     settle();
 
     EXPECT_TRUE(list->property("atYEnd").toBool());
+}
+
+// "Jump to latest" brings the list to its end and hands the keys on to the composer (the button hides
+// itself): ringed when a key pressed it, unringed after a click.
+TEST_F(LongListTest, JumpToLatestHandsTheKeysToTheComposerRingedWhenAKeyPressedIt) {
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "by keys" : "clicked");
+        show(5000, 1);
+        QQuickItem* jump = item("jump-to-latest");
+        ASSERT_TRUE(jump->isVisible());
+        if (by_keys) {
+            jump->forceActiveFocus(Qt::TabFocusReason);
+            settle();
+            QTest::keyClick(fixture_.window(), Qt::Key_Return);
+        } else {
+            click(jump);
+        }
+        settle();
+        EXPECT_TRUE(list->property("atYEnd").toBool());
+        EXPECT_TRUE(item("composer")->hasActiveFocus()) << "the keys are not in the composer";
+        EXPECT_EQ(ring_shown(item("composer-frame")), by_keys);
+    }
 }
 
 // A source in memory has the rows in the view before the page is made, and the page gets its size only
