@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -35,6 +36,86 @@ bool caret_at(const QImage& screen, int x, const QRect& area) {
         if (run >= kCaretHeight) return true;
     }
     return false;
+}
+
+// A straight part of a ring's side along a row: two rows of one colour from `from` to `to`, the rows
+// just above and below of another.
+struct Side {
+    int y;
+    int from;
+    int to;
+    QRgb colour;
+};
+
+// The ring's shortest straight side: the side of a small button's ring, less its rounded corners.
+constexpr int kRingSide = 8;
+// Its least height and width: a ring round the smallest control, larger than an icon's outline.
+constexpr int kRingHeight = 20;
+
+QRgb colour_at(const QImage& screen, int x, int y) { return screen.pixel(x, y) & 0xffffff; }
+
+// Whether the two rows from `y` between `from` and `to` are drawn as a ring's side, a pixel away from what
+// it rings: along most of their length, the row on one side (the gap, in the colour of the surface the ring
+// is on) is either the colour beyond the side or a line one pixel high. A frame on an element's own edge
+// (a selection mark) has the element's fill on its inner side and something else beyond.
+bool gap_beside(const QImage& screen, int y, int from, int to) {
+    const auto apart = [&](int gap, int outer, int next) {
+        int count = 0;
+        for (int x = from; x <= to; ++x) {
+            const QRgb colour = colour_at(screen, x, gap);
+            count += colour == colour_at(screen, x, outer) || colour != colour_at(screen, x, next) ? 1 : 0;
+        }
+        return 2 * count >= to - from + 1;
+    };
+    const bool room = y - 2 >= 0 && y + 3 < screen.height();
+    return room && (apart(y + 2, y - 1, y + 3) || apart(y - 1, y + 2, y - 2));
+}
+
+// Whether `colour` draws a side along rows `y` and `y + 1` at column `x`: it is on either row (a rounded
+// side's end takes one of them), on neither row beyond.
+bool side_at(const QImage& screen, int x, int y, QRgb colour) {
+    return (colour_at(screen, x, y) == colour || colour_at(screen, x, y + 1) == colour) &&
+           colour_at(screen, x, y - 1) != colour && colour_at(screen, x, y + 2) != colour;
+}
+
+std::vector<Side> sides_along_rows(const QImage& screen, const QRect& area) {
+    std::vector<Side> sides;
+    for (int y = area.top() + 1; y + 2 <= area.bottom(); ++y) {
+        int from = -1;
+        QRgb colour = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            if (x <= area.right() && from >= 0 && side_at(screen, x, y, colour)) continue;
+            if (from >= 0 && x - from >= kRingSide && gap_beside(screen, y, from, x - 1))
+                sides.push_back({y, from, x - 1, colour});
+            from = -1;
+            if (x > area.right()) break;
+            // A side begins in the colour that goes on in the next column.
+            for (const QRgb candidate : {colour_at(screen, x, y + 1), colour_at(screen, x, y)}) {
+                if (side_at(screen, x, y, candidate) && x < area.right() && side_at(screen, x + 1, y, candidate)) {
+                    from = x;
+                    colour = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    return sides;
+}
+
+// Where row `y`, going out from `start` by `step` (-1 or 1) for up to `reach` pixels, crosses an upright
+// side of `colour` one or two pixels thick (a rounded end's middle is drawn blended at its outer pixel);
+// its outer column, none when it does not.
+std::optional<int> upright_side(const QImage& screen, const QRect& area, int y, int start, int step,
+                                int reach, QRgb colour) {
+    for (int d = 0; d <= reach; ++d) {
+        const int x = start + step * d;
+        if (!area.contains(x, y) || !area.contains(x - step, y)) return std::nullopt;
+        if (colour_at(screen, x, y) != colour || colour_at(screen, x - step, y) == colour) continue;
+        const int outer = area.contains(x + step, y) && colour_at(screen, x + step, y) == colour ? x + step : x;
+        if (area.contains(outer + step, y) && colour_at(screen, outer + step, y) == colour) return std::nullopt;
+        return outer;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -161,6 +242,47 @@ Rings rings_of(const QImage& screen, const QRect& frame) {
     };
     return {down(left, list_top, list_bottom), down(left + 9, list_top, list_bottom),
             down(left + 17, frame.bottom() - 64, frame.bottom() - 16)};
+}
+
+}  // namespace process_tests
+
+namespace process_tests {
+
+std::vector<QRect> rings_in(const QImage& screen, const QRect& within) {
+    const QRect area = within.intersected(screen.rect());
+    const std::vector<Side> sides = sides_along_rows(screen, area);
+    std::vector<QRect> rings;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Side& top = sides[i];
+        // The nearest side below of the same colour under it closes it, when upright sides join both ends
+        // (something drawn over a side, a badge, may shorten it).
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Side& bottom = sides[j];
+            const int from = std::max(top.from, bottom.from);
+            const int to = std::min(top.to, bottom.to);
+            if (bottom.y - top.y < kRingHeight - 2 || bottom.colour != top.colour || to - from < kRingSide)
+                continue;
+            const int middle = (top.y + bottom.y + 1) / 2;
+            const int reach = (bottom.y - top.y) / 2 + 2;
+            const auto left =
+                upright_side(screen, area, middle, std::min(top.from, bottom.from), -1, reach, top.colour);
+            const auto right =
+                upright_side(screen, area, middle, std::max(top.to, bottom.to), 1, reach, top.colour);
+            if (!left || !right || *right - *left + 1 < kRingHeight) continue;
+            rings.push_back(QRect(QPoint(*left, top.y), QPoint(*right, bottom.y + 1)));
+            break;
+        }
+    }
+    // A frame an element draws on its own edge inside the ring round it, or the ring's own inner edge read
+    // again where its corners round, is no second ring.
+    std::erase_if(rings, [&](const QRect& ring) {
+        return std::any_of(rings.begin(), rings.end(), [&](const QRect& outer) {
+            return outer != ring && outer.contains(ring) && ring.left() - outer.left() <= 3 &&
+                   outer.right() - ring.right() <= 3 && ring.top() - outer.top() <= 3 &&
+                   outer.bottom() - ring.bottom() <= 3;
+        });
+    });
+    return rings;
 }
 
 }  // namespace process_tests
