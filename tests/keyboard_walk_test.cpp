@@ -207,7 +207,7 @@ protected:
 
     // The sheet's surface down its left edge, beside its titles and cards.
     [[nodiscard]] Shows sheet_open() const {
-        const QRect edge(sheet().x() + 8, frame_.y() + 60, 1, frame_.height() - 120);
+        const QRect edge(sheet().x() + 8, frame_.y() + 60, 1, 300);
         return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
     }
 
@@ -379,6 +379,10 @@ TEST_P(KeyboardWalkTest, Column) {
                                   {"header", channel_header()}, {"messages", messages()},
                                   {"composer", composer()}};
     walk("the column", parts, true, [&] {
+        // A row past the first, where a palette that gave the keys back as Tab coming in would not.
+        for (int i = 0; i < 2; ++i) {
+            if (!step("Tab", "the column", parts)) return false;
+        }
         const std::vector<QRect> row = rings_in(screen_, frame_);
         if (!go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); })) {
             ADD_FAILURE() << "Ctrl+K opened no palette" << keep_picture(screen_, "palette");

@@ -277,9 +277,11 @@ std::vector<QRect> rings_in(const QImage& screen, const QRect& within) {
     // again where its corners round, is no second ring.
     std::erase_if(rings, [&](const QRect& ring) {
         return std::any_of(rings.begin(), rings.end(), [&](const QRect& outer) {
-            return outer != ring && outer.contains(ring) && ring.left() - outer.left() <= 3 &&
-                   outer.right() - ring.right() <= 3 && ring.top() - outer.top() <= 3 &&
-                   outer.bottom() - ring.bottom() <= 3;
+            const bool larger = outer.width() * outer.height() > ring.width() * ring.height() ||
+                                (outer.size() == ring.size() && &outer < &ring);
+            return larger && std::abs(ring.left() - outer.left()) <= 3 &&
+                   std::abs(outer.right() - ring.right()) <= 3 && std::abs(ring.top() - outer.top()) <= 3 &&
+                   std::abs(outer.bottom() - ring.bottom()) <= 3;
         });
     });
     return rings;
