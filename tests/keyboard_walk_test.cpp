@@ -9,9 +9,10 @@
 #include <QRect>
 #include <QSize>
 #include <QTimer>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ struct Look {
     const char* language;
     QSize size;
 };
+void PrintTo(const Look& look, std::ostream* out) {
+    *out << look.language << " " << look.size.width() << "x" << look.size.height();
+}
 std::string name_of(const ::testing::TestParamInfo<Look>& info) {
     std::string name = std::string(info.param.language) + "_" + std::to_string(info.param.size.width()) +
                        "x" + std::to_string(info.param.size.height());
@@ -116,8 +120,8 @@ protected:
     ::testing::AssertionResult start(const QStringList& args, const Shows& shows, Data data = Data::World) {
         platform::Settings settings;
         settings.locale = GetParam().language;
-        if (!platform::save_settings(platform::settings_path(platform::Folders::under(profile_.home()).config),
-                                     settings))
+        if (!platform::save_settings(
+                platform::settings_path(platform::Folders::under(profile_.home()).config), settings))
             return ::testing::AssertionFailure() << "the settings could not be written";
         QProcessEnvironment env = display_.environment();
         if (data == Data::World) {
@@ -133,12 +137,12 @@ protected:
         window_ = shown->id;
         frame_ = shown->frame;
         if (frame_.size() != size)
-            return ::testing::AssertionFailure() << "the window is " << frame_.width() << "x" << frame_.height();
+            return ::testing::AssertionFailure()
+                   << "the window is " << frame_.width() << "x" << frame_.height();
         const ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), kStill);
         if (wait.shown.isNull())
-            return ::testing::AssertionFailure()
-                   << "the launch's page was never drawn" << keep_picture(wait.last, "start")
-                   << profile_.log_text();
+            return ::testing::AssertionFailure() << "the launch's page was never drawn"
+                                                 << keep_picture(wait.last, "start") << profile_.log_text();
         screen_ = wait.shown;
         const QPoint title(frame_.x() + frame_.width() / 2, frame_.y() + 12);
         if (!run({"mousemove", QString::number(title.x()), QString::number(title.y())}) ||
@@ -158,26 +162,32 @@ protected:
         QStringList args{"key", "--delay", "60"};
         args += keys.split(' ');
         return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, title_bar(), kStill, name.toStdString(), screen_);
+            display_.name(), [&] { return run(args); }, shows, title_bar(), kStill, name.toStdString(),
+            screen_);
     }
     // Ctrl+K, `text` typed, Enter: the palette closed and `area` drawn otherwise than before it opened.
     ::testing::AssertionResult palette(const QString& text, const QRect& area) {
         return palette(text, not_as_on(screen_, area));
     }
     ::testing::AssertionResult palette(const QString& text, const Shows& changed) {
-        if (auto opened = go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); });
+        if (auto opened =
+                go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); });
             !opened)
             return opened;
         if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
-        return go("Return",
-                  [this, changed](const QImage& s) { return !palette_mark(s, frame_).has_value() && changed(s); });
+        return go("Return", [this, changed](const QImage& s) {
+            return !palette_mark(s, frame_).has_value() && changed(s);
+        });
     }
 
     // The window's title along its top, which nothing moves: views with live previews never stand still.
     [[nodiscard]] QRect title_bar() const { return {frame_.x(), frame_.y(), frame_.width(), 40}; }
-    // The parts every view has: the rail (3.5 rem) and, right of it, the column (15 rem), under the title bar.
+    // The parts every view has: the rail (3.5 rem) and, right of it, the column (15 rem), under the title
+    // bar.
     [[nodiscard]] QRect rail() const { return {frame_.x(), frame_.y() + 40, 56, frame_.height() - 40}; }
-    [[nodiscard]] QRect column() const { return {frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40}; }
+    [[nodiscard]] QRect column() const {
+        return {frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40};
+    }
     [[nodiscard]] QRect centre() const {
         return {frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40};
     }
@@ -207,7 +217,7 @@ protected:
 
     // The sheet's surface down its left edge, beside its titles and cards.
     [[nodiscard]] Shows sheet_open() const {
-        const QRect edge(sheet().x() + 8, frame_.y() + 60, 1, 300);
+        const QRect edge(sheet().x() + 8, frame_.y() + 120, 1, 250);
         return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
     }
 
@@ -218,7 +228,8 @@ protected:
         std::ostringstream out;
         if (rings.size() != 1) {
             out << rings.size() << " rings drawn";
-            for (const QRect& r : rings) out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+            for (const QRect& r : rings)
+                out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
             return out.str();
         }
         const QRect& ring = rings.front();
@@ -348,15 +359,20 @@ TEST_P(KeyboardWalkTest, Home) {
 
 TEST_P(KeyboardWalkTest, Channel) {
     ASSERT_TRUE(start_in_the_channel());
-    walk("the channel", {{"rail", rail()}, {"column", column_list(), true}, {"header", channel_header()},
-                         {"messages", messages(), true}, {"composer", composer()}},
+    walk("the channel",
+         {{"rail", rail()},
+          {"column", column_list(), true},
+          {"header", channel_header()},
+          {"messages", messages(), true},
+          {"composer", composer()}},
          false);
 }
 
 TEST_P(KeyboardWalkTest, Stage) {
     ASSERT_TRUE(start_in_the_channel(Data::Example));
     ASSERT_TRUE(palette("sala principal", centre()));
-    walk("the stage", {{"rail", rail()}, {"column", column_list(), true}, {"stage", stage()}, {"room bar", room_bar()}});
+    walk("the stage",
+         {{"rail", rail()}, {"column", column_list(), true}, {"stage", stage()}, {"room bar", room_bar()}});
 }
 
 TEST_P(KeyboardWalkTest, StreamSheet) {
@@ -375,8 +391,10 @@ TEST_P(KeyboardWalkTest, Settings) {
 // The palette opened over a ringed row and closed by Escape gives the keys back to that row, ringed.
 TEST_P(KeyboardWalkTest, Column) {
     ASSERT_TRUE(start_in_the_channel());
-    const std::vector<Part> parts{{"rail", rail()},           {"column", column_list(), true},
-                                  {"header", channel_header()}, {"messages", messages()},
+    const std::vector<Part> parts{{"rail", rail()},
+                                  {"column", column_list(), true},
+                                  {"header", channel_header()},
+                                  {"messages", messages()},
                                   {"composer", composer()}};
     walk("the column", parts, true, [&] {
         // A row past the first, where a palette that gave the keys back as Tab coming in would not.

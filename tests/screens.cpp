@@ -52,7 +52,9 @@ constexpr int kRingSide = 8;
 // Its least height and width: a ring round the smallest control, larger than an icon's outline.
 constexpr int kRingHeight = 20;
 
-QRgb colour_at(const QImage& screen, int x, int y) { return screen.pixel(x, y) & 0xffffff; }
+QRgb colour_at(const QImage& screen, int x, int y) {
+    return screen.pixel(x, y) & 0xffffff;
+}
 
 // Whether the two rows from `y` between `from` and `to` are drawn as a ring's side, a pixel away from what
 // it rings: along most of their length, the row on one side (the gap, in the colour of the surface the ring
@@ -91,7 +93,8 @@ std::vector<Side> sides_along_rows(const QImage& screen, const QRect& area) {
             if (x > area.right()) break;
             // A side begins in the colour that goes on in the next column.
             for (const QRgb candidate : {colour_at(screen, x, y + 1), colour_at(screen, x, y)}) {
-                if (side_at(screen, x, y, candidate) && x < area.right() && side_at(screen, x + 1, y, candidate)) {
+                if (side_at(screen, x, y, candidate) && x < area.right() &&
+                    side_at(screen, x + 1, y, candidate)) {
                     from = x;
                     colour = candidate;
                     break;
@@ -111,8 +114,10 @@ std::optional<int> upright_side(const QImage& screen, const QRect& area, int y, 
         const int x = start + step * d;
         if (!area.contains(x, y) || !area.contains(x - step, y)) return std::nullopt;
         if (colour_at(screen, x, y) != colour || colour_at(screen, x - step, y) == colour) continue;
-        const int outer = area.contains(x + step, y) && colour_at(screen, x + step, y) == colour ? x + step : x;
-        if (area.contains(outer + step, y) && colour_at(screen, outer + step, y) == colour) return std::nullopt;
+        const int outer =
+            area.contains(x + step, y) && colour_at(screen, x + step, y) == colour ? x + step : x;
+        if (area.contains(outer + step, y) && colour_at(screen, outer + step, y) == colour)
+            return std::nullopt;
         return outer;
     }
     return std::nullopt;
