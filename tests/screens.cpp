@@ -1,8 +1,12 @@
 #include "screens.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "ui_kit/contrast.h"
 
 namespace process_tests {
 namespace {
@@ -45,10 +49,14 @@ struct Side {
     int from;
     int to;
     QRgb colour;
+    bool gap;  // a ring's, a pixel away from what it rings; else a frame on an element's own edge
 };
 
 // The ring's shortest straight side: the side of a small button's ring, less its rounded corners.
 constexpr int kRingSide = 8;
+// How far a ring stands out from its surface at least: the kit asks 3:1, a little less of a mix that also
+// stands apart from a selection.
+constexpr double kRingContrast = 2.5;
 // Its least height and width: a ring round the smallest control, larger than an icon's outline.
 constexpr int kRingHeight = 20;
 
@@ -56,21 +64,26 @@ QRgb colour_at(const QImage& screen, int x, int y) {
     return screen.pixel(x, y) & 0xffffff;
 }
 
-// Whether the two rows from `y` between `from` and `to` are drawn as a ring's side, a pixel away from what
-// it rings: along most of their length, the row on one side (the gap, in the colour of the surface the ring
-// is on) is either the colour beyond the side or a line one pixel high. A frame on an element's own edge
-// (a selection mark) has the element's fill on its inner side and something else beyond.
-bool gap_beside(const QImage& screen, int y, int from, int to) {
-    const auto apart = [&](int gap, int outer, int next) {
-        int count = 0;
+// Whether the two rows of `colour` from `y` between `from` and `to` are drawn as a ring's side, a pixel away
+// from what it rings: along most of their length the row on one side is the gap (the surface the ring is
+// on), either the colour beyond the side or a line one pixel high, and the ring stands out from it as the
+// kit's rings do (3:1, a little less for a mix that also stands apart from a selection). A frame on an
+// element's own edge (a selection mark) has the element's fill on its inner side and something else beyond;
+// a preview's dark ground between its bars stands out from nothing.
+bool gap_beside(const QImage& screen, int y, int from, int to, QRgb colour) {
+    const int length = to - from + 1;
+    const auto gap_at = [&](int gap, int outer, int next) {
+        const QRgb surface = colour_at(screen, (from + to) / 2, gap);
+        if (ui_kit::contrast_ratio(QColor(colour), QColor(surface)) < kRingContrast) return false;
+        int apart = 0;
         for (int x = from; x <= to; ++x) {
-            const QRgb colour = colour_at(screen, x, gap);
-            count += colour == colour_at(screen, x, outer) || colour != colour_at(screen, x, next) ? 1 : 0;
+            const QRgb here = colour_at(screen, x, gap);
+            apart += here == colour_at(screen, x, outer) || here != colour_at(screen, x, next) ? 1 : 0;
         }
-        return 2 * count >= to - from + 1;
+        return 2 * apart >= length;
     };
     const bool room = y - 2 >= 0 && y + 3 < screen.height();
-    return room && (apart(y + 2, y - 1, y + 3) || apart(y - 1, y + 2, y - 2));
+    return room && (gap_at(y + 2, y - 1, y + 3) || gap_at(y - 1, y + 2, y - 2));
 }
 
 // Whether `colour` draws a side along rows `y` and `y + 1` at column `x`: it is on either row (a rounded
@@ -87,8 +100,8 @@ std::vector<Side> sides_along_rows(const QImage& screen, const QRect& area) {
         QRgb colour = 0;
         for (int x = area.left(); x <= area.right() + 1; ++x) {
             if (x <= area.right() && from >= 0 && side_at(screen, x, y, colour)) continue;
-            if (from >= 0 && x - from >= kRingSide && gap_beside(screen, y, from, x - 1))
-                sides.push_back({y, from, x - 1, colour});
+            if (from >= 0 && x - from >= kRingSide)
+                sides.push_back({y, from, x - 1, colour, gap_beside(screen, y, from, x - 1, colour)});
             from = -1;
             if (x > area.right()) break;
             // A side begins in the colour that goes on in the next column.
@@ -121,6 +134,63 @@ std::optional<int> upright_side(const QImage& screen, const QRect& area, int y, 
         return outer;
     }
     return std::nullopt;
+}
+
+// Whether the upright side at column `outer` (two columns, going in by `step`) runs down the straight part
+// between `top` and `bottom`, below and above their rounded corners, along most of it: something drawn over
+// it (a badge) may hide a little; and the gap inside it is another colour. Bars one above another (lines of
+// code in a preview) meet a row's scan at their ends, not down a whole side, and a preview's ground goes on
+// inside.
+bool upright_whole(const QImage& screen, int outer, int step, const Side& top, const Side& bottom) {
+    const int corner = std::max(0, std::min(std::abs(top.from - outer), std::abs(top.to - outer)) - 2);
+    const int from = top.y + 2 + corner;
+    const int to = bottom.y - 1 - corner;
+    if (to < from) return true;
+    int drawn = 0;
+    int gap = 0;
+    for (int y = from; y <= to; ++y) {
+        // The side's two columns, or one beside them where a rounded side's edge is blended.
+        bool on = false;
+        for (int k = -1; k <= 2 && !on; ++k) on = colour_at(screen, outer + k * step, y) == top.colour;
+        drawn += on ? 1 : 0;
+        gap += colour_at(screen, outer + 2 * step, y) != top.colour ? 1 : 0;
+    }
+    const int rows = to - from + 1;
+    return 5 * drawn >= 4 * rows && 5 * gap >= 3 * rows;
+}
+
+// Whether a frame's side stands out from what lies beyond it as a ring does (a field's own light border
+// does not).
+bool stands_out(const QImage& screen, const Side& side) {
+    const QRgb beyond = colour_at(screen, (side.from + side.to) / 2, side.y - 1);
+    return ui_kit::contrast_ratio(QColor(side.colour), QColor(beyond)) >= kRingContrast;
+}
+
+// The tallest text field: a composer's box of a line.
+constexpr int kFieldHeight = 64;
+
+// Whether `inside` a frame a text caret is drawn: a stroke one or two pixels wide, unlike the field's fill,
+// down a good part of the field's height (taller than its letters), in either theme.
+bool caret_in(const QImage& screen, const QRect& inside) {
+    const int least = std::max(kCaretHeight, inside.height() * 2 / 5);
+    const int middle = inside.center().y();
+    const QRgb fill = colour_at(screen, inside.left() + 1, middle);
+    const auto unlike = [&](int x, int y) {
+        return std::abs(qGray(colour_at(screen, x, y)) - qGray(fill)) > 80;
+    };
+    for (int x = inside.left() + 2; x <= inside.right() - 2; ++x) {
+        int run = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            run = unlike(x, y) ? run + 1 : 0;
+            if (run < least) continue;
+            const int at = y - run / 2;
+            // Clear of other strokes on one side at least: text may follow it or come before it.
+            if ((!unlike(x - 2, at) && !unlike(x - 3, at)) || (!unlike(x + 2, at) && !unlike(x + 3, at)))
+                return true;
+            break;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -265,7 +335,8 @@ std::vector<QRect> rings_in(const QImage& screen, const QRect& within) {
             const Side& bottom = sides[j];
             const int from = std::max(top.from, bottom.from);
             const int to = std::min(top.to, bottom.to);
-            if (bottom.y - top.y < kRingHeight - 2 || bottom.colour != top.colour || to - from < kRingSide)
+            if (bottom.y - top.y < kRingHeight - 2 || bottom.colour != top.colour || bottom.gap != top.gap ||
+                to - from < kRingSide)
                 continue;
             const int middle = (top.y + bottom.y + 1) / 2;
             const int reach = (bottom.y - top.y) / 2 + 2;
@@ -273,8 +344,16 @@ std::vector<QRect> rings_in(const QImage& screen, const QRect& within) {
                 upright_side(screen, area, middle, std::min(top.from, bottom.from), -1, reach, top.colour);
             const auto right =
                 upright_side(screen, area, middle, std::max(top.to, bottom.to), 1, reach, top.colour);
-            if (!left || !right || *right - *left + 1 < kRingHeight) continue;
-            rings.push_back(QRect(QPoint(*left, top.y), QPoint(*right, bottom.y + 1)));
+            if (!left || !right || *right - *left + 1 < kRingHeight ||
+                !upright_whole(screen, *left, 1, top, bottom) ||
+                !upright_whole(screen, *right, -1, top, bottom))
+                continue;
+            const QRect box(QPoint(*left, top.y), QPoint(*right, bottom.y + 1));
+            // A text field that holds the keys marks it with a frame of the ring's colour on its edge, and
+            // shows its caret; a frame without one marks a selection.
+            if (top.gap || (box.height() <= kFieldHeight && stands_out(screen, top) &&
+                            caret_in(screen, box.adjusted(3, 3, -3, -3))))
+                rings.push_back(box);
             break;
         }
     }
