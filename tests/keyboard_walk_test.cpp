@@ -33,8 +33,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long the window stays the same, once a key changed it, before it counts as drawn: far longer than a
-// frame.
+// How long the rings drawn stay where they are, once a key moved them, before they count as drawn (and how
+// long a navigation's screen settles): far longer than a frame.
 constexpr std::chrono::milliseconds kStill{400};
 // How long a key may take to change what is drawn; a key that changes nothing (Page Up at the top) is read
 // after it.
@@ -114,9 +114,10 @@ protected:
             << (written ? written->error().display() : "no answer from the keyring");
     }
 
+    // What the program shows: the world it is signed in to, or its example data, signed out.
+    enum class Data { World, Example };
     // Starts the program in the look's language and size with `args`, waits until it shows what `shows`
     // recognises, and gives its window the keys by a click on its title.
-    enum class Data { World, Example };
     ::testing::AssertionResult start(const QStringList& args, const Shows& shows, Data data = Data::World) {
         platform::Settings settings;
         settings.locale = GetParam().language;
@@ -182,21 +183,17 @@ protected:
 
     // The window's title along its top, which nothing moves: views with live previews never stand still.
     [[nodiscard]] QRect title_bar() const { return {frame_.x(), frame_.y(), frame_.width(), 40}; }
-    // The parts every view has: the rail (3.5 rem) and, right of it, the column (15 rem), under the title
-    // bar.
+    // The parts every view has: the rail (3.5 rem) under the title bar, the column's list (15 rem wide)
+    // under the server's name right of it, and the centre.
     [[nodiscard]] QRect rail() const { return {frame_.x(), frame_.y() + 40, 56, frame_.height() - 40}; }
-    [[nodiscard]] QRect column() const {
-        return {frame_.x() + 56, frame_.y() + 40, 240, frame_.height() - 40};
+    [[nodiscard]] QRect column_list() const {
+        return {frame_.x() + 56, frame_.y() + 100, 240, frame_.height() - 100};
     }
     [[nodiscard]] QRect centre() const {
         return {frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40};
     }
 
-    // A channel's parts: its column's list under the server's name, its header, its conversation and its
-    // composer along the foot.
-    [[nodiscard]] QRect column_list() const {
-        return {frame_.x() + 56, frame_.y() + 100, 240, frame_.height() - 100};
-    }
+    // A channel's parts: its header, its conversation and its composer along the foot.
     [[nodiscard]] QRect channel_header() const { return {centre().x(), centre().y(), centre().width(), 48}; }
     [[nodiscard]] QRect messages() const {
         return {centre().x(), centre().y() + 48, centre().width(), centre().height() - 48 - 80};
