@@ -274,6 +274,29 @@ protected:
         return rested ? screen : QImage();
     }
 
+    // A screen whose rings are right, read again with the same rings kStill after they were first seen right,
+    // within kLateRing; a null image when none came. Not always on the screens between: a text field's frame
+    // counts as its ring while its caret shows, and the caret blinks.
+    [[nodiscard]] QImage right_again(const std::vector<Part>& parts) const {
+        std::optional<std::pair<std::vector<QRect>, Clock::time_point>> first;
+        QImage again;
+        eventually(
+            [&] {
+                const QImage now = grab_screen(display_.name());
+                if (now.isNull() || !fault_of(now, parts).empty()) return false;
+                const std::vector<QRect> rings = rings_in(now, frame_);
+                if (!first || first->first != rings) {
+                    first.emplace(rings, Clock::now());
+                    return false;
+                }
+                if (Clock::now() - first->second < kStill) return false;
+                again = now;
+                return true;
+            },
+            kLateRing);
+        return again;
+    }
+
     // One key of the walk: pressed once, then the window read once its rings came to rest, and again for a
     // while when they are not right yet. A failure keeps the screen and names the key, the view, the size
     // and the language.
@@ -285,14 +308,8 @@ protected:
             return false;
         }
         QImage seen = rings_at_rest(before);
-        if (!seen.isNull() && !fault_of(seen, parts).empty() &&
-            eventually(
-                [&] {
-                    const QImage now = grab_screen(display_.name());
-                    return !now.isNull() && fault_of(now, parts).empty();
-                },
-                kLateRing)) {
-            seen = rings_at_rest({});
+        if (!seen.isNull() && !fault_of(seen, parts).empty()) {
+            if (QImage late = right_again(parts); !late.isNull()) seen = late;
         }
         if (seen.isNull()) seen = grab_screen(display_.name());
         screen_ = seen;
