@@ -193,10 +193,12 @@ protected:
         return {frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40};
     }
 
-    // A channel's parts: its header, its conversation and its composer along the foot.
+    // A channel's parts: its header, its conversation and its composer along the foot. The two overlap: the
+    // composer's ring takes some of the 1 rem above its one-line box (2.5 rem and 1 rem under it), where
+    // the conversation's last row is ringed too.
     [[nodiscard]] QRect channel_header() const { return {centre().x(), centre().y(), centre().width(), 48}; }
     [[nodiscard]] QRect messages() const {
-        return {centre().x(), centre().y() + 48, centre().width(), centre().height() - 48 - 80};
+        return {centre().x(), centre().y() + 48, centre().width(), centre().height() - 48 - 66};
     }
     [[nodiscard]] QRect composer() const {
         return {centre().x(), frame_.bottom() - 79, centre().width(), 80};
