@@ -1,7 +1,12 @@
 #include "screens.h"
 
+#include <QColor>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "ui_kit/contrast.h"
 
 namespace process_tests {
 namespace {
@@ -33,6 +38,157 @@ bool caret_at(const QImage& screen, int x, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         run = qGray(screen.pixel(x, y)) < kCaretGrey ? run + 1 : 0;
         if (run >= kCaretHeight) return true;
+    }
+    return false;
+}
+
+// A straight part of a ring's side along a row: two rows of one colour from `from` to `to`, the rows
+// just above and below of another.
+struct Side {
+    int y;
+    int from;
+    int to;
+    QRgb colour;
+    bool gap;  // a ring's, a pixel away from what it rings; else a frame on an element's own edge
+};
+
+// The ring's shortest straight side: the side of a small button's ring, less its rounded corners.
+constexpr int kRingSide = 8;
+// How far a ring stands out from its surface at least: the kit asks 3:1, a little less of a mix that also
+// stands apart from a selection.
+constexpr double kRingContrast = 2.5;
+// Its least height and width: a ring round the smallest control, larger than an icon's outline.
+constexpr int kRingHeight = 20;
+
+QRgb colour_at(const QImage& screen, int x, int y) {
+    return screen.pixel(x, y) & 0xffffff;
+}
+
+// Whether the two rows of `colour` from `y` between `from` and `to` are drawn as a ring's side, a pixel away
+// from what it rings: along most of their length the row on one side is the gap (the surface the ring is
+// on), either the colour beyond the side or a line one pixel high, and the ring stands out from it as the
+// kit's rings do (3:1, a little less for a mix that also stands apart from a selection). A frame on an
+// element's own edge (a selection mark) has the element's fill on its inner side and something else beyond;
+// a preview's dark ground between its bars stands out from nothing.
+bool gap_beside(const QImage& screen, int y, int from, int to, QRgb colour) {
+    const int length = to - from + 1;
+    const auto gap_at = [&](int gap, int outer, int next) {
+        const QRgb surface = colour_at(screen, (from + to) / 2, gap);
+        if (ui_kit::contrast_ratio(QColor(colour), QColor(surface)) < kRingContrast) return false;
+        int apart = 0;
+        for (int x = from; x <= to; ++x) {
+            const QRgb here = colour_at(screen, x, gap);
+            apart += here == colour_at(screen, x, outer) || here != colour_at(screen, x, next) ? 1 : 0;
+        }
+        return 2 * apart >= length;
+    };
+    const bool room = y - 2 >= 0 && y + 3 < screen.height();
+    return room && (gap_at(y + 2, y - 1, y + 3) || gap_at(y - 1, y + 2, y - 2));
+}
+
+// Whether `colour` draws a side along rows `y` and `y + 1` at column `x`: it is on either row (a rounded
+// side's end takes one of them), on neither row beyond.
+bool side_at(const QImage& screen, int x, int y, QRgb colour) {
+    return (colour_at(screen, x, y) == colour || colour_at(screen, x, y + 1) == colour) &&
+           colour_at(screen, x, y - 1) != colour && colour_at(screen, x, y + 2) != colour;
+}
+
+std::vector<Side> sides_along_rows(const QImage& screen, const QRect& area) {
+    std::vector<Side> sides;
+    for (int y = area.top() + 1; y + 2 <= area.bottom(); ++y) {
+        int from = -1;
+        QRgb colour = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            if (x <= area.right() && from >= 0 && side_at(screen, x, y, colour)) continue;
+            if (from >= 0 && x - from >= kRingSide)
+                sides.push_back({y, from, x - 1, colour, gap_beside(screen, y, from, x - 1, colour)});
+            from = -1;
+            if (x > area.right()) break;
+            // A side begins in the colour that goes on in the next column.
+            for (const QRgb candidate : {colour_at(screen, x, y + 1), colour_at(screen, x, y)}) {
+                if (side_at(screen, x, y, candidate) && x < area.right() &&
+                    side_at(screen, x + 1, y, candidate)) {
+                    from = x;
+                    colour = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    return sides;
+}
+
+// Where row `y`, going out from `start` by `step` (-1 or 1) for up to `reach` pixels, crosses an upright
+// side of `colour` one or two pixels thick (a rounded end's middle is drawn blended at its outer pixel);
+// its outer column, none when it does not.
+std::optional<int> upright_side(const QImage& screen, const QRect& area, int y, int start, int step,
+                                int reach, QRgb colour) {
+    for (int d = 0; d <= reach; ++d) {
+        const int x = start + step * d;
+        if (!area.contains(x, y) || !area.contains(x - step, y)) return std::nullopt;
+        if (colour_at(screen, x, y) != colour || colour_at(screen, x - step, y) == colour) continue;
+        const int outer =
+            area.contains(x + step, y) && colour_at(screen, x + step, y) == colour ? x + step : x;
+        if (area.contains(outer + step, y) && colour_at(screen, outer + step, y) == colour)
+            return std::nullopt;
+        return outer;
+    }
+    return std::nullopt;
+}
+
+// Whether the upright side at column `outer` (two columns, going in by `step`) runs down the straight part
+// between `top` and `bottom`, below and above their rounded corners, along most of it: something drawn over
+// it (a badge) may hide a little; and the gap inside it is another colour. Bars one above another (lines of
+// code in a preview) meet a row's scan at their ends, not down a whole side, and a preview's ground goes on
+// inside.
+bool upright_whole(const QImage& screen, int outer, int step, const Side& top, const Side& bottom) {
+    const int corner = std::max(0, std::min(std::abs(top.from - outer), std::abs(top.to - outer)) - 2);
+    const int from = top.y + 2 + corner;
+    const int to = bottom.y - 1 - corner;
+    if (to < from) return true;
+    int drawn = 0;
+    int gap = 0;
+    for (int y = from; y <= to; ++y) {
+        // The side's two columns, or one beside them where a rounded side's edge is blended.
+        bool on = false;
+        for (int k = -1; k <= 2 && !on; ++k) on = colour_at(screen, outer + k * step, y) == top.colour;
+        drawn += on ? 1 : 0;
+        gap += colour_at(screen, outer + 2 * step, y) != top.colour ? 1 : 0;
+    }
+    const int rows = to - from + 1;
+    return 5 * drawn >= 4 * rows && 5 * gap >= 3 * rows;
+}
+
+// Whether a frame's side stands out from what lies beyond it as a ring does (a field's own light border
+// does not).
+bool stands_out(const QImage& screen, const Side& side) {
+    const QRgb beyond = colour_at(screen, (side.from + side.to) / 2, side.y - 1);
+    return ui_kit::contrast_ratio(QColor(side.colour), QColor(beyond)) >= kRingContrast;
+}
+
+// The tallest text field: a composer's box of a line.
+constexpr int kFieldHeight = 64;
+
+// Whether `inside` a frame a text caret is drawn: a stroke one or two pixels wide, unlike the field's fill,
+// down a good part of the field's height (taller than its letters), in either theme.
+bool caret_in(const QImage& screen, const QRect& inside) {
+    const int least = std::max(kCaretHeight, inside.height() * 2 / 5);
+    const int middle = inside.center().y();
+    const QRgb fill = colour_at(screen, inside.left() + 1, middle);
+    const auto unlike = [&](int x, int y) {
+        return std::abs(qGray(colour_at(screen, x, y)) - qGray(fill)) > 80;
+    };
+    for (int x = inside.left() + 2; x <= inside.right() - 2; ++x) {
+        int run = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            run = unlike(x, y) ? run + 1 : 0;
+            if (run < least) continue;
+            const int at = y - run / 2;
+            // Clear of other strokes on one side at least: text may follow it or come before it.
+            if ((!unlike(x - 2, at) && !unlike(x - 3, at)) || (!unlike(x + 2, at) && !unlike(x + 3, at)))
+                return true;
+            break;
+        }
     }
     return false;
 }
@@ -161,6 +317,58 @@ Rings rings_of(const QImage& screen, const QRect& frame) {
     };
     return {down(left, list_top, list_bottom), down(left + 9, list_top, list_bottom),
             down(left + 17, frame.bottom() - 64, frame.bottom() - 16)};
+}
+
+}  // namespace process_tests
+
+namespace process_tests {
+
+std::vector<QRect> rings_in(const QImage& screen, const QRect& within) {
+    const QRect area = within.intersected(screen.rect());
+    const std::vector<Side> sides = sides_along_rows(screen, area);
+    std::vector<QRect> rings;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Side& top = sides[i];
+        // The nearest side below of the same colour under it closes it, when upright sides join both ends
+        // (something drawn over a side, a badge, may shorten it).
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Side& bottom = sides[j];
+            const int from = std::max(top.from, bottom.from);
+            const int to = std::min(top.to, bottom.to);
+            if (bottom.y - top.y < kRingHeight - 2 || bottom.colour != top.colour || bottom.gap != top.gap ||
+                to - from < kRingSide)
+                continue;
+            const int middle = (top.y + bottom.y + 1) / 2;
+            const int reach = (bottom.y - top.y) / 2 + 2;
+            const auto left =
+                upright_side(screen, area, middle, std::min(top.from, bottom.from), -1, reach, top.colour);
+            const auto right =
+                upright_side(screen, area, middle, std::max(top.to, bottom.to), 1, reach, top.colour);
+            if (!left || !right || *right - *left + 1 < kRingHeight ||
+                !upright_whole(screen, *left, 1, top, bottom) ||
+                !upright_whole(screen, *right, -1, top, bottom))
+                continue;
+            const QRect box(QPoint(*left, top.y), QPoint(*right, bottom.y + 1));
+            // A text field that holds the keys marks it with a frame of the ring's colour on its edge, and
+            // shows its caret; a frame without one marks a selection.
+            if (top.gap || (box.height() <= kFieldHeight && stands_out(screen, top) &&
+                            caret_in(screen, box.adjusted(3, 3, -3, -3))))
+                rings.push_back(box);
+            break;
+        }
+    }
+    // A frame an element draws on its own edge inside the ring round it, or the ring's own inner edge read
+    // again where its corners round, is no second ring.
+    std::erase_if(rings, [&](const QRect& ring) {
+        return std::any_of(rings.begin(), rings.end(), [&](const QRect& outer) {
+            const bool larger = outer.width() * outer.height() > ring.width() * ring.height() ||
+                                (outer.size() == ring.size() && &outer < &ring);
+            return larger && std::abs(ring.left() - outer.left()) <= 3 &&
+                   std::abs(outer.right() - ring.right()) <= 3 && std::abs(ring.top() - outer.top()) <= 3 &&
+                   std::abs(outer.bottom() - ring.bottom()) <= 3;
+        });
+    });
+    return rings;
 }
 
 }  // namespace process_tests

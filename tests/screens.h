@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace process_tests {
 
@@ -58,5 +59,10 @@ struct Rings {
 };
 std::ostream& operator<<(std::ostream& out, const Rings& rings);
 Rings rings_of(const QImage& screen, const QRect& frame);
+
+// The boxes of the keyboard's rings drawn whole in `area`, whatever their colour: outlines two pixels thick
+// of one colour (neither pixel beside a side across it of that colour), square or rounded, at least 12
+// pixels wide and high. A ring cut by the edge of what clips it is not whole and is not among them.
+std::vector<QRect> rings_in(const QImage& screen, const QRect& area);
 
 }  // namespace process_tests

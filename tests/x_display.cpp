@@ -122,7 +122,9 @@ const char* grab_answer(std::uint8_t status) {
 
 }  // namespace
 
-XDisplay::XDisplay() {
+XDisplay::XDisplay() : XDisplay(QSize(1280, 800)) {}
+
+XDisplay::XDisplay(QSize screen) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty()) return;
     // A number of this test's own rather than the lowest free one, so that the servers of tests side by side
@@ -135,7 +137,7 @@ XDisplay::XDisplay() {
         // its last client leaves (an xdotool run, say) the server resets and drops a connection still in
         // its handshake, and the program under test ends with "could not connect to display".
         server_->start(program, {":" + number, "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen",
-                                 "0", "1280x800x24"});
+                                 "0", QString("%1x%2x24").arg(screen.width()).arg(screen.height())});
         if (!server_->waitForStarted()) return;
         while (!server_->canReadLine()) {
             if (!server_->waitForReadyRead(30000)) break;

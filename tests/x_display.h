@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -22,7 +23,9 @@ namespace process_tests {
 // its process id. available() is false when Xvfb is not installed or did not start.
 class XDisplay {
 public:
+    // A screen of 1280x800, or of `screen`'s size.
     XDisplay();
+    explicit XDisplay(QSize screen);
     ~XDisplay();
     [[nodiscard]] bool available() const { return !name_.empty(); }
     // ":N"

@@ -1,0 +1,441 @@
+// The program signed in to the storefront world on loopback (its login in a private keyring: run under
+// tools/test-env/with-keyring), walked by the keyboard alone over each of its views, in both languages and
+// two window sizes. After every key the screen is read: exactly one ring is drawn, whole, inside the window
+// and inside the part of the view it belongs to.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "feature_account/keychain.h"
+#include "loopback_world/world.h"
+#include "pictures.h"
+#include "platform/folders.h"
+#include "platform/settings.h"
+#include "program.h"
+#include "screens.h"
+#include "x_display.h"
+
+namespace process_tests {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// How long the rings drawn stay where they are, once a key moved them, before they count as drawn (and how
+// long a navigation's screen settles): far longer than a frame.
+constexpr std::chrono::milliseconds kStill{400};
+// How long a key may take to change what is drawn; a key that changes nothing (Page Up at the top) is read
+// after it.
+constexpr std::chrono::milliseconds kChangeLimit{3000};
+// How long a ring that is not yet right may take to come right, on a loaded machine.
+constexpr std::chrono::milliseconds kLateRing{5000};
+// Tabs walked each way in a view: more than the controls in sight, fewer than a long list's rows.
+constexpr int kTabs = 12;
+// Failed steps after which a view's walk stops: its later steps start from a place the walk did not mean.
+constexpr int kFailuresKept = 4;
+
+// The screen a window of each size fits on: the program takes at most 90 % of it.
+constexpr QSize kScreen{1600, 900};
+// The server with its thousand channels, and its channel with a long conversation.
+constexpr std::size_t kChannels = 1000;
+constexpr int kMessages = 150;
+
+struct Look {
+    const char* language;
+    QSize size;
+};
+void PrintTo(const Look& look, std::ostream* out) {
+    *out << look.language << " " << look.size.width() << "x" << look.size.height();
+}
+std::string name_of(const ::testing::TestParamInfo<Look>& info) {
+    std::string name = std::string(info.param.language) + "_" + std::to_string(info.param.size.width()) +
+                       "x" + std::to_string(info.param.size.height());
+    for (char& c : name) c = c == '-' ? '_' : c;
+    return name;
+}
+
+// The world with a thousand channels in each server and a long conversation in Book Club's #geral.
+loopback_world::Data walked_world() {
+    loopback_world::Data data = loopback_world::seed();
+    loopback_world::fill_channels(data, kChannels);
+    auto& book = data.guilds.front();
+    const char* authors[] = {"a1f", "b2", "7f", "c0"};
+    for (int i = 0; i < kMessages; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "2024-03-04T%02d:%02d:00Z", 8 + i / 60, i % 60);
+        book.messages.push_back({.id = "long-" + std::to_string(i),
+                                 .channel_id = "general",
+                                 .content = "Mensagem " + std::to_string(i + 1) + " da conversa longa",
+                                 .author = authors[i % 4],
+                                 .created_at = time});
+    }
+    return data;
+}
+
+// A part of a view, by name, for a failure's message.
+struct Part {
+    const char* name;
+    QRect box;
+    bool list = false;  // Page Up, Page Down, Home and End are pressed where the ring first reaches it
+};
+
+class KeyboardWalkTest : public ::testing::TestWithParam<Look> {
+protected:
+    void SetUp() override {
+        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        store_login();
+    }
+
+    // What a person's earlier sign-in left in the keyring, written through the program's own keychain.
+    void store_login() {
+        std::optional<base::Result<void>> written;
+        feature_account::system_keychain()->write(
+            world_.issuer() + "/oauth#tavix", "tavix", std::string(loopback_world::World::kRefreshToken),
+            [&](base::Result<void> result) { written = std::move(result); });
+        QTimer tick;
+        tick.start(10);
+        const auto deadline = Clock::now() + 20s;
+        while (!written && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(written && *written)
+            << (written ? written->error().display() : "no answer from the keyring");
+    }
+
+    // What the program shows: the world it is signed in to, or its example data, signed out.
+    enum class Data { World, Example };
+    // Starts the program in the look's language and size with `args`, waits until it shows what `shows`
+    // recognises, and gives its window the keys by a click on its title.
+    ::testing::AssertionResult start(const QStringList& args, const Shows& shows, Data data = Data::World) {
+        platform::Settings settings;
+        settings.locale = GetParam().language;
+        if (!platform::save_settings(
+                platform::settings_path(platform::Folders::under(profile_.home()).config), settings))
+            return ::testing::AssertionFailure() << "the settings could not be written";
+        QProcessEnvironment env = display_.environment();
+        if (data == Data::World) {
+            env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(world_.issuer()));
+            env.insert("TAVIX_API_RESOURCE", QString::fromStdString(world_.resource()));
+        }
+        const QSize size = GetParam().size;
+        QStringList all{"--window-size", QString("%1x%2").arg(size.width()).arg(size.height())};
+        all += args;
+        program_ = std::make_unique<Program>(profile_, all, env);
+        const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
+        if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
+        window_ = shown->id;
+        frame_ = shown->frame;
+        if (frame_.size() != size)
+            return ::testing::AssertionFailure()
+                   << "the window is " << frame_.width() << "x" << frame_.height();
+        const ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), kStill);
+        if (wait.shown.isNull())
+            return ::testing::AssertionFailure() << "the launch's page was never drawn"
+                                                 << keep_picture(wait.last, "start") << profile_.log_text();
+        screen_ = wait.shown;
+        const QPoint title(frame_.x() + frame_.width() / 2, frame_.y() + 12);
+        if (!run({"mousemove", QString::number(title.x()), QString::number(title.y())}) ||
+            !run({"click", "1"}) || !run({"windowfocus", "--sync", QString::number(window_)}))
+            return ::testing::AssertionFailure() << "the window did not take the keys";
+        return ::testing::AssertionSuccess();
+    }
+    bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    ::testing::AssertionResult start_in_the_channel(Data data = Data::World) {
+        return start({}, [this](const QImage& screen) { return shows_channel(screen, frame_); }, data);
+    }
+    [[nodiscard]] static bool english() { return std::string_view(GetParam().language) == "en-US"; }
+    // Presses `keys` once and waits until the window shows what `shows` recognises, settled.
+    ::testing::AssertionResult go(const QString& keys, const Shows& shows) {
+        QString name = QString::number(++step_) + "-" + keys;
+        name.replace(' ', '_');
+        QStringList args{"key", "--delay", "60"};
+        args += keys.split(' ');
+        return act_and_see(
+            display_.name(), [&] { return run(args); }, shows, title_bar(), kStill, name.toStdString(),
+            screen_);
+    }
+    // Ctrl+K, `text` typed, Enter: the palette closed and `area` drawn otherwise than before it opened.
+    ::testing::AssertionResult palette(const QString& text, const QRect& area) {
+        return palette(text, not_as_on(screen_, area));
+    }
+    ::testing::AssertionResult palette(const QString& text, const Shows& changed) {
+        if (auto opened =
+                go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); });
+            !opened)
+            return opened;
+        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        return go("Return", [this, changed](const QImage& s) {
+            return !palette_mark(s, frame_).has_value() && changed(s);
+        });
+    }
+
+    // The window's title along its top, which nothing moves: views with live previews never stand still.
+    [[nodiscard]] QRect title_bar() const { return {frame_.x(), frame_.y(), frame_.width(), 40}; }
+    // The parts every view has: the rail (3.5 rem) under the title bar, the column's list (15 rem wide)
+    // under the server's name right of it, and the centre.
+    [[nodiscard]] QRect rail() const { return {frame_.x(), frame_.y() + 40, 56, frame_.height() - 40}; }
+    [[nodiscard]] QRect column_list() const {
+        return {frame_.x() + 56, frame_.y() + 100, 240, frame_.height() - 100};
+    }
+    [[nodiscard]] QRect centre() const {
+        return {frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40};
+    }
+
+    // A channel's parts: its header, its conversation and its composer along the foot. The two overlap: the
+    // composer's ring takes some of the 1 rem above its one-line box (2.5 rem and 1 rem under it), where
+    // the conversation's last row is ringed too.
+    [[nodiscard]] QRect channel_header() const { return {centre().x(), centre().y(), centre().width(), 48}; }
+    [[nodiscard]] QRect messages() const {
+        return {centre().x(), centre().y() + 48, centre().width(), centre().height() - 48 - 66};
+    }
+    [[nodiscard]] QRect composer() const {
+        return {centre().x(), frame_.bottom() - 79, centre().width(), 80};
+    }
+    // A room's stage above its bar (4 rem) along the window's foot.
+    [[nodiscard]] QRect stage() const { return centre().adjusted(0, 0, 0, -64); }
+    [[nodiscard]] QRect room_bar() const {
+        return {frame_.x() + 56, frame_.bottom() - 63, frame_.width() - 56, 64};
+    }
+    // The stream sheet: centred, at most 56.25 rem wide and a margin narrower than the window.
+    [[nodiscard]] QRect sheet() const {
+        const int width = std::min(900, frame_.width() - 32);
+        return {frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32};
+    }
+
+    // The sheet's surface down its left edge, beside its titles and cards.
+    [[nodiscard]] Shows sheet_open() const {
+        const QRect edge(sheet().x() + 8, frame_.y() + 120, 1, 250);
+        return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
+    }
+
+    // What is wrong with the rings of `screen` among `parts`; empty when exactly one is drawn, inside the
+    // window and wholly inside one part.
+    [[nodiscard]] std::string fault_of(const QImage& screen, const std::vector<Part>& parts) const {
+        const std::vector<QRect> rings = rings_in(screen, frame_);
+        std::ostringstream out;
+        if (rings.size() != 1) {
+            out << rings.size() << " rings drawn";
+            for (const QRect& r : rings)
+                out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+            return out.str();
+        }
+        const QRect& ring = rings.front();
+        for (const Part& part : parts) {
+            if (part.box.contains(ring)) return {};
+        }
+        out << "the ring (" << ring.x() << "," << ring.y() << " " << ring.width() << "x" << ring.height()
+            << ") lies in no part of the view";
+        return out.str();
+    }
+    // The part that holds the one ring of `screen`, none when there is not exactly one.
+    [[nodiscard]] const Part* part_ringed(const QImage& screen, const std::vector<Part>& parts) const {
+        const std::vector<QRect> rings = rings_in(screen, frame_);
+        if (rings.size() != 1) return nullptr;
+        for (const Part& part : parts) {
+            if (part.box.contains(rings.front())) return &part;
+        }
+        return nullptr;
+    }
+
+    // The screen once its rings moved from `from` (or, for a key that moves none, after kChangeLimit) and
+    // then stayed where they are for kStill; the rest of the window may move on its own meanwhile (a live
+    // preview, a blinking caret). A null image when they never came to rest.
+    [[nodiscard]] QImage rings_at_rest(const std::vector<QRect>& from) const {
+        const auto moved_by = Clock::now() + kChangeLimit;
+        bool moved = false;
+        std::vector<QRect> last;
+        QImage screen;
+        auto since = Clock::now();
+        const bool rested = eventually([&] {
+            const QImage now = grab_screen(display_.name());
+            if (now.isNull()) return false;
+            const std::vector<QRect> rings = rings_in(now, frame_);
+            moved = moved || rings != from || Clock::now() >= moved_by;
+            if (!moved) return false;
+            if (screen.isNull() || rings != last) {
+                last = rings;
+                since = Clock::now();
+                screen = now;
+                return false;
+            }
+            screen = now;
+            return Clock::now() - since >= kStill;
+        });
+        return rested ? screen : QImage();
+    }
+
+    // A screen whose rings are right, read again with the same rings kStill after they were first seen right,
+    // within kLateRing; a null image when none came. Not always on the screens between: a text field's frame
+    // counts as its ring while its caret shows, and the caret blinks.
+    [[nodiscard]] QImage right_again(const std::vector<Part>& parts) const {
+        std::optional<std::pair<std::vector<QRect>, Clock::time_point>> first;
+        QImage again;
+        eventually(
+            [&] {
+                const QImage now = grab_screen(display_.name());
+                if (now.isNull() || !fault_of(now, parts).empty()) return false;
+                const std::vector<QRect> rings = rings_in(now, frame_);
+                if (!first || first->first != rings) {
+                    first.emplace(rings, Clock::now());
+                    return false;
+                }
+                if (Clock::now() - first->second < kStill) return false;
+                again = now;
+                return true;
+            },
+            kLateRing);
+        return again;
+    }
+
+    // One key of the walk: pressed once, then the window read once its rings came to rest, and again for a
+    // while when they are not right yet. A failure keeps the screen and names the key, the view, the size
+    // and the language.
+    bool step(const QString& key, const char* view, const std::vector<Part>& parts) {
+        const QString name = QString::number(++step_) + "-" + view + "-" + key;
+        const std::vector<QRect> before = rings_in(screen_, frame_);
+        if (!run({"key", key})) {
+            ADD_FAILURE() << name.toStdString() << ": the key could not be pressed";
+            return false;
+        }
+        QImage seen = rings_at_rest(before);
+        if (!seen.isNull() && !fault_of(seen, parts).empty()) {
+            if (QImage late = right_again(parts); !late.isNull()) seen = late;
+        }
+        if (seen.isNull()) seen = grab_screen(display_.name());
+        screen_ = seen;
+        keep_for_a_look(seen, name.toStdString());
+        const std::string fault = fault_of(seen, parts);
+        if (fault.empty()) return true;
+        ADD_FAILURE() << key.toStdString() << " in " << view << " at " << GetParam().size.width() << "x"
+                      << GetParam().size.height() << " in " << GetParam().language << " (step " << step_
+                      << "): " << fault << keep_picture(seen, name.toStdString());
+        return false;
+    }
+
+    // Tab `kTabs` times, then Shift+Tab as often (or the other way round); where the ring first reaches a
+    // list in either direction, `in_list` and its page keys (the way down first when Tab came in from above,
+    // else the way up).
+    void walk(const char* view, const std::vector<Part>& parts, bool tab_first = true,
+              const std::function<bool()>& in_list = {}) {
+        int failures = 0;
+        const char* tab = "Tab";
+        const char* back = "shift+Tab";
+        for (const char* direction : {tab_first ? tab : back, tab_first ? back : tab}) {
+            const bool down = std::string_view(direction) == "Tab";
+            std::vector<const Part*> paged;
+            for (int i = 0; i < kTabs && failures < kFailuresKept; ++i) {
+                if (!step(direction, view, parts)) {
+                    ++failures;
+                    continue;
+                }
+                const Part* ringed = part_ringed(screen_, parts);
+                if (ringed == nullptr || !ringed->list ||
+                    std::find(paged.begin(), paged.end(), ringed) != paged.end())
+                    continue;
+                paged.push_back(ringed);
+                if (in_list && !in_list()) ++failures;
+                const QStringList keys = down ? QStringList{"Next", "Prior", "End", "Home"}
+                                              : QStringList{"Prior", "Next", "Home", "End"};
+                for (const QString& key : keys) {
+                    if (!step(key, view, parts)) ++failures;
+                }
+            }
+        }
+    }
+
+    loopback_world::World world_{walked_world()};
+    XDisplay display_{kScreen};
+    Profile profile_;
+    std::unique_ptr<Program> program_;
+    unsigned long window_ = 0;
+    QRect frame_;
+    QImage screen_;
+    int step_ = 0;
+};
+
+// The world's launches open Book Club's #geral: its conversation is long, its column lists a thousand
+// channels. A room's stage needs a voice server the world has not: the program's example data shows it.
+TEST_P(KeyboardWalkTest, Home) {
+    ASSERT_TRUE(start_in_the_channel());
+    ASSERT_TRUE(palette(english() ? "home" : "início", centre()));
+    walk("Home", {{"rail", rail()}, {"column", column_list(), true}, {"page", centre()}});
+}
+
+TEST_P(KeyboardWalkTest, Channel) {
+    ASSERT_TRUE(start_in_the_channel());
+    walk("the channel",
+         {{"rail", rail()},
+          {"column", column_list(), true},
+          {"header", channel_header()},
+          {"messages", messages(), true},
+          {"composer", composer()}},
+         false);
+}
+
+TEST_P(KeyboardWalkTest, Stage) {
+    ASSERT_TRUE(start_in_the_channel(Data::Example));
+    ASSERT_TRUE(palette("sala principal", centre()));
+    walk("the stage",
+         {{"rail", rail()}, {"column", column_list(), true}, {"stage", stage()}, {"room bar", room_bar()}});
+}
+
+TEST_P(KeyboardWalkTest, StreamSheet) {
+    ASSERT_TRUE(start_in_the_channel(Data::Example));
+    ASSERT_TRUE(palette("sala principal", centre()));
+    ASSERT_TRUE(palette(english() ? "stream" : "transmitir", sheet_open()));
+    walk("the stream sheet", {{"sheet", sheet()}});
+}
+
+TEST_P(KeyboardWalkTest, Settings) {
+    ASSERT_TRUE(start_in_the_channel());
+    ASSERT_TRUE(palette(english() ? "settings" : "configura", centre()));
+    walk("Settings", {{"rail", rail()}, {"column", column_list(), true}, {"page", centre()}});
+}
+
+// The palette opened over a ringed row and closed by Escape gives the keys back to that row, ringed.
+TEST_P(KeyboardWalkTest, Column) {
+    ASSERT_TRUE(start_in_the_channel());
+    const std::vector<Part> parts{{"rail", rail()},
+                                  {"column", column_list(), true},
+                                  {"header", channel_header()},
+                                  {"messages", messages()},
+                                  {"composer", composer()}};
+    walk("the column", parts, true, [&] {
+        // A row past the first, where a palette that gave the keys back as Tab coming in would not.
+        for (int i = 0; i < 2; ++i) {
+            if (!step("Tab", "the column", parts)) return false;
+        }
+        const std::vector<QRect> row = rings_in(screen_, frame_);
+        if (!go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); })) {
+            ADD_FAILURE() << "Ctrl+K opened no palette" << keep_picture(screen_, "palette");
+            return false;
+        }
+        if (!step("Escape", "the column", parts)) return false;
+        if (rings_in(screen_, frame_) == row) return true;
+        ADD_FAILURE() << "Escape on the palette in the column at " << GetParam().size.width() << "x"
+                      << GetParam().size.height() << " in " << GetParam().language
+                      << " gave the keys to another place than the ringed row"
+                      << keep_picture(screen_, std::to_string(step_) + "-escape");
+        return false;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, KeyboardWalkTest,
+                         ::testing::Values(Look{"pt-BR", {1440, 520}}, Look{"pt-BR", {1280, 800}},
+                                           Look{"en-US", {1440, 520}}, Look{"en-US", {1280, 800}}),
+                         name_of);
+
+}  // namespace
+}  // namespace process_tests
