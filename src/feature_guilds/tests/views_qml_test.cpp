@@ -58,6 +58,14 @@ Snapshot long_server(int rooms, int channels) {
     return people({server("g", "Games", std::move(made_rooms), std::move(made_channels))});
 }
 
+// `count` servers without rooms ("s0" to "s<count - 1>").
+Snapshot many_servers(int count) {
+    std::vector<core_guilds::Server> servers;
+    for (int i = 0; i < count; ++i)
+        servers.push_back(server(("s" + std::to_string(i)).c_str(), ("Server " + std::to_string(i)).c_str()));
+    return people(std::move(servers));
+}
+
 // The keyboard's rings shown at or below `item` (clipped or not).
 void rings_shown(QQuickItem* item, std::vector<QQuickItem*>& out) {
     if (!item->isVisible()) return;
@@ -811,10 +819,7 @@ TEST_F(ViewsQmlTest, TheExampleCommunityInBothLanguagesAndBothThemes) {
 // one ring, wholly in sight in the server list, on the server that holds the keys.
 TEST_F(ViewsQmlTest, EachServerTheKeysReachIsRingedWholeInAShortRail) {
     constexpr int kServers = 12;
-    std::vector<core_guilds::Server> servers;
-    for (int i = 0; i < kServers; ++i)
-        servers.push_back(server(("s" + std::to_string(i)).c_str(), ("Server " + std::to_string(i)).c_str()));
-    show(people(std::move(servers)));
+    show(many_servers(kServers));
     RailView rail(guilds.get(), nullptr);
     load("GuildRail", "rail", &rail, {56, 360});
     auto* list = find("rail-servers");
@@ -840,10 +845,7 @@ TEST_F(ViewsQmlTest, EachServerTheKeysReachIsRingedWholeInAShortRail) {
 // The wheel scrolls a rail taller than its place; scrolled away from the server that holds the keys, the
 // list takes them before that server is out of sight, so Space opens no server out of sight.
 TEST_F(ViewsQmlTest, TheWheelScrollsTheRailAndTakesTheKeysFromAServerItHides) {
-    std::vector<core_guilds::Server> servers;
-    for (int i = 0; i < 12; ++i)
-        servers.push_back(server(("s" + std::to_string(i)).c_str(), ("Server " + std::to_string(i)).c_str()));
-    show(people(std::move(servers)));
+    show(many_servers(12));
     RailView rail(guilds.get(), nullptr);
     std::vector<RailEvent> events;
     auto subscription =
