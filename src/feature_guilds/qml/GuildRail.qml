@@ -44,21 +44,22 @@ Rectangle {
             Layout.preferredHeight: 1
             color: Tokens.colors.borderStrong
         }
-        Flickable {
+        // Taller than its place (a short window, many servers), the list scrolls and follows the keys as the
+        // kit's scrolling page does: the server Tab reaches is scrolled whole into view.
+        KitScrollPage {
             id: flick
             objectName: "rail-servers"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
-            clip: true
-            contentWidth: width
             contentHeight: servers.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: servers
                 width: flick.width
                 topPadding: Kit.rem(0.125)
+                // Room for the last button's ring, which the list's edge would clip when scrolled to its end.
+                bottomPadding: Kit.rem(0.25)
                 spacing: Kit.rem(0.5)
 
                 Repeater {

@@ -58,6 +58,14 @@ Snapshot long_server(int rooms, int channels) {
     return people({server("g", "Games", std::move(made_rooms), std::move(made_channels))});
 }
 
+// `count` servers without rooms ("s0" to "s<count - 1>").
+Snapshot many_servers(int count) {
+    std::vector<core_guilds::Server> servers;
+    for (int i = 0; i < count; ++i)
+        servers.push_back(server(("s" + std::to_string(i)).c_str(), ("Server " + std::to_string(i)).c_str()));
+    return people(std::move(servers));
+}
+
 // The keyboard's rings shown at or below `item` (clipped or not).
 void rings_shown(QQuickItem* item, std::vector<QQuickItem*>& out) {
     if (!item->isVisible()) return;
@@ -828,6 +836,70 @@ TEST_F(ViewsQmlTest, TheExampleCommunityInBothLanguagesAndBothThemes) {
             screenshot(name.c_str());
         }
     }
+}
+
+// A rail of more servers than a short window has room for: Tab and Shift+Tab over every server each leave
+// one ring, wholly in sight in the server list, on the server that holds the keys.
+TEST_F(ViewsQmlTest, EachServerTheKeysReachIsRingedWholeInAShortRail) {
+    constexpr int kServers = 12;
+    show(many_servers(kServers));
+    RailView rail(guilds.get(), nullptr);
+    load("GuildRail", "rail", &rail, {56, 360});
+    auto* list = find("rail-servers");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toDouble(), 2 * list->height()) << "the rail does not overflow";
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+        find(key == Qt::Key_Tab ? "rail-home" : "rail-search")->forceActiveFocus(Qt::TabFocusReason);
+        qml.settle();
+        std::set<std::string> reached;
+        for (int step = 0; step < kServers + 2; ++step) {
+            press(key);
+            const std::string name = focused_name();
+            if (!name.starts_with("rail-server-") && name != "rail-add") continue;
+            reached.insert(name);
+            EXPECT_TRUE(one_ring_in_sight(qml, list)) << "step " << step;
+        }
+        EXPECT_EQ(reached.size(), kServers + 1u) << "not every server was reached";
+    }
+}
+
+// The wheel scrolls a rail taller than its place; scrolled away from the server that holds the keys, the
+// list takes them before that server is out of sight, so Space opens no server out of sight.
+TEST_F(ViewsQmlTest, TheWheelScrollsTheRailAndTakesTheKeysFromAServerItHides) {
+    show(many_servers(12));
+    RailView rail(guilds.get(), nullptr);
+    std::vector<RailEvent> events;
+    auto subscription =
+        framework::subscribe<RailEvent>(rail, [&](const RailEvent& e) { events.push_back(e); });
+    load("GuildRail", "rail", &rail, {56, 360});
+    auto* list = find("rail-servers");
+    auto* first = find("rail-server-s0");
+    ASSERT_TRUE(list != nullptr && first != nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    qml.settle();
+    const auto first_in_sight = [&] {
+        const QRectF box = first->mapRectToItem(list, QRectF(0, 0, first->width(), first->height()));
+        return box.bottom() > 0 && box.top() < list->height();
+    };
+    const QPointF middle = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+    for (int turn = 0; turn < 20 && first_in_sight(); ++turn) {
+        const double stood = list->property("contentY").toDouble();
+        QWheelEvent wheel(middle, middle, QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(qml.window(), &wheel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("contentY").toDouble() > stood; }, 5000))
+            << "the wheel moved nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }, 5000));
+        if (!first_in_sight()) break;
+        EXPECT_EQ(focused_name(), "rail-server-s0") << "the keys left a server still in sight";
+    }
+    ASSERT_FALSE(first_in_sight()) << "the wheel never scrolled the first server away";
+    EXPECT_NE(focused_name(), "rail-server-s0") << "the keys stayed on a server out of sight";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_TRUE(events.empty()) << "Space opened a server out of sight";
 }
 
 }  // namespace
