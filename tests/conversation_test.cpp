@@ -508,8 +508,11 @@ TEST_F(LargeEnglishConversationTest, RepliesAlsoSentInTheChannelLeaveStandardErr
     ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"}, not_as_on(screen_, right)))
         << "the thread panel did not open";
     keep_for_a_look(screen_, "large-thread");
-    // The thread's composer holds the keys: the switch before it, on, and back.
-    ASSERT_TRUE(keys({"shift+Tab", "space", "Tab"}, not_as_on(screen_, right))) << "the switch did not turn";
+    // The thread's composer holds the keys, ringed: the switch before it (left of `right`), on, and back.
+    const QRect thread_foot(frame_.x() + frame_.width() * 2 / 5, frame_.bottom() - 200,
+                            frame_.width() * 3 / 5, 200);
+    ASSERT_TRUE(keys({"shift+Tab", "space", "Tab"}, not_as_on(screen_, thread_foot)))
+        << "the switch did not turn";
     for (const char* reply : {"hello there", "second"}) {
         SCOPED_TRACE(reply);
         ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", reply}); }, not_as_on(screen_, right),
