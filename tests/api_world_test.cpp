@@ -4,19 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QRect>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
-#include "feature_account/keychain.h"
 #include "loopback_world/world.h"
 #include "pictures.h"
 #include "program.h"
+#include "stored_login.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -36,35 +34,10 @@ class ApiWorldTest : public ::testing::Test {
 protected:
     void SetUp() override { store_login(std::string(loopback_world::World::kRefreshToken)); }
 
-    // What a person's earlier sign-in left in the keyring, written through the program's own keychain.
     void store_login(const std::string& refresh_token) {
-        std::optional<base::Result<void>> written;
-        feature_account::system_keychain()->write(
-            world.issuer() + "/oauth#tavix", "tavix", refresh_token,
-            [&](base::Result<void> result) { written = std::move(result); });
-        QTimer tick;
-        tick.start(10);
-        const auto deadline = Clock::now() + 20s;
-        while (!written && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ASSERT_TRUE(written && *written)
-            << (written ? written->error().display() : "no answer from the keyring");
+        ASSERT_TRUE(process_tests::store_login(world.issuer(), refresh_token));
     }
-    // The refresh token the keyring holds now; empty when it holds none or did not answer.
-    [[nodiscard]] std::string stored_login() const {
-        std::optional<base::Result<std::optional<feature_account::StoredEntry>>> read;
-        feature_account::system_keychain()->read(
-            world.issuer() + "/oauth#tavix",
-            [&](base::Result<std::optional<feature_account::StoredEntry>> result) {
-                read = std::move(result);
-            });
-        QTimer tick;
-        tick.start(10);
-        const auto deadline = Clock::now() + 20s;
-        while (!read && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return read && *read && **read ? (**read)->secret : std::string();
-    }
+    [[nodiscard]] std::string stored_login() const { return process_tests::stored_login(world.issuer()); }
     // The world's environment with the program on the display of `x`.
     [[nodiscard]] QProcessEnvironment world_environment_on(const XDisplay& x) const {
         return x.environment(world_environment());

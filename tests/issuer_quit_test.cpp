@@ -2,18 +2,16 @@
 // keyring (run under tools/test-env/with-keyring): a quit while a renewal is at the issuer keeps the login.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "core_session/oauth_client.h"
 #include "core_session/sign_in.h"
-#include "feature_account/keychain.h"
 #include "oidc_test_provider/browser.h"
 #include "oidc_test_provider/provider.h"
 #include "program.h"
+#include "stored_login.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -38,33 +36,10 @@ protected:
         browser.join();
         return tokens && tokens->refresh_token ? *tokens->refresh_token : std::string();
     }
-    // Runs the event loop until the keyring has answered; nothing when it did not within 20 s.
-    template <typename Result>
-    static std::optional<Result> keyring_answer(auto ask) {
-        std::optional<Result> answer;
-        ask([&](Result result) { answer = std::move(result); });
-        QTimer tick;
-        tick.start(10);
-        const auto deadline = Clock::now() + 20s;
-        while (!answer && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return answer;
-    }
-    [[nodiscard]] std::string target() const { return issuer.issuer() + "/oauth#tavix"; }
     void store_login(const std::string& refresh_token) const {
-        const auto written = keyring_answer<base::Result<void>>([&](auto done) {
-            feature_account::system_keychain()->write(target(), "tavix", refresh_token, std::move(done));
-        });
-        ASSERT_TRUE(written && *written)
-            << (written ? written->error().display() : "no answer from the keyring");
+        ASSERT_TRUE(process_tests::store_login(issuer.issuer(), refresh_token));
     }
-    // The refresh token the keyring holds now; empty when it holds none or did not answer.
-    [[nodiscard]] std::string stored_login() const {
-        using Read = base::Result<std::optional<feature_account::StoredEntry>>;
-        const auto read = keyring_answer<Read>(
-            [&](auto done) { feature_account::system_keychain()->read(target(), std::move(done)); });
-        return read && *read && **read ? (**read)->secret : std::string();
-    }
+    [[nodiscard]] std::string stored_login() const { return process_tests::stored_login(issuer.issuer()); }
     [[nodiscard]] QProcessEnvironment issuer_environment() const {
         QProcessEnvironment env;
         env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(issuer.issuer()));

@@ -4,11 +4,9 @@
 // and inside the part of the view it belongs to.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QRect>
 #include <QSize>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -18,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "feature_account/keychain.h"
 #include "loopback_world/world.h"
 #include "pictures.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "program.h"
 #include "screens.h"
+#include "stored_login.h"
 #include "x_display.h"
 
 namespace process_tests {
@@ -99,19 +97,10 @@ protected:
         store_login();
     }
 
-    // What a person's earlier sign-in left in the keyring, written through the program's own keychain.
+    // What a person's earlier sign-in left in the keyring.
     void store_login() {
-        std::optional<base::Result<void>> written;
-        feature_account::system_keychain()->write(
-            world_.issuer() + "/oauth#tavix", "tavix", std::string(loopback_world::World::kRefreshToken),
-            [&](base::Result<void> result) { written = std::move(result); });
-        QTimer tick;
-        tick.start(10);
-        const auto deadline = Clock::now() + 20s;
-        while (!written && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ASSERT_TRUE(written && *written)
-            << (written ? written->error().display() : "no answer from the keyring");
+        ASSERT_TRUE(
+            process_tests::store_login(world_.issuer(), std::string(loopback_world::World::kRefreshToken)));
     }
 
     // What the program shows: the world it is signed in to, or its example data, signed out.
