@@ -162,7 +162,8 @@ ListView {
             if (event.angleDelta.y === 0 && event.pixelDelta.y !== 0) list.scrollByPixels(event.pixelDelta.y)
         }
     }
-    // A click on the list gives it the keys, with no focus ring: the ring marks the keyboard's way here.
+    // A click on the list gives it the keys, with no focus ring until a key is pressed: the ring marks the
+    // keyboard's way here.
     TapHandler {
         onTapped: {
             list.focusedByPointer = true
@@ -351,6 +352,8 @@ ListView {
             break
         default: return
         }
+        // The keys the click gave the list are now the keyboard's: the list rings itself.
+        if (held === list) focusedByPointer = false
         event.accepted = true
     }
 

@@ -200,9 +200,12 @@ TEST_F(ListInputTest, KeysMoveTheFocusedListByPagesAndToItsEnds) {
                       list->mapToScene({list->width() / 2, list->height() / 2}).toPoint());
     settle();
     ASSERT_TRUE(list->hasActiveFocus());
+    EXPECT_FALSE(list->property("keyboardFocus").toBool()) << "a click rings nothing";
     const qreal end = content_y();
 
     key(Qt::Key_PageUp);
+    EXPECT_TRUE(list->property("keyboardFocus").toBool()) << "the list holds the keys after a key, unringed";
+    EXPECT_TRUE(item("message-list-focus")->isVisible());
     EXPECT_NEAR(content_y(), end - list->height() * 0.9, 1);
     EXPECT_FALSE(pinned());
     key(Qt::Key_PageUp);
