@@ -1,8 +1,12 @@
 // The real program against a real OAuth issuer whose access tokens last 4 s, its login in a private
-// keyring (run under tools/test-env/with-keyring): a quit while a renewal is at the issuer keeps the login.
+// keyring (run under tools/test-env/with-keyring): a quit while a renewal is at the issuer keeps the login,
+// and starts nothing on a login that comes back meanwhile.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -50,6 +54,20 @@ protected:
     static bool signed_in(const Profile& profile) {
         return profile.log_text().find("signed in") != std::string::npos;
     }
+    // A start of the program keeps the login: its renewal at the issuer takes the token the keyring holds.
+    void expect_the_next_start_signed_in(const XDisplay& display) const {
+        Profile again;
+        Program program(again, {}, display.environment(issuer_environment()));
+        ASSERT_FALSE(wait_for_windows(display.name(), program, again).empty()) << again.log_text();
+        const auto ended = [&] {
+            return again.log_text().find("the server ended this login") != std::string::npos;
+        };
+        ASSERT_TRUE(eventually([&] { return signed_in(again) || ended(); }, 30s)) << again.log_text();
+        EXPECT_FALSE(ended()) << again.log_text();
+        EXPECT_TRUE(signed_in(again)) << again.log_text();
+        ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::CtrlQ));
+        EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << again.log_text();
+    }
 
     oidc_test_provider::Provider issuer{{.access_token_life = 4s}};
 };
@@ -86,19 +104,62 @@ TEST_F(IssuerQuitTest, CtrlQWhileTheSourcesRenewalIsAtTheIssuerKeepsTheRotatedLo
     }
     ASSERT_FALSE(renewed.empty());
     EXPECT_NE(stored_login(), renewed) << "the keyring holds the rotated token";
+    expect_the_next_start_signed_in(display);
+}
 
-    // The next start keeps the login: its renewal at the issuer takes the token the keyring holds.
-    Profile again;
-    Program program(again, {}, display.environment(issuer_environment()));
-    ASSERT_FALSE(wait_for_windows(display.name(), program, again).empty()) << again.log_text();
-    const auto ended = [&] {
-        return again.log_text().find("the server ended this login") != std::string::npos;
-    };
-    ASSERT_TRUE(eventually([&] { return signed_in(again) || ended(); }, 30s)) << again.log_text();
-    EXPECT_FALSE(ended()) << again.log_text();
-    EXPECT_TRUE(signed_in(again)) << again.log_text();
-    ASSERT_TRUE(quit_from_window(display.name(), program, QuitBy::CtrlQ));
-    EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << again.log_text();
+// The restore's renewal is held: the quit waits for its answer and stores the rotated token, but the login
+// that comes back in the wait starts nothing, the API asked nothing, and the program ends soon after.
+TEST_F(IssuerQuitTest, AQuitDuringTheRestoresRenewalStoresItsTokenAndAsksTheApiNothing) {
+    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    XDisplay display;
+    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    for (const bool by_signal : {false, true}) {
+        const char* how = by_signal ? "SIGTERM" : "Ctrl+Q";
+        SCOPED_TRACE(how);
+        const auto first = sign_in();
+        ASSERT_FALSE(first.empty()) << "no login from the issuer";
+        store_login(first);
+        issuer.hold_token_answers();
+        {
+            Profile profile;
+            Program program(profile, {}, display.environment(issuer_environment()));
+            const auto windows = wait_for_windows(display.name(), program, profile);
+            ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+            ASSERT_TRUE(eventually([&] { return issuer.held_token_answers() == 1; }, 20s))
+                << profile.log_text();
+            const int api_calls = issuer.api_requests();
+            if (by_signal) {
+                ASSERT_EQ(kill(static_cast<pid_t>(program.pid()), SIGTERM), 0);
+            } else {
+                ASSERT_TRUE(
+                    xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
+                ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
+            }
+            const auto told = Clock::now();
+            // The quit's first step removes the instance socket: the answer goes out only once it is under
+            // way.
+            ASSERT_TRUE(eventually(
+                [&] { return !program.running() || !std::filesystem::exists(profile.socket_path()); },
+                kAnswerLimit));
+            ASSERT_TRUE(program.running()) << "the quit did not wait for the renewal";
+            issuer.release_token_answers();
+            const auto answered = Clock::now();
+            EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();
+            const auto ended = Clock::now();
+            EXPECT_EQ(issuer.api_requests(), api_calls) << "the API was asked something after the quit\n"
+                                                        << profile.log_text();
+            const auto ms = [](Clock::duration d) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+            };
+            std::printf(
+                "%s: the program ended %lld ms after the quit was asked for, %lld ms after the issuer's "
+                "answer\n",
+                how, ms(ended - told), ms(ended - answered));
+        }
+        EXPECT_NE(stored_login(), first) << "the keyring holds the rotated token";
+        expect_the_next_start_signed_in(display);
+    }
 }
 
 }  // namespace

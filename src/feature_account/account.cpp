@@ -45,6 +45,7 @@ Account::Account(std::optional<ApiConfig> config, AccountServices services, QObj
         return;
     }
     if (!services_.clock) services_.clock = &framework::system_clock();
+    if (!services_.timers) services_.timers = &framework::qt_timers();
     if (!services_.sign_in_waits)
         services_.sign_in_waits = std::make_shared<framework::ThreadPool>("sign-in", 1);
     keychain_rx_ = std::move(receiver);
@@ -80,7 +81,7 @@ Account::SessionMaker Account::session_maker() const {
 }
 
 void Account::sign_in() {
-    if (!api_) return;
+    if (!api_ || quitting_) return;
     const auto oauth = api_->oauth;
     end_session();
     auto pending = core_session::begin_sign_in(*oauth);
@@ -110,6 +111,8 @@ void Account::sign_in() {
         [task](Account& account, core_session::SessionResult<void> result) {
             if (account.task_ != task) return;
             account.task_ = 0;
+            // The tokens, if any, are stored already: the quit leaves the login for the next start.
+            if (account.quitting_) return;
             account.reopen_url_.reset();
             if (result) {
                 account.load_profile();
@@ -156,7 +159,7 @@ void Account::finish_sign_out() {
 }
 
 void Account::reconnect() {
-    if (!session_) return;
+    if (!session_ || quitting_) return;
     set_state(AccountState{AccountState::Restoring{}});
     load_profile();
 }
@@ -169,6 +172,7 @@ void Account::on_login_refused() {
 }
 
 void Account::load_profile() {
+    if (quitting_) return;
     const TaskId task = replace_task();
     if (!session_ || !api_) {
         apply_profile(std::unexpected(SessionError::not_signed_in()));
@@ -187,6 +191,8 @@ void Account::load_profile() {
 
 void Account::apply_profile(ProfileResult result) {
     task_ = 0;
+    // Whatever the answer, the session has stored what the issuer said; nothing starts on it now.
+    if (quitting_) return;
     if (result) {
         platform::log::info(kLogTarget, "signed in");
         set_state(AccountState{

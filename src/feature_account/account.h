@@ -21,6 +21,7 @@
 #include "framework/clock.h"
 #include "framework/entity.h"
 #include "framework/executor.h"
+#include "framework/timers.h"
 
 namespace feature_account {
 
@@ -48,6 +49,8 @@ struct AccountServices {
     std::shared_ptr<framework::Executor> sign_in_waits;
     // Token lifetimes; the machine's when unset.
     const framework::Clock* clock = nullptr;
+    // The cap on the quit's wait; the machine's when unset.
+    framework::Timers* timers = nullptr;
 };
 
 // The person's account: whether they are signed in to the product's API, the current login and its
@@ -90,9 +93,15 @@ public:
     // Ends the login and everything in progress; the caller sets the state.
     void end_session();
 
+    // The quit has begun: every API call ends, in flight and later (a renewal at the issuer goes on, so
+    // its token is stored), and nothing new starts: a sign-in, restore or profile load that finishes
+    // from now on keeps its login for the next start and changes nothing else, the state included.
+    // The owner's quit calls it first, then finish_pending_work and end_requests: the Account does not
+    // act on the quit by itself.
+    void begin_quit();
     // Lets the renewals in flight (the restore's, a profile load's, the login's own for the API source)
-    // and the queued credential-store changes finish, for up to `limit`, so a rotated token is not lost.
-    // The owner's quit calls it, then end_requests: the Account does not act on the quit by itself.
+    // and the queued credential-store changes finish, for up to `limit` on the services' timers, so a
+    // rotated token is not lost.
     void finish_pending_work(std::chrono::milliseconds limit);
     [[nodiscard]] bool has_pending_work() const;
     // Ends every request to the issuer and the API, in flight and later, at once (for the quit).
@@ -116,7 +125,7 @@ private:
     struct Restored {
         base::Result<std::optional<StoredEntry>> read;
         std::shared_ptr<core_session::Session> session;  // for a usable login only
-        std::optional<ProfileResult> profile;            // with the session
+        std::optional<ProfileResult> profile;            // with the session, unless the quit came first
     };
     struct PendingRestore;
 
@@ -136,6 +145,7 @@ private:
     AccountState state_;
     BeforeSignOut before_sign_out_;
     bool signing_out_ = false;
+    bool quitting_ = false;
     // The one current foreground task; a result whose task is no longer current is dropped.
     TaskId task_ = 0;
     TaskId last_task_ = 0;

@@ -41,13 +41,14 @@ struct Account::PendingRestore {
     std::shared_ptr<core_session::Session> session;  // the login read back, while it is confirmed
     std::optional<Restored> done;
     bool dropped = false;
+    bool stopped = false;  // by the quit: a renewal not yet begun never is
     // True while the login is being renewed: the quit waits for it, so a rotated token is stored.
     std::atomic<bool> renewing = false;
 
-    // False once dropped: the login read back is then not confirmed.
+    // False once dropped or stopped: the login read back is then not confirmed.
     bool begin(std::shared_ptr<core_session::Session> read_back) {
         const std::lock_guard lock(mutex);
-        if (dropped) return false;
+        if (dropped || stopped) return false;
         session = std::move(read_back);
         renewing = true;
         return true;
@@ -63,6 +64,14 @@ struct Account::PendingRestore {
     bool has_session() {
         const std::lock_guard lock(mutex);
         return session != nullptr || (done && done->session != nullptr);
+    }
+    void stop() {
+        const std::lock_guard lock(mutex);
+        stopped = true;
+    }
+    [[nodiscard]] bool was_stopped() {
+        const std::lock_guard lock(mutex);
+        return stopped;
     }
     std::shared_ptr<core_session::Session> drop() {
         const std::lock_guard lock(mutex);
@@ -96,7 +105,9 @@ void Account::restore() {
             auto session = make_session((*read)->secret);
             if (!pending->begin(session)) return;
             background->post([pending, reached_main, client, session, read = std::move(read)]() mutable {
-                auto profile = fetch_profile(*session, client);
+                // A quit that came before the renewal began leaves the login as it is stored.
+                std::optional<ProfileResult> profile;
+                if (!pending->was_stopped()) profile = fetch_profile(*session, client);
                 pending->finish({std::move(read), std::move(session), std::move(profile)});
                 framework::post_to_main(reached_main);
             });
@@ -109,6 +120,8 @@ void Account::settle_restore() {
     if (!restored) return;
     pending_restore_.reset();
     task_ = 0;
+    // The renewal, if it answered, has stored its token: the login is kept for the next start.
+    if (quitting_) return;
     apply_restore(std::move(*restored));
 }
 
@@ -169,14 +182,21 @@ bool Account::has_pending_work() const {
            (pending_restore_ && pending_restore_->renewing);
 }
 
+void Account::begin_quit() {
+    quitting_ = true;
+    if (pending_restore_) pending_restore_->stop();
+    // The profile reads end at once; the issuer's client stays open for the renewals in flight.
+    if (api_) api_->client.close();
+}
+
 void Account::finish_pending_work(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // The tick wakes the wait below when nothing else arrives, so the limit holds.
+    if (!has_pending_work()) return;
+    bool capped = false;
+    const auto cap = services_.timers->start(limit, [&capped] { capped = true; });
+    // The tick wakes the wait below for a renewal on another thread that ends with nothing to post here.
     QTimer tick;
     tick.start(50);
-    while (has_pending_work() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    while (has_pending_work() && !capped) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace feature_account

@@ -6,11 +6,12 @@
 // system picks), and prints that port as its first line; runs until stopped by its process id or, with
 // --until-input-ends, until its standard input ends: a test holds the other end, so its issuer does
 // not outlive it. Access tokens last N seconds (an hour without the flag).
-// For a test that needs a token answer on its way, three routes of its own:
+// For a test that needs a token answer on its way, or what the API was asked, routes of its own:
 //   POST /test/hold-tokens[?ms=M]  token answers from now on are made (a refresh token rotated) but held
 //                                  back: M milliseconds each, or until released
 //   POST /test/release-tokens      the held answers go out; answers are no longer held
 //   GET  /test/token-requests      {"arrived": token requests so far, "held": answers held now}
+//   GET  /test/api-requests        {"arrived": requests under the resource so far, any route}
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -121,6 +122,7 @@ async function profile(req, res) {
 
 // Token answers held back: the answer is made, so a rotation has happened, and only its sending waits.
 const tokens = { arrived: 0, holding: false, holdMs: 0, held: [] };
+const api = { arrived: 0 };
 function holdAnswer(res) {
   const end = res.end.bind(res);
   res.end = (...args) => {
@@ -149,6 +151,8 @@ function testRoute(req, res) {
     send({});
   } else if (url.pathname === '/test/token-requests' && req.method === 'GET') {
     send({ arrived: tokens.arrived, held: tokens.held.length });
+  } else if (url.pathname === '/test/api-requests' && req.method === 'GET') {
+    send({ arrived: api.arrived });
   } else {
     return false;
   }
@@ -164,6 +168,7 @@ async function guilds(req, res) {
 const oauth = provider.callback();
 server.on('request', (req, res) => {
   if (req.url.startsWith('/test/') && testRoute(req, res)) return;
+  if (req.url.startsWith('/v1/storefront')) ++api.arrived;
   if (req.url === '/oauth/token' && req.method === 'POST') {
     ++tokens.arrived;
     if (tokens.holding) holdAnswer(res);

@@ -58,13 +58,15 @@ std::vector<feature_settings::SettingsSection> settings_sections(feature_account
     return sections;
 }
 
-// The account's keychain, browser, background executor and clock: the start's, or the program's own.
+// The account's keychain, browser, background executor, clock and timers: the start's, or the program's
+// own.
 feature_account::AccountServices account_services(const ShellStart& start) {
     return {.keychain = start.keychain ? start.keychain : feature_account::system_keychain(),
             .open_url = url_opener(start),
             .background = start.background,
             .sign_in_waits = nullptr,
-            .clock = &clock_of(start)};
+            .clock = &clock_of(start),
+            .timers = start.timers};
 }
 
 }  // namespace

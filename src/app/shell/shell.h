@@ -359,10 +359,10 @@ private:
     std::shared_ptr<core_guilds::Source> attached_api_source_;
     // Bumped on every swap: reads and outcomes of an earlier source are dropped.
     std::uint64_t source_epoch_ = 0;
+    // From the quit's first step on: nothing new is attached or read.
+    bool quitting_ = false;
     ApiSourceFactory api_source_factory_;
     std::shared_ptr<core_guilds_api::VoiceEngine> voice_engine_;
-    // The signed-in person's client, kept past a sign-out: its copies share one closing switch.
-    std::optional<core_guilds::storefront::client::StorefrontClient> api_client_;
     std::function<void(std::chrono::milliseconds)> wait_for_source_threads_;
     // The channel last marked read after a snapshot; forgotten on failure and once it shows nothing unread.
     std::optional<core_guilds::ChannelKey> pending_read_;

@@ -42,6 +42,7 @@ void Shell::reload_servers() {
 }
 
 void Shell::read_servers(std::shared_ptr<core_guilds::Source> target, bool first_after_sign_in) {
+    if (quitting_) return;
     framework::spawn(
         *background_, framework::Handle<Shell>(this), [target] { return target->snapshot(); },
         [epoch = source_epoch_, first_after_sign_in](
@@ -86,7 +87,8 @@ void Shell::set_home_access(feature_guilds::HomeAccess access) {
 }
 
 void Shell::on_account_changed() {
-    if (!swappable_) return;
+    // A login that comes back during the quit's waits is the next start's.
+    if (!swappable_ || quitting_) return;
     const auto& state = account_->state();
     if (const auto* signed_in = std::get_if<AccountState::SignedIn>(&state.value)) {
         if (!attached_api_source_) attach_api_source(signed_in->name);
@@ -104,7 +106,6 @@ void Shell::attach_api_source(const std::string& display_name) {
         [access = *access] { return fresh_storefront_client(access); });
     auto source = api_source_factory_(std::move(provider), display_name, voice_engine_);
     if (!source) return;
-    api_client_ = access->client;
     swap_source(source);
     attached_api_source_ = source;
     set_home_access(HomeAccess::Waiting);
@@ -124,16 +125,20 @@ void Shell::detach_api_source() {
 }
 
 void Shell::quit_in_order() {
-    // 1. The API source goes (its subscription stops its refresh thread) and its client ends every API
-    //    call: no new call asks for a token, and a hung one holds nothing. A renewal already on its way
-    //    goes on: it is the issuer's request, not the API's.
+    // 1. Nothing new starts from here: no source is attached, no reading is asked for, and a sign-in
+    //    or restore that finishes in the waits below only keeps its login. The API source goes (its
+    //    subscription stops its refresh thread) and the account ends every API call (the source's calls
+    //    use copies of its client): no new call asks for a token, and a hung one holds nothing. A
+    //    renewal already on its way goes on: it is the issuer's request, not the API's.
+    quitting_ = true;
     if (attached_api_source_) {
         attached_api_source_.reset();
         swap_source(std::make_shared<core_guilds::SignedOutSource>());
     }
-    if (api_client_) api_client_->close();
+    account_->begin_quit();
     // 2. The login's renewals in flight, wherever they were asked for, and the keychain writes they
     //    queue: a token the issuer has rotated is stored, or the next start finds the login ended.
+    //    The cap runs on the Shell's timers.
     account_->finish_pending_work(kLoginWait);
     // 3. What the issuer or the API still holds ends, so the cap above is the quit's.
     account_->end_requests();

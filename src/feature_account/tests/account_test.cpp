@@ -354,6 +354,34 @@ TEST_F(AccountFlowTest, ASignOutDuringTheRestoreEndsTheLoginItReadBack) {
     EXPECT_EQ(stored(), "(none)");
 }
 
+// The quit comes before the restore reached the issuer: its renewal never starts, so the quit has
+// nothing to wait for and the stored login stays as it was for the next start.
+TEST_F(AccountFlowTest, AQuitBeforeTheRestoresRenewalLeavesTheStoredLoginAsItWas) {
+    const struct {
+        const char* what;
+        bool keychain_answers_later;  // else the renewal's job waits its turn on the background
+    } cases[] = {
+        {"the keychain answers once the quit has begun", true},
+        {"the renewal's turn comes once the quit has begun", false},
+    };
+    for (const auto& c : cases) {
+        keychain = std::make_shared<testing::FakeKeychain>();
+        keychain->hold_reads = c.keychain_answers_later;
+        const int asked = api.requests_to("/oauth/token");
+        start_with_stored("rt-stored");
+        framework::update([&] { account->begin_quit(); });
+        keychain->answer_held_reads();
+        settle();
+        EXPECT_EQ(api.requests_to("/oauth/token"), asked) << c.what << ": a renewal started";
+        EXPECT_FALSE(account->has_pending_work()) << c.what;
+        EXPECT_TRUE(account->state().is<AccountState::Restoring>()) << c.what << ": still " << state_index();
+        EXPECT_EQ(stored(), "rt-stored") << c.what;
+        EXPECT_TRUE(keychain->operations.empty()) << c.what;
+        account.reset();
+        framework::run_until_idle();
+    }
+}
+
 using test_support::Gate;
 
 TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {

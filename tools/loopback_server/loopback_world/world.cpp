@@ -239,6 +239,15 @@ World::World(Data data) : data_(std::move(data)) {
     api_routes();
 }
 
+World::~World() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        holds_.clear();
+    }
+    released_.notify_all();
+}
+
 void World::edit(const std::function<void(Data&)>& change) {
     const std::lock_guard lock(mutex_);
     change(data_);
@@ -258,6 +267,25 @@ void World::fault(const std::string& method, const std::string& raw_path, loopba
 void World::clear_fault(const std::string& method, const std::string& raw_path) {
     const std::lock_guard lock(mutex_);
     faults_.erase({method, raw_path});
+}
+
+void World::hold(const std::string& method, const std::string& raw_path) {
+    const std::lock_guard lock(mutex_);
+    holds_.try_emplace({method, raw_path}, 0);
+}
+
+void World::release(const std::string& method, const std::string& raw_path) {
+    {
+        const std::lock_guard lock(mutex_);
+        holds_.erase({method, raw_path});
+    }
+    released_.notify_all();
+}
+
+std::size_t World::held(const std::string& method, const std::string& raw_path) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = holds_.find({method, raw_path});
+    return it == holds_.end() ? 0 : it->second;
 }
 
 std::pair<std::string, std::string> World::issue_tokens() {
@@ -308,9 +336,16 @@ bool World::accepted(const httplib::Request& request) const {
 }
 
 std::optional<loopback_server::Answer> World::take_fault(const std::string& method,
-                                                         const httplib::Request& request) {
+                                                         const httplib::Request& request,
+                                                         std::unique_lock<std::mutex>& lock) {
     ++arrived_[request.path];
-    const auto it = faults_.find({method, request.target.substr(0, request.target.find('?'))});
+    const std::pair<std::string, std::string> route{method,
+                                                    request.target.substr(0, request.target.find('?'))};
+    if (const auto hold = holds_.find(route); hold != holds_.end()) {
+        ++hold->second;
+        released_.wait(lock, [&] { return stopping_ || !holds_.contains(route); });
+    }
+    const auto it = faults_.find(route);
     if (it == faults_.end()) return std::nullopt;
     auto answer = it->second.answer;
     if (auto& left = it->second.left; left && --*left <= 0) faults_.erase(it);
@@ -322,8 +357,8 @@ void World::api(const std::string& method, const std::string& pattern, Handler h
                                                               httplib::Response& response) {
         std::optional<loopback_server::Answer> faulted;
         {
-            const std::lock_guard lock(mutex_);
-            faulted = take_fault(method, request);
+            std::unique_lock lock(mutex_);
+            faulted = take_fault(method, request, lock);
             if (!faulted && !accepted(request)) {
                 answer_error(response, 401, "unauthorized", "the access token is not valid");
                 return;
@@ -346,7 +381,7 @@ void World::issuer_routes() {
     auto& routes = server_.routes();
     routes.Post("/oauth/token", [this](const httplib::Request& request, httplib::Response& response) {
         std::unique_lock lock(mutex_);
-        if (const auto faulted = take_fault("POST", request)) {
+        if (const auto faulted = take_fault("POST", request, lock)) {
             lock.unlock();
             server_.respond(*faulted, response);
             return;

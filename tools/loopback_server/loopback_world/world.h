@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -110,6 +111,8 @@ public:
     static constexpr std::string_view kRefreshToken = "rt-world";
 
     explicit World(Data data = seed());
+    // Lets every held request go first, so the server's stop waits for none.
+    ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -128,6 +131,12 @@ public:
     void fault(const std::string& method, const std::string& raw_path, loopback_server::Answer answer,
                std::optional<int> times = std::nullopt);
     void clear_fault(const std::string& method, const std::string& raw_path);
+    // From now on a request for `method` on `raw_path` (as `fault` matches it) is counted as it arrives
+    // and then waits until `release`, which lets the waiting ones go on to their answer, fault or route.
+    void hold(const std::string& method, const std::string& raw_path);
+    void release(const std::string& method, const std::string& raw_path);
+    // The requests waiting now on that route.
+    [[nodiscard]] std::size_t held(const std::string& method, const std::string& raw_path) const;
     // A new access token the API accepts, as the token route would give (for tests without a session).
     std::string issue_access_token();
     // Every access token issued so far stops being accepted: the API answers 401 to them.
@@ -145,9 +154,11 @@ private:
     void api(const std::string& method, const std::string& pattern, Handler handler);
     void issuer_routes();
     void api_routes();
-    // Under the lock: the fault that answers this request in place of the route, counted as it arrives.
+    // With the lock: counts the request as it arrives, waits while its route is held (letting the lock
+    // go meanwhile), then gives the fault that answers it in place of the route.
     std::optional<loopback_server::Answer> take_fault(const std::string& method,
-                                                      const httplib::Request& request);
+                                                      const httplib::Request& request,
+                                                      std::unique_lock<std::mutex>& lock);
     // The access token of a bearer header the world issued and still accepts.
     [[nodiscard]] bool accepted(const httplib::Request& request) const;
     // Under the lock: a new pair of tokens.
@@ -160,6 +171,10 @@ private:
         std::optional<int> left;  // answers before the route is given back; none: until cleared
     };
     std::map<std::pair<std::string, std::string>, Fault> faults_;
+    // Held routes, each with the requests waiting on it now.
+    std::map<std::pair<std::string, std::string>, std::size_t> holds_;
+    bool stopping_ = false;
+    std::condition_variable released_;
     std::set<std::string> access_tokens_;
     std::set<std::string> refresh_tokens_{std::string(kRefreshToken)};
     int issued_ = 0;

@@ -15,6 +15,17 @@
 extern char** environ;
 
 namespace oidc_test_provider {
+namespace {
+
+// The number after `"key":` in a count's answer.
+int count_in(const std::string& body, const std::string& key) {
+    const std::string label = "\"" + key + "\":";
+    const auto at = body.find(label);
+    if (at == std::string::npos) throw std::runtime_error("the provider's count is unreadable: " + body);
+    return std::stoi(body.substr(at + label.size()));
+}
+
+}  // namespace
 
 Provider::Provider(ProviderOptions options) {
     if (!std::filesystem::exists(std::filesystem::path(OIDC_TEST_PROVIDER_MODULES) / "node_modules" /
@@ -101,10 +112,12 @@ void Provider::release_token_answers() const {
 
 int Provider::held_token_answers() const {
     // {"arrived":N,"held":M}
-    const std::string body = ask("GET", "/test/token-requests");
-    const auto at = body.find("\"held\":");
-    if (at == std::string::npos) throw std::runtime_error("the provider's count is unreadable: " + body);
-    return std::stoi(body.substr(at + 7));
+    return count_in(ask("GET", "/test/token-requests"), "held");
+}
+
+int Provider::api_requests() const {
+    // {"arrived":N}
+    return count_in(ask("GET", "/test/api-requests"), "arrived");
 }
 
 void Provider::stop() {

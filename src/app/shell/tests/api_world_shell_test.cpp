@@ -1,10 +1,13 @@
 // The Shell over the real API-backed source, the account's real session and the storefront world on
 // loopback: the stored login comes back, the conversation opens, a send the API answered with
-// nonsense stays failed until retry sends it once, and a quit keeps what a renewal on its way rotated.
+// nonsense stays failed until retry sends it once, and a quit keeps what a renewal on its way rotated,
+// waits for it no longer than its cap, and starts nothing on a login that comes back meanwhile.
+#include <future>
 #include <thread>
 
 #include "app/shell/tests/shell_fixture.h"
 #include "core_guilds_api/api_source.h"
+#include "core_guilds_api/refresh_threads.h"
 #include "loopback_world/world.h"
 #include "platform/http/client.h"
 #include "test_support/gate.h"
@@ -15,6 +18,9 @@ namespace {
 using core_guilds::SendState;
 using feature_account::AccountState;
 using namespace std::chrono_literals;
+
+// How long the quit waits for the login's renewals, by the Shell's clock.
+constexpr auto kLoginWaitCap = 3s;
 
 class ApiWorldShellTest : public ShellTest {
 protected:
@@ -200,15 +206,34 @@ TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequest
         s.wait_for_source_threads = [&](std::chrono::milliseconds) { at_source_threads.push_back(stored()); };
         // Before the program's own handler; posted, so it runs only if the quit passes events while it
         // waits. Then the API is tried, and the issuer may answer.
+        // Else the cap, on the Shell's clock: turned to just under it, the quit still waits; at it, the
+        // quit goes on.
         std::optional<feature_account::ApiAccess> access;
         std::optional<bool> api_asked_in_the_wait;
+        std::optional<bool> waits_just_under_the_cap;
+        bool outlasted_the_cap = false;
         QObject watch;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
             QTimer::singleShot(0, &watch, [&] {
                 const auto asked = world.arrived("/v1/storefront/profile");
                 (void)access->client.profile();
                 api_asked_in_the_wait = world.arrived("/v1/storefront/profile") > asked;
-                if (c.issuer_answers) issuer.release();
+                if (c.issuer_answers) {
+                    issuer.release();
+                    return;
+                }
+                time.advance(kLoginWaitCap - 1ms);
+                QTimer::singleShot(0, &watch, [&] {
+                    waits_just_under_the_cap = at_source_threads.empty();
+                    time.advance(1ms);
+                    // Still waiting well after: the quit is let go, late, so the test fails instead of
+                    // hanging.
+                    QTimer::singleShot(10s, &watch, [&] {
+                        if (!at_source_threads.empty()) return;
+                        outlasted_the_cap = true;
+                        time.advance(1h);
+                    });
+                });
             });
         });
         // The account first, as the program makes it, on the machine's clock that the source's thread reads.
@@ -233,11 +258,133 @@ TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequest
         QCoreApplication::exec();
 
         EXPECT_EQ(api_asked_in_the_wait, std::optional(false)) << "the API's calls end before the wait";
+        if (!c.issuer_answers) {
+            EXPECT_EQ(waits_just_under_the_cap, std::optional(true))
+                << "just under its cap the quit still waits for the renewal";
+            EXPECT_FALSE(outlasted_the_cap) << "the quit's wait for the login went on past its cap";
+        }
         const std::string kept = c.issuer_answers ? "rt-rotated" : issuer.last_answered();
         EXPECT_EQ(stored(), kept);
         EXPECT_EQ(at_source_threads, std::vector<std::string>{kept}) << "after the login's wait, once";
         EXPECT_EQ(world.arrived("/v1/storefront/guilds"), readings)
             << "the API is asked nothing after the renewal";
+        shell.reset();
+        window.reset();
+        framework::run_until_idle();
+    }
+}
+
+// The account's renewals and profile reads on a thread of their own; the Shell's reads on the
+// fixture's stand-in, so a read asked for shows as pending.
+class QuitDuringALoginTest : public ShellTest {
+protected:
+    // Waits until the account's one thread has finished what it was doing: its outcome is posted here.
+    void drain_account_thread() {
+        std::promise<void> done;
+        account_thread->post([&done] { done.set_value(); });
+        done.get_future().wait();
+    }
+
+    std::shared_ptr<framework::ThreadPool> account_thread =
+        std::make_shared<framework::ThreadPool>("account", 1);
+};
+
+TEST_F(QuitDuringALoginTest, ALoginThatComesBackDuringTheQuitIsStoredAndStartsNothing) {
+    const struct {
+        const char* what;
+        bool stored;  // a login is stored, else the person signs in through the browser
+        const char* method;
+        const char* held;
+        bool answered_first;  // as the quit begins: its outcome is on its way to the main thread
+    } cases[] = {
+        {"the restore's renewal held at the issuer", true, "POST", "/oauth/token", false},
+        {"the restore's profile read held", true, "GET", "/v1/storefront/profile", false},
+        {"a sign-in's profile read held", false, "GET", "/v1/storefront/profile", false},
+        {"the restore's outcome on its way", true, "POST", "/oauth/token", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now() + 20s));
+        loopback_world::World world;
+        world.hold(c.method, c.held);
+        const feature_account::ApiConfig config{world.issuer(), world.resource(), "tavix"};
+        auto s = api_start(config);
+        const std::string target = config.issuer + "/oauth#tavix";
+        if (c.stored) {
+            keychain->entries[target] = {"tavix", std::string(loopback_world::World::kRefreshToken)};
+        } else {
+            keychain->entries.erase(target);
+        }
+        int made = 0;
+        s.api_source_factory =
+            [&made](std::unique_ptr<core_guilds_api::BackendProvider> provider, const std::string& name,
+                    std::shared_ptr<core_guilds_api::VoiceEngine>) -> std::shared_ptr<core_guilds::Source> {
+            ++made;
+            return std::make_shared<core_guilds_api::ApiSource>(
+                std::move(provider), name, 0, core_guilds_api::RefreshTiming{.interval = 50ms});
+        };
+        // What the quit leaves for its wait on the source's threads.
+        std::optional<int> made_at_the_threads_wait;
+        std::optional<bool> no_thread_at_the_threads_wait;
+        s.wait_for_source_threads = [&](std::chrono::milliseconds) {
+            made_at_the_threads_wait = made;
+            no_thread_at_the_threads_wait =
+                core_guilds_api::wait_for_refresh_threads(std::chrono::steady_clock::now());
+        };
+        // Before the Shell's own handler: the answer comes once the quit has begun, and its wait meets the
+        // outcome it was for.
+        std::size_t api_calls_at_the_quit = 0;
+        std::size_t reads_at_the_quit = 0;
+        std::size_t timers_at_the_quit = 0;
+        std::optional<std::size_t> state_at_the_quit;  // which of the account's states
+        const auto answer = [&] {
+            world.release(c.method, c.held);
+            drain_account_thread();
+        };
+        QObject watch;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
+            if (c.answered_first) answer();
+            api_calls_at_the_quit = world.storefront_requests();
+            reads_at_the_quit = background->pending();
+            timers_at_the_quit = time.pending_timers();
+            state_at_the_quit = shell->account().state().value.index();
+            if (!c.answered_first) QTimer::singleShot(0, &watch, answer);
+        });
+        s.background = account_thread;
+        QObject owner;
+        Shell::make_account(s, &owner);
+        s.background = background;
+        make_shell(1200, std::move(s), false);
+        if (!c.stored) {
+            wait_until([&] { return shell->account().state().is<AccountState::SignedOut>(); });
+            in_update([&] { shell->account().sign_in(); });
+            ASSERT_FALSE(opened.empty());
+            // The browser: the world sends it straight back to the program's listener.
+            const auto browser =
+                platform::http::Client::create({.user_agent = "browser", .max_redirects = 1});
+            ASSERT_TRUE(browser);
+            const auto page = browser->send({.url = opened.back()});
+            ASSERT_TRUE(page) << page.error().text;
+        }
+        wait_until([&] { return world.held(c.method, c.held) == 1; });
+        ASSERT_EQ(made, 0);
+
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        // Should the quit have ended first, the outcome still comes, later.
+        answer();
+        ASSERT_TRUE(framework::run_until_idle());
+
+        EXPECT_EQ(keychain->entries.at(target).secret, "rt-world-1") << "the login is stored";
+        EXPECT_EQ(world.storefront_requests(), api_calls_at_the_quit) << "the API was asked something";
+        EXPECT_EQ(background->pending(), reads_at_the_quit) << "a reading was asked for";
+        EXPECT_EQ(time.pending_timers(), timers_at_the_quit) << "a timer was started";
+        EXPECT_EQ(shell->account().state().value.index(), state_at_the_quit)
+            << "the account acted on what came back";
+        EXPECT_EQ(made, 0) << "an API source was made";
+        EXPECT_EQ(made_at_the_threads_wait, std::optional(0));
+        EXPECT_EQ(no_thread_at_the_threads_wait, std::optional(true))
+            << "a refresh thread was left for the quit's wait on the source's threads";
         shell.reset();
         window.reset();
         framework::run_until_idle();
