@@ -1,4 +1,6 @@
 // The thread and members panels beside the conversation, wide and narrow, in both languages.
+#include <QWheelEvent>
+
 #include <functional>
 
 #include "page_fixture.h"
@@ -298,6 +300,121 @@ TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     }
     EXPECT_EQ(item("open-members")->property("tooltip").toString(), "Membros de Praça");
     EXPECT_EQ(item("composer")->property("placeholderText").toString(), "Escreva em #geral");
+}
+
+// A thread longer than its panel: m1 and its replies r0, r1, …, each reply with a "+1" chip.
+class ThreadTest : public PageTest {
+protected:
+    void open_long_thread(int replies, QSize window) {
+        Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
+        for (int i = 0; i < replies; ++i) {
+            Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
+                          "Eu vou, levo o violão");
+            reply.reactions = {{"+1", 1, false}};
+            root.replies.push_back(reply);
+        }
+        open_loaded("geral", {root});
+        load(window);
+    }
+    void open_thread() {
+        act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+        settle();
+    }
+    // A reply from someone else, which the next refresh brings.
+    void reply_arrives(const std::string& id) {
+        source->pages["geral"]->front().replies.emplace_back(id, "carla", "10:30", "Cheguei agora");
+        act([&] { view->refresh(); });
+        calls->complete_all();
+        settle();
+    }
+    QQuickItem* scroll() const { return item("thread-scroll"); }
+    qreal scrolled() const { return scroll()->property("contentY").toReal(); }
+    bool at_end() const {
+        return scrolled() >= scroll()->property("contentHeight").toReal() - scroll()->height() - 1;
+    }
+    // The row of the message `id` in the thread (the row itself, its first Tab stop).
+    QQuickItem* thread_row(const std::string& id) const {
+        QQuickItem* found = find_below(item("thread"), QString::fromStdString(id));
+        EXPECT_NE(found, nullptr) << id;
+        return found;
+    }
+    QQuickItem* chip_of(const std::string& id) const { return find_below(thread_row(id), "reaction-+1"); }
+    // Whether all of `at` lies where the thread's scroll draws (it cuts off what lies beyond it).
+    bool in_sight(QQuickItem* at) const {
+        if (at == nullptr || !at->isVisible()) return false;
+        const QRectF box = at->mapRectToItem(scroll(), QRectF(0, 0, at->width(), at->height()));
+        return box.top() >= -0.5 && box.bottom() <= scroll()->height() + 0.5;
+    }
+    QQuickItem* focused() const { return fixture_.window()->activeFocusItem(); }
+    bool in_rows(QQuickItem* at) const { return at != nullptr && scroll()->isAncestorOf(at); }
+    // One notch of a mouse's wheel over the middle of the thread (towards the older replies when `up`),
+    // waited on until the page moved and rests.
+    void wheel(bool up) {
+        const qreal before = scrolled();
+        const QPointF middle = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2});
+        const QPoint notch(0, up ? 120 : -120);
+        QWheelEvent event(middle, middle, QPoint(), notch, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        // A second apart: the page reads a wheel's speed from the time between its notches.
+        wheel_time_ += 1000;
+        event.setTimestamp(wheel_time_);
+        QCoreApplication::sendEvent(fixture_.window(), &event);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return scrolled() != before && !scroll()->property("moving").toBool(); }, 5000))
+            << "the wheel moved nothing";
+        settle();
+    }
+
+private:
+    quint64 wheel_time_ = 0;
+};
+
+// A long thread opens at its newest replies: wide, as the narrow overlay, and when a narrowing window
+// rebuilds it as the overlay. At its end, a reply from someone else is drawn there too; scrolled up by the
+// wheel, a reply that comes in leaves the thread where the person left it; wheeled back to the end, the
+// next one shows again.
+TEST_F(ThreadTest, ALongThreadOpensAtItsNewestRepliesAndFollowsThemWhileAtItsEnd) {
+    constexpr int kReplies = 62;
+    open_long_thread(kReplies, {1100, 720});
+    const struct {
+        const char* what;
+        bool narrow_at_open;
+        bool narrowed_after;
+    } cases[] = {{"wide", false, false}, {"narrow", true, false}, {"rebuilt as the overlay", false, true}};
+    int replies = kReplies;
+    const auto newest = [&] { return thread_row("r" + std::to_string(replies - 1)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        act([&] {
+            view->close_side_panel();
+            view->set_narrow(c.narrow_at_open);
+        });
+        settle();
+        open_thread();
+        if (c.narrowed_after) {
+            act([&] { view->set_narrow(true); });
+            settle();
+        }
+        ASSERT_NE(scroll(), nullptr);
+        EXPECT_EQ(find_below(item("side-overlay"), "thread") != nullptr, view->narrow());
+        EXPECT_TRUE(in_sight(newest()))
+            << "opened at " << scrolled() << " of its " << scroll()->property("contentHeight").toReal();
+
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_TRUE(in_sight(newest())) << "someone else's reply came in below the fold";
+
+        wheel(true);
+        wheel(true);
+        const qreal left_at = scrolled();
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_EQ(scrolled(), left_at) << "a reply moved the thread scrolled up";
+        EXPECT_FALSE(in_sight(newest()));
+
+        for (int turn = 0; turn < 10 && !at_end(); ++turn) wheel(false);
+        ASSERT_TRUE(at_end());
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_TRUE(in_sight(newest())) << "back at its end by the wheel, a reply came in below the fold";
+    }
 }
 
 // A thread longer than its panel in a short window: Shift+Tab from its composer walks up over every row's
