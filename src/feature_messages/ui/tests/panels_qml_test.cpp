@@ -347,6 +347,18 @@ protected:
     }
     QQuickItem* focused() const { return fixture_.window()->activeFocusItem(); }
     bool in_rows(QQuickItem* at) const { return at != nullptr && scroll()->isAncestorOf(at); }
+    // Where the keys are, if in the rows, is in sight and ringed; `rows_keep` says they must still be there.
+    void expect_keys_seen(const std::string& step, bool rows_keep = false) const {
+        QQuickItem* at = focused();
+        ASSERT_NE(at, nullptr) << step;
+        if (rows_keep) {
+            EXPECT_TRUE(in_rows(at)) << step << ": the keys left the rows for "
+                                     << at->objectName().toStdString();
+        }
+        if (!in_rows(at)) return;
+        EXPECT_TRUE(in_sight(at)) << step << ": " << at->objectName().toStdString() << " out of sight";
+        EXPECT_TRUE(ring_shown(at)) << step << ": no ring on " << at->objectName().toStdString();
+    }
     // One notch of a mouse's wheel over the middle of the thread (towards the older replies when `up`),
     // waited on until the page moved and rests.
     void wheel(bool up) {
@@ -420,51 +432,22 @@ TEST_F(ThreadTest, ALongThreadOpensAtItsNewestRepliesAndFollowsThemWhileAtItsEnd
 // A thread longer than its panel in a short window: Shift+Tab from its composer walks up over every row's
 // stops, and Tab back down, each ringed and in sight in the panel; Page Up, Page Down, Home and End leave the
 // keys on a stop in sight as well. A reply sent shows in sight, at the thread's end.
-TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
-    Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
-    for (int i = 0; i < 24; ++i) {
-        Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
-                      "Eu vou, levo o violão");
-        reply.reactions = {{"🎉", 1, false}};
-        root.replies.push_back(reply);
-    }
-    open_loaded("geral", {root});
-    load({1440, 520});
-    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
-    settle();
-    QQuickItem* scroll = item("thread-scroll");
-    ASSERT_NE(scroll, nullptr);
-    const auto focused = [&] { return fixture_.window()->activeFocusItem(); };
-    const auto in_rows = [&](QQuickItem* at) { return at != nullptr && scroll->isAncestorOf(at); };
-    const auto in_sight = [&](QQuickItem* at) {
-        const QRectF box = at->mapRectToItem(scroll, QRectF(0, 0, at->width(), at->height()));
-        return box.top() >= -0.5 && box.bottom() <= scroll->height() + 0.5;
-    };
-    // Where the keys are, if in the rows, is in sight and ringed; `rows_keep` says they must still be there.
-    const auto expect_seen = [&](const std::string& step, bool rows_keep = false) {
-        QQuickItem* at = focused();
-        ASSERT_NE(at, nullptr) << step;
-        if (rows_keep) {
-            EXPECT_TRUE(in_rows(at)) << step << ": the keys left the rows for "
-                                     << at->objectName().toStdString();
-        }
-        if (!in_rows(at)) return;
-        EXPECT_TRUE(in_sight(at)) << step << ": " << at->objectName().toStdString() << " out of sight";
-        EXPECT_TRUE(ring_shown(at)) << step << ": no ring on " << at->objectName().toStdString();
-    };
+TEST_F(ThreadTest, TheKeysInALongThreadStayInSight) {
+    open_long_thread(24, {1440, 520});
+    open_thread();
     item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
     settle();
     int steps = 0;
     for (; steps < 200 && !(in_rows(focused()) && focused()->objectName() == "m1"); ++steps) {
         QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
         settle();
-        expect_seen("Shift+Tab " + std::to_string(steps + 1));
+        expect_keys_seen("Shift+Tab " + std::to_string(steps + 1));
     }
     ASSERT_EQ(focused()->objectName(), "m1") << "Shift+Tab never reached the root";
     for (int step = 0; step < steps && in_rows(focused()); ++step) {
         QTest::keyClick(fixture_.window(), Qt::Key_Tab);
         settle();
-        expect_seen("Tab " + std::to_string(step + 1));
+        expect_keys_seen("Tab " + std::to_string(step + 1));
     }
     find_below(item("thread"), "r20")->forceActiveFocus(Qt::TabFocusReason);
     settle();
@@ -473,7 +456,7 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
           std::pair{"Page Down", Qt::Key_PageDown}, std::pair{"End", Qt::Key_End}}) {
         QTest::keyClick(fixture_.window(), key);
         settle();
-        expect_seen(name, true);
+        expect_keys_seen(name, true);
     }
 
     // Two replies, each in sight while it is sent and once it is.
@@ -495,6 +478,47 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
         calls->complete_all();
         settle();
         EXPECT_TRUE(in_sight(sent)) << "the reply sent is out of sight";
+    }
+}
+
+// Scrolled by no key away from the reply's chip that holds the keys (the wheel either way, replies coming
+// in at the thread's end), the thread hands them to the same control of a row in sight, ringed: the page,
+// which takes them from a control out of sight, would hold them unringed.
+TEST_F(ThreadTest, ScrolledAwayByNoKeyTheKeysGoOnToAControlInSight) {
+    constexpr int kReplies = 30;
+    open_long_thread(kReplies, {1440, 520});
+    open_thread();
+    int replies = kReplies;
+    const struct {
+        const char* what;
+        bool from_top;    // where the thread stands before, at its top or at its end
+        bool top_leaves;  // the chip is on the side that leaves sight first
+        std::function<void()> scroll_once;
+    } cases[] = {
+        {"the wheel, up", false, false, [&] { wheel(true); }},
+        {"the wheel, down", true, true, [&] { wheel(false); }},
+        {"replies at its end", false, true, [&] { reply_arrives("r" + std::to_string(replies++)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qreal end = scroll()->property("contentHeight").toReal() - scroll()->height();
+        scroll()->setProperty("contentY", c.from_top ? 0 : end);
+        settle();
+        QQuickItem* chip = nullptr;
+        for (int i = 0; i < replies; ++i) {
+            QQuickItem* candidate = chip_of("r" + std::to_string(i));
+            if (!in_sight(candidate)) continue;
+            chip = candidate;
+            if (c.top_leaves) break;
+        }
+        ASSERT_NE(chip, nullptr) << "no reply's chip in sight";
+        chip->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(ring_shown(chip));
+        for (int turn = 0; turn < 40 && focused() == chip; ++turn) c.scroll_once();
+        EXPECT_FALSE(in_sight(chip)) << "the chip never left sight";
+        expect_keys_seen(c.what, true);
+        EXPECT_EQ(focused()->objectName().toStdString(), "reaction-+1") << "the keys went to another control";
     }
 }
 
