@@ -382,9 +382,9 @@ private:
 };
 
 // A long thread opens at its newest replies: wide, as the narrow overlay, and when a narrowing window
-// rebuilds it as the overlay. At its end, a reply from someone else is drawn there too; scrolled up by the
-// wheel, a reply that comes in leaves the thread where the person left it; wheeled back to the end, the
-// next one shows again.
+// rebuilds it as the overlay. At its end, a reply from someone else is drawn there too, and a composer grown
+// by its draft covers none of them; scrolled up by the wheel, a reply that comes in leaves the thread where
+// the person left it; wheeled back to the end, the next one shows again.
 TEST_F(ThreadTest, ALongThreadOpensAtItsNewestRepliesAndFollowsThemWhileAtItsEnd) {
     constexpr int kReplies = 62;
     open_long_thread(kReplies, {1100, 720});
@@ -414,6 +414,14 @@ TEST_F(ThreadTest, ALongThreadOpensAtItsNewestRepliesAndFollowsThemWhileAtItsEnd
 
         reply_arrives("r" + std::to_string(replies++));
         EXPECT_TRUE(in_sight(newest())) << "someone else's reply came in below the fold";
+        // A draft of a few lines grows the composer under the replies.
+        const qreal tall = scroll()->height();
+        act([&] { view->set_thread_draft(QStringLiteral("chego às nove\nlevo o violão\ne o pão")); });
+        settle();
+        EXPECT_LT(scroll()->height(), tall) << "the composer did not grow";
+        EXPECT_TRUE(in_sight(newest())) << "the grown composer covers the newest reply";
+        act([&] { view->set_thread_draft({}); });
+        settle();
 
         wheel(true);
         wheel(true);
