@@ -9,6 +9,22 @@ namespace {
 
 const auto kNoRows = std::make_shared<const std::vector<core_guilds::Message>>();
 
+// The part of `diff` whose rows come or go: the rows at either end of it that keep their id change in place,
+// so their delegates (and the keys one of them holds) live on, as a thread's root does beside a new reply.
+conversation::RowDiff replaced_range(const std::vector<core_guilds::Message>& old_rows,
+                                     const std::vector<core_guilds::Message>& new_rows,
+                                     conversation::RowDiff diff) {
+    while (diff.start < diff.old_end && diff.start < diff.new_end &&
+           old_rows[diff.start].id == new_rows[diff.start].id)
+        ++diff.start;
+    while (diff.old_end > diff.start && diff.new_end > diff.start &&
+           old_rows[diff.old_end - 1].id == new_rows[diff.new_end - 1].id) {
+        --diff.old_end;
+        --diff.new_end;
+    }
+    return diff;
+}
+
 }  // namespace
 
 MessageListModel::MessageListModel(Rules rules, QObject* parent)
@@ -64,26 +80,28 @@ void MessageListModel::show(SharedRows rows, ListInputs inputs) {
                 dirty[i] = true;
         }
     }
+    const conversation::RowDiff replaced =
+        diff ? replaced_range(*rows_, *rows, *diff) : conversation::RowDiff{};
     take_rows(std::move(rows));
     inputs_ = std::move(inputs);
     std::size_t inserted_begin = 0;
     std::size_t inserted_end = 0;
-    if (diff && diff->old_end - diff->start != diff->new_end - diff->start) {
-        const auto start = static_cast<int>(diff->start);
-        if (diff->old_end > diff->start) {
-            beginRemoveRows({}, start, static_cast<int>(diff->old_end) - 1);
-            values_.erase(values_.begin() + start, values_.begin() + static_cast<int>(diff->old_end));
+    if (replaced.old_end - replaced.start != replaced.new_end - replaced.start) {
+        const auto start = static_cast<int>(replaced.start);
+        if (replaced.old_end > replaced.start) {
+            beginRemoveRows({}, start, static_cast<int>(replaced.old_end) - 1);
+            values_.erase(values_.begin() + start, values_.begin() + static_cast<int>(replaced.old_end));
             endRemoveRows();
         }
-        if (diff->new_end > diff->start) {
-            beginInsertRows({}, start, static_cast<int>(diff->new_end) - 1);
-            std::vector<std::unique_ptr<RowValues>> fresh(diff->new_end - diff->start);
+        if (replaced.new_end > replaced.start) {
+            beginInsertRows({}, start, static_cast<int>(replaced.new_end) - 1);
+            std::vector<std::unique_ptr<RowValues>> fresh(replaced.new_end - replaced.start);
             values_.insert(values_.begin() + start, std::make_move_iterator(fresh.begin()),
                            std::make_move_iterator(fresh.end()));
             endInsertRows();
         }
-        inserted_begin = diff->start;
-        inserted_end = diff->new_end;
+        inserted_begin = replaced.start;
+        inserted_end = replaced.new_end;
     }
     // An equal-count range and the rows around it: only the roles whose values moved are signalled.
     for (std::size_t i = 0; i < dirty.size(); ++i) {

@@ -170,6 +170,7 @@ void MessagesView::refresh_placeholders() {
 
 void MessagesView::open_thread_panel(const core_guilds::MessageId& root) {
     side_panel_ = {SidePanel::Kind::Thread, root};
+    // Heard by a panel already made; one this change makes opens at its end by itself.
     emit threadScrollToEndRequested();
     emit focusRequested(QStringLiteral("thread-composer"));
     sync_thread();

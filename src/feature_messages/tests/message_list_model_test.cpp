@@ -83,6 +83,47 @@ TEST_F(MessageListModelTest, ADifferentCountSpliceRemovesAndInsertsOnlyTheRange)
     EXPECT_EQ(model.index(4).data(IdRole).toString().toStdString(), "d");
 }
 
+// A row that keeps its id beside rows that come or go changes in place: its delegate, and the keys it may
+// hold, live on (a thread's root, whose replies moved, before its new reply).
+TEST_F(MessageListModelTest, ARowThatKeepsItsIdBesideASpliceChangesInPlace) {
+    const auto with_reaction = [](std::string id) {
+        auto row = msg(std::move(id));
+        row.set_reaction("+1", true);
+        return row;
+    };
+    const struct {
+        const char* what;
+        std::vector<core_guilds::Message> before, after;
+        int changed_row, removed_at, inserted_at;  // -1: none
+    } cases[] = {
+        {"first changed, one added", msgs({"a", "b"}), {with_reaction("a"), msg("b"), msg("c")}, 0, -1, 2},
+        {"last changed, one added", msgs({"a", "b"}), {msg("a"), with_reaction("b"), msg("c")}, 1, -1, 2},
+        {"first changed, one gone", msgs({"a", "b", "c"}), {with_reaction("a"), msg("c")}, 0, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.reset(share(c.before), inputs);
+        read_every_row();
+        inserted.clear();
+        removed.clear();
+        changed.clear();
+        model.show(share(c.after), inputs);
+        ASSERT_EQ(removed.count(), c.removed_at < 0 ? 0 : 1);
+        if (c.removed_at >= 0) {
+            EXPECT_EQ(removed.at(0).at(1).toInt(), c.removed_at);
+            EXPECT_EQ(removed.at(0).at(2).toInt(), c.removed_at);
+        }
+        ASSERT_EQ(inserted.count(), c.inserted_at < 0 ? 0 : 1);
+        if (c.inserted_at >= 0) {
+            EXPECT_EQ(inserted.at(0).at(1).toInt(), c.inserted_at);
+            EXPECT_EQ(inserted.at(0).at(2).toInt(), c.inserted_at);
+        }
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), c.changed_row);
+        EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{ReactionsRole});
+    }
+}
+
 // A row's look depends on the row above: the next row re-signals when its grouping changes.
 TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
     model.reset(share({msg("a", "ana"), msg("b", "ana"), msg("c", "ana")}), inputs);

@@ -19,7 +19,8 @@ PanelFrame {
 
     Connections {
         target: panel.view
-        // Asked before the new row is in: the end is held as the rows grow.
+        // For a panel already made (another thread, the person's own reply); asked before the new rows are
+        // in: the end is held as they grow.
         function onThreadScrollToEndRequested() { scroll.toEnd() }
     }
 
@@ -51,15 +52,18 @@ PanelFrame {
         Layout.fillHeight: true
         Layout.minimumHeight: 0
         contentHeight: replies.implicitHeight + 2 * Kit.rem(0.5)
-        // Held at its end from a request until the person scrolls away from it. From the content's height
-        // itself: `lastY` may not have followed it yet when its change is told.
-        property bool endWanted: false
+        // Held at its end from its making (the view's request for it went out before the panel was made),
+        // and again once the person comes back to the end: replies from anyone then show as they come.
+        // Scrolled up, it stays where they left it. From the content's height itself: `lastY` may not have
+        // followed it yet when its change is told.
+        property bool endWanted: true
         function toEnd() {
             endWanted = true
             contentY = Math.max(0, contentHeight - height)
         }
-        onContentHeightChanged: if (endWanted) contentY = Math.max(0, contentHeight - height)
-        onContentYChanged: if (contentY < Math.max(0, contentHeight - height) - 1) endWanted = false
+        onContentHeightChanged: if (endWanted) toEnd()
+        onHeightChanged: if (endWanted) toEnd()
+        onContentYChanged: endWanted = contentY >= Math.max(0, contentHeight - height) - 1
 
         // Where the keys last were in the rows (in the panel) and on which stop. Scrolled away from them,
         // the page takes them and would draw no ring: they go on to the row in sight at that place.

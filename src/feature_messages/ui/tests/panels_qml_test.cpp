@@ -1,4 +1,6 @@
 // The thread and members panels beside the conversation, wide and narrow, in both languages.
+#include <QWheelEvent>
+
 #include <functional>
 
 #include "page_fixture.h"
@@ -300,31 +302,53 @@ TEST_F(PageTest, ScreenshotsWithEachPanelInBothLanguages) {
     EXPECT_EQ(item("composer")->property("placeholderText").toString(), "Escreva em #geral");
 }
 
-// A thread longer than its panel in a short window: Shift+Tab from its composer walks up over every row's
-// stops, and Tab back down, each ringed and in sight in the panel; Page Up, Page Down, Home and End leave the
-// keys on a stop in sight as well. A reply sent shows in sight, at the thread's end.
-TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
-    Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
-    for (int i = 0; i < 24; ++i) {
-        Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
-                      "Eu vou, levo o violão");
-        reply.reactions = {{"🎉", 1, false}};
-        root.replies.push_back(reply);
+// A thread longer than its panel: m1 and its replies r0, r1, …, each reply with a "+1" chip.
+class ThreadTest : public PageTest {
+protected:
+    void open_long_thread(int replies, QSize window) {
+        Message root("m1", "ana", "09:58", "Quem vem hoje à noite?");
+        for (int i = 0; i < replies; ++i) {
+            Message reply("r" + std::to_string(i), i % 2 == 0 ? "bruno" : "carla", "10:01",
+                          "Eu vou, levo o violão");
+            reply.reactions = {{"+1", 1, false}};
+            root.replies.push_back(reply);
+        }
+        open_loaded("geral", {root});
+        load(window);
     }
-    open_loaded("geral", {root});
-    load({1440, 520});
-    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
-    settle();
-    QQuickItem* scroll = item("thread-scroll");
-    ASSERT_NE(scroll, nullptr);
-    const auto focused = [&] { return fixture_.window()->activeFocusItem(); };
-    const auto in_rows = [&](QQuickItem* at) { return at != nullptr && scroll->isAncestorOf(at); };
-    const auto in_sight = [&](QQuickItem* at) {
-        const QRectF box = at->mapRectToItem(scroll, QRectF(0, 0, at->width(), at->height()));
-        return box.top() >= -0.5 && box.bottom() <= scroll->height() + 0.5;
-    };
+    void open_thread() {
+        act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+        settle();
+    }
+    // A reply from someone else, which the next refresh brings.
+    void reply_arrives(const std::string& id) {
+        source->pages["geral"]->front().replies.emplace_back(id, "carla", "10:30", "Cheguei agora");
+        act([&] { view->refresh(); });
+        calls->complete_all();
+        settle();
+    }
+    QQuickItem* scroll() const { return item("thread-scroll"); }
+    qreal scrolled() const { return scroll()->property("contentY").toReal(); }
+    bool at_end() const {
+        return scrolled() >= scroll()->property("contentHeight").toReal() - scroll()->height() - 1;
+    }
+    // The row of the message `id` in the thread (the row itself, its first Tab stop).
+    QQuickItem* thread_row(const std::string& id) const {
+        QQuickItem* found = find_below(item("thread"), QString::fromStdString(id));
+        EXPECT_NE(found, nullptr) << id;
+        return found;
+    }
+    QQuickItem* chip_of(const std::string& id) const { return find_below(thread_row(id), "reaction-+1"); }
+    // Whether all of `at` lies where the thread's scroll draws (it cuts off what lies beyond it).
+    bool in_sight(QQuickItem* at) const {
+        if (at == nullptr || !at->isVisible()) return false;
+        const QRectF box = at->mapRectToItem(scroll(), QRectF(0, 0, at->width(), at->height()));
+        return box.top() >= -0.5 && box.bottom() <= scroll()->height() + 0.5;
+    }
+    QQuickItem* focused() const { return fixture_.window()->activeFocusItem(); }
+    bool in_rows(QQuickItem* at) const { return at != nullptr && scroll()->isAncestorOf(at); }
     // Where the keys are, if in the rows, is in sight and ringed; `rows_keep` says they must still be there.
-    const auto expect_seen = [&](const std::string& step, bool rows_keep = false) {
+    void expect_keys_seen(const std::string& step, bool rows_keep = false) const {
         QQuickItem* at = focused();
         ASSERT_NE(at, nullptr) << step;
         if (rows_keep) {
@@ -334,20 +358,104 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
         if (!in_rows(at)) return;
         EXPECT_TRUE(in_sight(at)) << step << ": " << at->objectName().toStdString() << " out of sight";
         EXPECT_TRUE(ring_shown(at)) << step << ": no ring on " << at->objectName().toStdString();
-    };
+    }
+    // One notch of a mouse's wheel over the middle of the thread (towards the older replies when `up`),
+    // waited on until the page moved and rests.
+    void wheel(bool up) {
+        const qreal before = scrolled();
+        const QPointF middle = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2});
+        const QPoint notch(0, up ? 120 : -120);
+        QWheelEvent event(middle, middle, QPoint(), notch, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        // A second apart: the page reads a wheel's speed from the time between its notches.
+        wheel_time_ += 1000;
+        event.setTimestamp(wheel_time_);
+        QCoreApplication::sendEvent(fixture_.window(), &event);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return scrolled() != before && !scroll()->property("moving").toBool(); }, 5000))
+            << "the wheel moved nothing";
+        settle();
+    }
+
+private:
+    quint64 wheel_time_ = 0;
+};
+
+// A long thread opens at its newest replies: wide, as the narrow overlay, and when a narrowing window
+// rebuilds it as the overlay. At its end, a reply from someone else is drawn there too, and a composer grown
+// by its draft covers none of them; scrolled up by the wheel, a reply that comes in leaves the thread where
+// the person left it; wheeled back to the end, the next one shows again.
+TEST_F(ThreadTest, ALongThreadOpensAtItsNewestRepliesAndFollowsThemWhileAtItsEnd) {
+    constexpr int kReplies = 62;
+    open_long_thread(kReplies, {1100, 720});
+    const struct {
+        const char* what;
+        bool narrow_at_open;
+        bool narrowed_after;
+    } cases[] = {{"wide", false, false}, {"narrow", true, false}, {"rebuilt as the overlay", false, true}};
+    int replies = kReplies;
+    const auto newest = [&] { return thread_row("r" + std::to_string(replies - 1)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        act([&] {
+            view->close_side_panel();
+            view->set_narrow(c.narrow_at_open);
+        });
+        settle();
+        open_thread();
+        if (c.narrowed_after) {
+            act([&] { view->set_narrow(true); });
+            settle();
+        }
+        ASSERT_NE(scroll(), nullptr);
+        EXPECT_EQ(find_below(item("side-overlay"), "thread") != nullptr, view->narrow());
+        EXPECT_TRUE(in_sight(newest()))
+            << "opened at " << scrolled() << " of its " << scroll()->property("contentHeight").toReal();
+
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_TRUE(in_sight(newest())) << "someone else's reply came in below the fold";
+        // A draft of a few lines grows the composer under the replies.
+        const qreal tall = scroll()->height();
+        act([&] { view->set_thread_draft(QStringLiteral("chego às nove\nlevo o violão\ne o pão")); });
+        settle();
+        EXPECT_LT(scroll()->height(), tall) << "the composer did not grow";
+        EXPECT_TRUE(in_sight(newest())) << "the grown composer covers the newest reply";
+        act([&] { view->set_thread_draft({}); });
+        settle();
+
+        wheel(true);
+        wheel(true);
+        const qreal left_at = scrolled();
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_EQ(scrolled(), left_at) << "a reply moved the thread scrolled up";
+        EXPECT_FALSE(in_sight(newest()));
+
+        for (int turn = 0; turn < 10 && !at_end(); ++turn) wheel(false);
+        ASSERT_TRUE(at_end());
+        reply_arrives("r" + std::to_string(replies++));
+        EXPECT_TRUE(in_sight(newest())) << "back at its end by the wheel, a reply came in below the fold";
+    }
+}
+
+// A thread longer than its panel in a short window: Shift+Tab from its composer walks up over every row's
+// stops, and Tab back down, each ringed and in sight in the panel; Page Up, Page Down, Home and End leave the
+// keys on a stop in sight as well. A reply sent shows in sight, at the thread's end.
+TEST_F(ThreadTest, TheKeysInALongThreadStayInSight) {
+    open_long_thread(24, {1440, 520});
+    open_thread();
     item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
     settle();
     int steps = 0;
     for (; steps < 200 && !(in_rows(focused()) && focused()->objectName() == "m1"); ++steps) {
         QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
         settle();
-        expect_seen("Shift+Tab " + std::to_string(steps + 1));
+        expect_keys_seen("Shift+Tab " + std::to_string(steps + 1));
     }
     ASSERT_EQ(focused()->objectName(), "m1") << "Shift+Tab never reached the root";
     for (int step = 0; step < steps && in_rows(focused()); ++step) {
         QTest::keyClick(fixture_.window(), Qt::Key_Tab);
         settle();
-        expect_seen("Tab " + std::to_string(step + 1));
+        expect_keys_seen("Tab " + std::to_string(step + 1));
     }
     find_below(item("thread"), "r20")->forceActiveFocus(Qt::TabFocusReason);
     settle();
@@ -356,7 +464,7 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
           std::pair{"Page Down", Qt::Key_PageDown}, std::pair{"End", Qt::Key_End}}) {
         QTest::keyClick(fixture_.window(), key);
         settle();
-        expect_seen(name, true);
+        expect_keys_seen(name, true);
     }
 
     // Two replies, each in sight while it is sent and once it is.
@@ -378,6 +486,47 @@ TEST_F(PageTest, TheKeysInALongThreadStayInSight) {
         calls->complete_all();
         settle();
         EXPECT_TRUE(in_sight(sent)) << "the reply sent is out of sight";
+    }
+}
+
+// Scrolled by no key away from the reply's chip that holds the keys (the wheel either way, replies coming
+// in at the thread's end), the thread hands them to the same control of a row in sight, ringed: the page,
+// which takes them from a control out of sight, would hold them unringed.
+TEST_F(ThreadTest, ScrolledAwayByNoKeyTheKeysGoOnToAControlInSight) {
+    constexpr int kReplies = 30;
+    open_long_thread(kReplies, {1440, 520});
+    open_thread();
+    int replies = kReplies;
+    const struct {
+        const char* what;
+        bool from_top;    // where the thread stands before, at its top or at its end
+        bool top_leaves;  // the chip is on the side that leaves sight first
+        std::function<void()> scroll_once;
+    } cases[] = {
+        {"the wheel, up", false, false, [&] { wheel(true); }},
+        {"the wheel, down", true, true, [&] { wheel(false); }},
+        {"replies at its end", false, true, [&] { reply_arrives("r" + std::to_string(replies++)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qreal end = scroll()->property("contentHeight").toReal() - scroll()->height();
+        scroll()->setProperty("contentY", c.from_top ? 0 : end);
+        settle();
+        QQuickItem* chip = nullptr;
+        for (int i = 0; i < replies; ++i) {
+            QQuickItem* candidate = chip_of("r" + std::to_string(i));
+            if (!in_sight(candidate)) continue;
+            chip = candidate;
+            if (c.top_leaves) break;
+        }
+        ASSERT_NE(chip, nullptr) << "no reply's chip in sight";
+        chip->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(ring_shown(chip));
+        for (int turn = 0; turn < 40 && focused() == chip; ++turn) c.scroll_once();
+        EXPECT_FALSE(in_sight(chip)) << "the chip never left sight";
+        expect_keys_seen(c.what, true);
+        EXPECT_EQ(focused()->objectName().toStdString(), "reaction-+1") << "the keys went to another control";
     }
 }
 
