@@ -216,7 +216,7 @@ base::Result<void> MainWindow::open() {
     auto* shell = new app::shell::Shell(std::move(start), tray_available, window_, window_);
     shell_ = shell;
     shell->set_window_operations(operations);
-    app::shell::ToastList::of(*window_).set_system_notifier(std::make_shared<DesktopNotifier>(window_));
+    app::shell::ToastList::of(*window_).set_system_notifier(std::make_shared<DesktopNotifier>());
     shell->listen_to_launch_links();
     // This launch's own links are opened before the window is first shown, so its first frame is
     // already their page rather than the default channel.

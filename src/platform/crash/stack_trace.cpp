@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/utf8.h"
+#include "platform/crash/text.h"
 #include "platform/shared_library.h"
 
 namespace platform::crash {
@@ -170,7 +171,8 @@ public:
         int line_number = 0;
         const char* source = dw_.dwfl_lineinfo(line, nullptr, &line_number, nullptr, nullptr, nullptr);
         if (source == nullptr) return;
-        std::string file = base::to_valid_utf8(source);
+        // As the compiler was given it: relative to the build folder, or naming the checkout's folder.
+        std::string file = base::to_valid_utf8(source_tree_path(source));
         if (line_number > 0) file += ":" + std::to_string(line_number);
         frame.file = std::move(file);
     }

@@ -125,6 +125,13 @@ TEST_F(PanicHookDeathTest, EveryPanicWritesOnePanicReportWithItsPlaceAndEndsWith
         EXPECT_THAT(report.location, Optional(MatchesRegex(c.place))) << c.name;
         EXPECT_FALSE(report.time.empty()) << c.name;
         EXPECT_FALSE(report.frames.empty()) << c.name;
+        // Named as the place is, whatever folder the build sits in: from the source tree on, or by the file's
+        // name alone for a file outside it (a system header).
+        for (const Frame& frame : report.frames) {
+            if (!frame.file) continue;
+            EXPECT_TRUE(frame.file->starts_with("src/") || !frame.file->contains('/'))
+                << c.name << ": " << *frame.file;
+        }
     }
 }
 

@@ -52,7 +52,8 @@ TEST(StackTraceTest, FramesNameTheirModuleOffsetSymbolAndLine) {
     ASSERT_TRUE(caller.symbol.has_value());
     EXPECT_THAT(*caller.symbol, HasSubstr("frames_from_here()"));
     ASSERT_TRUE(caller.file.has_value());
-    EXPECT_THAT(*caller.file, MatchesRegex(".*stack_trace_test\\.cpp:[0-9]+"));
+    // From the source tree on, whatever folder the build sits in.
+    EXPECT_THAT(*caller.file, MatchesRegex("src/platform/crash/tests/stack_trace_test\\.cpp:[0-9]+"));
 }
 
 TEST(StackTraceTest, AnInlinedCallIsNamedByItsOwnFunction) {

@@ -68,6 +68,10 @@ TEST(SourceTreePathTest, KeepsThePathFromTheSourceTreeOnAndNoFolderOfTheMachine)
     } cases[] = {
         {"absolute", "/home/ana/tavix/src/base/fatal.cpp", "src/base/fatal.cpp"},
         {"relative to the build folder", "../src/app/shell/shell_links.cpp", "src/app/shell/shell_links.cpp"},
+        {"relative to a build folder beside the checkout", "../tavix/src/platform/crash/stack_trace.cpp",
+         "src/platform/crash/stack_trace.cpp"},
+        {"the build folder joined to a path from it", "/home/ana/tavix/build/../src/base/fatal.cpp",
+         "src/base/fatal.cpp"},
         {"relative to the source tree", "src/core_guilds/storefront/read.cpp",
          "src/core_guilds/storefront/read.cpp"},
         {"a checkout inside a folder named src", "/home/ana/src/tavix/src/base/fatal.cpp",
