@@ -714,6 +714,9 @@ TEST_F(KeysInRowsTest, AtTheFootTheMenuOpensBesideWhatOpenedItAndASecondClickAdd
             EXPECT_LE(shown.bottom(), button.top()) << "not above its button";
         }
         EXPECT_TRUE(window.contains(shown)) << "the menu is cut by the window";
+        for (QQuickItem* entry : menu_entries()) {
+            EXPECT_TRUE(shown.contains(box(entry))) << entry->objectName().toStdString() << " is cut off";
+        }
         screenshot((std::string("menu-at-the-foot-") + name + ".png").c_str());
 
         QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at.toPoint());
