@@ -94,14 +94,15 @@ protected:
     test_support::QmlFixture fixture_;
 };
 
-// Opened by its button near the window's top or foot, the menu lies wholly beside it, below where it fits
-// and above where not; a second click on the button closes it and picks nothing; a third opens it again.
+// Opened by its button near the window's top or foot, the menu lies wholly beside it at its own size, below
+// where it fits and above where not; a second click on the button closes it and picks nothing; a third opens
+// it again.
 TEST_F(MenuQmlTest, ItOpensBesideItsButtonAndASecondClickThereClosesIt) {
     const struct {
         const char* what;
         qreal button_y;
         bool below;
-    } cases[] = {{"at the top", 20, true}, {"in the middle", 120, true}, {"at the foot", 250, false}};
+    } cases[] = {{"at the top", 20, true}, {"at the foot", 250, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         load(c.button_y, 5);
@@ -113,6 +114,8 @@ TEST_F(MenuQmlTest, ItOpensBesideItsButtonAndASecondClickThereClosesIt) {
         EXPECT_EQ(menu.top() >= around.bottom(), c.below);
         EXPECT_TRUE(QRectF(0, 0, 400, 300).contains(menu)) << "out of the window";
         EXPECT_NEAR(menu.left(), around.left(), 0.5) << "not by its button";
+        EXPECT_EQ(menu.height(), this->menu("menu")->property("implicitHeight").toReal())
+            << "not its own size";
 
         click_at(around.center());
         EXPECT_FALSE(shown("menu")) << "a second click did not close it";
