@@ -14,17 +14,21 @@ QtObject {
     property bool atPointer: false
     // What it opened beside, in its parent's coordinates.
     property rect spot
+    // Opened here (not placed by hand), until it closes.
+    property bool placed: false
 
     function open(button) {
         popup.parent = button
         atPointer = false
         spot = Qt.rect(0, 0, button.width, button.height)
+        placed = true
         place()
         popup.open()
     }
     function openAt(point) {
         atPointer = true
         spot = Qt.rect(point.x, point.y, 0, 0)
+        placed = true
         place()
         popup.open()
     }
@@ -40,7 +44,9 @@ QtObject {
 
     readonly property Connections sizes: Connections {
         target: beside.popup
-        function onImplicitWidthChanged() { if (beside.popup.visible) beside.place() }
-        function onImplicitHeightChanged() { if (beside.popup.visible) beside.place() }
+        enabled: beside.placed
+        function onImplicitWidthChanged() { beside.place() }
+        function onImplicitHeightChanged() { beside.place() }
+        function onClosed() { beside.placed = false }
     }
 }
