@@ -91,7 +91,7 @@ Item {
     // The peek card opens 300 ms after the pointer comes to rest and closes 300 ms after it leaves. It is
     // made the first time it opens: most servers are never peeked at. It is made from its component
     // directly, since a Loader may not make this file's bound components.
-    property Basic.Popup peek: null
+    property KitPopover peek: null
     readonly property bool peekOpened: peek !== null && peek.opened
     // Read by the card's rows by value: a row whose server leaves the rail is let go after its parent.
     readonly property real peekWidth: Kit.rem(13)
@@ -111,7 +111,7 @@ Item {
         running: hover.hovered && !server.peekOpened && !server.peekDismissed
         onTriggered: {
             if (server.peek === null) server.peek = peekCard.createObject(server)
-            server.peek.open()
+            server.peek.openBeside(button)
         }
     }
     Timer { interval: 300; running: !hover.hovered && server.peekOpened; onTriggered: server.peek.close() }
@@ -122,16 +122,12 @@ Item {
     }
     Component {
         id: peekCard
-        Basic.Popup {
-            parent: server
-            x: button.width + Kit.rem(0.75)
-            y: button.y
-            margins: Kit.rem(0.5)
-            padding: Kit.rem(0.75)
+        KitPopover {
+            side: PopupPlacement.After
+            gap: Kit.rem(0.75)
             // Not CloseOnEscape: Qt Quick then blocks every window shortcut (Ctrl+Q, Ctrl+K) while the card
             // shows, and the card, which never has the keys, would not see the Escape anyway.
             closePolicy: Basic.Popup.CloseOnPressOutside
-            background: KitSurface {}
             contentItem: Column {
                 objectName: server.peekId
                 width: server.peekWidth

@@ -280,6 +280,60 @@ TEST_F(ViewsQmlTest, APeekCardClosesOnEscapeAndItsServerCanLeave) {
     EXPECT_EQ(find("rail-server-g"), nullptr);
 }
 
+// A server's peek card lies beside its button, right of it, clear of it and inside the window, so a click on
+// the button under the resting pointer opens that server.
+TEST_F(ViewsQmlTest, APeekCardLiesBesideItsServerAndLeavesItsButtonToTheClick) {
+    show(games());
+    RailView rail(guilds.get(), nullptr);
+    std::vector<RailEvent> events;
+    auto subscription =
+        framework::subscribe<RailEvent>(rail, [&](const RailEvent& e) { events.push_back(e); });
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Guilds
+        Item {
+            required property RailView rail
+            GuildRail { rail: parent.rail; height: parent.height }
+        })",
+                                {{"rail", QVariant::fromValue<QObject*>(&rail)}}, {400, 300}))
+        << qml.errors().toStdString();
+    for (const char* id : {"g", "s"}) {
+        SCOPED_TRACE(id);
+        auto* button = find((std::string("rail-server-") + id).c_str());
+        ASSERT_NE(button, nullptr);
+        const QRectF around = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        const QPoint at = around.center().toPoint();
+        QTest::mouseMove(qml.window(), at);
+        auto* card = static_cast<QQuickItem*>(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                card =
+                    test_support::find_item(qml.window()->contentItem(), QStringLiteral("rail-peek-") + id);
+                return card != nullptr && card->isVisible();
+            },
+            5000))
+            << "no card under a resting pointer";
+        // The card's panel: its content's parent, padding and all.
+        QQuickItem* panel = card->parentItem();
+        const QRectF drawn = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        EXPECT_FALSE(drawn.intersects(around)) << "over its server";
+        EXPECT_GT(drawn.left(), around.right()) << "not right of its server";
+        EXPECT_NEAR(drawn.top(), around.top(), 0.5) << "not level with its server";
+        EXPECT_TRUE(QRectF(0, 0, 400, 300).contains(drawn)) << "cut by the window";
+        screenshot((std::string("rail-peek-") + id).c_str());
+        events.clear();
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, at);
+        qml.settle();
+        ASSERT_TRUE(framework::run_until_idle());
+        ASSERT_EQ(events.size(), 1u) << "the click did not reach the server";
+        EXPECT_EQ(
+            events[0],
+            (RailEvent{core_guilds::Intent{core_guilds::Intent::OpenServer{core_guilds::ServerId(id)}}}));
+        QTest::mouseMove(qml.window(), QPoint(300, 290));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !card->isVisible(); }, 5000));
+    }
+}
+
 TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     show(games());
     ColumnView column(guilds.get(), nullptr);

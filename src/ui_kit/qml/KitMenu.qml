@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Basic
 
 // A drop-down menu whose entries are KitMenuItems (checkable entries show a mark). It is as wide as its
 // widest entry, so no entry is cut, and it gives the keyboard focus back to where it was when it closes.
+// It opens beside its button (openBeside) or a pointer's press (openAt), never over either.
 Basic.Menu {
     id: control
 
@@ -16,11 +17,33 @@ Basic.Menu {
         return widest
     }
 
+    // A second click on the button it opened from closes it: a press there leaves it open, and the click
+    // that follows calls openBeside again.
+    function openBeside(button) {
+        if (visible && !beside.atPointer && parent === button) close()
+        else beside.open(button)
+    }
+    // `point` is in its parent's coordinates. A press elsewhere, on the parent too, closes it.
+    function openAt(point) { beside.openAt(point) }
+    PopupBeside { id: beside; popup: control }
+    closePolicy: Basic.Popup.CloseOnEscape
+                 | (beside.atPointer ? Basic.Popup.CloseOnPressOutside : Basic.Popup.CloseOnPressOutsideParent)
+
     padding: Kit.rem(0.25)
     contentWidth: widestEntry
     font.family: Kit.fontFamily
     font.pixelSize: Kit.textSize(Kit.Small)
     delegate: KitMenuItem {}
+    // Cut to the room beside its button, its entries scroll.
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: control.contentModel
+        interactive: contentHeight > height
+        clip: true
+        currentIndex: control.currentIndex
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        Basic.ScrollIndicator.vertical: Basic.ScrollIndicator {}
+    }
 
     // Lent the window's keys while open: the popup takes them itself, and hands them to the window's content
     // as it closes; from there they go back at once where they were (a row's toolbar that opened it hides

@@ -131,7 +131,13 @@ Column {
     // The menu the row has open, until it closes (and is gone).
     property ReactionMenu menuShown: null
     function closeMenu() { if (menuShown !== null) menuShown.close() }
-    function openMenu(anchor, withActions) {
+    // Beside `anchor`, or at `point` of it where a pointer asked for the row's menu. A second click on the
+    // button that opened it closes it.
+    function openMenu(anchor, withActions, point) {
+        if (menuShown !== null && menuShown.visible && menuShown.parent === anchor && point === undefined) {
+            closeMenu()
+            return null
+        }
         const menu = reactionMenu.createObject(anchor, { view: entry.view, messageId: entry.messageId,
                                                          withActions: withActions,
                                                          objectName: "dropdown-menu:" + anchor.objectName })
@@ -145,8 +151,8 @@ Column {
             })
         }
         entry.menuShown = menu
-        if (withActions) menu.popup()
-        else menu.popup(anchor, 0, anchor.height)
+        if (point !== undefined) menu.openAt(point)
+        else menu.openBeside(anchor)
         return menu
     }
 
@@ -266,7 +272,7 @@ Column {
             anchors.fill: parent
             acceptedButtons: Qt.RightButton
             enabled: entry.sent
-            onClicked: entry.openMenu(row, true)
+            onClicked: function(mouse) { entry.openMenu(row, true, Qt.point(mouse.x, mouse.y)) }
         }
 
         Item {

@@ -9,6 +9,7 @@
 #include "core_guilds/example_data.h"
 #include "page_fixture.h"
 #include "test_support/qt_messages.h"
+#include "ui_kit/tests/at_scale.h"
 
 namespace feature_messages::ui::testing {
 namespace {
@@ -649,8 +650,7 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
     key(Qt::Key_Return);
     const std::vector<QQuickItem*> entries = menu_entries();
     ASSERT_FALSE(entries.empty()) << "Enter opened no menu";
-    // Opened from the ringed "+" and drawn at it (moved up as far as the short window needs), not by
-    // another row.
+    // Opened from the ringed "+" and drawn beside it, not by another row.
     QObject* menu = plus->findChild<QObject*>("dropdown-menu:add-reaction");
     ASSERT_NE(menu, nullptr) << "the menu is not the ringed \"+\"'s";
     EXPECT_TRUE(menu->property("opened").toBool());
@@ -670,6 +670,71 @@ TEST_F(KeysInRowsTest, PageKeysHomeAndEndLeaveTheKeysOnARingedStopInSight) {
     QQuickItem* chip = inside(QString::fromStdString(target), QString::fromStdString("reaction-" + picked));
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(in_sight(chip)) << "the new chip is not drawn in sight";
+}
+
+// The newest row's "+" and its toolbar's react button lie at the window's foot, with no room below them for
+// the react menu: a click opens it wholly above the button, and a second click at the same spot closes it
+// and adds no reaction. A right press on the row opens its menu clear of the pointer, and a click at the
+// same spot adds nothing either.
+TEST_F(KeysInRowsTest, AtTheFootTheMenuOpensBesideWhatOpenedItAndASecondClickAddsNothing) {
+    const std::string newest = view->rows().back().id.text();
+    const QString row_id = QString::fromStdString(newest);
+    const auto box = [](QQuickItem* at) {
+        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    };
+    const auto shown_menu = [&](QQuickItem* opener) -> QObject* {
+        for (QObject* menu : opener->findChildren<QObject*>()) {
+            if (menu->objectName().startsWith("dropdown-menu:") && menu->property("visible").toBool())
+                return menu;
+        }
+        return nullptr;
+    };
+    const auto drawn = [&](QObject* menu) { return box(menu->property("background").value<QQuickItem*>()); };
+    const QRectF window(QPointF(0, 0), fixture_.window()->size());
+    const auto before = reactions();
+    for (const char* name : {"add-reaction", "react", "pointer"}) {
+        SCOPED_TRACE(name);
+        hover(row_id);
+        const bool pointer = std::string_view(name) == "pointer";
+        QQuickItem* opener = pointer ? item(row_id) : inside(row_id, QString::fromLatin1(name));
+        ASSERT_NE(opener, nullptr);
+        const QRectF button = box(opener);
+        const QPointF at = pointer ? button.center() + QPointF(button.width() / 4, 0) : button.center();
+        QTest::mouseMove(fixture_.window(), at.toPoint());
+        settle();
+        QTest::mouseClick(fixture_.window(), pointer ? Qt::RightButton : Qt::LeftButton, {}, at.toPoint());
+        settle();
+        QObject* menu = shown_menu(opener);
+        ASSERT_NE(menu, nullptr) << "the click opened no menu";
+        const QRectF shown = drawn(menu);
+        if (pointer) {
+            EXPECT_FALSE(shown.contains(at)) << "the menu lies under the pointer";
+        } else {
+            EXPECT_FALSE(shown.intersects(button)) << "the menu lies over its button";
+            EXPECT_LE(shown.bottom(), button.top()) << "not above its button";
+        }
+        EXPECT_TRUE(window.contains(shown)) << "the menu is cut by the window";
+        for (QQuickItem* entry : menu_entries()) {
+            EXPECT_TRUE(shown.contains(box(entry))) << entry->objectName().toStdString() << " is cut off";
+        }
+        screenshot((std::string("menu-at-the-foot-") + name + ".png").c_str());
+
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at.toPoint());
+        settle();
+        calls->complete_all();
+        settle();
+        EXPECT_EQ(reactions(), before) << "the second click reacted";
+        EXPECT_TRUE(source->reacts.empty());
+        EXPECT_EQ(shown_menu(opener), nullptr) << "the second click left the menu open";
+        EXPECT_TRUE(menu_entries().empty()) << "a menu is open";
+        QTest::keyClick(fixture_.window(), Qt::Key_Escape);
+        settle();
+    }
+}
+
+TEST(MenuAtTheFoot, HoldsAtScaleTwo) {
+    ui_kit::testing::expect_passes_at_scale(
+        2, "KeysInRowsTest.AtTheFootTheMenuOpensBesideWhatOpenedItAndASecondClickAddsNothing", 1);
 }
 
 // Messages coming in at the end carry the list past the row that holds the keys, so far that the list
@@ -730,7 +795,7 @@ TEST_P(KeysOutOfSightTest, TheListTakesTheKeysAndNoMenuStaysOpen) {
     // The list's content moves its origin as rows are measured: its top row tells how far it went.
     const auto gone = [&] { return GetParam().far ? view->top_row() < 90 : !in_sight(plus); };
     for (int turn = 0; turn < 60 && !gone(); ++turn) {
-        // High on the list, above the menu, which opens at the bottom.
+        // High on the list, above the menu, which opens just above the newest row's "+".
         const QPointF at = list->mapToScene({list->width() * 0.75, list->height() / 5});
         QWheelEvent event(at, fixture_.window()->mapToGlobal(at), {0, GetParam().far ? 400 : 40}, {},
                           Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);

@@ -281,7 +281,7 @@ FocusScope {
                     // None while the menu is open: it would lie over the menu's last entry.
                     tooltip: qualityMenu.visible ? "" : I18n.t("room.transmit.quality", I18n.revision)
                     focusPolicy: Qt.TabFocus
-                    onClicked: qualityMenu.popup(quality, 0, -qualityMenu.implicitHeight - Kit.rem(0.25))
+                    onClicked: qualityMenu.openBeside(quality)
                     KitMenu {
                         id: qualityMenu
                         objectName: "transmit-quality-menu"

@@ -240,6 +240,54 @@ TEST(SheetQualityMenu, EveryEntryFitsAtBothWidthsInBothLanguages) {
     }
 }
 
+// The quality menu opens beside its button, in a tall and a short window, whatever the last pick made of its
+// entries: wholly in the window and clear of the button, so a second click there closes it and picks nothing.
+TEST(SheetQualityMenu, ItOpensBesideItsButtonAndASecondClickThereClosesIt) {
+    struct Case : SheetTest {
+        void TestBody() override {}
+    };
+    for (const int height : {900, 520}) {
+        SCOPED_TRACE(height);
+        Case sheet;
+        sheet.set_up(1440, ui_kit::i18n::Language::EnUs, false, height);
+        sheet.open();
+        auto* button = sheet.item("transmit-quality");
+        ASSERT_NE(button, nullptr);
+        auto* menu = button->findChild<QObject*>("transmit-quality-menu");
+        ASSERT_NE(menu, nullptr);
+        const auto presets = sheet.transmit->presets();
+        ASSERT_GE(presets.size(), 2u);
+        for (const auto& preset : {presets[1], presets[0]}) {
+            const QRectF around = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            sheet.click("transmit-quality");
+            // The entries a pick made again are laid out on the next polish.
+            sheet.qml.polish();
+            sheet.settle();
+            ASSERT_TRUE(menu->property("visible").toBool());
+            auto* panel = menu->property("background").value<QQuickItem*>();
+            const QRectF drawn = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+            EXPECT_FALSE(drawn.intersects(around)) << "over its button";
+            EXPECT_TRUE(drawn.top() >= around.bottom() || drawn.bottom() <= around.top()) << "not beside it";
+            EXPECT_TRUE(QRectF(0, 0, 1440, height).contains(drawn)) << "cut by the window";
+            auto* entry = sheet.item("transmit-quality-" + QString::fromStdString(presets.back().id));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(drawn.contains(entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()))))
+                << "the last entry is not in the menu";
+            const auto before = sheet.transmit->quality();
+            sheet.click("transmit-quality");
+            EXPECT_FALSE(menu->property("visible").toBool()) << "a second click left it open";
+            EXPECT_EQ(sheet.transmit->quality(), before);
+            // Made again by a pick, the entries are laid out anew at the next opening.
+            sheet.click("transmit-quality");
+            sheet.qml.polish();
+            sheet.settle();
+            sheet.click("transmit-quality-" + QString::fromStdString(preset.id));
+            ASSERT_EQ(sheet.transmit->quality(), preset.id);
+        }
+        sheet.TearDown();
+    }
+}
+
 // The menu gives the keyboard back to the sheet, whether an entry was picked or Escape closed it: the
 // digits pick again and Escape closes the sheet.
 TEST_F(SheetTest, AfterTheQualityMenuTheKeysActOnTheSheetAgain) {
