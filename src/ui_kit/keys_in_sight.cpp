@@ -241,7 +241,8 @@ void KeysInSight::follow_window() {
 }
 
 void KeysInSight::focus_moved() {
-    if (parking_) return;
+    // A view on its way out of the window (being torn down) has no keys to keep.
+    if (parking_ || !view_ || view_->window() != window_) return;
     QQuickItem* item = focused();
     const bool was_held = held_;
     held_ = item != nullptr && (item == view_ || holds(item));
@@ -264,7 +265,7 @@ void KeysInSight::focus_moved() {
 }
 
 void KeysInSight::check_sight() {
-    if (paused_ || parking_ || !view_) return;
+    if (paused_ || parking_ || !view_ || view_->window() != window_) return;
     QQuickItem* item = focused();
     if (item == nullptr || item == view_ || !holds(item) || inSight(item)) return;
     park();

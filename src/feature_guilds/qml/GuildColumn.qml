@@ -186,7 +186,12 @@ Rectangle {
                 entersAtEnds: true
             }
             Keys.onPressed: function(event) { event.accepted = sight.answer(event.key) }
-            TapHandler { onTapped: list.forceActiveFocus(Qt.MouseFocusReason) }
+            TapHandler {
+                onTapped: {
+                    list.forceActiveFocus(Qt.MouseFocusReason)
+                    sight.keysRinged = false
+                }
+            }
             // On the list, not its content, inside its edge: the list holds the keys with no line in sight.
             Item {
                 parent: list
