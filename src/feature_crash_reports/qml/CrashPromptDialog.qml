@@ -71,6 +71,8 @@ Item {
                     anchors.margins: Kit.rem(0.5)
                     contentHeight: details.contentHeight
                     activeFocusOnTab: true
+                    // The box rings it, whatever key scrolled it: one ring.
+                    ringsItself: false
 
                     TextEdit {
                         id: details

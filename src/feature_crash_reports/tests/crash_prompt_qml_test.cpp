@@ -1,8 +1,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QFont>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "feature_crash_reports/crash_prompt.h"
@@ -67,6 +69,9 @@ protected:
             import Tavix.Dialogs
             Rectangle {
                 property var stack: null
+                // The ring's colours round the details box, on the prompt, and round a page's own edge.
+                readonly property color boxRing: Kit.ringOn(Kit.colors["popover.background"], "transparent")
+                readonly property color pageRing: Kit.ringOn(Kit.colors["background"], "transparent")
                 color: Kit.colors["background"]
                 DialogHost { stack: parent.stack }
             })",
@@ -115,6 +120,33 @@ protected:
         framework::update([&] { ui_kit::i18n::translations().set_language(language); });
         framework::run_until_idle();
         qml.settle();
+    }
+    // The rings drawn round the details box and inside it, as read off the screen: left of its middle, each
+    // ring's edge is a band of columns with a stretch of a ring's colour taller than two lines of text.
+    int rings_drawn() {
+        QQuickItem* box = item("crash-details");
+        const QImage shot = qml.grab();
+        const QRgb rings[] = {qml.root()->property("boxRing").value<QColor>().rgb(),
+                              qml.root()->property("pageRing").value<QColor>().rgb()};
+        const QRect area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()))
+                               .toAlignedRect()
+                               .adjusted(-6, -6, 6, 6)
+                               .intersected(shot.rect());
+        int bands = 0;
+        bool in_band = false;
+        for (int x = area.left(); x < area.center().x(); ++x) {
+            int run = 0;
+            int longest = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const QRgb pixel = shot.pixel(x, y);
+                run = pixel == rings[0] || pixel == rings[1] ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            const bool edge = longest > 30;
+            if (edge && !in_band) ++bands;
+            in_band = edge;
+        }
+        return bands;
     }
     // A look at the dialog: TAVIX_CRASH_PROMPT_SCREENSHOTS names a folder.
     void screenshot(const char* name) {
@@ -227,7 +259,8 @@ TEST_F(CrashPromptQmlTest, EscapeAndTheDimmingCloseItWithoutAnAnswer) {
 }
 
 // The details of two reports, longer than their box: Tab after the toggle rings the box, and the keys scroll
-// what it shows, End to the last line, Home back to the first, Page Down and Down further on.
+// what it shows, End to the last line, Home back to the first, Page Down and Down further on, each leaving
+// that one ring drawn: the box's, not a second one round the scrolling page inside it.
 TEST_F(CrashPromptQmlTest, TheDetailsAreReachedByTabAndScrolledByTheKeys) {
     open(2);
     ASSERT_TRUE(click("crash-details-toggle"));
@@ -250,6 +283,7 @@ TEST_F(CrashPromptQmlTest, TheDetailsAreReachedByTabAndScrolledByTheKeys) {
     EXPECT_GE(ui_kit::contrast_ratio(qml.grab().pixelColor(band), unfocused.pixelColor(band)),
               ui_kit::kRingContrast)
         << "the box holds the keys without a ring";
+    EXPECT_EQ(rings_drawn(), 1) << "after Tab";
 
     const qreal last = scroller->property("contentHeight").toReal() - scroller->height();
     ASSERT_GT(last, 0) << "the details fit their box";
@@ -257,15 +291,19 @@ TEST_F(CrashPromptQmlTest, TheDetailsAreReachedByTabAndScrolledByTheKeys) {
     press(Qt::Key_End);
     EXPECT_DOUBLE_EQ(top(), last);
     EXPECT_TRUE(shows_other(before)) << "End drew nothing new";
+    EXPECT_EQ(rings_drawn(), 1) << "after End";
     before = qml.grab();
     press(Qt::Key_Home);
     EXPECT_DOUBLE_EQ(top(), 0);
     EXPECT_TRUE(shows_other(before)) << "Home drew nothing new";
+    EXPECT_EQ(rings_drawn(), 1) << "after Home";
     press(Qt::Key_PageDown);
     const qreal paged = top();
     EXPECT_GT(paged, 0);
+    EXPECT_EQ(rings_drawn(), 1) << "after Page Down";
     press(Qt::Key_Down);
     EXPECT_GT(top(), paged);
+    EXPECT_EQ(rings_drawn(), 1) << "after Down";
     EXPECT_EQ(stack().count(), 1) << "the keys that scroll leave the prompt open";
     EXPECT_TRUE(answers.empty());
 }

@@ -1,7 +1,9 @@
 // The server column opening a server of 500 voice rooms and 500 text channels, and one scroll through it
 // to its end, in a window 800 px high. Real time is the wall clock's up to the window's next frame, CPU
 // time the whole process's (the software renderer draws on the GUI thread). "rows_made" counts the room
-// and channel rows that exist once the server is open; "grown_MiB" is the largest resident growth.
+// and channel rows that exist once the server is open; "grown_MiB" is the largest resident growth. Each
+// runs with the rule that keeps the keys in sight (rule:1, as the program does) and without it (rule:0):
+// the difference is what the rule costs.
 #include <benchmark/benchmark.h>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -94,6 +96,13 @@ public:
     }
     // The room headers and channel rows that exist.
     [[nodiscard]] int rows_made() const { return feature_guilds::testing::rows_made(fixture_.root()); }
+    // The column's list follows the rule of every scrolling view, or, for a comparison, nothing.
+    void keep_keys_in_sight(bool keep) {
+        auto* list = find("column-scroll");
+        auto* sight = fixture_.root()->findChild<QObject*>(QStringLiteral("column-keys-in-sight"));
+        if (list != nullptr && sight != nullptr)
+            sight->setProperty("view", QVariant::fromValue<QObject*>(keep ? list : nullptr));
+    }
 
 private:
     core_guilds::Guilds guilds_;
@@ -112,6 +121,7 @@ Column* column(benchmark::State& state) {
 // The large server opened from the small one, up to its first frame.
 void ColumnOpenLargeServer(benchmark::State& state) {
     Column* view = column(state);
+    view->keep_keys_in_sight(state.range(0) != 0);
     double grown = 0;
     int made = 0;
     for (auto _ : state) {
@@ -127,12 +137,20 @@ void ColumnOpenLargeServer(benchmark::State& state) {
     }
     state.counters["rows_made"] = made;
     state.counters["grown_MiB"] = grown;
+    view->keep_keys_in_sight(true);
 }
-BENCHMARK(ColumnOpenLargeServer)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnOpenLargeServer)
+    ->ArgName("rule")
+    ->Arg(1)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The large server's column scrolled from its top to its end, a screen at a time, each drawn.
 void ColumnScrollLargeServer(benchmark::State& state) {
     Column* view = column(state);
+    view->keep_keys_in_sight(state.range(0) != 0);
     view->show("large");
     view->draw();
     auto* list = view->find("column-scroll");
@@ -156,8 +174,15 @@ void ColumnScrollLargeServer(benchmark::State& state) {
     state.counters["grown_MiB"] = grown;
     view->show("small");
     view->draw();
+    view->keep_keys_in_sight(true);
 }
-BENCHMARK(ColumnScrollLargeServer)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnScrollLargeServer)
+    ->ArgName("rule")
+    ->Arg(1)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

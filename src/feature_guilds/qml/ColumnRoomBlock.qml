@@ -18,8 +18,6 @@ Rectangle {
     required property string label
     required property bool isHere
     required property QtObject members
-    // What Tab stops at: the header, which joins the room.
-    readonly property Item stop: header
 
     implicitHeight: content.implicitHeight
     radius: Tokens.radii.md

@@ -149,13 +149,15 @@ Rectangle {
             }
         }
 
-        // Only the lines in sight are made, however many rooms and channels the server has. As the kit's
-        // scrolling page does, it follows the keys: a line focused at the fold is scrolled whole into view (with a
-        // margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds the
-        // keys. After such a key the keys stay on their line while it is wholly in sight, else go to the
+        // Only the lines in sight are made, however many rooms and channels the server has. It follows the
+        // rule of every scrolling view (`KeysInSight`): a line focused at the fold is scrolled whole into view
+        // (with a margin); Page Up/Down, Home and End scroll it, and Up and Down while the list itself holds
+        // the keys. After such a key the keys stay on their line while it is wholly in sight, else go to the
         // last stop wholly in sight (the first, scrolling up), ringed. Scrolled away otherwise (the wheel),
         // the list takes the keys before that line is gone, and Tab then goes on from the first or last stop
-        // in sight.
+        // in sight. Tab walks the lines in the order of their places, though a line is made where it scrolls
+        // in, first or last; from outside it comes in at the list's first stop (Shift+Tab at its last), as if
+        // every line were made.
         ListView {
             id: list
             objectName: "column-scroll"
@@ -174,67 +176,39 @@ Rectangle {
             model: root.column.lines
             Basic.ScrollBar.vertical: KitScrollBar { objectName: "column-scroll-bar" }
 
-            readonly property real margin: Kit.rem(1)
-            readonly property real firstY: originY - topMargin
-            readonly property real lastY: Math.max(firstY, originY + contentHeight + bottomMargin - height)
-            readonly property Item focused: Window.activeFocusItem
-
-            function scrollTo(y) {
-                contentY = Math.max(firstY, Math.min(lastY, y))
+            KeysInSight {
+                id: sight
+                objectName: "column-keys-in-sight"
+                view: list
+                margin: Kit.rem(1)
+                line: Kit.rem(2.5)
+                ordered: true
+                entersAtEnds: true
             }
-            function holds(item) {
-                for (let up = item; up !== null; up = up.parent) if (up === list.contentItem) return true
-                return false
-            }
-            function inSight(item) {
-                const box = item.mapToItem(list, 0, 0, item.width, item.height)
-                return item.visible && box.y + box.height > 0 && box.y < height
-            }
-            function whollyInSight(item) {
-                const box = item.mapToItem(list, 0, 0, item.width, item.height)
-                return item.visible && box.y >= 0 && box.y + box.height <= height
-            }
-            function reveal(item) {
-                if (!holds(item)) return
-                const box = item.mapToItem(list, 0, 0, item.width, item.height)
-                if (box.y + box.height + margin > height) scrollTo(contentY + box.y + box.height + margin - height)
-                else if (box.y - margin < 0) scrollTo(contentY + box.y - margin)
-            }
-            // The made lines in the list's order.
-            function madeLines() {
-                const lines = []
-                const children = list.contentItem.children
-                for (let i = 0; i < children.length; ++i) {
-                    const child = children[i]
-                    if (child.objectName === "column-line" && child.index >= 0) lines.push(child)
+            Keys.onPressed: function(event) { event.accepted = sight.answer(event.key) }
+            TapHandler {
+                onTapped: {
+                    list.forceActiveFocus(Qt.MouseFocusReason)
+                    sight.keysRinged = false
                 }
-                return lines.sort((a, b) => a.index - b.index)
             }
-            // Tab walks the items in the order of their parent's children, and a line is made where it
-            // scrolls in, first or last: the made lines are put back in the list's order.
-            function restack() {
-                TabOrder.restack(madeLines())
-            }
-            function stopInSight(backwards, wholly) {
-                const lines = madeLines()
-                if (backwards) lines.reverse()
-                const shown = wholly ? whollyInSight : inSight
-                for (const line of lines) if (line.stop !== null && line.stop.visible && shown(line.stop)) return line.stop
-                return null
-            }
-            // After a scroll by keys: the keys stay on a line wholly in sight, or move to the stop in sight
-            // nearest the way the list went, so the ring is drawn where the eye is.
-            function keepKeysInSight(down) {
-                if (focused !== null && focused !== list && holds(focused) && whollyInSight(focused)) return
-                const stop = stopInSight(down, true)
-                if (stop !== null) stop.forceActiveFocus(Qt.TabFocusReason)
+            // On the list, not its content, inside its edge: the list holds the keys with no line in sight.
+            Item {
+                parent: list
+                anchors.fill: parent
+                anchors.margins: 3
+                z: 1
+                FocusRings {
+                    objectName: "column-scroll-ring"
+                    visible: sight.keysRinged && list.Window.activeFocusItem === list
+                    surface: Tokens.colors.surface1
+                }
             }
 
             // One line, made as it scrolls into sight: a section's heading, an empty section's note, a room
             // block or a channel row, by the line's kind.
             delegate: Item {
                 id: line
-                required property int index
                 required property string kind
                 required property string itemId
                 required property string elementId
@@ -247,23 +221,18 @@ Rectangle {
                 required property bool lit
                 required property string mark
                 required property string unreadText
-                // What Tab stops at in this line, if anything; the made line names it.
-                property Item stop: null
-
                 objectName: "column-line"
                 // The part the line shows: only that of its kind is made.
                 property Item made: null
                 height: made?.implicitHeight ?? 0
                 x: Kit.rem(0.5)
                 width: list.width - Kit.rem(1)
-                // The lint of Qt 6.4 takes Qt.callLater for a property that may not be a method.
-                Component.onCompleted: Qt.callLater(list.restack) // qmllint disable type
 
                 Repeater {
                     model: line.kind === "room" ? 1 : 0
                     ColumnRoomBlock {
                         id: block
-                        Component.onCompleted: { line.made = block; line.stop = block.stop }
+                        Component.onCompleted: line.made = block
                         width: line.width
                         column: root.column
                         roomId: line.itemId
@@ -279,7 +248,7 @@ Rectangle {
                     model: line.kind === "channel" ? 1 : 0
                     ColumnChannelRow {
                         id: channel
-                        Component.onCompleted: { line.made = channel; line.stop = channel }
+                        Component.onCompleted: line.made = channel
                         width: line.width
                         column: root.column
                         channelId: line.itemId
@@ -310,7 +279,7 @@ Rectangle {
                     model: line.kind === "channels" ? 1 : 0
                     Item {
                         id: channelsHeading
-                        Component.onCompleted: { line.made = channelsHeading; line.stop = lit }
+                        Component.onCompleted: line.made = channelsHeading
                         width: line.width
                         implicitHeight: Kit.rem(1.75 + 0.375)
                         SectionLabel {
@@ -352,61 +321,6 @@ Rectangle {
                     }
                 }
             }
-
-            // Tab comes in from outside at the first line made (Shift+Tab at the last), wherever the list
-            // stands: on to the list's first stop, or its last, as if every line were made.
-            function enter(backwards) {
-                if (backwards) positionViewAtEnd()
-                else positionViewAtBeginning()
-                const lines = madeLines()
-                if (backwards) lines.reverse()
-                const line = lines.find(made => made.stop !== null)
-                if (line === undefined) return
-                line.stop.forceActiveFocus(backwards ? Qt.BacktabFocusReason : Qt.TabFocusReason)
-                // The view's own end leaves out the margin round the lines, and a stop that held the keys
-                // already is not revealed as they move.
-                reveal(line.stop)
-            }
-            // Whether the list or one of its lines held the keys before they moved.
-            property bool held: false
-            onFocusedChanged: {
-                const inside = focused !== null && (focused === list || holds(focused))
-                const entered = inside && !held && focused !== list
-                held = inside
-                if (entered && (focused.focusReason === Qt.TabFocusReason || focused.focusReason === Qt.BacktabFocusReason)) {
-                    // Once the window's keys have settled where Tab put them.
-                    Qt.callLater(enter, focused.focusReason === Qt.BacktabFocusReason) // qmllint disable type
-                    return
-                }
-                if (focused !== null && focused !== list) reveal(focused)
-            }
-            onContentYChanged: {
-                if (focused === null || focused === list || !holds(focused) || inSight(focused)) return
-                focused.focus = false
-                list.forceActiveFocus(Qt.OtherFocusReason)
-            }
-            Keys.onPressed: function(event) {
-                const line = Kit.rem(2.5)
-                const mine = list.focused === list
-                switch (event.key) {
-                case Qt.Key_PageDown: scrollTo(contentY + height - line); keepKeysInSight(true); break
-                case Qt.Key_PageUp: scrollTo(contentY - height + line); keepKeysInSight(false); break
-                case Qt.Key_Home: scrollTo(firstY); keepKeysInSight(false); break
-                case Qt.Key_End: scrollTo(lastY); keepKeysInSight(true); break
-                case Qt.Key_Down: if (!mine) return; scrollTo(contentY + line); keepKeysInSight(true); break
-                case Qt.Key_Up: if (!mine) return; scrollTo(contentY - line); keepKeysInSight(false); break
-                case Qt.Key_Tab:
-                case Qt.Key_Backtab: {
-                    const stop = mine ? stopInSight(event.key === Qt.Key_Backtab) : null
-                    if (stop === null) return
-                    stop.forceActiveFocus(Qt.TabFocusReason)
-                    break
-                }
-                default: return
-                }
-                event.accepted = true
-            }
-            TapHandler { onTapped: list.forceActiveFocus(Qt.MouseFocusReason) }
         }
     }
 }

@@ -624,8 +624,8 @@ TEST_F(ViewsQmlTest, PageKeysHomeAndEndInTheColumnLeaveOneRingInSight) {
 }
 
 // Scrolled away by the wheel from the row that holds the keys, the column takes them before that row is
-// out of sight or gone: Space then joins no room out of sight, Tab goes on from a row in sight where the
-// list stands, and Page Down rings a row in sight.
+// out of sight or gone: Space then joins no room out of sight, Down scrolls the list by a line and rings
+// its own edge, Tab goes on from a row in sight where the list stands, and Page Down rings a row in sight.
 TEST_F(ViewsQmlTest, ScrolledAwayFromTheFocusedRowTheColumnTakesTheKeysFirst) {
     show(long_server(500, 500));
     ColumnView column(guilds.get(), nullptr);
@@ -652,6 +652,20 @@ TEST_F(ViewsQmlTest, ScrolledAwayFromTheFocusedRowTheColumnTakesTheKeysFirst) {
         ASSERT_TRUE(framework::run_until_idle());
         EXPECT_TRUE(intents.empty()) << "Space joined a room out of sight";
         intents.clear();
+        const double wheeled = list->property("contentY").toDouble();
+        press(Qt::Key_Down);
+        EXPECT_GT(list->property("contentY").toDouble(), wheeled) << "Down scrolled nothing";
+        EXPECT_EQ(qml.window()->activeFocusItem(), list) << focused_name();
+        std::vector<QQuickItem*> rings;
+        rings_shown(qml.root(), rings);
+        ASSERT_EQ(rings.size(), 1u) << "after Down";
+        EXPECT_EQ(rings.front()->objectName(), "column-scroll-ring");
+        // Drawn on the list's edge, inside it: its band against the list's own surface beside it.
+        const QImage shot = qml.grab();
+        const auto at = [&](qreal x) {
+            return shot.pixelColor(list->mapToScene({x, list->height() / 2}).toPoint());
+        };
+        EXPECT_GE(ui_kit::contrast_ratio(at(1), at(6)), ui_kit::kRingContrast) << "no ring drawn on the list";
         const double stood = list->property("contentY").toDouble();
         press(Qt::Key_Tab);
         EXPECT_TRUE(one_ring_in_sight(qml, list));

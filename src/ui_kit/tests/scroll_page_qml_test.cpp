@@ -173,13 +173,20 @@ TEST_F(ScrollPageTest, WithNoControlInSightThePageRingsItself) {
     EXPECT_EQ(clicked(), "button-24");
 }
 
-// The keys put on the page by a press on its empty part go, at the first scrolling key, to a control in
-// sight, ringed, as from a control; a text field keeps Home and End.
+// The keys put on the page by a press on its empty part: Down scrolls it by a line and rings its edge, and
+// Enter clicks nothing; at the first key that scrolls by pages they go to a control in sight, ringed, as
+// from a control; a text field keeps Home and End.
 TEST_F(ScrollPageTest, ThePagePressedHandsItsKeysOnAtAScrollingKeyAndATextFieldKeepsHomeAndEnd) {
     QTest::mouseClick(fixture_.window(), Qt::LeftButton, Qt::NoModifier, QPoint(360, 150));
     fixture_.settle();
     ASSERT_EQ(focused(), page_);
     EXPECT_TRUE(drawn_rings().isEmpty()) << "a press rings nothing";
+    press(Qt::Key_Down);
+    EXPECT_GT(page_->property("contentY").toDouble(), 0) << "Down scrolled nothing";
+    ASSERT_EQ(focused(), page_);
+    EXPECT_TRUE(one_ring_on_the_keys()) << "after Down";
+    press(Qt::Key_Return);
+    EXPECT_EQ(clicked(), "");
     press(Qt::Key_PageDown);
     ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("button-")))
         << focused()->objectName().toStdString();

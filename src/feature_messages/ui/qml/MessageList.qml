@@ -126,15 +126,15 @@ ListView {
         if (moving || (Basic.ScrollBar.vertical !== null && Basic.ScrollBar.vertical.pressed)) movedByPerson()
         updateHover()
         view.setTopRow(topRow())
-        if (!positioning) keepKeysInSight()
+        if (!positioning) closeMenuOutOfSight()
     }
     onMovementEnded: movedByPerson()
     onScrollingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
         updateHover()
-        // A row above that grew may have pushed the keys' row out of sight.
-        if (!positioning) keepKeysInSight()
+        // A row above that grew may have pushed the menu's row out of sight.
+        if (!positioning) closeMenuOutOfSight()
     }
     // A jump that began before the list had its height lands once it has it, in the frame being made.
     onHeightChanged: {
@@ -185,20 +185,19 @@ ListView {
     // How much of the list the page shows from its top: less than its height while the page cuts its
     // bottom off (under "jump to latest").
     property real seenHeight: height
-    // What Tab reaches inside a row comes into view.
-    function bringIntoView(item) {
-        const top = item.mapToItem(list, 0, 0).y
-        const bottom = top + item.height
-        const margin = Kit.rem(0.75)
-        let shift = 0
-        if (top < margin) shift = top - margin
-        else if (bottom > seenHeight - margin) shift = Math.min(bottom - seenHeight + margin, top - margin)
-        if (shift === 0) return
-        leaveEnd()
-        const first = originY - topMargin
-        const last = Math.max(first, originY + contentHeight + bottomMargin - height)
-        contentY = Math.max(first, Math.min(last, contentY + shift))
-        movedByPerson()
+    // The rule of every scrolling view: what Tab reaches inside a row comes into view above "jump to
+    // latest", a move of the person's own; keys moved out of sight (by the wheel, a drag, the scrollbar, a
+    // row above that grew) go to the list, which holds them, ringed, until a key or a press puts them
+    // elsewhere. So no key acts out of sight, and a row the list keeps for another message (always one out
+    // of sight) takes none along. Not while a jump to the end is on its way there.
+    KeysInSight {
+        id: sight
+        view: list
+        margin: Kit.rem(0.75)
+        seenHeight: list.seenHeight
+        paused: list.positioning
+        onAboutToScroll: list.leaveEnd()
+        onScrolled: list.movedByPerson()
     }
     // The row at index `row`, built and brought into sight if the list does not hold it now.
     function rowAt(row) {
@@ -271,33 +270,15 @@ ListView {
         const row = indexAt(contentX + width / 2, contentY + y)
         return row >= 0 ? row : rowInSight(y < seenHeight / 2)
     }
-    // Keys moved out of sight (by the wheel, a drag, the scrollbar, a row above that grew) go to the list:
-    // it holds them, ringed, until a key or a press puts them elsewhere. So no key acts out of sight, and a
-    // row the list keeps for another message (always one out of sight) takes none along. A react menu a
-    // row opened shows by its button: with the button out of sight it closes first (its pick would go to
-    // a message out of sight, from under another row), and the keys it gives back stay with the list.
+    // A react menu a row opened shows by its button: with the button out of sight it closes first (its
+    // pick would go to a message out of sight, from under another row), and the keys it gives back, not
+    // brought into view, stay with the list.
     property MessageRow menuRow: null
-    // While set, keys coming back to a row do not bring it into view.
-    property bool keysQuiet: false
-    function outOfSight(item) {
-        const top = item.mapToItem(list, 0, 0).y
-        return top + item.height <= 0 || top >= seenHeight
-    }
-    function keepKeysInSight() {
-        if (menuRow !== null && menuRow.menuShown !== null && outOfSight(menuRow.menuShown.parent)) {
-            keysQuiet = true
-            menuRow.closeMenu()
-            keysQuiet = false
-        }
-        const held = Window.activeFocusItem
-        if (held !== null && held !== list && !keysOutside && outOfSight(held)) parkKeys()
-    }
-    property bool keysParked: false
-    function parkKeys() {
-        keysParked = true
-        const held = Window.activeFocusItem
-        if (held !== null && held !== list) held.focus = false
-        if (!activeFocus) forceActiveFocus(Qt.OtherFocusReason)
+    function closeMenuOutOfSight() {
+        if (menuRow === null || menuRow.menuShown === null || sight.placeInSight(menuRow.menuShown.parent)) return
+        sight.quiet = true
+        menuRow.closeMenu()
+        sight.quiet = false
     }
     Connections {
         target: list.Window.window
@@ -305,10 +286,9 @@ ListView {
             const item = list.Window.activeFocusItem
             if (item === null) return
             if (item === list) {
-                if (!list.focusedByPointer && !list.keysParked) list.placeKeys()
+                if (!list.focusedByPointer && !sight.parked) list.placeKeys()
                 return
             }
-            list.keysParked = false
             for (let up = item; up.parent !== null; up = up.parent) {
                 if (up.parent === list.contentItem) {
                     // The row's bottom: its toolbar stands out above it, into the row before.
@@ -316,7 +296,6 @@ ListView {
                     if (row >= 0) list.keysRow = row
                     list.keysOutside = false
                     list.keysLast = item
-                    if (!list.keysQuiet) list.bringIntoView(item)
                     return
                 }
             }
