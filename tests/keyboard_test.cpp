@@ -249,6 +249,18 @@ protected:
         return new_pixels_of(screen, unringed, ring, above).width() >= button.width() / 2 &&
                new_pixels_of(screen, unringed, ring, below).width() >= button.width() / 2;
     }
+    // How much the ring round `button` stands out from the backdrop it is drawn on: its top side, the two
+    // outermost rows within 5 px above the button's middle drawn other than the backdrop 8 px above it (the
+    // 1 px gap inside them is drawn in the ring's surface colour, whatever the ring's); 1 when none is drawn.
+    [[nodiscard]] static double ring_contrast_above(const QImage& screen, const QRect& button) {
+        const int x = button.center().x();
+        const QColor backdrop = screen.pixelColor(x, button.top() - 8);
+        int outer = button.top() - 5;
+        while (outer < button.top() - 1 && screen.pixelColor(x, outer) == backdrop) ++outer;
+        if (outer >= button.top() - 1) return 1;
+        return std::min(ui_kit::contrast_ratio(screen.pixelColor(x, outer), backdrop),
+                        ui_kit::contrast_ratio(screen.pixelColor(x, outer + 1), backdrop));
+    }
     [[nodiscard]] Shows palette_open() const {
         return [this](const QImage& screen) { return palette_mark(screen, frame_).has_value(); };
     }
@@ -814,8 +826,12 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonA
 
 // A countdown started from a channel (the bar's stream button, Enter on the sheet) is drawn over the channel
 // and holds the keys: Escape cancels it, the channel drawn again and the keys back on the ringed stream
-// button; a second one, left to run, goes live with the keys on the ringed stop button, the channel beside.
-TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTheStopButton) {
+// button. In a second one the palette's jump to another channel (Ctrl+K "geral" Enter) leaves the keys on
+// "Cancelar", ringed in a colour that stands out from the countdown's dark backdrop, not the light page's
+// dark ring, and Enter cancels it there. A third, left to run, goes live with the keys on the ringed stop
+// button, the channel beside.
+TEST_F(KeyboardTest,
+       ACountdownStartedFromAChannelKeepsTheKeysThroughAPaletteJumpAndGoesLiveOntoTheStopButton) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     ASSERT_TRUE(palette("sala principal", in_room()));
@@ -844,14 +860,54 @@ TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTh
                                  << keep_picture(screen_, "no-stream-ring");
     constexpr std::chrono::milliseconds kInCountdown{0};
     const QRect backdrop(corner, QSize(40, 40));
+    // "Cancelar": the box filled with the stage's control colour right of the yellow go-live button.
+    const auto cancel_button = [&](const QImage& screen) {
+        const QRect go_live = long_runs_box(screen, kYellowRing, centre, 120);
+        if (go_live.isEmpty()) return QRect();
+        const QRect answers(go_live.right() + 1, go_live.top() - 8, centre.right() - go_live.right(),
+                            go_live.height() + 16);
+        return long_runs_box(screen, 0x27241e, answers, 60);
+    };
+    const auto cancel_ringed = [&](const QImage& screen) {
+        const QRect cancel = cancel_button(screen);
+        return !cancel.isEmpty() && ring_contrast_above(screen, cancel) >= ui_kit::kRingContrast;
+    };
     ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
     ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
         << "the countdown was not drawn over the channel";
     keep_for_a_look(screen_, "countdown-over-channel");
+    ASSERT_FALSE(cancel_button(screen_).isEmpty())
+        << "no cancel button" << keep_picture(screen_, "no-cancel");
+    EXPECT_GE(ring_contrast_above(screen_, cancel_button(screen_)), ui_kit::kRingContrast)
+        << "the ring round the cancel button does not stand out from the countdown"
+        << keep_picture(screen_, "countdown-cancel-ring");
     ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
         return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) && ringed(screen);
     })) << "Escape did not cancel the countdown onto the ringed stream button";
     keep_for_a_look(screen_, "countdown-over-channel-cancelled");
+
+    // The jump's page, drawn beneath the countdown, shows once it is cancelled: another channel's header.
+    const QRect header(centre.x(), centre.y(), centre.width(), 48);
+    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
+        << "the countdown was not drawn over the channel";
+    ASSERT_TRUE(key("ctrl+k", palette_open(), backdrop, kInCountdown)) << "Ctrl+K did not open the palette";
+    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(key(
+        "Return",
+        [&](const QImage& screen) {
+            return !palette_mark(screen, frame_) && counting(screen) && cancel_ringed(screen);
+        },
+        backdrop, kInCountdown))
+        << "the palette's jump left the keys off the countdown's ringed cancel button";
+    keep_for_a_look(screen_, "countdown-palette-jump");
+    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
+        return !counting(screen) && screen.copy(header) != in_channel.copy(header) && ringed(screen);
+    })) << "Enter did not cancel the countdown onto the ringed stream button";
+    // The stream button's yellow label and icon drawn as before the count: not the stop button.
+    ASSERT_EQ(pixels_in(screen_, kYellowRing, button), pixels_in(in_channel, kYellowRing, button))
+        << "the stream went live" << keep_picture(screen_, "countdown-jump-live");
+    keep_for_a_look(screen_, "countdown-palette-jump-cancelled");
 
     ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
     ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
@@ -867,6 +923,30 @@ TEST_F(KeyboardTest, ACountdownStartedFromAChannelIsDrawnOverItAndGoesLiveOntoTh
                                    << keep_picture(grab_screen(display_.name()),
                                                    "countdown-over-channel-live");
     keep_for_a_look(screen_, "countdown-over-channel-live");
+}
+
+// The palette's jump to a room from the rail's Home button: once the stage shows, the keys are on its first
+// control, the bar's stream button, ringed, and Enter there opens the stream sheet rather than Home again.
+TEST_F(KeyboardTest, APaletteJumpToARoomFromTheRailLeavesTheKeysOnTheRingedStreamButton) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    // What the click draws settles first.
+    screen_ = wait_for_still_area(display_.name(), frame_, kStill);
+    ASSERT_FALSE(screen_.isNull()) << "the window never settled after the click";
+    const QImage unringed = screen_;
+    // The rail's Home button, at its top.
+    const QRect home(frame_.x(), frame_.y() + 40, 56, 64);
+    const auto home_ringed = [&] { return !rings_in(screen_, home).empty(); };
+    for (int step = 0; step < 12 && !home_ringed(); ++step) {
+        ASSERT_TRUE(key("Tab", not_as_on(screen_, frame_))) << "Tab " << step + 1 << " drew nothing";
+    }
+    ASSERT_TRUE(home_ringed()) << "Tab never reached the rail's Home button"
+                               << keep_picture(screen_, "no-home-ring");
+    ASSERT_TRUE(palette("sala principal", [&](const QImage& screen) {
+        return in_room()(screen) && stream_button_ringed(screen, unringed, kYellowRing);
+    })) << "the jump did not leave the keys on the ringed stream button";
+    keep_for_a_look(screen_, "room-jump-from-home");
+    ASSERT_TRUE(key("Return", stream_sheet_open())) << "Enter on the stream button opened no sheet";
 }
 
 // At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened

@@ -203,10 +203,13 @@ protected:
         return {frame_.center().x() - width / 2, frame_.y() + 16, width, frame_.height() - 32};
     }
 
-    // The sheet's surface down its left edge, beside its titles and cards.
-    [[nodiscard]] Shows sheet_open() const {
+    // The sheet's surface down its left edge, beside its titles and cards: the dark one over the stage, the
+    // light theme's over a channel.
+    [[nodiscard]] Shows sheet_open(QRgb surface = 0x1d1a16) const {
         const QRect edge(sheet().x() + 8, frame_.y() + 120, 1, 250);
-        return [edge](const QImage& screen) { return pixels_in(screen, 0x1d1a16, edge) == edge.height(); };
+        return [edge, surface](const QImage& screen) {
+            return pixels_in(screen, surface, edge) == edge.height();
+        };
     }
 
     // What is wrong with the rings of `screen` among `parts`; empty when exactly one is drawn, inside the
@@ -419,6 +422,73 @@ TEST_P(KeyboardWalkTest, Column) {
                       << keep_picture(screen_, std::to_string(step_) + "-escape");
         return false;
     });
+}
+
+// The countdown over a channel of the light theme, started by the keys from the bar's stream button: its one
+// ring on its cancel button, inside it, and a palette's jump to another channel during it leaves that ring
+// there; Escape cancels onto the bar's stream button, ringed, the jump's channel shown. The count lasts 3 s:
+// its keys wait for what they lead to, not for the screen to stand still as well.
+TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
+    ASSERT_TRUE(start_in_the_channel(Data::Example));
+    // The conversation's background, light.
+    const QPoint page(messages().x() + 8, messages().y() + 8);
+    const Shows light_channel = [this, page](const QImage& s) {
+        return shows_channel(s, frame_) && qGray(s.pixel(page)) > 200;
+    };
+    // The palette offers the theme not shown: the light one only when the launch's is dark.
+    if (!light_channel(screen_)) {
+        ASSERT_TRUE(palette(english() ? "light theme" : "tema claro", light_channel));
+    }
+    ASSERT_TRUE(palette("sala principal", centre()));
+    ASSERT_TRUE(palette("clipes", light_channel));
+    const QImage clipes = screen_;
+    const std::vector<Part> in_room{{"rail", rail()},
+                                    {"column", column_list(), true},
+                                    {"conversation", stage()},
+                                    {"room bar", room_bar()}};
+    // The bar's stream button: its one button with a label, the others 2.5 rem squares.
+    const auto stream_ringed = [&](const QImage& s) {
+        const std::vector<QRect> rings = rings_in(s, frame_);
+        return rings.size() == 1 && room_bar().contains(rings.front()) && rings.front().width() > 100;
+    };
+    for (int i = 0; i < 8 && !stream_ringed(screen_); ++i)
+        ASSERT_TRUE(step("Tab", "the channel in a room", in_room));
+    ASSERT_TRUE(stream_ringed(screen_))
+        << "Tab never reached the stream button" << keep_picture(screen_, "stream");
+    ASSERT_TRUE(go("Return", sheet_open(0xf4f3ee))) << "Enter on the stream button opened no sheet";
+
+    // Counting: the countdown's backdrop over the page's corner and its yellow number and button.
+    const QPoint corner(centre().x() + 8, centre().y() + 8);
+    const auto counting = [&, sheet_shown = sheet_open(0xf4f3ee)](const QImage& s) {
+        return !sheet_shown(s) && qGray(s.pixel(corner)) < 60 && pixels_in(s, 0xffd700, stage()) > 4000;
+    };
+    const std::vector<Part> countdown{{"countdown", stage()}};
+    const auto counting_ringed = [&](const QImage& s) {
+        return counting(s) && fault_of(s, countdown).empty();
+    };
+    const auto in_count = [&](const QString& keys, const Shows& shows) {
+        QStringList args{"key", "--delay", "60"};
+        args += keys.split(' ');
+        const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
+        return act_and_see(
+            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_);
+    };
+    ASSERT_TRUE(in_count("Return", counting_ringed))
+        << "the countdown did not show over the channel with one ring inside it";
+    const std::vector<QRect> cancel = rings_in(screen_, frame_);
+    keep_for_a_look(screen_, "countdown-over-channel");
+    ASSERT_TRUE(in_count("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }))
+        << "Ctrl+K opened no palette over the countdown";
+    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(in_count("Return", [&](const QImage& s) {
+        return !palette_mark(s, frame_).has_value() && counting_ringed(s) && rings_in(s, frame_) == cancel;
+    })) << "the palette's jump during the countdown left its ring off the cancel button";
+    keep_for_a_look(screen_, "countdown-palette-jump");
+    ASSERT_TRUE(in_count("Escape", [&](const QImage& s) {
+        return !counting(s) && light_channel(s) && stream_ringed(s) &&
+               s.copy(channel_header()) != clipes.copy(channel_header());
+    })) << "Escape did not cancel the countdown onto the ringed stream button in the jump's channel";
+    EXPECT_EQ(fault_of(screen_, in_room), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, KeyboardWalkTest,

@@ -55,6 +55,10 @@ void Shell::handle_intent(const core_guilds::Intent& intent) {
                 }
                 stop_stream_quietly();
                 pending_microphone_failure_.reset();
+                // The stage shows only once the source answers: keys a taker gives back before then (the
+                // palette that picked the room) land on the page, and from there on the stage as it shows,
+                // rather than on the rail or bar button that held them.
+                moved_keys();
                 run_guild_action({GuildAction::Join, v.server, v.room, {}, false});
             } else if constexpr (std::is_same_v<V, I::LeaveRoom>) {
                 room_feedback_.drop_pending_stream_end();

@@ -14,7 +14,11 @@ FocusScope {
     Keys.onEscapePressed: overlay.shell.closeNavigation()
     // Made after the Shell asked for the focus here: it borrows the keys once built and gives them back as
     // it goes (to the button that opened it, or to the place a pick opened).
-    KeyHolder { scope: overlay; active: true }
+    KeyHolder { id: keys; scope: overlay; active: true }
+    // Closed by a press outside, it gives the keys back at once, before the press hands them to what it
+    // reached: given back later, they would leave that button between its press and its release, which
+    // then clicks nothing.
+    function giveKeysBackNow() { keys.giveBackNow() }
     FocusTrap { scope: overlay }
 
     Rectangle {

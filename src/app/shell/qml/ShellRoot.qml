@@ -30,10 +30,14 @@ FocusScope {
 
     // Where the keys land when nothing is left to give them back to (what held them went away, or a pick
     // opened another place): a conversation's composer, the room's stream button (the stop button once
-    // live), or else the page's first control; ringed when the keys led there. After the countdown, the
-    // stream button on any page.
+    // live), or else the page's first control; ringed when the keys led there. While the countdown runs,
+    // its cancel button, over whatever page; after it, the stream button on any page.
     function placeKeys(ringed) {
         const reason = ringed ? Qt.TabFocusReason : Qt.OtherFocusReason
+        if (root.counting) {
+            countdown.takeKeys(reason)
+            return
+        }
         const afterCountdown = root.keysToStream
         root.keysToStream = false
         if (afterCountdown && roomBar.focusStream(reason)) return
@@ -60,7 +64,11 @@ FocusScope {
     // Given to a control first (back to the start button), they no longer wait for that.
     readonly property bool counting: root.shell.stageView.counting
     property bool keysToStream: false
-    onCountingChanged: if (!counting) keysToStream = true
+    // The column over a narrow window's centre would cover the countdown's preview and texts.
+    onCountingChanged: {
+        if (counting) root.shell.closeNavigation()
+        else keysToStream = true
+    }
     KeyLanding {
         id: landing
         rest: shellBox
@@ -199,6 +207,7 @@ FocusScope {
                         // Over whichever page shows while the stream counts down: the sheet's confirm may come
                         // from a channel or Settings as well as from the stage, and the page may change meanwhile.
                         StageCountdown {
+                            id: countdown
                             anchors.fill: parent
                             view: root.shell.stageView
                         }
@@ -212,21 +221,6 @@ FocusScope {
                             anchors.rightMargin: Kit.rem(0.5)
                             Component.onCompleted: setSource(root.page("Kit", "KitFpsOverlay"), { objectName: "fps-overlay" })
                         }
-                    }
-                }
-
-                // Any press outside the overlay closes it and still reaches what lies beneath.
-                MouseArea {
-                    anchors.fill: parent
-                    z: 2
-                    enabled: overlayLoader.active
-                    onPressed: function(mouse) {
-                        const item = overlayLoader.item as Item
-                        if (item) {
-                            const p = mapToItem(item, mouse.x, mouse.y)
-                            if (p.x < 0 || p.y < 0 || p.x > item.width || p.y > item.height) root.shell.closeNavigation()
-                        }
-                        mouse.accepted = false
                     }
                 }
 
@@ -272,6 +266,24 @@ FocusScope {
                 message: model.message
                 Timer { interval: 6000; running: true; onTriggered: root.shell.toasts.dismiss(toast.model.toastId) }
                 onCloseRequested: root.shell.toasts.dismiss(model.toastId)
+            }
+        }
+
+        // Any press outside the overlay closes it, on the title bar, the room bar or a toast as well, and still
+        // reaches what lies beneath.
+        MouseArea {
+            anchors.fill: parent
+            enabled: overlayLoader.active
+            onPressed: function(mouse) {
+                const item = overlayLoader.item as NavigationOverlay
+                if (item) {
+                    const p = mapToItem(item, mouse.x, mouse.y)
+                    if (p.x < 0 || p.y < 0 || p.x > item.width || p.y > item.height) {
+                        item.giveKeysBackNow()
+                        root.shell.closeNavigation()
+                    }
+                }
+                mouse.accepted = false
             }
         }
 

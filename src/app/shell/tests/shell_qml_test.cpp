@@ -15,6 +15,7 @@
 #include "platform/log_capture.h"
 #include "test_support/item_search.h"
 #include "ui_kit/asset_image_provider.h"
+#include "ui_kit/contrast.h"
 
 namespace app::shell::testing {
 namespace {
@@ -69,6 +70,66 @@ protected:
         const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre);
         settle();
+    }
+    // A click as a person makes it: the program runs between the press and the release.
+    void click_slowly(QQuickItem* item) {
+        const auto centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+        settle();
+        QTest::qWait(100);
+        settle();
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+        settle();
+    }
+    static QRect scene_rect(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    }
+    // How much the ring's right side, right of `item`, stands out from `surface` on `shot`: its outer 2 px,
+    // the last drawn other than the surface within 5 px (the 1 px gap inside them is the ring's own surface
+    // colour, which stands out from a dark backdrop whatever the ring's colour); 1 where no ring is drawn.
+    static double ring_contrast(const QImage& shot, const QQuickItem* item, const QColor& surface) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const int y = static_cast<int>(box.center().y());
+        const int edge = static_cast<int>(box.right());
+        int outer = edge + 5;
+        while (outer > edge && shot.pixelColor(outer, y) == surface) --outer;
+        if (outer == edge) return 1;
+        return std::max(ui_kit::contrast_ratio(shot.pixelColor(outer, y), surface),
+                        ui_kit::contrast_ratio(shot.pixelColor(outer - 1, y), surface));
+    }
+    // Opens the palette and picks the first of its rows that `wanted` takes, as its Enter does after a key:
+    // this window draws no dialogs.
+    template <typename Wanted>
+    void pick_in_palette(Wanted wanted) {
+        in_update([&] { shell->open_palette(); });
+        auto* palette = shell->palette();
+        ASSERT_NE(palette, nullptr);
+        const auto shown = palette->shown();
+        const auto row = std::ranges::find_if(
+            shown, [&](const app::palette::PaletteItem& item) { return wanted(item.pick.value); });
+        ASSERT_NE(row, shown.end());
+        QTest::keyClick(window.get(), Qt::Key_Shift);
+        palette->confirm(static_cast<int>(row - shown.begin()));
+        settle();
+    }
+    // The countdown over the page shown now, started by the keys from the bar's stream button.
+    void count_down_by_the_keys() {
+        auto* stream = test_support::find_item(root.get(), "room-transmit");
+        ASSERT_NE(stream, nullptr);
+        stream->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.get(), Qt::Key_Shift);
+        in_update([&] { shell->transmit().open_sheet(window.get()); });
+        in_update([&] {
+            shell->transmit().select_source("tela-1");
+            shell->transmit().confirm();
+        });
+    }
+    [[nodiscard]] bool idle() const {
+        return std::holds_alternative<feature_room::TransmitState::Idle>(shell->transmit().state().value);
+    }
+    [[nodiscard]] std::string holder_name() const {
+        const QQuickItem* holder = window->activeFocusItem();
+        return holder != nullptr ? holder->objectName().toStdString() : "nothing";
     }
 
     // The drawn toast whose message is `message`, or nullptr: what the list shows, not what it holds.
@@ -336,6 +397,181 @@ TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysTo
     if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
 }
 
+// The countdown over a channel of the light theme holds the keys on its cancel button, ringed in a colour
+// that stands out from the countdown's own dark backdrop (the light page's dark ring would not). Whatever
+// changes the page beneath it, the keys come back to that button, ringed, and Enter cancels: at once after a
+// palette's jump, at the first key after a click on the rail (which clicks, held as a person holds it), be it
+// Enter itself.
+TEST_F(ShellRootTest, TheCountdownOverALightPageKeepsTheKeysOnItsRingedCancelButtonWhateverShowsBeneath) {
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    source->pages["b"] = {core_guilds::Message("m2", "ana", "09:01", "boa tarde")};
+    load(1200);
+    window->requestActivate();
+    join();
+    in_update([&] { shell->navigate(CenterView::Messages); });
+    ASSERT_NE(find("page-messages"), nullptr);
+    ASSERT_FALSE(ui_kit::KitTheme::get().is_dark()) << "the page is not drawn in the light theme";
+    QQuickItem* countdown = find("countdown");
+    QQuickItem* cancel = find("countdown-cancel");
+    ASSERT_TRUE(countdown != nullptr && cancel != nullptr);
+    // A corner of the countdown's plain backdrop, away from its number, buttons and preview.
+    const QPoint backdrop = scene_rect(find("center")).topLeft() + QPoint(8, 8);
+    const auto ring_shown = [&] {
+        const QImage shot = window->grabWindow();
+        return ring_contrast(shot, cancel, shot.pixelColor(backdrop));
+    };
+    const struct {
+        const char* change;
+        std::function<void()> act;
+        // The key pressed first once the page changed; none where the keys are back at once.
+        std::optional<Qt::Key> first_key;
+    } cases[] = {
+        {"a palette's jump to another channel",
+         [&] {
+             pick_in_palette([](const auto& pick) {
+                 const auto* channel = std::get_if<app::palette::PalettePick::Channel>(&pick);
+                 return channel != nullptr && channel->channel == core_guilds::ChannelId("b");
+             });
+             EXPECT_EQ(shell->messages_view().channel().value_or(core_guilds::ChannelId("")),
+                       core_guilds::ChannelId("b"));
+         },
+         std::nullopt},
+        {"a click on the rail's Home button, then Shift",
+         [&] {
+             click_slowly(find("rail-home"));
+             EXPECT_EQ(shell->center(), CenterView::Home) << "the click on the rail did nothing";
+         },
+         Qt::Key_Shift},
+        {"a click on the rail's Home button, then Enter",
+         [&] {
+             click_slowly(find("rail-home"));
+             EXPECT_EQ(shell->center(), CenterView::Home) << "the click on the rail did nothing";
+         },
+         Qt::Key_Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        count_down_by_the_keys();
+        ASSERT_TRUE(countdown->isVisible());
+        ASSERT_EQ(window->activeFocusItem(), cancel) << "the keys are on " << holder_name();
+        EXPECT_GE(ring_shown(), ui_kit::kRingContrast) << "the ring does not stand out from the countdown";
+
+        c.act();
+        ASSERT_TRUE(countdown->isVisible());
+        if (c.first_key != Qt::Key_Return) {
+            if (c.first_key) {
+                QTest::keyClick(window.get(), *c.first_key);
+                settle();
+            }
+            EXPECT_EQ(window->activeFocusItem(), cancel) << "the keys went to " << holder_name();
+            EXPECT_TRUE(cancel->property("visualFocus").toBool())
+                << "the cancel button holds the keys unringed";
+            EXPECT_GE(ring_shown(), ui_kit::kRingContrast) << "no ring drawn on the cancel button";
+        }
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(idle()) << "Enter did not cancel the countdown";
+        EXPECT_FALSE(countdown->isVisible());
+        in_update([&] { shell->navigate(CenterView::Messages); });
+    }
+}
+
+// A palette's jump to a room leaves the keys on the stage's first control, the bar's stream button, ringed,
+// once the stage shows, wherever they were when it opened: the rail's Home button in a channel, the bar's
+// camera button in another room. Enter there opens the stream sheet.
+TEST_F(ShellRootTest, APaletteJumpToARoomLeavesTheKeysOnTheRingedStreamButton) {
+    auto snapshot = two_servers();
+    snapshot.servers[0].rooms.emplace_back("r2", "Other room");
+    source->data = snapshot;
+    source->pages["a"] = {core_guilds::Message("m1", "ana", "09:00", "bom dia")};
+    load(1200);
+    window->requestActivate();
+    const struct {
+        const char* from;
+        const char* room;
+    } cases[] = {{"rail-home", "r1"}, {"room-camera", "r2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        QQuickItem* from = test_support::find_item(root.get(), QString::fromLatin1(c.from));
+        ASSERT_NE(from, nullptr);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        pick_in_palette([&](const auto& pick) {
+            const auto* room = std::get_if<app::palette::PalettePick::Room>(&pick);
+            return room != nullptr && room->room == core_guilds::RoomId(c.room);
+        });
+        ASSERT_EQ(shell->center(), CenterView::Room);
+        ASSERT_TRUE(shell->guilds().room() && shell->guilds().room()->room == core_guilds::RoomId(c.room));
+        QQuickItem* stream = test_support::find_item(root.get(), "room-transmit");
+        ASSERT_NE(stream, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->activeFocusItem() == stream; }, 5000))
+            << "the keys went to " << holder_name();
+        const QColor bar = find("room-bar")->property("color").value<QColor>();
+        EXPECT_GE(ring_contrast(window->grabWindow(), stream, bar), ui_kit::kRingContrast)
+            << "no ring drawn round the stream button";
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(shell->transmit().picking()) << "Enter did not open the stream sheet";
+        in_update([&] { shell->transmit().cancel(); });
+    }
+}
+
+// In a narrow window the column opened over the stage (by the header's panel button) closes at a press
+// anywhere outside it, on the room bar too, and the click still reaches the button beneath, however long
+// it is held; and the column closes as a countdown starts, whatever opened the sheet: the countdown is
+// drawn whole, its preview's left edge where the column lay.
+TEST_F(ShellRootTest, InANarrowWindowTheColumnClosesAtAPressOnTheRoomBarAndAsACountdownStarts) {
+    load(800);
+    window->requestActivate();
+    join();
+    ASSERT_EQ(shell->center(), CenterView::Room);
+    QQuickItem* opener = test_support::find_item(root.get(), "open-navigation");
+    ASSERT_NE(opener, nullptr);
+    const auto open_column = [&] {
+        press_at(opener);
+        ASSERT_TRUE(shell->navigation_open());
+    };
+    open_column();
+    click_slowly(test_support::find_item(root.get(), "room-microphone"));
+    EXPECT_FALSE(shell->navigation_open()) << "a press on the room bar left the column open";
+    EXPECT_EQ(source->calls.back(), "set_microphone(false)") << "the click did not reach the button";
+
+    const struct {
+        const char* opener;
+        std::function<void()> open_sheet;
+    } cases[] = {
+        {"the room bar's stream button",
+         [&] { click_slowly(test_support::find_item(root.get(), "room-transmit")); }},
+        {"the stream alone", [&] { in_update([&] { shell->transmit().open_sheet(window.get()); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener);
+        open_column();
+        c.open_sheet();
+        ASSERT_TRUE(shell->transmit().picking());
+        in_update([&] {
+            shell->transmit().select_source("tela-1");
+            shell->transmit().confirm();
+        });
+        QQuickItem* countdown = find("countdown");
+        ASSERT_TRUE(countdown != nullptr && countdown->isVisible());
+        EXPECT_FALSE(shell->navigation_open()) << "the column stayed over the countdown";
+        // The preview's 2 px border, down its left edge.
+        QQuickItem* preview = find("countdown-preview");
+        ASSERT_NE(preview, nullptr);
+        const QRect box = scene_rect(preview);
+        ASSERT_TRUE(scene_rect(find("center")).contains(box));
+        const QImage shot = window->grabWindow();
+        const QColor border =
+            preview->property("border").value<QObject*>()->property("color").value<QColor>();
+        int drawn = 0;
+        for (int y = box.top() + 16; y < box.bottom() - 16; ++y)
+            drawn += shot.pixelColor(box.left(), y) == border;
+        EXPECT_GE(drawn, box.height() - 40) << "the preview's left edge is not drawn";
+        in_update([&] { shell->transmit().cancel(); });
+        ASSERT_TRUE(idle());
+    }
+}
+
 TEST_F(ShellRootTest, ExampleSourceOpensOnItsFirstServerAndPageFollowsTheCentre) {
     auto s = start();
     s.example_override = nullptr;
@@ -397,20 +633,10 @@ TEST_F(ShellRootTest, APaletteJumpToAChannelLeavesTheKeysInItsComposerRinged) {
     auto* home = find("rail-home");
     ASSERT_NE(home, nullptr);
     home->forceActiveFocus(Qt::TabFocusReason);
-    in_update([&] { shell->open_palette(); });
-    settle();
-    auto* palette = shell->palette();
-    ASSERT_NE(palette, nullptr);
-    const auto shown = palette->shown();
-    const auto channel = std::ranges::find_if(shown, [](const app::palette::PaletteItem& item) {
-        const auto* pick = std::get_if<app::palette::PalettePick::Channel>(&item.pick.value);
-        return pick != nullptr && pick->channel == core_guilds::ChannelId("b");
+    pick_in_palette([](const auto& pick) {
+        const auto* channel = std::get_if<app::palette::PalettePick::Channel>(&pick);
+        return channel != nullptr && channel->channel == core_guilds::ChannelId("b");
     });
-    ASSERT_NE(channel, shown.end());
-    // This window draws no dialogs: the palette's rows are picked as its Enter picks them, after a key.
-    QTest::keyClick(window.get(), Qt::Key_Shift);
-    palette->confirm(static_cast<int>(channel - shown.begin()));
-    settle();
     auto& view = shell->messages_view();
     ASSERT_EQ(view.channel().value_or(core_guilds::ChannelId("")), core_guilds::ChannelId("b"));
     auto* composer = find("composer");

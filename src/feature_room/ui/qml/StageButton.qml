@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic as Basic
 import Tavix.Kit
 
 // A button of the stage: an icon and a text on its own colours, with the kit's focus ring and an
-// optional tooltip. Icon-only when it has no text.
+// optional tooltip. Icon-only when it has no text. Its ring is drawn on the stage's colour, which stays dark
+// whatever the theme: on the page's background colour it would take a light page's dark ring.
 Basic.AbstractButton {
     id: control
 
@@ -56,7 +57,7 @@ Basic.AbstractButton {
     background: Rectangle {
         radius: control.radius
         color: control.hovered ? control.hoverFill : control.fill
-        FocusRings { visible: control.visualFocus }
+        FocusRings { visible: control.visualFocus; surface: Tokens.colors.stage }
     }
 
     HoverToolTip {

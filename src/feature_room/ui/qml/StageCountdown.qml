@@ -32,13 +32,19 @@ Rectangle {
     // habit must not go live early.
     function holdKeys() {
         keys.active = visible
-        if (visible) cancel.forceActiveFocus(presses.focusReason())
+        if (visible) takeKeys(presses.focusReason())
     }
+    // Where the keys go while it counts: the window gives them here whatever page shows beneath it.
+    function takeKeys(reason) { cancel.forceActiveFocus(reason) }
     onVisibleChanged: holdKeys()
     Component.onCompleted: holdKeys()
+    // The trap brings a key pressed elsewhere back to the overlay itself, which draws no ring and answers no
+    // Enter: on to "cancel", ringed, as a key moved them, before that key arrives.
+    onActiveFocusChanged: if (activeFocus) takeKeys(Qt.TabFocusReason)
     KeyHolder {
         id: keys
         scope: overlay
+        takes: false
     }
     KeyPresses { id: presses }
     FocusTrap {

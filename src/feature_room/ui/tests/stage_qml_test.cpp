@@ -139,8 +139,8 @@ TEST_F(StageQmlTest, TheCountdownCoversTheStageAndItsButtonsDriveTransmit) {
 }
 
 // The countdown holds the keys like a dialog: Tab and Shift+Tab go round its two buttons with their ring,
-// a key pressed while the focus was put behind it reaches nothing there, Enter presses the focused button
-// and Escape cancels.
+// a key pressed while the focus was put behind it reaches nothing there but brings the keys back to
+// "cancel", ringed, which it presses, Enter presses the focused button and Escape cancels.
 TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
     enter({member("me"), member("ana")});
     show_stage();
@@ -173,8 +173,14 @@ TEST_F(StageQmlTest, TheCountdownHoldsTheKeysEnterGoesLiveAndEscapeCancels) {
     find("stage-side")->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     EXPECT_EQ(stage->layout(), StageLayout::Grid) << "the header behind the countdown took a key";
-    EXPECT_TRUE(take_calls().empty());
+    EXPECT_EQ(take_calls(), std::vector<std::string>{"stop"}) << "the key did not press cancel";
+    EXPECT_FALSE(find("countdown")->isVisible());
 
+    counting();
+    qml.settle();
+    ASSERT_EQ(focused(), "countdown-cancel");
+    EXPECT_TRUE(qml.window()->activeFocusItem()->property("visualFocus").toBool());
+    take_calls();
     press(Qt::Key_Tab);
     ASSERT_EQ(focused(), "countdown-now");
     press(Qt::Key_Return);
