@@ -274,6 +274,7 @@ void KeysInSight::check_sight() {
 void KeysInSight::park() {
     set_parked(true);
     take_keys();
+    if (parked_ && focused() == view_) emit keysParked();
 }
 
 void KeysInSight::take_keys() {

@@ -92,6 +92,9 @@ signals:
     void quietChanged();
     void keysRingedChanged();
     void parkedChanged();
+    // The view has just taken the keys from what left its sight, and they have settled on it: a view may
+    // hand them on from here, not from inside the focus change.
+    void keysParked();
     // Around a scroll of the view's own: to bring the keys into sight, or by a key.
     void aboutToScroll();
     void scrolled();

@@ -23,6 +23,8 @@ Flickable {
     // and the next scrolling key hands them on. Keys put on the page by a press stay unringed until a key
     // is pressed.
     property alias keysRinged: sight.keysRinged
+    // The page has just taken the keys from a control scrolled out of sight; they have settled on it.
+    signal keysParked()
     property bool ringsItself: true
 
     function scrollTo(y) { sight.scrollTo(y) }
@@ -46,6 +48,7 @@ Flickable {
         view: page
         margin: page.margin
         line: Kit.rem(2.5)
+        onKeysParked: page.keysParked()
     }
     Keys.onPressed: function(event) { event.accepted = sight.answer(event.key) }
     TapHandler {

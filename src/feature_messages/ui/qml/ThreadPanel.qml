@@ -66,44 +66,51 @@ PanelFrame {
         onContentYChanged: endWanted = contentY >= Math.max(0, contentHeight - height) - 1
 
         // Where the keys last were in the rows (in the panel) and on which stop. Scrolled away from them,
-        // the page takes them and would draw no ring: they go on to the row in sight at that place.
+        // the page takes them and would draw no ring: they go on to the row in sight at that place, once they
+        // have settled on the page (handed on inside the focus change, they would be pulled back).
         property real keysAt: -1
         property string keysStop: ""
+        onKeysParked: if (keysAt >= 0) keysInSight()
         // The window's signal, not `focused`: the keys move on from inside it.
         Connections {
             target: scroll.Window.window
             function onActiveFocusItemChanged() {
                 const item = scroll.Window.activeFocusItem
                 if (item === null) return
-                if (item === scroll) {
-                    if (scroll.keysAt >= 0) scroll.keysInSight()
-                } else if (scroll.holds(item)) {
+                if (scroll.holds(item)) {
                     scroll.keysAt = item.mapToItem(scroll, 0, item.height / 2).y
                     scroll.keysStop = item.objectName
-                } else {
-                    scroll.keysAt = -1
                 }
             }
         }
-        // The row whose Tab stop (the row itself, in the window's chain) is in sight and nearest to `keysAt`.
+        // The stop of the kind the keys were on (else the row itself, in the window's chain) that is in
+        // sight and nearest to `keysAt`. Only a stop wholly in sight: one partly cut would be scrolled back
+        // into sight, against the wheel that moved it away.
         function keysInSight() {
-            let best = null
-            let nearest = Infinity
+            const distance = item => {
+                const box = item.mapToItem(scroll, 0, 0, item.width, item.height)
+                return Math.max(0, box.y - keysAt, keysAt - box.y - box.height)
+            }
+            let row = null
+            let rowDistance = Infinity
+            let stop = null
+            let stopDistance = Infinity
             for (let item = nextItemInFocusChain(true), steps = 0; item !== null && item !== scroll && steps < 1000;
                  item = item.nextItemInFocusChain(true), ++steps) {
                 const line = item.parent as MessageRow
                 if (line === null || !holds(item) || !inSight(item)) continue
-                const box = item.mapToItem(scroll, 0, 0, item.width, item.height)
-                const distance = Math.max(0, box.y - keysAt, keysAt - box.y - box.height)
-                if (distance < nearest) {
-                    best = line
-                    nearest = distance
+                if (distance(item) < rowDistance) {
+                    row = line
+                    rowDistance = distance(item)
+                }
+                const same = line.stops().find(found => found.objectName === keysStop)
+                if (same !== undefined && whollyInSight(same) && distance(same) < stopDistance) {
+                    stop = same
+                    stopDistance = distance(same)
                 }
             }
-            if (best === null) return
-            const same = best.stops().find(found => found.objectName === keysStop)
-            if (same !== undefined) same.forceActiveFocus(Qt.TabFocusReason)
-            else best.focusFirst()
+            if (stop !== null) stop.forceActiveFocus(Qt.TabFocusReason)
+            else if (row !== null) row.focusFirst()
         }
 
         Column {
