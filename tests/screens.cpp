@@ -219,6 +219,14 @@ bool shows_caret(const QImage& screen, const QRect& area) {
     return false;
 }
 
+std::optional<int> caret_column(const QImage& screen, const QRect& area) {
+    const QRect inside = area.intersected(screen.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        if (caret_at(screen, x, inside)) return x;
+    }
+    return std::nullopt;
+}
+
 bool same_text(const QImage& one, const QImage& other, const QRect& area) {
     const QRect inside = area.intersected(one.rect()).intersected(other.rect());
     std::vector<bool> caret(static_cast<std::size_t>(inside.width()) + 2, false);

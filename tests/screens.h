@@ -29,6 +29,9 @@ bool shows_channel(const QImage& screen, const QRect& frame);
 // font (a typed bar "|" is as tall).
 bool shows_caret(const QImage& screen, const QRect& area);
 
+// The leftmost column of `area` where a text caret (as shows_caret finds it) is drawn; none when none is.
+std::optional<int> caret_column(const QImage& screen, const QRect& area);
+
 // Whether `area` shows the same text on both screens, whether a caret there blinks on or off: the columns
 // of a caret drawn on either are left out, with their neighbours, which its edge shades.
 bool same_text(const QImage& one, const QImage& other, const QRect& area);
