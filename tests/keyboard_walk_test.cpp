@@ -95,8 +95,7 @@ struct Part {
 class KeyboardWalkTest : public ::testing::TestWithParam<Look> {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display_, {"xdotool"})) return;
         store_login();
     }
 
