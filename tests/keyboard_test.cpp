@@ -891,7 +891,7 @@ TEST_F(KeyboardTest,
     ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
         << "the countdown was not drawn over the channel";
     ASSERT_TRUE(key("ctrl+k", palette_open(), backdrop, kInCountdown)) << "Ctrl+K did not open the palette";
-    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(type_text(display_.name(), "geral")) << "typing failed";
     ASSERT_TRUE(key(
         "Return",
         [&](const QImage& screen) {

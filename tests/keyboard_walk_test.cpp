@@ -174,9 +174,16 @@ protected:
                 go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); });
             !opened)
             return opened;
+        if (auto typed = type_in_palette(text); !typed) return typed;
+        return go("Return", [this, changed](const QImage& s) {
+            return !palette_mark(s, frame_).has_value() && changed(s);
+        });
+    }
+    // `text` typed into the open palette a character at a time, the caret seen further on in its field after
+    // each, until the palette shows a row for it: a character lost on the way is named here, not met later as
+    // a query that finds nothing.
+    ::testing::AssertionResult type_in_palette(const QString& text) {
         const QRect field = palette_field(palette_mark(screen_, frame_)->first);
-        // A character at a time, the caret seen further on after each: a character lost on the way is named
-        // here, not met later as a query that finds nothing.
         auto caret = caret_beyond(field, field.left() - 1);
         if (!caret)
             return ::testing::AssertionFailure()
@@ -200,9 +207,7 @@ protected:
             return ::testing::AssertionFailure()
                    << "the palette shows no row for \"" << text.toStdString() << "\", drawn in its field"
                    << keep_picture(screen_, std::to_string(step_) + "-no-row");
-        return go("Return", [this, changed](const QImage& s) {
-            return !palette_mark(s, frame_).has_value() && changed(s);
-        });
+        return ::testing::AssertionSuccess();
     }
     // Where the caret stands in `field` in a frame the program drew after what was typed, once it stands
     // right of `column` (screen_ is that frame); it blinks, so the frames are read until it shows,
@@ -531,7 +536,7 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
         args += keys.split(' ');
         const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
         return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_);
+            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_, time_left());
     };
     ASSERT_TRUE(in_count("Return", counting_ringed))
         << "the countdown did not show over the channel with one ring inside it";
@@ -539,7 +544,7 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
     keep_for_a_look(screen_, "countdown-over-channel");
     ASSERT_TRUE(in_count("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }))
         << "Ctrl+K opened no palette over the countdown";
-    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(type_in_palette("geral"));
     ASSERT_TRUE(in_count("Return", [&](const QImage& s) {
         return !palette_mark(s, frame_).has_value() && counting_ringed(s) && rings_in(s, frame_) == cancel;
     })) << "the palette's jump during the countdown left its ring off the cancel button";
