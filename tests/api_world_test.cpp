@@ -75,9 +75,8 @@ protected:
 };
 
 TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsThoughARequestHangs) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     Profile profile;
     auto env = display.environment(world_environment());
     Program program(profile, {}, env);
@@ -132,9 +131,8 @@ TEST_F(ApiWorldTest, TheWindowShowsTheWorldsServersReadEveryTenSecondsAndQuitsTh
 // they could not be loaded, and a click on the first of them opens it. A failure alone is made good by
 // Home's own reading of the servers, so there the refresh thread reads too seldom to do it instead.
 TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     const struct {
         const char* what;
         loopback_server::Answer answer;
@@ -225,9 +223,8 @@ TEST_F(ApiWorldTest, AFailedFirstReadingOfTheServersIsMadeGoodByTheNextOne) {
 // The issuer holds every renewal, so neither run may rotate the login: the first quits while its
 // restore waits, and a launch a second after its window closed opens a window of its own.
 TEST_F(ApiWorldTest, AQuitWhileTheIssuerHoldsTheRenewalIsPromptAndALaunchMeanwhileOpensItsWindow) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     world.fault("POST", "/oauth/token", {.body = "{}", .head_delay = 60s});
     Profile profile;
     const auto env = world_environment_on(display);
@@ -255,9 +252,8 @@ TEST_F(ApiWorldTest, AQuitWhileTheIssuerHoldsTheRenewalIsPromptAndALaunchMeanwhi
 
 // The renewal answers and its token is stored; the profile request it was for never does.
 TEST_F(ApiWorldTest, AQuitWhileTheApiHoldsTheProfileIsPromptAndKeepsTheRenewedLogin) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     world.fault("GET", "/v1/storefront/profile", {.head_delay = 60s});
     Profile profile;
     Program program(profile, {}, world_environment_on(display));
@@ -275,9 +271,8 @@ TEST_F(ApiWorldTest, AQuitWhileTheApiHoldsTheProfileIsPromptAndKeepsTheRenewedLo
 // The API stops taking the login while a conversation is on screen, the pointer resting on one of its
 // rows: the program signs out and shows Home, and nothing goes to standard error on the way.
 TEST_F(ApiWorldTest, ASignOutTheApiBringsWhileAChannelShowsLeavesStandardErrorEmpty) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     const std::string conversation = "/v1/storefront/guilds/g-book/channels/general/messages";
     Profile profile;
     auto env = world_environment_on(display);
@@ -326,9 +321,8 @@ TEST_F(ApiWorldTest, AfterTheApiRefusesTheLoginTheAccountSignsOutAndReadsNoMore)
 
 // Ctrl+Q takes the window off the screen at once; the quit's wait for the held renewal happens out of sight.
 TEST_F(ApiWorldTest, CtrlQHidesTheWindowAtOnceWhileTheQuitWaitsForAHeldRenewal) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     world.fault("POST", "/oauth/token", {.body = "{}", .head_delay = 60s});
     Profile profile;
     Program program(profile, {}, world_environment_on(display));

@@ -15,7 +15,7 @@ class BenchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         display = std::make_unique<XDisplay>();
-        if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(*display, {})) return;
     }
     // Runs the benchmark to its end; its exit code.
     int run(QStringList args, QProcessEnvironment x11 = {}) {

@@ -93,9 +93,8 @@ std::string fake_xdg_open(const fs::path& record) {
 // program's (so whoever reads the program's output sees it end with the program), gets the address as one
 // argument, and is reaped once it ends.
 TEST(BrowserTest, TheBrowserForTheSignInHoldsNothingOfTheProgramsAndIsReaped) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     const test_support::TempDir bin;
     const fs::path record = bin / "record";
     test_support::write_text(bin / "xdg-open", fake_xdg_open(record));

@@ -52,8 +52,7 @@ bool shows_bars(const QImage& image, int count) {
 class ConversationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display_, {"xdotool"})) return;
         QProcessEnvironment x11 = display_.environment();
         x11.insert("QT_QUICK_BACKEND", "software");
         for (const auto& [name, value] : more_environment()) x11.insert(name, value);
@@ -73,6 +72,7 @@ protected:
     [[nodiscard]] virtual QStringList arguments() const { return {"--items", "400"}; }
     [[nodiscard]] virtual std::vector<std::pair<QString, QString>> more_environment() const { return {}; }
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    bool type(const QString& text) { return type_text(display_.name(), text); }
     // Makes `action` once and waits until the screen shows what it leads to, then until `area` settles;
     // the settled screen is `screen_`.
     ::testing::AssertionResult after(const std::function<bool()>& action, const Shows& shows,
@@ -139,7 +139,7 @@ protected:
                 {"ctrl+k"}, [&](const QImage& screen) { return palette_mark(screen, frame_).has_value(); });
             !opened)
             return opened;
-        if (!run({"type", "--delay", "50", channel})) return ::testing::AssertionFailure() << "typing failed";
+        if (!type(channel)) return ::testing::AssertionFailure() << "typing failed";
         return keys({"Return"},
                     [&](const QImage& screen) { return !palette_mark(screen, frame_).has_value(); });
     }
@@ -241,9 +241,9 @@ TEST_F(ConversationTest, AClickAnywhereInTheComposerGivesItTheKeysAndReturnShows
                 if (!run({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}))
                     return false;
                 for (const QString& line : {QStringLiteral("um"), QStringLiteral("dois")}) {
-                    if (!run({"type", "--delay", "20", line}) || !run({"key", "shift+Return"})) return false;
+                    if (!type(line) || !run({"key", "shift+Return"})) return false;
                 }
-                return run({"type", "--delay", "20", bars});
+                return type(bars);
             },
             [&](const QImage& screen) { return shows_bars(screen.copy(grown), 30); }, frame_, kKeysStill))
             << "the typed text is not in the box";
@@ -288,7 +288,7 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
     // The pointer leaves the list (the row's toolbar goes) and the composer takes the keys.
     ASSERT_TRUE(after(
         [&] {
-            return click_at(composer_area().center()) && run({"type", "--delay", "50", "ola mundo"}) &&
+            return click_at(composer_area().center()) && type("ola mundo") &&
                    run({"key", "--delay", "50", "Left", "Left", "Left"});
         },
         [&, caret = composer_caret()](const QImage& screen) {
@@ -314,7 +314,7 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
 
     // The cursor is where it was: a letter typed now lands inside the word. A click on the list takes the
     // keys (and the cursor) from the composer.
-    ASSERT_TRUE(after([&] { return run({"type", "X"}); }, composer_text_changed(), frame_, kKeysStill))
+    ASSERT_TRUE(after([&] { return type("X"); }, composer_text_changed(), frame_, kKeysStill))
         << "the letter went nowhere";
     ASSERT_TRUE(click_at(list_area().center()));
     ASSERT_TRUE(caret_gone()) << "the composer kept the cursor";
@@ -338,8 +338,8 @@ TEST_F(ConversationTest, PageKeysInTheComposerPageTheConversationAndLeaveTheDraf
         << "\"jump to latest\" did not bring the list back to its end";
 
     // The draft as the same keys without the pages would have left it.
-    ASSERT_TRUE(click_at(composer_area().center()) && run({"key", "ctrl+a"}) &&
-                run({"type", "--delay", "50", "ola muXndo"}) && click_at(list_area().center()));
+    ASSERT_TRUE(click_at(composer_area().center()) && run({"key", "ctrl+a"}) && type("ola muXndo") &&
+                click_at(list_area().center()));
     const ScreenWait drawn = wait_for_state(
         display_.name(), [&](const QImage& screen) { return screen.copy(composer_area()) == draft; }, frame_,
         kKeysStill);
@@ -405,8 +405,7 @@ TEST_F(ConversationTest, TheKeysAloneReactToOpenTheThreadOfAndReplyToARowWithout
     keep_for_a_look(screen_, "keys-replying");
     // Typed, the text offers itself as a reaction in a strip over the composer: the rows change once more
     // only when the reply is sent.
-    ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", "ok"}); }, composer_text_changed(), frame_,
-                      kKeysStill));
+    ASSERT_TRUE(after([&] { return type("ok"); }, composer_text_changed(), frame_, kKeysStill));
     ASSERT_TRUE(keys({"Return"}, not_as_on(screen_, bottom_rows()))) << "the reply is not on screen";
     keep_for_a_look(screen_, "keys-replied");
 }
@@ -429,8 +428,7 @@ TEST_F(ConversationTest, AfterJumpToLatestATypedLetterLandsInTheComposer) {
         },
         [&](const QImage& screen) { return screen.copy(list_area()) == end; }, frame_, kKeysStill))
         << "\"jump to latest\" did not bring the list back to its end";
-    ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", "xyz"}); }, composer_text_changed(), frame_,
-                      kKeysStill))
+    ASSERT_TRUE(after([&] { return type("xyz"); }, composer_text_changed(), frame_, kKeysStill))
         << "the letters went nowhere";
 }
 
@@ -448,8 +446,8 @@ TEST_F(ConversationTest, APressOnTheComposersPaddingGivesTheInputTheKeys) {
         SCOPED_TRACE(where);
         ASSERT_TRUE(click_at(list_area().center()));
         ASSERT_TRUE(caret_gone()) << "the list did not take the keys";
-        ASSERT_TRUE(after([&] { return click_at(at) && run({"type", "--delay", "50", "abc"}); },
-                          composer_text_changed(), frame_, kKeysStill))
+        ASSERT_TRUE(
+            after([&] { return click_at(at) && type("abc"); }, composer_text_changed(), frame_, kKeysStill))
             << "the letters went nowhere";
         ASSERT_TRUE(after([&] { return run({"key", "ctrl+a", "BackSpace"}); }, composer_text_changed(),
                           frame_, kKeysStill));
@@ -515,8 +513,7 @@ TEST_F(LargeEnglishConversationTest, RepliesAlsoSentInTheChannelLeaveStandardErr
         << "the switch did not turn";
     for (const char* reply : {"hello there", "second"}) {
         SCOPED_TRACE(reply);
-        ASSERT_TRUE(after([&] { return run({"type", "--delay", "50", reply}); }, not_as_on(screen_, right),
-                          frame_, kKeysStill));
+        ASSERT_TRUE(after([&] { return type(reply); }, not_as_on(screen_, right), frame_, kKeysStill));
         ASSERT_TRUE(keys({"Return"}, not_as_on(screen_, left))) << "the reply is not in the channel";
     }
     keep_for_a_look(screen_, "large-thread-replied");

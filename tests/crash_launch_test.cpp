@@ -85,9 +85,8 @@ void trial(const XDisplay& display, Crash crash, std::chrono::microseconds delay
 }
 
 void run_trials(Crash crash, const char* what) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     Counts counts;
     for (int i = 0; i < kTrials; ++i) {
         const auto delay =
@@ -185,8 +184,7 @@ bool waits_on_a_socket(pid_t pid) {
 class HeldCrashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display_, {"xdotool"})) return;
         primary_ = std::make_unique<Program>(profile_, QStringList{}, display_.environment());
         ASSERT_TRUE(eventually([&] { return has_windows(display_, *primary_); }))
             << primary_->standard_error();

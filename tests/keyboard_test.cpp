@@ -80,8 +80,7 @@ QRect long_runs_box(const QImage& screen, QRgb colour, const QRect& area, int si
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display_, {"xdotool"})) return;
     }
     // Starts the program and waits until its window shows the page the launch opens: the first server's
     // channel, or what `shows` recognises.
@@ -153,7 +152,7 @@ protected:
     // Ctrl+K, `text` typed, Enter: the palette's entry that `text` finds, opened.
     ::testing::AssertionResult palette(const QString& text, const Shows& shows) {
         if (auto opened = key("ctrl+k", palette_open()); !opened) return opened;
-        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        if (!type_text(display_.name(), text)) return ::testing::AssertionFailure() << "typing failed";
         return key("Return", shows);
     }
     // Tab pressed until the rings come round again, each Tab drawing one (what `ring_on` finds, never
@@ -892,7 +891,7 @@ TEST_F(KeyboardTest,
     ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
         << "the countdown was not drawn over the channel";
     ASSERT_TRUE(key("ctrl+k", palette_open(), backdrop, kInCountdown)) << "Ctrl+K did not open the palette";
-    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(type_text(display_.name(), "geral")) << "typing failed";
     ASSERT_TRUE(key(
         "Return",
         [&](const QImage& screen) {

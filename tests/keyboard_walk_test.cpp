@@ -31,14 +31,17 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long the rings drawn stay where they are, once a key moved them, before they count as drawn (and how
-// long a navigation's screen settles): far longer than a frame.
+// How long the rings stay where they are, in frames drawn after a key, before they count as drawn (a scroll
+// the key began may still run; and how long a navigation's screen settles): far longer than a frame.
 constexpr std::chrono::milliseconds kStill{400};
-// How long a key may take to change what is drawn; a key that changes nothing (Page Up at the top) is read
-// after it.
-constexpr std::chrono::milliseconds kChangeLimit{3000};
-// How long a ring that is not yet right may take to come right, on a loaded machine.
-constexpr std::chrono::milliseconds kLateRing{5000};
+// Frames the program draws after a key (each one waited for by drawn_after_input) within which a ring that
+// is not right yet may come right: a text field's frame counts as its ring only while its caret shows, and
+// the caret blinks. Counted in the program's frames, so a loaded machine takes longer rather than fails.
+constexpr int kLateFrames = 50;
+// What ending a look takes, which the walk leaves of the test's time limit.
+constexpr std::chrono::seconds kEndOfLook{30};
+// The test's time limit (TAVIX_TIME_LIMIT seconds, set where ctest registers it) counts from here.
+const Clock::time_point kStarted = Clock::now();
 // Tabs walked each way in a view: more than the controls in sight, fewer than a long list's rows.
 constexpr int kTabs = 12;
 // Failed steps after which a view's walk stops: its later steps start from a place the walk did not mean.
@@ -92,8 +95,7 @@ struct Part {
 class KeyboardWalkTest : public ::testing::TestWithParam<Look> {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!display_.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display_, {"xdotool"})) return;
         store_login();
     }
 
@@ -141,6 +143,14 @@ protected:
         return ::testing::AssertionSuccess();
     }
     bool run(const QStringList& args) { return xdotool(display_.name(), args); }
+    // What is left of the test's time limit, less kEndOfLook: each wait of the walk ends there at the latest,
+    // so a slow machine gives a slow pass and a fault its message before ctest stops the program.
+    [[nodiscard]] static std::chrono::milliseconds time_left() {
+        const int limit = qEnvironmentVariableIntValue("TAVIX_TIME_LIMIT");
+        const auto end = kStarted + std::chrono::seconds(limit > 0 ? limit : 600) - kEndOfLook;
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()),
+                        std::chrono::milliseconds(1000));
+    }
     ::testing::AssertionResult start_in_the_channel(Data data = Data::World) {
         return start({}, [this](const QImage& screen) { return shows_channel(screen, frame_); }, data);
     }
@@ -153,7 +163,7 @@ protected:
         args += keys.split(' ');
         return act_and_see(
             display_.name(), [&] { return run(args); }, shows, title_bar(), kStill, name.toStdString(),
-            screen_);
+            screen_, time_left());
     }
     // Ctrl+K, `text` typed, Enter: the palette closed and `area` drawn otherwise than before it opened.
     ::testing::AssertionResult palette(const QString& text, const QRect& area) {
@@ -164,10 +174,56 @@ protected:
                 go("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); });
             !opened)
             return opened;
-        if (!run({"type", "--delay", "50", text})) return ::testing::AssertionFailure() << "typing failed";
+        if (auto typed = type_in_palette(text); !typed) return typed;
         return go("Return", [this, changed](const QImage& s) {
             return !palette_mark(s, frame_).has_value() && changed(s);
         });
+    }
+    // `text` typed into the open palette a character at a time, the caret seen further on in its field after
+    // each, until the palette shows a row for it: a character lost on the way is named here, not met later as
+    // a query that finds nothing.
+    ::testing::AssertionResult type_in_palette(const QString& text) {
+        const QRect field = palette_field(palette_mark(screen_, frame_)->first);
+        auto caret = caret_beyond(field, field.left() - 1);
+        if (!caret)
+            return ::testing::AssertionFailure()
+                   << "no caret in the palette's field"
+                   << keep_picture(screen_, std::to_string(step_) + "-no-caret");
+        for (int i = 0; i < text.size(); ++i) {
+            const QImage before = screen_;
+            if (!type_text(display_.name(), text.mid(i, 1)))
+                return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" could not be typed";
+            caret = caret_beyond(field, *caret);
+            if (!caret)
+                return ::testing::AssertionFailure()
+                       << "the caret in the palette's field did not move on for '"
+                       << text.mid(i, 1).toStdString() << "' typed after \"" << text.left(i).toStdString()
+                       << "\" (of \"" << text.toStdString() << "\")"
+                       << keep_before_and_seen(
+                              before, screen_,
+                              std::to_string(++step_) + "-typed-" + text.left(i + 1).toStdString());
+        }
+        if (!palette_mark(screen_, frame_))
+            return ::testing::AssertionFailure()
+                   << "the palette shows no row for \"" << text.toStdString() << "\", drawn in its field"
+                   << keep_picture(screen_, std::to_string(step_) + "-no-row");
+        return ::testing::AssertionSuccess();
+    }
+    // Where the caret stands in `field` in a frame the program drew after what was typed, once it stands
+    // right of `column` (screen_ is that frame); it blinks, so the frames are read until it shows,
+    // kLateFrames at most.
+    std::optional<int> caret_beyond(const QRect& field, int column) {
+        for (int frame = 0; frame < kLateFrames; ++frame) {
+            if (!drawn_after_input(display_.name(), window_, time_left())) return std::nullopt;
+            screen_ = grab_screen(display_.name());
+            if (const auto at = caret_column(screen_, field); at && *at > column) return at;
+        }
+        return std::nullopt;
+    }
+    // The inside of the palette's text field, above its rows, whose first (marked as current when the palette
+    // opens) begins at `first_row`.
+    [[nodiscard]] QRect palette_field(int first_row) const {
+        return {frame_.center().x() - 272 + 16, first_row - 40, 544 - 32, 28};
     }
 
     // The window's title along its top, which nothing moves: views with live previews never stand still.
@@ -241,78 +297,86 @@ protected:
         return nullptr;
     }
 
-    // The screen once its rings moved from `from` (or, for a key that moves none, after kChangeLimit) and
-    // then stayed where they are for kStill; the rest of the window may move on its own meanwhile (a live
-    // preview, a blinking caret). A null image when they never came to rest.
-    [[nodiscard]] QImage rings_at_rest(const std::vector<QRect>& from) const {
-        const auto moved_by = Clock::now() + kChangeLimit;
-        bool moved = false;
-        std::vector<QRect> last;
+    // The screen once the rings drawn after a key (in the frame drawn_after_input waited for) have stayed
+    // where they are for kStill; the rest of the window may move on its own meanwhile (a live preview, a
+    // blinking caret). A null image when they never came to rest within the test's time.
+    [[nodiscard]] QImage rings_at_rest() const {
+        std::optional<std::vector<QRect>> last;
         QImage screen;
         auto since = Clock::now();
-        const bool rested = eventually([&] {
-            const QImage now = grab_screen(display_.name());
-            if (now.isNull()) return false;
-            const std::vector<QRect> rings = rings_in(now, frame_);
-            moved = moved || rings != from || Clock::now() >= moved_by;
-            if (!moved) return false;
-            if (screen.isNull() || rings != last) {
-                last = rings;
-                since = Clock::now();
+        const bool rested = eventually(
+            [&] {
+                const QImage now = grab_screen(display_.name());
+                if (now.isNull()) return false;
+                const std::vector<QRect> rings = rings_in(now, frame_);
                 screen = now;
-                return false;
-            }
-            screen = now;
-            return Clock::now() - since >= kStill;
-        });
+                if (!last || rings != *last) {
+                    last = rings;
+                    since = Clock::now();
+                    return false;
+                }
+                return Clock::now() - since >= kStill;
+            },
+            time_left());
         return rested ? screen : QImage();
     }
 
     // A screen whose rings are right, read again with the same rings kStill after they were first seen right,
-    // within kLateRing; a null image when none came. Not always on the screens between: a text field's frame
-    // counts as its ring while its caret shows, and the caret blinks.
+    // within kLateFrames frames of the program; a null image when none came. Not always on the screens
+    // between: a text field's frame counts as its ring while its caret shows, and the caret blinks.
     [[nodiscard]] QImage right_again(const std::vector<Part>& parts) const {
         std::optional<std::pair<std::vector<QRect>, Clock::time_point>> first;
-        QImage again;
-        eventually(
-            [&] {
-                const QImage now = grab_screen(display_.name());
-                if (now.isNull() || !fault_of(now, parts).empty()) return false;
-                const std::vector<QRect> rings = rings_in(now, frame_);
-                if (!first || first->first != rings) {
-                    first.emplace(rings, Clock::now());
-                    return false;
-                }
-                if (Clock::now() - first->second < kStill) return false;
-                again = now;
-                return true;
-            },
-            kLateRing);
-        return again;
+        for (int frame = 0; frame < kLateFrames; ++frame) {
+            if (!drawn_after_input(display_.name(), window_, time_left())) return {};
+            const QImage now = grab_screen(display_.name());
+            if (now.isNull() || !fault_of(now, parts).empty()) continue;
+            const std::vector<QRect> rings = rings_in(now, frame_);
+            if (!first || first->first != rings) {
+                first.emplace(rings, Clock::now());
+                continue;
+            }
+            if (Clock::now() - first->second >= kStill) return now;
+        }
+        return {};
     }
 
-    // One key of the walk: pressed once, then the window read once its rings came to rest, and again for a
-    // while when they are not right yet. A failure keeps the screen and names the key, the view, the size
-    // and the language.
+    // Where a step was made, for its failure: the key, the view, the size and the language.
+    [[nodiscard]] std::string where(const QString& key, const char* view) const {
+        std::ostringstream out;
+        out << key.toStdString() << " in " << view << " at " << GetParam().size.width() << "x"
+            << GetParam().size.height() << " in " << GetParam().language << " (step " << step_ << ")";
+        return out.str();
+    }
+
+    // One key of the walk: pressed once; then the window read in a frame the program drew after it, once its
+    // rings came to rest, and again for a while when they are not right yet. A failure keeps the screen and
+    // names the key, the view, the size and the language, and what was not seen.
     bool step(const QString& key, const char* view, const std::vector<Part>& parts) {
         const QString name = QString::number(++step_) + "-" + view + "-" + key;
-        const std::vector<QRect> before = rings_in(screen_, frame_);
         if (!run({"key", key})) {
-            ADD_FAILURE() << name.toStdString() << ": the key could not be pressed";
+            ADD_FAILURE() << where(key, view) << ": the key could not be pressed";
             return false;
         }
-        QImage seen = rings_at_rest(before);
-        if (!seen.isNull() && !fault_of(seen, parts).empty()) {
+        if (!drawn_after_input(display_.name(), window_, time_left())) {
+            ADD_FAILURE() << where(key, view) << ": the program drew no frame after the key"
+                          << keep_program_state(display_.name(), *program_, name.toStdString());
+            return false;
+        }
+        QImage seen = rings_at_rest();
+        if (seen.isNull()) {
+            ADD_FAILURE() << where(key, view) << ": the rings drawn after the key never stayed still for "
+                          << kStill.count() << " ms"
+                          << keep_picture(grab_screen(display_.name()), name.toStdString());
+            return false;
+        }
+        if (!fault_of(seen, parts).empty()) {
             if (QImage late = right_again(parts); !late.isNull()) seen = late;
         }
-        if (seen.isNull()) seen = grab_screen(display_.name());
         screen_ = seen;
         keep_for_a_look(seen, name.toStdString());
         const std::string fault = fault_of(seen, parts);
         if (fault.empty()) return true;
-        ADD_FAILURE() << key.toStdString() << " in " << view << " at " << GetParam().size.width() << "x"
-                      << GetParam().size.height() << " in " << GetParam().language << " (step " << step_
-                      << "): " << fault << keep_picture(seen, name.toStdString());
+        ADD_FAILURE() << where(key, view) << ": " << fault << keep_picture(seen, name.toStdString());
         return false;
     }
 
@@ -361,7 +425,8 @@ protected:
 // channels. A room's stage needs a voice server the world has not: the program's example data shows it.
 TEST_P(KeyboardWalkTest, Home) {
     ASSERT_TRUE(start_in_the_channel());
-    ASSERT_TRUE(palette(english() ? "home" : "início", centre()));
+    // Typed without its accent, which no key of the display's keymap holds: the palette folds accents.
+    ASSERT_TRUE(palette(english() ? "home" : "inicio", centre()));
     walk("Home", {{"rail", rail()}, {"column", column_list(), true}, {"page", centre()}});
 }
 
@@ -471,7 +536,7 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
         args += keys.split(' ');
         const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
         return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_);
+            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_, time_left());
     };
     ASSERT_TRUE(in_count("Return", counting_ringed))
         << "the countdown did not show over the channel with one ring inside it";
@@ -479,7 +544,7 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
     keep_for_a_look(screen_, "countdown-over-channel");
     ASSERT_TRUE(in_count("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }))
         << "Ctrl+K opened no palette over the countdown";
-    ASSERT_TRUE(run({"type", "--delay", "20", "geral"})) << "typing failed";
+    ASSERT_TRUE(type_in_palette("geral"));
     ASSERT_TRUE(in_count("Return", [&](const QImage& s) {
         return !palette_mark(s, frame_).has_value() && counting_ringed(s) && rings_in(s, frame_) == cancel;
     })) << "the palette's jump during the countdown left its ring off the cancel button";

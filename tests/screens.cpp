@@ -219,6 +219,22 @@ bool shows_caret(const QImage& screen, const QRect& area) {
     return false;
 }
 
+std::optional<int> caret_column(const QImage& screen, const QRect& area) {
+    // Further from the background than the placeholder's muted grey is, in either theme.
+    constexpr int kCaretContrast = 120;
+    const QRect inside = area.intersected(screen.rect());
+    if (inside.isEmpty()) return std::nullopt;
+    const int background = qGray(screen.pixel(inside.right(), inside.center().y()));
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        int run = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            run = std::abs(qGray(screen.pixel(x, y)) - background) > kCaretContrast ? run + 1 : 0;
+            if (run >= kCaretHeight) return x;
+        }
+    }
+    return std::nullopt;
+}
+
 bool same_text(const QImage& one, const QImage& other, const QRect& area) {
     const QRect inside = area.intersected(one.rect()).intersected(other.rect());
     std::vector<bool> caret(static_cast<std::size_t>(inside.width()) + 2, false);

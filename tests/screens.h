@@ -29,6 +29,11 @@ bool shows_channel(const QImage& screen, const QRect& frame);
 // font (a typed bar "|" is as tall).
 bool shows_caret(const QImage& screen, const QRect& area);
 
+// The leftmost column of `area` (inside a text field) where a text caret is drawn, in either theme: an
+// upright stroke taller than any letter, far from the colour at the right end of the area's middle row,
+// the field's background where a short text does not reach; none when none is drawn.
+std::optional<int> caret_column(const QImage& screen, const QRect& area);
+
 // Whether `area` shows the same text on both screens, whether a caret there blinks on or off: the columns
 // of a caret drawn on either are left out, with their neighbours, which its edge shades.
 bool same_text(const QImage& one, const QImage& other, const QRect& area);

@@ -23,9 +23,8 @@ const QColor kDarkBackground(0x0d, 0x0c, 0x09);
 class SettingsPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is missing";
         display = std::make_unique<XDisplay>();
-        if (!display->available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(*display, {"xdotool"})) return;
     }
 
     [[nodiscard]] std::filesystem::path settings_file() const {

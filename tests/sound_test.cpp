@@ -124,11 +124,8 @@ bool silent(const std::vector<std::int16_t>& samples) {
 }
 
 TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
-    if (!have_program("pulseaudio") || !have_program("parec") || !have_program("xdotool")) {
-        GTEST_SKIP() << "pulseaudio, parec or xdotool is not installed";
-    }
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"pulseaudio", "parec", "xdotool"})) return;
     NullSinkServer server;
     ASSERT_TRUE(server.started()) << "the private sound server did not start";
     MonitorRecording recording(server);
@@ -170,9 +167,8 @@ TEST(SoundTest, JoiningARoomThroughThePalettePlaysTheJoinSound) {
         return true;
     };
     ASSERT_TRUE(act_and_see(
-        display.name(),
-        [&] { return xdotool(display.name(), {"type", "--window", window, "--delay", "20", "principal"}); },
-        filtered, frame, std::chrono::milliseconds(400), "typed", screen));
+        display.name(), [&] { return type_text(display.name(), "principal", windows.front()); }, filtered,
+        frame, std::chrono::milliseconds(400), "typed", screen));
     ASSERT_TRUE(xdotool(display.name(), {"key", "--window", window, "Return"}));
 
     const auto entrar = signature_of("tavix-som-entrar.wav");

@@ -150,9 +150,7 @@ std::optional<unsigned long> new_window(const std::string& display, const Progra
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!have_program("trayer")) GTEST_SKIP() << "trayer is not installed";
-        if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display, {"xdotool", "trayer"})) return;
         host.emplace(display);
         ASSERT_TRUE(host->serving()) << "the tray panel does not serve";
     }
@@ -422,10 +420,7 @@ std::string bus_call(const QString& address, const QString& service, const QStri
 class TrayStatusNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-        if (!have_program("dbus-daemon") || !have_program("gdbus"))
-            GTEST_SKIP() << "D-Bus tools are not installed";
-        if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (!can_run_here(display, {"xdotool", "dbus-daemon", "gdbus"})) return;
         ASSERT_FALSE(bus.address().isEmpty()) << "the private bus did not start";
         connection.emplace(QDBusConnection::connectToBus(bus.address(), "tray-test-watcher"));
         ASSERT_TRUE(connection->isConnected());

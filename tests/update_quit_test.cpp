@@ -71,9 +71,8 @@ private:
 };
 
 TEST(UpdateQuitTest, AQuitWhileTheReleaseServerHoldsTheCheckOrThePackageIsPrompt) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     const InstalledCopy installed;
     const struct {
         const char* what;

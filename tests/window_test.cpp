@@ -28,9 +28,8 @@ TEST(WindowTest, AnOffscreenBenchmarkRunWritesItsReportAfterTheFirstFrameAndQuit
 }
 
 TEST(WindowTest, ClosingTheWindowWithoutATrayQuits) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
 
     Profile profile;
     QProcessEnvironment x11 = display.environment();
@@ -55,9 +54,8 @@ std::size_t colours_in(const QImage& screen, const QRect& area) {
 // A configuration nobody can sign in with is none: the run shows the example community, whose servers
 // fill the column beside the rail, not the signed-out API mode's empty column and sign-in button.
 TEST(WindowTest, AnApiResourceWithoutTheStorefrontPathShowsTheExampleCommunity) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     constexpr std::string_view kUnusable =
         "sign-in unavailable: the API resource does not end in /v1/storefront";
     const struct {

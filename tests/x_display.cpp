@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -161,10 +162,6 @@ QProcessEnvironment XDisplay::environment(QProcessEnvironment env) const {
     return env;
 }
 
-bool have_program(const char* program) {
-    return !QStandardPaths::findExecutable(QString::fromUtf8(program)).isEmpty();
-}
-
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
                                        const QStringList& args) {
     QProcess client;
@@ -224,6 +221,69 @@ bool xdotool(const std::string& display, const QStringList& args) {
     return run_x_client(display, "xdotool", args).has_value();
 }
 
+std::optional<std::set<std::uint32_t>> keysyms_on_keys(const std::string& display) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return std::nullopt;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    auto* mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+    std::optional<std::set<std::uint32_t>> keysyms;
+    if (mapping != nullptr) {
+        keysyms.emplace();
+        const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int per_key = mapping->keysyms_per_keycode;
+        // A key's first two keysyms: the first group's, alone and with Shift.
+        for (int key = 0; key < count; ++key) {
+            for (int level = 0; level < std::min(per_key, 2); ++level) {
+                if (const xcb_keysym_t keysym = all[key * per_key + level]; keysym != 0)
+                    keysyms->insert(keysym);
+            }
+        }
+    }
+    std::free(mapping);
+    xcb_disconnect(connection);
+    return keysyms;
+}
+
+std::uint32_t keysym_of(char32_t character) {
+    if (character == U'\n') return 0xff0d;  // Return
+    if (character == U'\t') return 0xff09;  // Tab
+    // Latin-1's printable characters are their own keysyms; any other has the Unicode keysym.
+    if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
+        return character;
+    return 0x01000000 | character;
+}
+
+bool type_text(const std::string& display, const QString& text, unsigned long window) {
+    const auto keysyms = keysyms_on_keys(display);
+    if (!keysyms) {
+        ADD_FAILURE() << "the keymap of display " << display << " could not be read";
+        return false;
+    }
+    for (const char32_t character : text.toUcs4()) {
+        if (keysyms->contains(keysym_of(character))) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+        ADD_FAILURE()
+            << "\"" << text.toStdString() << "\" was not typed: '"
+            << QString::fromUcs4(&character, 1).toStdString() << "' (" << code
+            << ") is on no key of the keymap of display " << display
+            << ", alone or with Shift. xdotool would bind it to a spare key for that one press and put "
+               "the keymap back, and a program that reads the keymap late or early loses it. Type what "
+               "the keymap holds (the palette folds accents), or give the display a keymap that holds it "
+               "before the program starts.";
+        return false;
+    }
+    QStringList args{"type", "--delay", "50"};
+    if (window != 0) args += {"--window", QString::number(window)};
+    args += text;
+    return xdotool(display, args);
+}
+
 bool quit_from_window(const std::string& display, const Program& program, QuitBy how) {
     const auto windows = windows_of(display, program.pid());
     if (windows.empty()) return true;
@@ -246,6 +306,55 @@ bool close_and_wait_for_the_quit(const std::string& display, const Program& prog
         if (!send_close_request(display, window)) return false;
     }
     return eventually([&] { return !program.running() || !std::filesystem::exists(socket); }, kAnswerLimit);
+}
+
+bool drawn_after_input(const std::string& display, unsigned long window, std::chrono::milliseconds limit) {
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto id = static_cast<xcb_window_t>(window);
+    auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (geometry == nullptr) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    // The window's top right corner: its title bar, which only a frame of the whole window draws again.
+    constexpr std::uint16_t kSide = 4;
+    constexpr std::uint32_t kMark = 0xff00ff;
+    const xcb_rectangle_t corner{static_cast<int16_t>(geometry->width - 2 * kSide), 2, kSide, kSide};
+    std::free(geometry);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, id, XCB_GC_FOREGROUND, &kMark);
+    xcb_poly_fill_rectangle(connection, id, gc, 1, &corner);
+    xcb_free_gc(connection, gc);
+    // An exposure sent now reaches the program behind every input the server gave it before.
+    xcb_expose_event_t expose{};
+    expose.response_type = XCB_EXPOSE;
+    expose.window = id;
+    expose.x = static_cast<uint16_t>(corner.x);
+    expose.y = static_cast<uint16_t>(corner.y);
+    expose.width = corner.width;
+    expose.height = corner.height;
+    xcb_send_event(connection, 0, id, XCB_EVENT_MASK_EXPOSURE, reinterpret_cast<const char*>(&expose));
+    const auto marked = [&] {
+        auto* image = xcb_get_image_reply(connection,
+                                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, corner.x,
+                                                        corner.y, kSide, kSide, ~std::uint32_t{0}),
+                                          nullptr);
+        bool mark = true;
+        if (image != nullptr && xcb_get_image_data_length(image) >= 4) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, xcb_get_image_data(image), 4);
+            mark = (pixel & 0xffffff) == kMark;
+        }
+        std::free(image);
+        return mark;
+    };
+    const bool drawn = eventually([&] { return !marked(); }, limit);
+    xcb_disconnect(connection);
+    return drawn;
 }
 
 bool send_close_request(const std::string& display, unsigned long window) {
@@ -413,18 +522,21 @@ ScreenWait wait_for_state(const std::string& display, const std::function<bool(c
 
 ::testing::AssertionResult act_and_see(const std::string& display, const std::function<bool()>& action,
                                        const std::function<bool(const QImage&)>& shows, const QRect& area,
-                                       std::chrono::milliseconds still, std::string_view name,
-                                       QImage& screen) {
+                                       std::chrono::milliseconds still, std::string_view name, QImage& screen,
+                                       std::chrono::milliseconds limit) {
     const QImage before = grab_screen(display);
     if (before.isNull()) return ::testing::AssertionFailure() << name << ": the screen could not be read";
     if (shows(before))
-        return ::testing::AssertionFailure() << name << ": the screen showed it before the action"
-                                             << keep_picture(before, std::string(name) + "-before");
+        return ::testing::AssertionFailure()
+               << name << ": the screen already showed, before the action, the state it should lead to, so "
+               << "the action could not be seen to lead there"
+               << keep_picture(before, std::string(name) + "-before");
     if (!action()) return ::testing::AssertionFailure() << name << ": the action could not be made";
-    const ScreenWait wait = wait_for_state(display, shows, area, still);
+    const ScreenWait wait = wait_for_state(display, shows, area, still, limit);
     if (wait.shown.isNull())
         return ::testing::AssertionFailure()
-               << name << ": the screen never showed it" << keep_before_and_seen(before, wait.last, name);
+               << name << ": the screen never showed the state the action should lead to"
+               << keep_before_and_seen(before, wait.last, name);
     screen = wait.shown;
     return ::testing::AssertionSuccess();
 }

@@ -8,14 +8,17 @@
 #include <QSize>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "program.h"
+#include "skips.h"
 
 namespace process_tests {
 
@@ -38,9 +41,6 @@ private:
     std::string name_;
 };
 
-// True when `program` is found on PATH.
-bool have_program(const char* program);
-
 // The ids of the visible windows of process `pid`, found through their _NET_WM_PID.
 std::vector<unsigned long> windows_of(const std::string& display, qint64 pid);
 
@@ -60,6 +60,26 @@ std::vector<unsigned long> wait_for_windows(const std::string& display, const Pr
 
 // Runs xdotool with `args` against `display`; true when it succeeded.
 bool xdotool(const std::string& display, const QStringList& args);
+
+// The keysyms the keys of `display`'s keymap give alone or with Shift (in its first group); none when the
+// keymap could not be read.
+std::optional<std::set<std::uint32_t>> keysyms_on_keys(const std::string& display);
+// The keysym that types `character`.
+std::uint32_t keysym_of(char32_t character);
+
+// The one way a process test types: `text` with xdotool, 50 ms a character, into the window that holds
+// the keys, or sent to `window` when one is given; true when xdotool typed it. Refuses, failing the test
+// with a message that names it, a character that no key of the display's keymap gives alone or with
+// Shift: xdotool would bind it to a spare key for that one press and put the keymap back, so a program
+// that reads the keymap late or early loses it, on a busy machine only.
+bool type_text(const std::string& display, const QString& text, unsigned long window = 0);
+
+// Waits until the program owning `window` has drawn a frame after reading every input sent to `display`
+// before this call (a key, a click): a mark painted over a corner of the window is gone once the program,
+// having read an exposure of that corner queued behind the input, has drawn it again. The screen then shows
+// what the input led to, or the start of it (a scroll may still run); false when no frame came within
+// `limit`.
+bool drawn_after_input(const std::string& display, unsigned long window, std::chrono::milliseconds limit);
 
 // Runs xdotool or another X client against `display`; its standard output, none when it failed.
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
@@ -125,11 +145,11 @@ ScreenWait wait_for_state(const std::string& display, const std::function<bool(c
 // has settled (wait_for_screen); the settled screen goes to `screen`. Fails when the action failed, when
 // the screen showed that state before it (the wait would prove nothing) or when it never came; the screen
 // before and the last one seen are then kept in the test's output folder as <name>-before.png and
-// <name>-seen.png.
+// <name>-seen.png. `limit` bounds the wait for that state.
 ::testing::AssertionResult act_and_see(const std::string& display, const std::function<bool()>& action,
                                        const std::function<bool(const QImage&)>& shows, const QRect& area,
-                                       std::chrono::milliseconds still, std::string_view name,
-                                       QImage& screen);
+                                       std::chrono::milliseconds still, std::string_view name, QImage& screen,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The whole screen once `area` of it has stayed the same for `still` (scrolling and drawing there have
 // ended), after it first differed from `before` when that is given; a null image when that never came.
