@@ -15,6 +15,7 @@
 #include "oidc_test_provider/browser.h"
 #include "oidc_test_provider/provider.h"
 #include "program.h"
+#include "skips.h"
 #include "stored_login.h"
 #include "x_display.h"
 
@@ -73,9 +74,8 @@ protected:
 };
 
 TEST_F(IssuerQuitTest, CtrlQWhileTheSourcesRenewalIsAtTheIssuerKeepsTheRotatedLogin) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     const auto first = sign_in();
     ASSERT_FALSE(first.empty()) << "no login from the issuer";
     store_login(first);
@@ -110,9 +110,8 @@ TEST_F(IssuerQuitTest, CtrlQWhileTheSourcesRenewalIsAtTheIssuerKeepsTheRotatedLo
 // The restore's renewal is held: the quit waits for its answer and stores the rotated token, but the login
 // that comes back in the wait starts nothing, the API asked nothing, and the program ends soon after.
 TEST_F(IssuerQuitTest, AQuitDuringTheRestoresRenewalStoresItsTokenAndAsksTheApiNothing) {
-    if (!have_program("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     XDisplay display;
-    if (!display.available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (!can_run_here(display, {"xdotool"})) return;
     for (const bool by_signal : {false, true}) {
         const char* how = by_signal ? "SIGTERM" : "Ctrl+Q";
         SCOPED_TRACE(how);
