@@ -118,6 +118,12 @@ Column* column(benchmark::State& state) {
     return made;
 }
 
+// Each run with the keys-in-sight rule (rule:1) and without it (rule:0): their difference is its cost.
+void with_the_rule_and_without(benchmark::internal::Benchmark* bench) {
+    bench->ArgName("rule")->Arg(1)->Arg(0)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+        benchmark::kMillisecond);
+}
+
 // The large server opened from the small one, up to its first frame.
 void ColumnOpenLargeServer(benchmark::State& state) {
     Column* view = column(state);
@@ -139,13 +145,7 @@ void ColumnOpenLargeServer(benchmark::State& state) {
     state.counters["grown_MiB"] = grown;
     view->keep_keys_in_sight(true);
 }
-BENCHMARK(ColumnOpenLargeServer)
-    ->ArgName("rule")
-    ->Arg(1)
-    ->Arg(0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnOpenLargeServer)->Apply(with_the_rule_and_without);
 
 // The large server's column scrolled from its top to its end, a screen at a time, each drawn.
 void ColumnScrollLargeServer(benchmark::State& state) {
@@ -176,13 +176,7 @@ void ColumnScrollLargeServer(benchmark::State& state) {
     view->draw();
     view->keep_keys_in_sight(true);
 }
-BENCHMARK(ColumnScrollLargeServer)
-    ->ArgName("rule")
-    ->Arg(1)
-    ->Arg(0)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnScrollLargeServer)->Apply(with_the_rule_and_without);
 
 }  // namespace
 
