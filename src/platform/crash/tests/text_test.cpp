@@ -76,8 +76,8 @@ TEST(SourceTreePathTest, KeepsThePathFromTheSourceTreeOnAndNoFolderOfTheMachine)
          "src/core_guilds/storefront/read.cpp"},
         {"a checkout inside a folder named src", "/home/ana/src/tavix/src/base/fatal.cpp",
          "src/base/fatal.cpp"},
-        {"a folder whose name ends in src", "/work/mysrc/x.cpp", "x.cpp"},
-        {"outside the source tree", "/work/tavix/build/generated/x.cpp", "x.cpp"},
+        {"a folder whose name ends in src", "/home/ana/mysrc/x.cpp", "x.cpp"},
+        {"outside the source tree", "/home/ana/tavix/build/generated/x.cpp", "x.cpp"},
         {"a file name alone", "x.cpp", "x.cpp"},
     };
     for (const auto& c : cases) EXPECT_EQ(source_tree_path(c.compiled), c.expected) << c.name;
