@@ -545,9 +545,16 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
     ASSERT_TRUE(in_count("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }))
         << "Ctrl+K opened no palette over the countdown";
     ASSERT_TRUE(type_in_palette("geral"));
-    ASSERT_TRUE(in_count("Return", [&](const QImage& s) {
+    const bool jumped_ringed = in_count("Return", [&](const QImage& s) {
         return !palette_mark(s, frame_).has_value() && counting_ringed(s) && rings_in(s, frame_) == cancel;
-    })) << "the palette's jump during the countdown left its ring off the cancel button";
+    });
+    // The countdown runs on the program's own clock: a machine too slow for Ctrl+K, the query and Enter
+    // within its 3 s says so, rather than blaming the keys.
+    ASSERT_TRUE(jumped_ringed || counting(screen_))
+        << "the countdown ended before the palette's jump could be judged: this machine took over its 3 s"
+        << keep_picture(screen_, "countdown-ended");
+    ASSERT_TRUE(jumped_ringed)
+        << "the palette's jump during the countdown left its ring off the cancel button";
     keep_for_a_look(screen_, "countdown-palette-jump");
     ASSERT_TRUE(in_count("Escape", [&](const QImage& s) {
         return !counting(s) && light_channel(s) && stream_ringed(s) &&
