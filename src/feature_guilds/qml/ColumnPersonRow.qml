@@ -23,20 +23,9 @@ Item {
         anchors.rightMargin: Kit.rem(0.125)
         spacing: Kit.rem(0.5)
         Initials { name: row.avatarName; size: 1.25; branded: row.isMe }
-        // As wide as the name where it fits, else what the row leaves it, cut with an ellipsis: the marks
-        // after it stay in the row.
-        Text {
+        RowLabel {
             objectName: row.elementId + "-name"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            Layout.maximumWidth: Math.ceil(implicitWidth)
             text: row.label
-            textFormat: Text.PlainText
-            // Beside the avatar, as the interface reads, in either direction.
-            horizontalAlignment: Text.AlignLeft
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: Kit.fontFamily
             font.pixelSize: Kit.rem(0.8125)
             color: Tokens.colors.textSecondary
         }
