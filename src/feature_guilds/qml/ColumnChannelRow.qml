@@ -53,6 +53,7 @@ Basic.AbstractButton {
         }
         CountBadge { visible: row.mark === "mention"; text: "!" }
         Row {
+            objectName: row.elementId + "-unread"
             visible: row.mark === "unread"
             spacing: Kit.rem(0.375)
             Text {

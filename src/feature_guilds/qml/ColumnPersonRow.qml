@@ -23,14 +23,9 @@ Item {
         anchors.rightMargin: Kit.rem(0.125)
         spacing: Kit.rem(0.5)
         Initials { name: row.avatarName; size: 1.25; branded: row.isMe }
-        Text {
-            Layout.minimumWidth: 0
-            Layout.preferredWidth: implicitWidth
+        RowLabel {
+            objectName: row.elementId + "-name"
             text: row.label
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: Kit.fontFamily
             font.pixelSize: Kit.rem(0.8125)
             color: Tokens.colors.textSecondary
         }
@@ -41,6 +36,10 @@ Item {
             color: Tokens.colors.textMuted
         }
         Item { Layout.fillWidth: true }
-        LiveBadge { visible: row.live; label: I18n.t("guilds.live", I18n.revision) }
+        LiveBadge {
+            objectName: row.elementId + "-live"
+            visible: row.live
+            label: I18n.t("guilds.live", I18n.revision)
+        }
     }
 }

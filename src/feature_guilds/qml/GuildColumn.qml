@@ -86,6 +86,7 @@ Rectangle {
                         anchors.fill: parent
                         spacing: 0
                         Text {
+                            objectName: "column-server-name"
                             Layout.fillWidth: true
                             text: root.column.serverName
                             textFormat: Text.PlainText
@@ -102,13 +103,9 @@ Rectangle {
                                 id: counts
                                 anchors.fill: parent
                                 spacing: Kit.rem(0.25)
-                                Text {
-                                    Layout.minimumWidth: 0
-                                    Layout.preferredWidth: implicitWidth
+                                RowLabel {
+                                    objectName: "column-rooms-text"
                                     text: root.column.roomsText
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.family: Kit.fontFamily
                                     font.pixelSize: Kit.rem(0.75)
                                     color: Tokens.colors.textSecondary
                                 }

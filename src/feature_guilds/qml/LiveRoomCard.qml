@@ -79,6 +79,7 @@ Rectangle {
                     Layout.minimumWidth: 0
                     spacing: 0
                     Text {
+                        objectName: card.elementId + "-name"
                         Layout.fillWidth: true
                         text: card.roomName
                         textFormat: Text.PlainText
@@ -90,6 +91,7 @@ Rectangle {
                         color: card.live ? Tokens.colors.stageText : Tokens.colors.textPrimary
                     }
                     Text {
+                        objectName: card.elementId + "-server"
                         Layout.fillWidth: true
                         text: card.serverName
                         textFormat: Text.PlainText

@@ -20,6 +20,7 @@
 #include "framework/executor.h"
 #include "test_support/fake_time.h"
 #include "test_support/item_search.h"
+#include "test_support/label_fit.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/contrast.h"
@@ -864,6 +865,56 @@ TEST_F(ViewsQmlTest, ARoomsSummaryIsDrawnWholeAndItsNameTakesTheRest) {
             }
             EXPECT_GE(drawn, 2);
         }
+    }
+}
+
+// People with names too long for the column, live with their microphones off: each name is cut inside
+// its room's card, nothing of it is drawn past its box, and the mark and the live badge after it are drawn
+// inside the card.
+TEST_F(ViewsQmlTest, ALongNameInARoomsCardIsCutAndItsLiveBadgeStaysInTheCard) {
+    Snapshot snapshot;
+    Room lobby("lobby", "Lobby");
+    for (const auto& name : test_support::kOddNames) {
+        const std::string id = std::string("p") + std::to_string(snapshot.people.size());
+        snapshot.people.emplace_back(id, name.text);
+        lobby.people.push_back({core_guilds::PersonId(id), false, true});
+    }
+    snapshot.servers.push_back(server("g", "Games", {std::move(lobby)}, {channel("general")}));
+    show(std::move(snapshot));
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+    load("GuildColumn", "column", &column, {240, 480});
+    screenshot("column-long-names");
+    auto* card = find("column-room-lobby");
+    ASSERT_NE(card, nullptr);
+    card = card->parentItem()->parentItem();  // the header's column, then the card
+    const QImage shot = qml.grab();
+    for (std::size_t i = 0; i < std::size(test_support::kOddNames); ++i) {
+        SCOPED_TRACE(test_support::kOddNames[i].kind);
+        const std::string row_id = "column-person-p" + std::to_string(i);
+        auto* row = find(row_id.c_str());
+        auto* name = find((row_id + "-name").c_str());
+        auto* badge = find((row_id + "-live").c_str());
+        ASSERT_TRUE(row != nullptr && name != nullptr && badge != nullptr);
+        EXPECT_TRUE(test_support::label_fits(name, row));
+        EXPECT_TRUE(name->property("truncated").toBool()) << "drawn whole in a column";
+        EXPECT_TRUE(test_support::wholly_inside(badge, card));
+        EXPECT_TRUE(test_support::wholly_inside(badge, row));
+        // Drawn: nothing of the name in the gap after its box, and the badge's live dot inside the card.
+        const QRectF box = test_support::scene_box(name);
+        const QColor ground = shot.pixelColor(QPointF(box.right() + 2, box.top()).toPoint());
+        for (int x = static_cast<int>(box.right()) + 2; x < static_cast<int>(box.right()) + 6; ++x) {
+            for (int y = static_cast<int>(box.top()); y < static_cast<int>(box.bottom()); ++y)
+                ASSERT_EQ(shot.pixelColor(x, y), ground)
+                    << "the name is drawn past its box at " << x << "," << y;
+        }
+        const QColor ink = badge->property("ink").value<QColor>();
+        const QRect badge_box = test_support::scene_box(badge).toRect();
+        int dot = 0;
+        for (int x = badge_box.left(); x <= badge_box.right(); ++x) {
+            for (int y = badge_box.top(); y <= badge_box.bottom(); ++y) dot += shot.pixelColor(x, y) == ink;
+        }
+        EXPECT_GT(dot, 4) << "no live dot drawn in the badge";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "perf/quick/frame_feed.h"
 #include "platform/log_capture.h"
 #include "test_support/item_search.h"
+#include "test_support/label_fit.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/contrast.h"
 
@@ -966,6 +967,108 @@ TEST_F(ShellRootTest, TheUpdatesSectionChecksAndTheRequiredScreenTakesTheWindow)
     press_at(test_support::find_item(root.get(), "update-block-retry"));
     settle();
     EXPECT_EQ(release_checker->checks(), before + 1);
+}
+
+// The first item at or below `scope` named `name` whose text is `text` (any text when empty).
+QQuickItem* find_text(QQuickItem* scope, const QString& name, const QString& text) {
+    if (scope == nullptr) return nullptr;
+    if (scope->objectName() == name && (text.isEmpty() || scope->property("text").toString() == text))
+        return scope;
+    for (auto* child : scope->childItems()) {
+        if (auto* found = find_text(child, name, text)) return found;
+    }
+    return nullptr;
+}
+
+// Each place that names a person, a server, a room or a channel, with each of the odd names: the name's
+// label is cut inside its row or card (or fits there), and what stands after it lies wholly in sight in
+// the same row.
+TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
+    for (const auto& odd : test_support::kOddNames) {
+        SCOPED_TRACE(odd.kind);
+        const QString name = QString::fromUtf8(odd.text);
+        core_guilds::Snapshot snapshot;
+        snapshot.people = {core_guilds::Person("me", "Ana Lima"), core_guilds::Person("p", odd.text)};
+        snapshot.me = core_guilds::PersonId("me");
+        core_guilds::Server server("s1", odd.text, "O");
+        core_guilds::Channel channel("a", "");
+        channel.name = odd.text;
+        channel.unread = 3;
+        server.channels = {channel};
+        core_guilds::Room room("r1", odd.text);
+        room.people = {{core_guilds::PersonId("p"), false, true}};
+        // Enough others that the stage's tiles are narrower than the name.
+        for (int i = 0; i < 8; ++i) {
+            const std::string id = "f" + std::to_string(i);
+            snapshot.people.emplace_back(id, "Bia");
+            room.people.push_back({core_guilds::PersonId(id), true, false});
+        }
+        server.rooms = {room};
+        snapshot.servers = {server};
+        source->data = snapshot;
+        core_guilds::Message root_message("m1", "p", "09:00", "bom dia");
+        root_message.replies = {core_guilds::Message("t1", "p", "09:01", "oi")};
+        source->pages["a"] = {root_message, core_guilds::Message("m2", "p", "09:02", "tudo bem?")};
+        load(1200);
+        window->resize(1200, 800);
+        root->setSize(window->size());
+        join();
+        intent(core_guilds::Intent::OpenChannel{core_guilds::ServerId("s1"), core_guilds::ChannelId("a")});
+        ASSERT_TRUE(shell->messages_view().loaded());
+
+        struct Place {
+            const char* what;
+            const char* scope;     // where to look for the label
+            const char* label;     // the label's name
+            bool named;            // the label's text is the odd name itself
+            const char* trailing;  // what stands after it, or nullptr
+            int up;                // the row: the label's ancestor this many steps up
+        };
+        // Shown with the messages: the column, the room bar, the rows, then the side panels in turn.
+        const std::vector<Place> places = {
+            {"column person", "column-person-p", "column-person-p-name", true, "column-person-p-live", 2},
+            {"column room", "column-room-r1", "column-room-r1-name", true, "column-room-r1-summary", 1},
+            {"column channel", "column-channel-a", "column-channel-a-name", true, "column-channel-a-unread",
+             1},
+            {"column header", "column", "column-server-name", true, "column-invite", 4},
+            {"room bar", "room-bar", "room-place", false, "room-leave", 0},
+            {"message row", "message-list", "author", true, "time", 1},
+        };
+        const auto check = [&](const Place& place) {
+            SCOPED_TRACE(place.what);
+            auto* scope = test_support::find_item(root.get(), QString::fromLatin1(place.scope));
+            ASSERT_NE(scope, nullptr);
+            auto* label = find_text(scope, QString::fromLatin1(place.label), place.named ? name : QString());
+            ASSERT_NE(label, nullptr);
+            QQuickItem* row = label;
+            for (int i = 0; i < place.up; ++i) row = row->parentItem();
+            if (place.up == 0) row = scope;
+            EXPECT_TRUE(test_support::label_fits(label, row));
+            EXPECT_TRUE(test_support::wholly_inside(row, root.get()));
+            if (place.trailing == nullptr) return;
+            auto* trailing = find_text(row, QString::fromLatin1(place.trailing), QString());
+            ASSERT_NE(trailing, nullptr);
+            EXPECT_TRUE(test_support::wholly_inside(trailing, row));
+            const QRectF box = test_support::scene_box(label);
+            const QRectF after = test_support::scene_box(trailing);
+            EXPECT_TRUE(after.left() >= box.right() - 0.5 || after.top() >= box.bottom() - 0.5)
+                << "the label runs over what follows it";
+        };
+        for (const auto& place : places) check(place);
+        in_update([&] { shell->messages_view().open_thread_panel(core_guilds::MessageId("m1")); });
+        check({"thread row", "thread", "author", true, "time", 1});
+        in_update([&] { shell->messages_view().toggle_members(); });
+        check({"members row", "members", "member-label", true, "live", 1});
+        in_update([&] { shell->navigate(CenterView::Home); });
+        check({"home card room", "home-room-s1-r1", "home-room-s1-r1-name", true, "home-live-s1-r1", 2});
+        check({"home card server", "home-room-s1-r1", "home-room-s1-r1-server", true, nullptr, 1});
+        in_update([&] { shell->navigate(CenterView::Room); });
+        check({"stage plate", "center", "stage-name-p", true, nullptr, 2});
+        check({"stage row", "center", "stage-plate-p", false, "stage-live-p", 1});
+        root.reset();
+        shell.reset();
+        window.reset();
+    }
 }
 
 }  // namespace

@@ -136,6 +136,9 @@ Rectangle {
 
     Row {
         id: bottomRow
+        // What the badges after the plate take of the row: the plate's name has the rest, and is cut there.
+        readonly property real trailing: (liveBadge.visible ? liveBadge.width + spacing : 0)
+                                         + (localBadge.visible ? localBadge.width + spacing : 0)
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -147,17 +150,27 @@ Rectangle {
             objectName: "stage-plate-" + tile.person
             anchors.verticalCenter: parent.verticalCenter
             height: tile.compact ? Kit.rem(1.25) : Kit.rem(1.5)
-            width: plate.implicitWidth + 2 * (tile.compact ? Kit.rem(0.375) : Kit.rem(0.5))
+            readonly property real padding: tile.compact ? Kit.rem(0.375) : Kit.rem(0.5)
+            width: plate.implicitWidth + 2 * padding
             radius: height / 2
             color: Tokens.colors.stageOverlay
             Row {
                 id: plate
+                // The marks after the name, with their gaps.
+                readonly property real marks: (micMark.visible ? micMark.width + spacing : 0)
+                                              + (reconnectingMark.visible ? reconnectingMark.width + spacing : 0)
                 anchors.centerIn: parent
                 spacing: Kit.rem(0.375)
                 Text {
+                    objectName: "stage-name-" + tile.person
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, bottomRow.width - bottomRow.trailing
+                                                - 2 * plateBox.padding - plate.marks))
                     text: tile.name
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: Kit.fontFamily
                     font.pixelSize: tile.compact ? Kit.rem(0.6875) : Kit.rem(0.75)
                     lineHeightMode: Text.FixedHeight
@@ -165,6 +178,7 @@ Rectangle {
                     color: Tokens.colors.stageText
                 }
                 KitIcon {
+                    id: micMark
                     anchors.verticalCenter: parent.verticalCenter
                     visible: tile.microphoneOff
                     path: "icons/mic-off.svg"
@@ -172,6 +186,7 @@ Rectangle {
                     color: Tokens.colors.stageTextSecondary
                 }
                 Text {
+                    id: reconnectingMark
                     anchors.verticalCenter: parent.verticalCenter
                     visible: tile.reconnecting
                     text: I18n.t("room.stage.reconnecting", I18n.revision)
@@ -183,12 +198,15 @@ Rectangle {
             }
         }
         LiveBadge {
+            id: liveBadge
+            objectName: "stage-live-" + tile.person
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.badge === "live" || tile.badge === "paused"
             label: tile.badgeText
             stage: true
         }
         Rectangle {
+            id: localBadge
             objectName: "stage-local-" + tile.person
             anchors.verticalCenter: parent.verticalCenter
             visible: tile.badge === "local"

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QRectF>
+#include <string>
+
+namespace test_support {
+
+// Names that a list must cut and still show what follows them: one word of 70 letters, a long one
+// written right to left, and one of emoji. UTF-8.
+struct OddName {
+    const char* kind;
+    const char* text;
+};
+inline constexpr OddName kOddNames[] = {
+    {"70 letters", "Wolfgangamadeusbartholomeuvonhohenzollernsigmaringenmaximilianoaugusto"},
+    {"right to left", "عبدالرحمنبنعبدالعزيزالقرشيالهاشمي"},
+    {"emoji", "Zé🎸🌈✨🦄🔥🎉🥁🎤🎧🎹🎺🎻🎷🎼🎶💫🌟🍀🌻🌸"},
+};
+
+// Where `item` lies in the window.
+inline QRectF scene_box(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// `item` is shown and lies wholly inside `container` (half a pixel of rounding allowed).
+inline ::testing::AssertionResult wholly_inside(const QQuickItem* item, const QQuickItem* container) {
+    if (item == nullptr || container == nullptr) return ::testing::AssertionFailure() << "not made";
+    if (!item->isVisible())
+        return ::testing::AssertionFailure() << item->objectName().toStdString() << " hidden";
+    const QRectF box = scene_box(item);
+    const QRectF room = scene_box(container).adjusted(-0.5, -0.5, 0.5, 0.5);
+    if (room.contains(box)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << item->objectName().toStdString() << " is drawn at x " << box.left() << " to " << box.right()
+           << ", y " << box.top() << " to " << box.bottom() << "; " << container->objectName().toStdString()
+           << " holds x " << room.left() << " to " << room.right() << ", y " << room.top() << " to "
+           << room.bottom();
+}
+
+// A one-line label drawn within `container`: its box lies inside it, and its text is either cut (Qt
+// draws the ellipsis then) or no wider than the box.
+inline ::testing::AssertionResult label_fits(const QQuickItem* label, const QQuickItem* container) {
+    if (auto inside = wholly_inside(label, container); !inside) return inside;
+    if (label->property("truncated").toBool()) return ::testing::AssertionSuccess() << "cut";
+    const double drawn = label->property("contentWidth").toDouble();
+    if (drawn <= label->width() + 0.5) return ::testing::AssertionSuccess() << "whole";
+    return ::testing::AssertionFailure() << label->objectName().toStdString() << "'s text is " << drawn
+                                         << " px wide in a box of " << label->width() << " px, uncut";
+}
+
+}  // namespace test_support
