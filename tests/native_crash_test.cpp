@@ -202,7 +202,8 @@ TEST(NativeCrashTest, ACrashRightAfterCtrlCStillLeavesAMinidump) {
     ASSERT_EQ(::kill(pid, SIGSEGV), 0);
     EXPECT_EQ(program.wait_for_exit(), -1);
     EXPECT_EQ(program.exit_signal(), SIGSEGV);
-    EXPECT_EQ(dumps_in(profile.home() / "crashes"), 1u);
+    EXPECT_EQ(dumps_in(profile.home() / "crashes"), 1u)
+        << "a crash right after Ctrl+C left no minidump: the crash monitor did not outlive the Ctrl+C";
 }
 
 TEST(NativeCrashTest, ASimulatedNativeCrashWritesOneMinidumpAndExitsWithSeven) {
