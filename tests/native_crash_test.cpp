@@ -6,6 +6,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,93 @@ TEST(NativeCrashTest, TheCrashMonitorHoldsNoneOfTheProgramsDescriptors) {
         for (const auto& [theirs, what] : program_open)
             EXPECT_NE(target, what) << "the monitor's " << number << " is the program's " << theirs;
     }
+}
+
+// The names in a folder.
+std::set<std::string> files_in(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string listed(const std::set<std::string>& names) {
+    std::string text = "{";
+    for (const auto& name : names) text += " " + name;
+    return text + " }";
+}
+
+// Whether process `pid` still runs (a zombie has ended).
+bool running(pid_t pid) {
+    const std::string stat = proc_text("/proc/" + std::to_string(pid) + "/stat");
+    const auto closing = stat.rfind(')');
+    return closing != std::string::npos && stat.size() > closing + 2 && stat[closing + 2] != 'Z';
+}
+
+// How the program ends: by a signal to its process group, as a terminal sends one to its foreground job,
+// or to the program alone.
+struct Ending {
+    const char* name;
+    int signal;
+    bool to_group;
+};
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class NativeCrashEndingTest : public ::testing::TestWithParam<Ending> {};
+
+// However the program ended, its crash monitor ends once it has, and takes its socket and lock with it:
+// a runtime folder keeps no file of a run that is gone. What stays is the home's own: the single-instance
+// lock every launch of this home shares, and the socket a killed launch could not remove, which the next
+// launch takes over.
+TEST_P(NativeCrashEndingTest, TheCrashMonitorEndsWithTheProgramAndLeavesNoFileOfIt) {
+    const Ending ending = GetParam();
+    Profile profile;
+    const auto before = files_in(profile.runtime());
+    Program program(profile, {}, {}, TAVIX_BINARY, ProcessGroup::OwnGroup);
+    ASSERT_TRUE(eventually([&] { return monitor_attached(profile); })) << program.standard_error();
+    const auto monitor = monitor_of(static_cast<pid_t>(program.pid()));
+    ASSERT_TRUE(monitor);
+    const auto pid = static_cast<pid_t>(program.pid());
+    ASSERT_EQ(::kill(ending.to_group ? -pid : pid, ending.signal), 0);
+    const int exit_code = program.wait_for_exit();
+    if (ending.signal == SIGKILL) {
+        EXPECT_EQ(program.exit_signal(), SIGKILL);
+    } else {
+        EXPECT_EQ(exit_code, 0) << program.standard_error();
+    }
+    auto expected = before;
+    const std::string instance = profile.socket_path().filename().string();
+    expected.insert(instance + ".lock");
+    if (ending.signal == SIGKILL) expected.insert(instance);
+    EXPECT_TRUE(eventually([&] { return !running(*monitor); }, std::chrono::seconds(10)))
+        << "the crash monitor still runs after " << ending.name;
+    EXPECT_TRUE(eventually([&] { return files_in(profile.runtime()) == expected; }, std::chrono::seconds(10)))
+        << "after " << ending.name << " the runtime folder holds " << listed(files_in(profile.runtime()))
+        << ", not " << listed(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, NativeCrashEndingTest,
+    ::testing::Values(Ending{"CtrlC", SIGINT, true}, Ending{"ClosedTerminal", SIGHUP, true},
+                      Ending{"GroupTerm", SIGTERM, true}, Ending{"GroupKill", SIGKILL, true},
+                      Ending{"Kill", SIGKILL, false}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// Ctrl+C quits the program; a native crash within that quit is still written down.
+TEST(NativeCrashTest, ACrashRightAfterCtrlCStillLeavesAMinidump) {
+    Profile profile;
+    Program program(profile, {}, {}, TAVIX_BINARY, ProcessGroup::OwnGroup);
+    ASSERT_TRUE(eventually([&] { return monitor_attached(profile); })) << program.standard_error();
+    const auto pid = static_cast<pid_t>(program.pid());
+    ASSERT_EQ(::kill(-pid, SIGINT), 0);
+    ASSERT_EQ(::kill(pid, SIGSEGV), 0);
+    EXPECT_EQ(program.wait_for_exit(), -1);
+    EXPECT_EQ(program.exit_signal(), SIGSEGV);
+    EXPECT_EQ(dumps_in(profile.home() / "crashes"), 1u)
+        << "a crash right after Ctrl+C left no minidump: the crash monitor did not outlive the Ctrl+C";
 }
 
 TEST(NativeCrashTest, ASimulatedNativeCrashWritesOneMinidumpAndExitsWithSeven) {

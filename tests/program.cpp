@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -49,8 +50,9 @@ QProcessEnvironment Profile::environment() const {
 }
 
 Program::Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment,
-                 const char* binary)
+                 const char* binary, ProcessGroup group)
     : process_(std::make_unique<QProcess>()) {
+    if (group == ProcessGroup::OwnGroup) process_->setChildProcessModifier([] { ::setpgid(0, 0); });
     QProcessEnvironment env = profile.environment();
     for (const QString& key : environment.keys()) env.insert(key, environment.value(key));
     process_->setProcessEnvironment(env);

@@ -32,6 +32,10 @@ private:
     std::filesystem::path root_;
 };
 
+// Which process group the program runs in: the test's, or one of its own, as a shell puts each job it
+// starts (a terminal's Ctrl+C goes to such a group: `::kill(-pid, SIGINT)`).
+enum class ProcessGroup { Tests, OwnGroup };
+
 // One run of the program. Ended by its process id when the test is done with it; each QML warning it
 // printed then fails the test (test_support::expect_qml_warning names one a test means to cause).
 class Program {
@@ -39,7 +43,7 @@ public:
     // `environment` entries replace the profile's (e.g. another display platform).
     // `binary` is the program's path, the real program unless a test needs its seam build.
     Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment = {},
-            const char* binary = TAVIX_BINARY);
+            const char* binary = TAVIX_BINARY, ProcessGroup group = ProcessGroup::Tests);
     ~Program();
     // Waits (bounded) for the process to end; its exit code, or -1 if it did not end.
     int wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));

@@ -75,8 +75,11 @@ base::Result<void> start_crash_monitor(const std::filesystem::path& crashes_fold
     std::vector<std::string> arguments = launch.leading_arguments;
     arguments.insert(arguments.end(), {"--crash-monitor", socket_path.string(), crashes_folder.string(),
                                        std::to_string(::getpid())});
-    // A monitor holding the instance's socket would keep it answering after a crash.
-    auto monitor = start_child(executable, arguments);
+    // A monitor holding the instance's socket would keep it answering after a crash. A session of its
+    // own keeps it out of the signals a terminal or a job control sends this process's group (Ctrl+C,
+    // a closed terminal): it stays to record a crash in the quit they start, and ends when our
+    // connection does, however we ended.
+    auto monitor = start_child(executable, arguments, {.own_session = true});
     if (!monitor) return std::unexpected(base::Error("starting the crash monitor", monitor.error()));
     const pid_t pid = *monitor;
     const auto started = std::chrono::steady_clock::now();
