@@ -491,8 +491,10 @@ TEST_P(KeyboardWalkTest, Column) {
 
 // The countdown over a channel of the light theme, started by the keys from the bar's stream button: its one
 // ring on its cancel button, inside it, and a palette's jump to another channel during it leaves that ring
-// there; Escape cancels onto the bar's stream button, ringed, the jump's channel shown. The count lasts 3 s:
-// its keys wait for what they lead to, not for the screen to stand still as well.
+// there; Escape cancels onto the bar's stream button, ringed, the jump's channel shown. The count lasts 3 s
+// on the program's clock from the Enter that starts it, never less: a wait for what a key leads to inside it
+// ends with those 3 s, and the last frame it saw, drawn while the count still ran, is judged, so the keys'
+// fault is told from a machine too slow for the count within seconds.
 TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
     ASSERT_TRUE(start_in_the_channel(Data::Example));
     // The conversation's background, light.
@@ -520,9 +522,13 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
         ASSERT_TRUE(step("Tab", "the channel in a room", in_room));
     ASSERT_TRUE(stream_ringed(screen_))
         << "Tab never reached the stream button" << keep_picture(screen_, "stream");
+    // Ringed, as it is again once the count is cancelled; the stop button takes its place once live.
+    const QRect stream_button = rings_in(screen_, frame_).front();
+    const QImage off_air = screen_;
     ASSERT_TRUE(go("Return", sheet_open(0xf4f3ee))) << "Enter on the stream button opened no sheet";
 
-    // Counting: the countdown's backdrop over the page's corner and its yellow number and button.
+    // Counting: the countdown's backdrop over the page's corner and its yellow number and button. Not while
+    // the palette is open over it: the palette's shade dims that yellow.
     const QPoint corner(centre().x() + 8, centre().y() + 8);
     const auto counting = [&, sheet_shown = sheet_open(0xf4f3ee)](const QImage& s) {
         return !sheet_shown(s) && qGray(s.pixel(corner)) < 60 && pixels_in(s, 0xffd700, stage()) > 4000;
@@ -531,35 +537,104 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
     const auto counting_ringed = [&](const QImage& s) {
         return counting(s) && fault_of(s, countdown).empty();
     };
-    const auto in_count = [&](const QString& keys, const Shows& shows) {
+    constexpr std::chrono::seconds kCount{3};
+    Clock::time_point count_began;
+    // How far into the count now is, for a message.
+    const auto into_count = [&] {
+        std::ostringstream out;
+        out << std::chrono::duration<double>(Clock::now() - count_began).count() << " s into its "
+            << kCount.count() << " s";
+        return out.str();
+    };
+    // `keys` pressed once inside the count; the wait for what `shows` recognises ends with the count's 3 s.
+    // The frame that showed it goes to screen_; the wait's last frame is returned either way.
+    const auto in_count = [&](const QString& keys, const Shows& shows) -> ScreenWait {
+        const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
         QStringList args{"key", "--delay", "60"};
         args += keys.split(' ');
-        const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
-        return act_and_see(
-            display_.name(), [&] { return run(args); }, shows, title_bar(), 0ms, name, screen_, time_left());
+        const QImage before = grab_screen(display_.name());
+        EXPECT_FALSE(before.isNull() || shows(before))
+            << name << ": the screen showed what the key leads to before it" << keep_picture(before, name);
+        if (!run(args)) {
+            ADD_FAILURE() << name << ": the key could not be pressed";
+            return {};
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(count_began + kCount - Clock::now());
+        ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), 0ms,
+                                         std::max(left, std::chrono::milliseconds(0)));
+        if (!wait.shown.isNull())
+            screen_ = wait.shown;
+        else if (wait.last.isNull())
+            wait.last = grab_screen(display_.name());
+        return wait;
     };
-    ASSERT_TRUE(in_count("Return", counting_ringed))
-        << "the countdown did not show over the channel with one ring inside it";
+    // Where rings are, for a message.
+    const auto boxes = [](const std::vector<QRect>& rings) {
+        std::ostringstream out;
+        out << rings.size() << (rings.size() == 1 ? " ring" : " rings");
+        for (const QRect& r : rings)
+            out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+        return out.str();
+    };
+    const auto rings_seen = [&](const QImage& s) { return boxes(rings_in(s, frame_)); };
+
+    count_began = Clock::now();
+    const ScreenWait started = in_count("Return", counting_ringed);
+    ASSERT_FALSE(started.shown.isNull())
+        << "Enter on the sheet's start button: "
+        << (counting(started.last)
+                ? "the countdown showed, but not the keys on one ring inside it: " +
+                      rings_seen(started.last) + " drawn"
+                : "no countdown was drawn within its " + std::to_string(kCount.count()) + " s")
+        << keep_picture(started.last, "countdown-start");
     const std::vector<QRect> cancel = rings_in(screen_, frame_);
     keep_for_a_look(screen_, "countdown-over-channel");
-    ASSERT_TRUE(in_count("ctrl+k", [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }))
+    // Seen at once, not settled as well: the count's time is short.
+    ASSERT_TRUE(act_and_see(
+        display_.name(), [&] { return run({"key", "ctrl+k"}); },
+        [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }, title_bar(), 0ms,
+        std::to_string(++step_) + "-countdown-ctrl+k", screen_, time_left()))
         << "Ctrl+K opened no palette over the countdown";
     ASSERT_TRUE(type_in_palette("geral"));
-    const bool jumped_ringed = in_count("Return", [&](const QImage& s) {
-        return !palette_mark(s, frame_).has_value() && counting_ringed(s) && rings_in(s, frame_) == cancel;
+    // Enter on the palette: the palette closed, the count still drawn, its ring where it was. The first frame
+    // with the palette closed is timed: the rings drawn in the moments after it may still be on their way.
+    std::optional<Clock::time_point> closed;
+    const std::string entered = into_count();
+    const ScreenWait jumped = in_count("Return", [&](const QImage& s) {
+        if (palette_mark(s, frame_).has_value()) return false;
+        if (!closed) closed = Clock::now();
+        return counting_ringed(s) && rings_in(s, frame_) == cancel;
     });
-    // The countdown runs on the program's own clock: a machine too slow for Ctrl+K, the query and Enter
-    // within its 3 s says so, rather than blaming the keys.
-    ASSERT_TRUE(jumped_ringed || counting(screen_))
-        << "the countdown ended before the palette's jump could be judged: this machine took over its 3 s"
-        << keep_picture(screen_, "countdown-ended");
-    ASSERT_TRUE(jumped_ringed)
-        << "the palette's jump during the countdown left its ring off the cancel button";
+    // Every frame the wait saw was drawn inside the count. Its last showing the palette still open, or closed
+    // too late for the rings to settle, says the machine took the count's time; any other shows a fault.
+    ASSERT_TRUE(!jumped.shown.isNull() || (closed && count_began + kCount - *closed >= kStill))
+        << "the countdown ended before the palette's jump could be judged: this machine took over its "
+        << kCount.count() << " s for Ctrl+K, the query and Enter (pressed " << entered << ")"
+        << keep_picture(jumped.last, "countdown-ended");
+    ASSERT_FALSE(jumped.shown.isNull())
+        << "the palette's jump during the countdown (Enter pressed " << entered << ") "
+        << (counting(jumped.last)
+                ? "took the keys off its cancel button (" + rings_seen(jumped.last) + " drawn; its " +
+                      boxes(cancel) + ")"
+                : "ended the countdown before its " + std::to_string(kCount.count()) +
+                      " s: the keys reached it (the Enter that closed the palette, or the jump)")
+        << keep_before_and_seen(clipes, jumped.last, "countdown-palette-jump");
     keep_for_a_look(screen_, "countdown-palette-jump");
-    ASSERT_TRUE(in_count("Escape", [&](const QImage& s) {
-        return !counting(s) && light_channel(s) && stream_ringed(s) &&
-               s.copy(channel_header()) != clipes.copy(channel_header());
-    })) << "Escape did not cancel the countdown onto the ringed stream button in the jump's channel";
+    // Escape: the count gone, cancelled or, were Escape lost, gone live when its time ran out; then the
+    // stream button as before the count, ringed, over the jump's channel.
+    const std::string escaped = into_count();
+    ASSERT_TRUE(go("Escape", [&](const QImage& s) { return !counting(s) && light_channel(s); }))
+        << "the countdown never left the channel after Escape";
+    const QImage rest = rings_at_rest();
+    ASSERT_FALSE(rest.isNull()) << "the rings never came to rest after Escape";
+    screen_ = rest;
+    ASSERT_TRUE(screen_.copy(stream_button) == off_air.copy(stream_button))
+        << "Escape, pressed " << escaped << ", did not cancel the countdown onto the ringed stream button"
+        << keep_pictures(off_air, screen_, "countdown-escape");
+    ASSERT_TRUE(screen_.copy(channel_header()) != clipes.copy(channel_header()))
+        << "the palette's jump during the countdown did not show its channel"
+        << keep_picture(screen_, "countdown-escape");
     EXPECT_EQ(fault_of(screen_, in_room), "");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "core_guilds/example_data.h"
@@ -783,6 +784,10 @@ struct OutOfSight {
     bool menu_open;
     bool far;  // until the row is kept for another message
 };
+void PrintTo(const OutOfSight& case_, std::ostream* out) {
+    *out << case_.name << " (" << (case_.menu_open ? "its menu open" : "no menu open") << ", "
+         << (case_.far ? "until the row is kept for another message" : "just past the list's edge") << ")";
+}
 
 class KeysOutOfSightTest : public KeysInRowsTest, public ::testing::WithParamInterface<OutOfSight> {};
 
