@@ -6,19 +6,9 @@
 #include <QRectF>
 #include <string>
 
-namespace test_support {
+#include "test_support/odd_names.h"
 
-// Names that a list must cut and still show what follows them: one word of 70 letters, a long one
-// written right to left, and one of emoji. UTF-8.
-struct OddName {
-    const char* kind;
-    const char* text;
-};
-inline constexpr OddName kOddNames[] = {
-    {"70 letters", "Wolfgangamadeusbartholomeuvonhohenzollernsigmaringenmaximilianoaugusto"},
-    {"right to left", "عبدالرحمنبنعبدالعزيزالقرشيالهاشمي"},
-    {"emoji", "Zé🎸🌈✨🦄🔥🎉🥁🎤🎧🎹🎺🎻🎷🎼🎶💫🌟🍀🌻🌸"},
-};
+namespace test_support {
 
 // Where `item` lies in the window.
 inline QRectF scene_box(const QQuickItem* item) {

@@ -1,7 +1,8 @@
 // The storefront world for runs by hand: serves until interrupted. Start the program with the two lines
 // it prints in its environment; signing in asks nothing and comes straight back.
 // `--members N` gives every server N members and `--channels N` N channels, for a large server;
-// `--servers N` keeps only the first N servers of the seed.
+// `--servers N` keeps only the first N servers of the seed; `--odd-names` gives some members, a server,
+// a channel and a room names that lists must cut.
 #include <algorithm>
 #include <charconv>
 #include <csignal>
@@ -15,13 +16,17 @@ int main(int argc, char** argv) {
     loopback_world::Data data = loopback_world::seed();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--odd-names") {
+            loopback_world::rename_oddly(data);
+            continue;
+        }
         std::size_t count = 0;
         const char* text = i + 1 < argc ? argv[i + 1] : "";
         const char* end = text + std::strlen(text);
         const auto [stop, error] = std::from_chars(text, end, count);
         if ((arg != "--members" && arg != "--channels" && arg != "--servers") || error != std::errc() ||
             stop != end || text == end) {
-            std::cerr << "usage: loopback-world [--members N] [--channels N] [--servers N]\n";
+            std::cerr << "usage: loopback-world [--members N] [--channels N] [--servers N] [--odd-names]\n";
             return 2;
         }
         if (arg == "--members") {

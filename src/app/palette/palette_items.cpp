@@ -64,7 +64,8 @@ std::vector<PaletteItem> build_palette_items(const core_guilds::Guilds& guilds,
             items.push_back({{PalettePick::Room{server.id, room.id}},
                              place_label(room.name, server.name),
                              kind,
-                             "volume-2"});
+                             "volume-2",
+                             qt_text(room.name)});
         }
         for (const auto& channel : server.channels) {
             const QString kind = channel.unread == 0
@@ -73,7 +74,8 @@ std::vector<PaletteItem> build_palette_items(const core_guilds::Guilds& guilds,
             items.push_back({{PalettePick::Channel{server.id, channel.id}},
                              place_label(channel.name, server.name),
                              kind,
-                             "hash"});
+                             "hash",
+                             qt_text(channel.name)});
         }
     }
 

@@ -42,6 +42,9 @@ struct PaletteItem {
     QString label;
     QString kind;
     QString icon;  // a name of the kit's icon set
+    // A room's or channel's own name, which leads `label`: the row cuts it first and keeps the rest of the
+    // label (the server) in sight. Empty for the other rows.
+    QString name;
 };
 
 // Every row in display order, from the current guilds and stream, texts in the active language.

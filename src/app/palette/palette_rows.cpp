@@ -1,6 +1,15 @@
 #include "app/palette/palette_rows.h"
 
 namespace app::palette {
+namespace {
+
+// Whether the label starts with the place's name, where the row splits it. Both catalogs start the
+// place's label with it; one that did not would show whole in the head.
+bool splits(const PaletteItem& row) {
+    return !row.name.isEmpty() && row.label.startsWith(row.name);
+}
+
+}  // namespace
 
 PaletteRows::PaletteRows(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -17,11 +26,12 @@ void PaletteRows::set_rows(std::vector<PaletteItem> rows) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         auto& old = rows_[i];
         auto& fresh = rows[i];
-        const bool same = old.label == fresh.label && old.kind == fresh.kind && old.icon == fresh.icon;
+        const bool same = old.label == fresh.label && old.kind == fresh.kind && old.icon == fresh.icon &&
+                          old.name == fresh.name;
         old = std::move(fresh);
         if (!same) {
             const auto at = index(static_cast<int>(i));
-            emit dataChanged(at, at, {LabelRole, KindRole, IconRole});
+            emit dataChanged(at, at, {LabelRole, KindRole, IconRole, HeadRole, TailRole});
         }
     }
     if (now > before) {
@@ -45,13 +55,20 @@ QVariant PaletteRows::data(const QModelIndex& index, int role) const {
             return row.kind;
         case IconRole:
             return row.icon;
+        case HeadRole:
+            return splits(row) ? row.name : row.label;
+        case TailRole:
+            // Read left to right, as the row is, whatever script the server's name is in: the separator
+            // then leads it, beside the name.
+            return splits(row) ? QChar(0x200E) + row.label.mid(row.name.size()) : QString();
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> PaletteRows::roleNames() const {
-    return {{LabelRole, "label"}, {KindRole, "kind"}, {IconRole, "icon"}};
+    return {
+        {LabelRole, "label"}, {KindRole, "kind"}, {IconRole, "icon"}, {HeadRole, "head"}, {TailRole, "tail"}};
 }
 
 }  // namespace app::palette

@@ -13,7 +13,9 @@ namespace app::palette {
 class PaletteRows final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { LabelRole = Qt::UserRole + 1, KindRole, IconRole };
+    // `head` and `tail` split the label where a place's own name ends, so that the row cuts the name and
+    // keeps the server after it in sight; a row of one text has it all in `head`.
+    enum Role { LabelRole = Qt::UserRole + 1, KindRole, IconRole, HeadRole, TailRole };
 
     explicit PaletteRows(QObject* parent = nullptr);
 

@@ -53,9 +53,11 @@ Basic.AbstractButton {
                 Layout.minimumWidth: 0
                 spacing: Kit.rem(0.125)
                 Text {
+                    objectName: row.elementId + "-title"
                     Layout.fillWidth: true
                     text: row.title
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily
@@ -67,6 +69,7 @@ Basic.AbstractButton {
                     Layout.fillWidth: true
                     text: row.quote
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily
@@ -77,8 +80,14 @@ Basic.AbstractButton {
             Text {
                 objectName: row.whereId
                 visible: row.where !== ""
+                // Its own width, up to a third of the row, cut there: long server and channel names must
+                // not push the title out of the row.
+                Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), content.width / 3)
                 text: row.where
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 font.family: Tokens.fonts.mono
                 font.pixelSize: Kit.rem(0.6875)
                 font.weight: 500

@@ -83,6 +83,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: card.roomName
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Kit.fontFamily
@@ -95,6 +96,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: card.serverName
                         textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Kit.fontFamily
@@ -124,6 +126,7 @@ Rectangle {
                     Layout.minimumWidth: 0
                     text: card.people
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily

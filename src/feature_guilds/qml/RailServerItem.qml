@@ -136,6 +136,9 @@ Item {
                     width: server.peekWidth
                     text: server.name
                     textFormat: Text.PlainText
+                    // Level with the lines under it, whichever way the name runs.
+                    horizontalAlignment: Text.AlignLeft
+                    maximumLineCount: 1
                     elide: Text.ElideRight
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.875)

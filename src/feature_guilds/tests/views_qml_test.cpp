@@ -335,6 +335,63 @@ TEST_F(ViewsQmlTest, APeekCardLiesBesideItsServerAndLeavesItsButtonToTheClick) {
     }
 }
 
+// Servers named with each odd name, with live people and mentions: under a resting pointer, each peek
+// card cuts the name inside the card and draws every summary line after it, the live count's included,
+// inside the card and the window.
+TEST_F(ViewsQmlTest, APeekCardCutsAnOddServerNameAndKeepsItsCountsInSight) {
+    std::vector<core_guilds::Server> servers;
+    for (const auto& odd : test_support::kOddNames) {
+        const std::string id = "o" + std::to_string(servers.size());
+        servers.push_back(server(id.c_str(), odd.text, {room("main", {member("ana", true), member("bruno")})},
+                                 {channel("general", 4, 2)}));
+    }
+    show(people(std::move(servers)));
+    RailView rail(guilds.get(), nullptr);
+    ASSERT_TRUE(qml.load_source(R"(
+        import QtQuick
+        import Tavix.Guilds
+        Item {
+            required property RailView rail
+            GuildRail { rail: parent.rail; height: parent.height }
+        })",
+                                {{"rail", QVariant::fromValue<QObject*>(&rail)}}, {400, 420}))
+        << qml.errors().toStdString();
+    for (std::size_t i = 0; i < std::size(test_support::kOddNames); ++i) {
+        SCOPED_TRACE(test_support::kOddNames[i].kind);
+        const std::string id = "o" + std::to_string(i);
+        auto* button = find(("rail-server-" + id).c_str());
+        ASSERT_NE(button, nullptr);
+        auto* item = button->parentItem();
+        QTest::mouseMove(qml.window(), test_support::scene_box(button).center().toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->property("peekOpened").toBool(); }, 5000))
+            << "no card under a resting pointer";
+        auto* card =
+            test_support::find_item(qml.window()->contentItem(), QString::fromStdString("rail-peek-" + id));
+        ASSERT_NE(card, nullptr);
+        screenshot(("rail-peek-odd-" + id).c_str());
+        EXPECT_TRUE(test_support::wholly_inside(card, qml.window()->contentItem()));
+        const auto lines = card->childItems();
+        // The name, then the people in rooms, the live count and the mentions.
+        std::vector<QQuickItem*> shown;
+        for (auto* line : lines) {
+            if (line->isVisible() && line->property("text").isValid()) shown.push_back(line);
+        }
+        ASSERT_EQ(shown.size(), 4u);
+        EXPECT_EQ(shown[0]->property("text").toString(), QString::fromUtf8(test_support::kOddNames[i].text));
+        EXPECT_TRUE(test_support::label_fits(shown[0], card));
+        for (std::size_t line = 1; line < shown.size(); ++line) {
+            SCOPED_TRACE(shown[line]->property("text").toString().toStdString());
+            EXPECT_TRUE(test_support::label_fits(shown[line], card));
+            EXPECT_FALSE(shown[line]->property("truncated").toBool()) << "a count is cut";
+            EXPECT_GE(test_support::scene_box(shown[line]).top(),
+                      test_support::scene_box(shown[line - 1]).bottom() - 0.5)
+                << "runs over the line before it";
+        }
+        QTest::mouseMove(qml.window(), QPoint(300, 410));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !item->property("peekOpened").toBool(); }, 5000));
+    }
+}
+
 TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     show(games());
     ColumnView column(guilds.get(), nullptr);
@@ -373,6 +430,54 @@ TEST_F(ViewsQmlTest, TheColumnShowsItsSleepingMascotOnlyWithoutServers) {
     qml.settle();
     EXPECT_EQ(find("column-no-servers"), nullptr) << "not made beside a server";
     EXPECT_EQ(find("column-no-servers-mascot"), nullptr);
+}
+
+// A server, a channel and a person named with each odd name: on the home page each "For you" row cuts its
+// title and its where label inside the row, the title before the where label, and each room's card cuts
+// its people line and keeps its join button inside the card.
+TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
+    for (const auto& odd : test_support::kOddNames) {
+        SCOPED_TRACE(odd.kind);
+        Channel clips = channel("c", 7);
+        clips.name = odd.text;
+        auto snapshot = people(
+            {server("g", odd.text, {room("main", {member("bruno", true)}), room("quiet", {member("bruno")})},
+                    {clips})});
+        snapshot.people = {core_guilds::Person("ana", "Ana Lima"), core_guilds::Person("bruno", odd.text)};
+        show(std::move(snapshot));
+        auto source = std::make_shared<ThreadsSource>();
+        source->answers.push_back(
+            Activities{mention("g", "c", "m1", "bruno"), unread("g", "c", 7, "new clip")});
+        auto background = std::make_shared<HeldExecutor>();
+        HomeView home(guilds.get(), source, background, nullptr);
+        in_update([&] { home.set_visible(true); });
+        background->run(0);
+        load("HomePage", "home", &home, {900, 700});
+        screenshot(("home-odd-" + std::to_string(&odd - test_support::kOddNames)).c_str());
+        for (const char* id : {"mention-g-c-m1", "unread-g-c"}) {
+            SCOPED_TRACE(id);
+            auto* row = find((std::string("home-") + id).c_str());
+            auto* title = find((std::string("home-") + id + "-title").c_str());
+            auto* where = find((std::string("home-where-") + id).c_str());
+            ASSERT_TRUE(row != nullptr && title != nullptr && where != nullptr);
+            EXPECT_TRUE(test_support::label_fits(title, row));
+            EXPECT_TRUE(test_support::label_fits(where, row));
+            EXPECT_GE(where->width(), std::min(where->implicitWidth(), row->width() / 4) - 0.5)
+                << "the where label is out of sight";
+            EXPECT_GE(test_support::scene_box(where).left(), test_support::scene_box(title).right() - 0.5)
+                << "the title runs over the where label";
+        }
+        for (const char* id : {"g-main", "g-quiet"}) {
+            SCOPED_TRACE(id);
+            auto* card = find((std::string("home-room-") + id).c_str());
+            auto* line = find((std::string("home-people-") + id).c_str());
+            auto* join = find((std::string("home-join-") + id).c_str());
+            ASSERT_TRUE(card != nullptr && line != nullptr && join != nullptr);
+            EXPECT_TRUE(test_support::label_fits(line, card));
+            EXPECT_TRUE(test_support::wholly_inside(join, card));
+            EXPECT_GE(test_support::scene_box(join).left(), test_support::scene_box(line).right() - 0.5);
+        }
+    }
 }
 
 TEST_F(ViewsQmlTest, HomeDrawsCardsRowsAndTheAccessBlock) {

@@ -3,6 +3,10 @@
 // voice states without members, mentions, deleted and author-less messages, threads, odd times).
 #include "loopback_world/world.h"
 
+#include <algorithm>
+
+#include "test_support/odd_names.h"
+
 namespace loopback_world {
 namespace {
 
@@ -114,6 +118,25 @@ void fill_channels(Data& data, std::size_t count) {
                                       .kind = voice ? "VOICE" : "TEXT",
                                       .name = voice ? "Sala " + n : "canal-" + n,
                                       .position = static_cast<std::int64_t>(i)});
+        }
+    }
+}
+
+void rename_oddly(Data& data) {
+    const auto& [letters, right_to_left, emoji] = test_support::kOddNames;
+    const auto rename = [](auto& list, std::string_view id, const char* name) {
+        const auto found = std::ranges::find(list, id, [](const auto& entry) { return entry.id; });
+        if (found != list.end()) found->name = name;
+    };
+    for (Guild& guild : data.guilds) {
+        if (guild.id == "g-book") {
+            rename(guild.members, "a1f", letters.text);  // live in the lobby; a thread's reply
+            rename(guild.members, "b2", right_to_left.text);
+            rename(guild.members, "7f", emoji.text);  // the thread's root
+            rename(guild.channels, "random", letters.text);
+            rename(guild.channels, "v-lobby", right_to_left.text);
+        } else if (guild.id == "g-rpg") {
+            guild.name = letters.text;
         }
     }
 }

@@ -104,6 +104,10 @@ void fill_members(Data& data, std::size_t count);
 // Fills every server of `data` with generated channels after its own until it lists `count`, text and voice
 // by turns ("gen-text-1" named "canal-1", "gen-voice-2" named "Sala 2", ...), none with anyone in it.
 void fill_channels(Data& data, std::size_t count);
+// Gives the seed's lists names they must cut: the tests' odd names (70 letters, right to left, emoji) for
+// three members of the first server (one live in its lobby, the authors of a thread's root and reply),
+// the second server, a text channel and the lobby. For runs by hand.
+void rename_oddly(Data& data);
 
 class World {
 public:

@@ -61,6 +61,8 @@ Rectangle {
                 required property string label
                 required property string kind
                 required property string icon
+                required property string head
+                required property string tail
                 objectName: "palette-row-" + index
                 width: ListView.view.width
                 height: Kit.rem(2.25)
@@ -76,21 +78,48 @@ Rectangle {
                     CurrentMark {}
                 }
                 RowLayout {
+                    id: line
+                    readonly property real gap: Kit.rem(0.625)
+                    // What a place's name and the rest of its label (the server) share of the row: the rest
+                    // keeps a third at least, so the server stays in sight beside a long name, and the name
+                    // has what is left, cut with an ellipsis.
+                    readonly property real shared: width - icon.width - kindText.implicitWidth - 2 * gap
+                    readonly property real tailWidth: Math.min(Math.ceil(tailText.implicitWidth),
+                                                               Math.max(shared / 3,
+                                                                        shared - Math.ceil(headText.implicitWidth)))
                     anchors.fill: parent
                     anchors.leftMargin: Kit.rem(0.625)
                     anchors.rightMargin: Kit.rem(0.625)
-                    spacing: Kit.rem(0.625)
-                    KitIcon { path: "icons/" + row.icon + ".svg"; size: Kit.rem(1); color: Tokens.colors.textSecondary }
-                    Text {
-                        Layout.fillWidth: true
-                        text: row.label
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.family: Kit.fontFamily
+                    spacing: 0
+                    KitIcon {
+                        id: icon
+                        Layout.rightMargin: line.gap
+                        path: "icons/" + row.icon + ".svg"
+                        size: Kit.rem(1)
+                        color: Tokens.colors.textSecondary
+                    }
+                    RowLabel {
+                        id: headText
+                        objectName: "palette-name"
+                        Layout.maximumWidth: Math.max(0, Math.min(Math.ceil(implicitWidth), line.shared - line.tailWidth))
+                        text: row.head
                         font.pixelSize: Kit.rem(0.875)
                         color: Tokens.colors.textPrimary
                     }
+                    RowLabel {
+                        id: tailText
+                        objectName: "palette-server"
+                        Layout.maximumWidth: Math.max(0, line.tailWidth)
+                        text: row.tail
+                        font.pixelSize: Kit.rem(0.875)
+                        color: Tokens.colors.textPrimary
+                    }
+                    Item { Layout.fillWidth: true }
                     Text {
+                        id: kindText
+                        objectName: "palette-kind"
+                        Layout.leftMargin: line.gap
+                        Layout.minimumWidth: implicitWidth
                         text: row.kind
                         textFormat: Text.PlainText
                         font.family: Kit.fontFamily

@@ -5,6 +5,8 @@
 #include "app/palette/palette.h"
 #include "app/palette/tests/palette_fixture.h"
 #include "framework/globals.h"
+#include "test_support/item_search.h"
+#include "test_support/label_fit.h"
 #include "test_support/qml_fixture.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/contrast.h"
@@ -23,14 +25,7 @@ Q_IMPORT_QML_PLUGIN(Tavix_I18nPlugin)
 namespace app::palette::testing {
 namespace {
 
-// Repeater and Loader items are not QObject children of the root: search the item tree.
-QQuickItem* find_item(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name) return from;
-    for (auto* child : from->childItems()) {
-        if (auto* found = find_item(child, name)) return found;
-    }
-    return nullptr;
-}
+using test_support::find_item;
 
 class OpenPaletteTest : public PaletteTest {
 protected:
@@ -228,6 +223,54 @@ TEST_F(DrawnPaletteTest, TheCurrentRowsMarkStandsOutInBothThemes) {
         EXPECT_GE(ui_kit::contrast_ratio(mark, palette), ui_kit::kRingContrast)
             << where << ": " << mark.name().toStdString() << " on " << palette.name().toStdString();
         RecordProperty(where + " mark/row", std::to_string(ui_kit::contrast_ratio(mark, fill)));
+    }
+}
+
+// Rooms and channels named with each odd name, on a server of a short name and on one named with it: a
+// place's name is cut inside its row, and the server's name after it and the kind at the row's end stay
+// in sight, each after what precedes it.
+TEST_F(DrawnPaletteTest, AnOddPlaceNameIsCutAndTheServerAndKindAfterItStayInSight) {
+    for (const auto& odd : test_support::kOddNames) {
+        SCOPED_TRACE(odd.kind);
+        core_guilds::Snapshot snapshot = one_server(2, 3);
+        auto& one = snapshot.servers[0];
+        one.rooms[0].name = odd.text;
+        one.channels[0].name = odd.text;
+        core_guilds::Server named("s2", odd.text, "W");
+        named.channels = {core_guilds::Channel("geral", "")};
+        snapshot.servers.push_back(named);
+        set_snapshot(snapshot);
+        test_support::QmlFixture qml;
+        ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+        QQuickItem* content = qml.window()->contentItem();
+        auto* palette = find_item(content, "palette");
+        ASSERT_NE(palette, nullptr);
+        if (const char* out = std::getenv("TAVIX_PALETTE_SCREENSHOT"))
+            qml.grab().save(QString::fromLocal8Bit(out) + "-" +
+                            QString::number(&odd - test_support::kOddNames) + ".png");
+        // Home, the room, the channel, then the channel of the oddly named server.
+        for (const int index : {1, 2, 3}) {
+            SCOPED_TRACE(index);
+            auto* row = find_item(content, "palette-row-" + QString::number(index));
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(test_support::wholly_inside(row, palette));
+            auto* name = find_item(row, "palette-name");
+            auto* server = find_item(row, "palette-server");
+            auto* kind = find_item(row, "palette-kind");
+            ASSERT_TRUE(name != nullptr && server != nullptr && kind != nullptr);
+            EXPECT_TRUE(test_support::label_fits(name, row));
+            EXPECT_TRUE(test_support::label_fits(server, row));
+            EXPECT_TRUE(test_support::wholly_inside(kind, row));
+            EXPECT_GE(server->width(), std::min(server->implicitWidth(), row->width() / 4) - 0.5)
+                << "the server's name is out of sight";
+            EXPECT_EQ(name->property("text").toString(),
+                      index < 3 ? QString::fromUtf8(odd.text) : QStringLiteral("geral"));
+            const QRectF name_box = test_support::scene_box(name);
+            const QRectF server_box = test_support::scene_box(server);
+            EXPECT_GE(server_box.left(), name_box.right() - 0.5) << "the name runs over the server";
+            EXPECT_GE(test_support::scene_box(kind).left(), server_box.right() - 0.5)
+                << "the server runs over the kind";
+        }
     }
 }
 

@@ -1018,11 +1018,12 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
 
         struct Place {
             const char* what;
-            const char* scope;     // where to look for the label
-            const char* label;     // the label's name
-            bool named;            // the label's text is the odd name itself
-            const char* trailing;  // what stands after it, or nullptr
-            int up;                // the row: the label's ancestor this many steps up
+            const char* scope;           // where to look for the label
+            const char* label;           // the label's name
+            bool named;                  // the label's text is the odd name itself
+            const char* trailing;        // what stands after it, or nullptr
+            int up;                      // the row: the label's ancestor this many steps up
+            const char* text = nullptr;  // the label's text, where it is not the odd name
         };
         // Shown with the messages: the column, the room bar, the rows, then the side panels in turn.
         const std::vector<Place> places = {
@@ -1038,7 +1039,8 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             SCOPED_TRACE(place.what);
             auto* scope = test_support::find_item(root.get(), QString::fromLatin1(place.scope));
             ASSERT_NE(scope, nullptr);
-            auto* label = find_text(scope, QString::fromLatin1(place.label), place.named ? name : QString());
+            auto* label = find_text(scope, QString::fromLatin1(place.label),
+                                    place.named ? name : QString::fromUtf8(place.text));
             ASSERT_NE(label, nullptr);
             QQuickItem* row = label;
             for (int i = 0; i < place.up; ++i) row = row->parentItem();
@@ -1059,6 +1061,7 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
         check({"thread row", "thread", "author", true, "time", 1});
         in_update([&] { shell->messages_view().toggle_members(); });
         check({"members row", "members", "member-label", true, "live", 1});
+        check({"members row in a room", "members", "member-label", false, "member-room", 1, "Bia"});
         in_update([&] { shell->navigate(CenterView::Home); });
         check({"home card room", "home-room-s1-r1", "home-room-s1-r1-name", true, "home-live-s1-r1", 2});
         check({"home card server", "home-room-s1-r1", "home-room-s1-r1-server", true, nullptr, 1});

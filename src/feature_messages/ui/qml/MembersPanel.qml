@@ -113,8 +113,15 @@ PanelFrame {
                 visible: line.room !== ""
                 x: Math.round(line.width - list.inset - width)
                 y: Math.round((line.height - height) / 2)
+                // Its own width, up to half of what the avatar leaves, cut there: a long room name leaves
+                // the person's name in sight.
+                width: Math.min(Math.ceil(implicitWidth),
+                                (line.width - avatar.x - avatar.width - list.gap - list.inset) / 2)
                 text: line.room
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                maximumLineCount: 1
+                elide: Text.ElideRight
                 font.family: Kit.fontFamily
                 font.pixelSize: Kit.rem(0.75)
                 color: Tokens.colors.textSecondary
