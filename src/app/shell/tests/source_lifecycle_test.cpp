@@ -237,17 +237,26 @@ TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
 // before the quit): the window stays as it is, nothing is read or made, and the login stays stored
 // unless the person signed out. Each case reaches one of the quit's checks on its own.
 TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
-    enum class Comes { ASignOut, ARetryOnHome, TheSourcesRefusal };
+    using feature_account::AccountProblem;
+    enum class Comes { ASignOut, ARetryOnHome, TheSourcesRefusal, HomesSignIn };
     const struct {
         const char* what;
+        AccountState::Value state;  // as the quit begins
         Comes comes;
         std::vector<std::string> store;  // what the credential store is asked in the quit
         std::size_t started;             // jobs started in the quit: the sign-out's revocation
     } cases[] = {
-        {"the person's sign-out", Comes::ASignOut, {"delete"}, 1},
-        {"Home's retry of the servers", Comes::ARetryOnHome, {}, 0},
+        {"the person's sign-out", signed_in(), Comes::ASignOut, {"delete"}, 1},
+        {"Home's retry of the servers", signed_in(), Comes::ARetryOnHome, {}, 0},
         {"the API source's refusal of the login, on its way as the quit began",
+         signed_in(),
          Comes::TheSourcesRefusal,
+         {},
+         0},
+        {"Home's sign-in", AccountState::SignedOut{}, Comes::HomesSignIn, {}, 0},
+        {"Home's retry of a failed renewal",
+         AccountState::RenewFailed{AccountProblem::Offline},
+         Comes::HomesSignIn,
          {},
          0},
     };
@@ -260,7 +269,7 @@ TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
             if (c.comes == Comes::TheSourcesRefusal) api->listener(core_guilds::SourceEvent::SessionEnded{});
         });
         make_api_shell();
-        set_account(signed_in());
+        set_account(c.state);
         settle();
         const auto store_before = keychain->operations.size();
         std::string_view center;
@@ -268,6 +277,7 @@ TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
         std::uint64_t loads = 0;
         std::size_t jobs = 0;
         std::size_t made = 0;
+        std::size_t browsers = 0;
         bool passed = false;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
             center = center_view_name(shell->center());
@@ -275,9 +285,11 @@ TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
             loads = shell->home_view().load_generation();
             jobs = background->pending();
             made = factory_names.size();
+            browsers = opened.size();
             if (c.comes == Comes::ASignOut) framework::update([&] { shell->account().sign_out(); });
             if (c.comes == Comes::ARetryOnHome)
                 framework::update([&] { shell->home_view().retry_servers(); });
+            if (c.comes == Comes::HomesSignIn) framework::update([&] { shell->home_view().sign_in(); });
             passed = framework::run_until_idle();
         });
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -290,6 +302,7 @@ TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
         EXPECT_EQ(background->pending(), jobs + c.started)
             << "something was started: a reading, a revocation";
         EXPECT_EQ(factory_names.size(), made) << "an API source was made";
+        EXPECT_EQ(opened.size(), browsers) << "the browser was opened";
         EXPECT_EQ(std::vector(keychain->operations.begin() + static_cast<std::ptrdiff_t>(store_before),
                               keychain->operations.end()),
                   c.store)
