@@ -165,14 +165,14 @@ void Account::reconnect() {
 }
 
 void Account::on_login_refused() {
-    if (!state_.is<AccountState::SignedIn>()) return;
+    // A refusal that reaches the quit ends nothing: the next start asks again with the stored login.
+    if (quitting_ || !state_.is<AccountState::SignedIn>()) return;
     platform::log::info(kLogTarget, "the API refused the login; signing out");
     end_session();
     set_state(AccountState{AccountState::SignedOut{}});
 }
 
 void Account::load_profile() {
-    if (quitting_) return;
     const TaskId task = replace_task();
     if (!session_ || !api_) {
         apply_profile(std::unexpected(SessionError::not_signed_in()));

@@ -83,7 +83,7 @@ public:
     void set_before_sign_out(BeforeSignOut step) { before_sign_out_ = std::move(step); }
     // Only with a login: Restoring, then the profile.
     void reconnect();
-    // Only while signed in: the API no longer takes the login, so it ends.
+    // Only while signed in, the quit not begun: the API no longer takes the login, so it ends.
     void on_login_refused();
     // Confirms the login by reading the person's profile.
     void load_profile();

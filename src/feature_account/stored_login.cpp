@@ -142,8 +142,10 @@ void Account::apply_restore(Restored restored) {
         set_state(AccountState{AccountState::SignedOut{}});
         return;
     }
+    // Stopped by the quit before its renewal: no profile was read, and the login stays as stored.
+    if (!restored.profile) return;
     session_ = std::move(restored.session);
-    apply_profile(std::move(*restored.profile));
+    apply_profile(std::move(restored.profile).value());
 }
 
 void Account::write_next() {

@@ -355,28 +355,90 @@ TEST_F(AccountFlowTest, ASignOutDuringTheRestoreEndsTheLoginItReadBack) {
 }
 
 // The quit comes before the restore reached the issuer: its renewal never starts, so the quit has
-// nothing to wait for and the stored login stays as it was for the next start.
+// nothing to wait for and the stored login stays as it was for the next start. So does what the store
+// answers once the quit has begun, whatever it holds.
 TEST_F(AccountFlowTest, AQuitBeforeTheRestoresRenewalLeavesTheStoredLoginAsItWas) {
     const struct {
         const char* what;
         bool keychain_answers_later;  // else the renewal's job waits its turn on the background
+        std::optional<std::string> secret;
+        bool fail_reads;
     } cases[] = {
-        {"the keychain answers once the quit has begun", true},
-        {"the renewal's turn comes once the quit has begun", false},
+        {"the keychain answers once the quit has begun", true, "rt-stored", false},
+        {"the renewal's turn comes once the quit has begun", false, "rt-stored", false},
+        {"an unusable entry read back once the quit has begun", true, "", false},
+        {"no entry read back once the quit has begun", true, std::nullopt, false},
+        {"the store unreadable once the quit has begun", true, "rt-stored", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         keychain = std::make_shared<testing::FakeKeychain>();
         keychain->hold_reads = c.keychain_answers_later;
+        keychain->fail_reads = c.fail_reads;
         const int asked = api.requests_to("/oauth/token");
-        start_with_stored("rt-stored");
+        start_with_stored(c.secret);
         framework::update([&] { account->begin_quit(); });
         keychain->answer_held_reads();
         settle();
-        EXPECT_EQ(api.requests_to("/oauth/token"), asked) << c.what << ": a renewal started";
-        EXPECT_FALSE(account->has_pending_work()) << c.what;
-        EXPECT_TRUE(account->state().is<AccountState::Restoring>()) << c.what << ": still " << state_index();
-        EXPECT_EQ(stored(), "rt-stored") << c.what;
-        EXPECT_TRUE(keychain->operations.empty()) << c.what;
+        EXPECT_EQ(api.requests_to("/oauth/token"), asked) << "a renewal started";
+        EXPECT_FALSE(account->has_pending_work());
+        EXPECT_TRUE(account->state().is<AccountState::Restoring>())
+            << "the restore was applied in the quit: now " << state_index();
+        EXPECT_EQ(stored(), c.secret.value_or("(none)"));
+        EXPECT_TRUE(keychain->operations.empty()) << "the store was changed";
+        account.reset();
+        framework::run_until_idle();
+    }
+}
+
+// What comes back for the login once the quit has begun keeps it for the next start and does nothing
+// else: the state stays, no profile is read, nothing is revoked or forgotten.
+TEST_F(AccountFlowTest, WhatComesBackOnceTheQuitHasBegunKeepsTheLoginAndStartsNothing) {
+    const struct {
+        const char* what;
+        bool signed_in;  // before the quit; else the browser is still open for a sign-in
+        bool issuer_refuses;
+        const char* kept;
+    } cases[] = {
+        {"the browser comes back and the issuer hands out a login", false, false, "rt-1"},
+        {"the browser comes back and the issuer refuses its code", false, true, "(none)"},
+        {"the API refuses the login", true, false, "rt-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        keychain = std::make_shared<testing::FakeKeychain>();
+        api.set_refuse_refresh(false);
+        make_account(api.config());
+        if (c.signed_in) {
+            sign_in_through_browser();
+            ASSERT_TRUE(account->state().is<AccountState::SignedIn>());
+        } else {
+            act([](Account& a) { a.sign_in(); });
+        }
+        const auto state = state_index();
+        const auto operations = keychain->operations;
+        const int revoked = api.requests_to("/oauth/revoke");
+        const int profiles = api.requests_to("/v1/storefront/profile");
+        api.set_refuse_refresh(c.issuer_refuses);
+        framework::update([&] { account->begin_quit(); });
+        if (c.signed_in) {
+            framework::update([&] { account->on_login_refused(); });
+        } else {
+            std::thread waits([this] { sign_in_waits->run_all(); });
+            testing::come_back_from_browser(opened.back(), api.server.url());
+            waits.join();
+        }
+        // The outcome, on the main thread; whatever it started is still on the background.
+        ASSERT_TRUE(framework::run_until_idle());
+        EXPECT_EQ(state_index(), state) << "the account acted on what came back";
+        EXPECT_EQ(background->pending(), 0u) << "something was started: a profile read, a revocation";
+        settle();
+        EXPECT_EQ(api.requests_to("/oauth/revoke"), revoked) << "the login was revoked";
+        EXPECT_EQ(api.requests_to("/v1/storefront/profile"), profiles);
+        EXPECT_EQ(stored(), c.kept) << "the login is kept for the next start";
+        if (c.signed_in) {
+            EXPECT_EQ(keychain->operations, operations) << "the store was changed";
+        }
         account.reset();
         framework::run_until_idle();
     }

@@ -211,6 +211,8 @@ TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequest
         std::optional<feature_account::ApiAccess> access;
         std::optional<bool> api_asked_in_the_wait;
         std::optional<bool> waits_just_under_the_cap;
+        // Asked only if the quit still passes events after its cap on the Shell's clock was reached.
+        bool waited_at_the_cap = false;
         bool outlasted_the_cap = false;
         QObject watch;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
@@ -226,6 +228,8 @@ TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequest
                 QTimer::singleShot(0, &watch, [&] {
                     waits_just_under_the_cap = at_source_threads.empty();
                     time.advance(1ms);
+                    // The cap fired within that turn: a quit on its timers ends its wait before the next.
+                    QTimer::singleShot(0, &watch, [&] { waited_at_the_cap = at_source_threads.empty(); });
                     // Still waiting well after: the quit is let go, late, so the test fails instead of
                     // hanging.
                     QTimer::singleShot(10s, &watch, [&] {
@@ -261,6 +265,9 @@ TEST_F(ShellTest, AQuitDuringTheSourcesRenewalWaitsForItsTokenThenEndsTheRequest
         if (!c.issuer_answers) {
             EXPECT_EQ(waits_just_under_the_cap, std::optional(true))
                 << "just under its cap the quit still waits for the renewal";
+            EXPECT_FALSE(waited_at_the_cap)
+                << "the quit still waited once the Shell's clock reached its cap: the cap runs on "
+                   "another clock, or is longer";
             EXPECT_FALSE(outlasted_the_cap) << "the quit's wait for the login went on past its cap";
         }
         const std::string kept = c.issuer_answers ? "rt-rotated" : issuer.last_answered();

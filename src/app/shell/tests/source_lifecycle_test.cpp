@@ -233,6 +233,86 @@ TEST_F(LifecycleTest, SigningOutLeavesTheRoomBeforeTheSessionEnds) {
     EXPECT_TRUE(sounds->heard().empty());
 }
 
+// What comes in once the quit has begun, as the quit's wait would pass it (a click, an answer queued
+// before the quit): the window stays as it is, nothing is read or made, and the login stays stored
+// unless the person signed out. Each case reaches one of the quit's checks on its own.
+TEST_F(LifecycleTest, OnceTheQuitHasBegunTheWindowStaysAndNothingIsReadOrMade) {
+    using feature_account::AccountProblem;
+    enum class Comes { ASignOut, ARetryOnHome, TheSourcesRefusal, HomesSignIn };
+    const struct {
+        const char* what;
+        AccountState::Value state;  // as the quit begins
+        Comes comes;
+        std::vector<std::string> store;  // what the credential store is asked in the quit
+        std::size_t started;             // jobs started in the quit: the sign-out's revocation
+    } cases[] = {
+        {"the person's sign-out", signed_in(), Comes::ASignOut, {"delete"}, 1},
+        {"Home's retry of the servers", signed_in(), Comes::ARetryOnHome, {}, 0},
+        {"the API source's refusal of the login, on its way as the quit began",
+         signed_in(),
+         Comes::TheSourcesRefusal,
+         {},
+         0},
+        {"Home's sign-in", AccountState::SignedOut{}, Comes::HomesSignIn, {}, 0},
+        {"Home's retry of a failed renewal",
+         AccountState::RenewFailed{AccountProblem::Offline},
+         Comes::HomesSignIn,
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto api = api_source(one_server("s9"));
+        QObject watch;
+        // Before the Shell's own handler, so the refusal passed the source's checks before the quit.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
+            if (c.comes == Comes::TheSourcesRefusal) api->listener(core_guilds::SourceEvent::SessionEnded{});
+        });
+        make_api_shell();
+        set_account(c.state);
+        settle();
+        const auto store_before = keychain->operations.size();
+        std::string_view center;
+        HomeAccess access{};
+        std::uint64_t loads = 0;
+        std::size_t jobs = 0;
+        std::size_t made = 0;
+        std::size_t browsers = 0;
+        bool passed = false;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] {
+            center = center_view_name(shell->center());
+            access = shell->home_view().access();
+            loads = shell->home_view().load_generation();
+            jobs = background->pending();
+            made = factory_names.size();
+            browsers = opened.size();
+            if (c.comes == Comes::ASignOut) framework::update([&] { shell->account().sign_out(); });
+            if (c.comes == Comes::ARetryOnHome)
+                framework::update([&] { shell->home_view().retry_servers(); });
+            if (c.comes == Comes::HomesSignIn) framework::update([&] { shell->home_view().sign_in(); });
+            passed = framework::run_until_idle();
+        });
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        ASSERT_TRUE(passed);
+        EXPECT_EQ(center_view_name(shell->center()), center) << "the window moved";
+        EXPECT_TRUE(shell->home_view().access() == access) << "Home's sign-in part changed";
+        EXPECT_EQ(shell->home_view().load_generation(), loads) << "Home was read again";
+        EXPECT_EQ(background->pending(), jobs + c.started)
+            << "something was started: a reading, a revocation";
+        EXPECT_EQ(factory_names.size(), made) << "an API source was made";
+        EXPECT_EQ(opened.size(), browsers) << "the browser was opened";
+        EXPECT_EQ(std::vector(keychain->operations.begin() + static_cast<std::ptrdiff_t>(store_before),
+                              keychain->operations.end()),
+                  c.store)
+            << "the stored login was changed";
+        shell.reset();
+        window.reset();
+        framework::run_until_idle();
+    }
+}
+
 // The same person's servers, with Ana's message in "general".
 core_guilds::Snapshot signed_in_as_maria() {
     auto snapshot = one_server("s9");
