@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/run as a person uses it without a display: it builds the client alone, not the test programs beside
 it, and starts it on a virtual X server; Ctrl+C in the terminal (SIGINT to the terminal's foreground group)
-reaches the client, which quits cleanly, and the server then stops, leaving no folder of the run behind.
+reaches the client, which quits cleanly, and the server then stops, leaving no folder of the run behind and no
+file of the client's crash monitor in the runtime folder.
 
 Run in a made-up checkout: the script itself, the real scripts/build and the built tree, a scripts/setup that
 installs nothing, and a cmake on PATH that notes what it was asked to build and builds nothing; what that would
@@ -89,11 +90,14 @@ class RunScriptTest(unittest.TestCase):
             (shims / "cmake").chmod(0o755)
             temp = Path(folder) / "temp"
             temp.mkdir()
+            runtime = Path(folder) / "runtime"
+            runtime.mkdir(mode=0o700)
             calls = Path(folder) / "cmake-calls"
             # A person's terminal: no display, nor the test run's offscreen platform.
             unset = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND")
             env = {k: v for k, v in os.environ.items() if k not in unset}
-            env.update(PATH=f"{shims}{os.pathsep}{env.get('PATH', '')}", TMPDIR=str(temp), CMAKE_CALLS=str(calls))
+            env.update(PATH=f"{shims}{os.pathsep}{env.get('PATH', '')}", TMPDIR=str(temp), CMAKE_CALLS=str(calls),
+                       XDG_RUNTIME_DIR=str(runtime))
             out = Path(folder) / "out"
             with open(out, "w") as log:
                 # A group of its own, as a terminal's foreground job.
@@ -106,6 +110,15 @@ class RunScriptTest(unittest.TestCase):
                         os.killpg(run.pid, signal.SIGKILL)
                         run.wait()
             self.assertEqual(list(temp.iterdir()), [], "the run left its folder behind")
+            # The crash monitor has a session of its own and ends on the client's end, removing its files; the
+            # single-instance lock belongs to the home, not to the run.
+            def monitor_files():
+                return sorted(f.name for f in runtime.iterdir() if ".crash" in f.name)
+
+            try:
+                wait_for(lambda: not monitor_files(), "the crash monitor's files stayed", out)
+            except AssertionError:
+                self.fail(f"the runtime folder still holds {monitor_files()} of a client that is gone")
             self.builds_the_client_alone(calls.read_text().splitlines() if calls.exists() else [])
 
     def ctrl_c_quits(self, run, out):
