@@ -61,11 +61,15 @@ PanelFrame {
             endWanted = true
             contentY = Math.max(0, contentHeight - height)
         }
-        onContentHeightChanged: if (endWanted) toEnd()
+        onContentHeightChanged: {
+            if (endWanted) toEnd()
+            pointer.update()
+        }
         onHeightChanged: if (endWanted) toEnd()
         onContentYChanged: {
             endWanted = contentY >= Math.max(0, contentHeight - height) - 1
             noteKeys()
+            pointer.update()
         }
 
         // Where the keys were last seen in the rows (in the panel), followed as the rows move under them,
@@ -149,6 +153,23 @@ PanelFrame {
             y: Kit.rem(0.5)
             width: scroll.width - 2 * Kit.rem(0.75)
 
+            // The row under the pointer, by the conversation's rule.
+            property int hoveredIndex: -1
+            RowPointer {
+                id: pointer
+                list: replies
+                scrolling: scroll.moving
+                onLeft: replies.hoveredIndex = -1
+                onRowWanted: function(at) {
+                    const held = rows.itemAt(replies.hoveredIndex)
+                    const before = held !== null ? held.line : null
+                    const entry = replies.childAt(at.x, at.y)
+                    const under = entry !== null && entry.line !== undefined ? entry.line : null
+                    const row = choose(before, under, at)
+                    if (row !== before) replies.hoveredIndex = row !== null ? entry.index : -1
+                }
+            }
+
             Repeater {
                 id: rows
                 model: panel.view.threadMessages
@@ -164,6 +185,7 @@ PanelFrame {
                         id: threadRow
                         width: parent.width
                         view: panel.view
+                        hovered: replies.hoveredIndex === threadEntry.index
                         // A row's "open thread" keeps this thread open.
                         threadRoot: panel.view.threadRoot
                         messageId: threadEntry.model.messageId

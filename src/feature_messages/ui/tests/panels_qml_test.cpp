@@ -627,5 +627,62 @@ TEST_F(ThreadTest, HomeAndEndRingTheThreadsFirstAndLastControlInSight) {
     screenshot("thread-home.png");
 }
 
+// In the thread, as in the conversation's list: with the thread's composer holding the keys, the pointer
+// rests on a reply's react button and clicks, three rounds of two. The first click of each opens the menu
+// beside the button, whose toolbar stays drawn while the menu is open; the second closes it and adds no
+// reaction.
+TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
+    open_fixture();
+    load();
+    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+    settle();
+    click(item("thread-composer"));
+    QQuickItem* reply = find_below(item("thread"), "r1");
+    ASSERT_NE(reply, nullptr);
+    QTest::mouseMove(fixture_.window(), reply->mapToScene({40, reply->height() / 2}).toPoint());
+    settle();
+    QQuickItem* react = find_below(reply, "react");
+    ASSERT_NE(react, nullptr) << "the hovered reply shows no toolbar";
+    ASSERT_TRUE(react->isVisible());
+    const QPoint at = react->mapToScene({react->width() / 2, react->height() / 2}).toPoint();
+    QTest::mouseMove(fixture_.window(), at);
+    settle();
+    const auto before = view->rows();
+    const auto open_menu = [&]() -> QObject* {
+        for (QObject* menu : react->findChildren<QObject*>()) {
+            if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
+                return menu;
+        }
+        return nullptr;
+    };
+    const auto entries_drawn = [&] {
+        int drawn = 0;
+        const std::function<void(QQuickItem*)> count = [&](QQuickItem* from) {
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) ++drawn;
+            for (QQuickItem* child : from->childItems()) count(child);
+        };
+        count(fixture_.window()->contentItem());
+        return drawn;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
+        EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
+        EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
+        screenshot(("thread-react-menu-" + std::to_string(round) + ".png").c_str());
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        settle();
+        calls->complete_all();
+        settle();
+        EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
+        EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
+        EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
+    }
+    EXPECT_TRUE(source->reacts.empty()) << "a click reacted";
+    EXPECT_EQ(view->rows(), before);
+}
+
 }  // namespace
 }  // namespace feature_messages::ui::testing
