@@ -86,6 +86,8 @@ loopback_world::Data walked_world() {
                                  .author = authors[i % 4],
                                  .created_at = time});
     }
+    // Unread too, so "you stopped here" stands above the same message as without the thread.
+    ++book.channels.front().unread;
     book.messages.push_back({.id = "long-thread",
                              .channel_id = "general",
                              .content = "Quem lê o próximo livro?",
@@ -171,8 +173,7 @@ protected:
                         std::chrono::milliseconds(1000));
     }
     ::testing::AssertionResult start_in_the_channel(Data data = Data::World) {
-        return start(
-            {}, [this](const QImage& screen) { return shows_channel(screen, frame_); }, data);
+        return start({}, [this](const QImage& screen) { return shows_channel(screen, frame_); }, data);
     }
     [[nodiscard]] static bool english() { return std::string_view(GetParam().language) == "en-US"; }
     // Presses `keys` once and waits until the window shows what `shows` recognises, settled.
