@@ -67,7 +67,11 @@ std::string name_of(const ::testing::TestParamInfo<Look>& info) {
     return name;
 }
 
-// The world with a thousand channels in each server and a long conversation in Book Club's #geral.
+// The replies of the thread that ends the long conversation.
+constexpr int kThreadReplies = 30;
+
+// The world with a thousand channels in each server and a long conversation in Book Club's #geral, which
+// ends with a long thread.
 loopback_world::Data walked_world() {
     loopback_world::Data data = loopback_world::seed();
     loopback_world::fill_channels(data, kChannels);
@@ -81,6 +85,23 @@ loopback_world::Data walked_world() {
                                  .content = "Mensagem " + std::to_string(i + 1) + " da conversa longa",
                                  .author = authors[i % 4],
                                  .created_at = time});
+    }
+    // Unread too, so "you stopped here" stands above the same message as without the thread.
+    ++book.channels.front().unread;
+    book.messages.push_back({.id = "long-thread",
+                             .channel_id = "general",
+                             .content = "Quem lê o próximo livro?",
+                             .author = "b2",
+                             .created_at = "2024-03-04T11:00:00Z"});
+    for (int i = 0; i < kThreadReplies; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "2024-03-04T11:%02d:30Z", i);
+        book.messages.push_back({.id = "long-thread-" + std::to_string(i),
+                                 .channel_id = "general",
+                                 .content = "Resposta " + std::to_string(i + 1) + " da conversa em fio",
+                                 .author = authors[i % 4],
+                                 .created_at = time,
+                                 .thread_root = "long-thread"});
     }
     return data;
 }
@@ -636,6 +657,45 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
         << "the palette's jump during the countdown did not show its channel"
         << keep_picture(screen_, "countdown-escape");
     EXPECT_EQ(fault_of(screen_, in_room), "");
+}
+
+// The thread panel beside the conversation, right of the centre, 21.25 rem wide: its replies between its
+// header (3 rem) and its foot (the also-in-channel switch and the composer).
+QRect thread_replies(const QRect& frame) {
+    return {frame.right() - 339, frame.y() + 40 + 48, 340, frame.height() - 40 - 48 - 90};
+}
+
+// The conversation's last row opens its long thread by Enter on its link. From the thread's newest reply,
+// Page Up, Page Down, Home and End each leave one ring among its replies; Home's on the root at the top,
+// End's on the newest reply at the foot, each drawn whole where the thread shows.
+TEST_P(KeyboardWalkTest, ThreadHomeAndEnd) {
+    ASSERT_TRUE(start_in_the_channel());
+    const QRect replies = thread_replies(frame_);
+    const std::vector<Part> in_channel{{"messages", messages()}, {"composer", composer()}};
+    // Shift+Tab over the composer rings the last row's last stop: the thread's link.
+    for (int i = 0; i < 4 && part_ringed(screen_, in_channel) != &in_channel.front(); ++i)
+        ASSERT_TRUE(step("shift+Tab", "the channel", in_channel));
+    ASSERT_EQ(part_ringed(screen_, in_channel), &in_channel.front())
+        << "Shift+Tab never reached the conversation" << keep_picture(screen_, "thread-link");
+    ASSERT_TRUE(go("Return", not_as_on(screen_, replies))) << "Enter on the thread's link opened no thread";
+    const std::vector<Part> in_thread{{"replies", replies}};
+    // From the thread's composer, over its switch, to the newest reply's last stop.
+    for (int i = 0; i < 2; ++i) step("shift+Tab", "the thread", {{"thread", replies.adjusted(0, 0, 0, 90)}});
+    ASSERT_TRUE(step("shift+Tab", "the thread", in_thread));
+    const auto ring = [&] { return rings_in(screen_, frame_).front(); };
+    for (const char* key : {"Prior", "Next", "Home", "End", "Home"}) {
+        ASSERT_TRUE(step(key, "the thread", in_thread));
+        const std::string_view pressed = key;
+        if (pressed == "Home") {
+            EXPECT_LT(ring().top() - replies.top(), 40)
+                << where(key, "the thread") << ": the ring is not on the root"
+                << keep_picture(screen_, "thread-home");
+        } else if (pressed == "End") {
+            EXPECT_LT(replies.bottom() - ring().bottom(), 60)
+                << where(key, "the thread") << ": the ring is not on the newest reply"
+                << keep_picture(screen_, "thread-end");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, KeyboardWalkTest,

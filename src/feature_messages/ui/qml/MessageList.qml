@@ -15,10 +15,8 @@ ListView {
     property bool pinned: true
     property bool positioning: false
     property int endTries: 0
-    // The row under the pointer. Tracked here rather than by each row, so that it follows the list
-    // when the list moves under a resting pointer and delegates reused for other rows start unhovered.
-    // Kept by index and reached through itemAtIndex, which answers only rows the list holds now: a row
-    // it let go of (reused, or destroyed with the conversation's rows) is never called into.
+    // The row under the pointer (see RowPointer). Kept by index and reached through itemAtIndex, which
+    // answers only rows the list holds now, so delegates reused for other rows start unhovered.
     property int hoveredIndex: -1
 
     // Rows of unknown height are estimated until built, so a jump to the end can land short: it is
@@ -71,23 +69,6 @@ ListView {
     // the list does not count it as moving.
     readonly property bool scrolling: moving || wheelSettle.running
 
-    // While the list scrolls, rows pass under a resting pointer: none turns hovered until it stops, so
-    // hover adds no frames or toolbars to a scroll.
-    function updateHover() {
-        if (!pointer.hovered || scrolling) {
-            hoveredIndex = -1
-            return
-        }
-        // From the scene: the handler's own position stays put while the list moves under it.
-        const at = mapFromItem(null, pointer.point.scenePosition.x, pointer.point.scenePosition.y)
-        // Its toolbar stands out above the row: while the pointer is on it, the row stays hovered.
-        const hovered = hoveredIndex >= 0 ? (itemAtIndex(hoveredIndex) as MessageRow) : null
-        if (hovered !== null && hovered.toolbarContains(mapToItem(hovered, at.x, at.y))) return
-        const index = indexAt(at.x + contentX, at.y + contentY)
-        const row = index >= 0 ? (itemAtIndex(index) as MessageRow) : null
-        hoveredIndex = row !== null && at.y + contentY >= row.y + row.rowTop ? index : -1
-    }
-
     // The pixel wheel counts as still after this long without a turn.
     Timer {
         id: wheelSettle
@@ -124,15 +105,14 @@ ListView {
 
     onContentYChanged: {
         if (moving || (Basic.ScrollBar.vertical !== null && Basic.ScrollBar.vertical.pressed)) movedByPerson()
-        updateHover()
+        pointer.update()
         view.setTopRow(topRow())
         if (!positioning) closeMenuOutOfSight()
     }
     onMovementEnded: movedByPerson()
-    onScrollingChanged: updateHover()
     onContentHeightChanged: {
         if (pinned && !moving && !positioning) scrollToEnd()
-        updateHover()
+        pointer.update()
         // A row above that grew may have pushed the menu's row out of sight.
         if (!positioning) closeMenuOutOfSight()
     }
@@ -145,14 +125,23 @@ ListView {
     }
     onCountChanged: {
         if (pinned && !positioning) scrollToEnd()
-        updateHover()
+        pointer.update()
     }
 
-    // Declared in the list, it sits on the list's content item: it sees the pointer over the rows.
-    HoverHandler {
+    // Declared in the list, it sits on the list's content item: it sees the pointer over the rows. While
+    // the list scrolls, rows pass under a resting pointer: none turns hovered until it stops, so hover adds
+    // no frames or toolbars to a scroll.
+    RowPointer {
         id: pointer
-        onHoveredChanged: list.updateHover()
-        onPointChanged: list.updateHover()
+        list: list
+        scrolling: list.scrolling
+        onLeft: list.hoveredIndex = -1
+        onRowWanted: function(at) {
+            const before = list.hoveredIndex >= 0 ? list.itemAtIndex(list.hoveredIndex) as MessageRow : null
+            const index = list.indexAt(at.x + list.contentX, at.y + list.contentY)
+            const row = choose(before, index >= 0 ? list.itemAtIndex(index) as MessageRow : null, at)
+            if (row !== before) list.hoveredIndex = row !== null ? index : -1
+        }
     }
     // Acts on wheels with a pixel delta and no notches, which the list's own handling drops for a mouse;
     // it blocks nothing, so wheels with notches still reach the list's flick.
@@ -345,7 +334,6 @@ ListView {
         x: Kit.rem(0.75)
         width: rows.width - 2 * Kit.rem(0.75)
         view: rows.view
-        ownHoverEnabled: false
         hovered: rows.hoveredIndex === index
         leavesByList: true
         onTabbedOut: function(forward) { rows.tabPast(index, forward) }

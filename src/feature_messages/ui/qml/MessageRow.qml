@@ -39,14 +39,10 @@ Column {
     required property bool stoppedHere
     // Inside the thread panel: the thread shown, which the row's "open thread" keeps open.
     property string threadRoot: ""
-    // Whether the pointer is over the row. The message list binds it from its own pointer tracking,
-    // which follows the list as it moves under a resting pointer; elsewhere the row's own handler
-    // decides, made only there: a hover handler in every list row had each drawn frame's hover check
-    // walk through every row.
-    property bool hovered: ownHovered
-    property bool ownHoverEnabled: true
-    // What the row's own handler tells, while it has one.
-    property bool ownHovered: false
+    // Whether the pointer is over the row: told by the list the row is in (see RowPointer), which
+    // follows the list as it moves under a resting pointer and keeps the row hovered while its menu is
+    // open. A hover handler in every row had each drawn frame's hover check walk through every row.
+    property bool hovered: false
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.
     readonly property real rowTop: row.y
@@ -249,15 +245,6 @@ Column {
             entry.tab(false)
         }
         FocusRings { visible: row.activeFocus }
-
-        Repeater {
-            model: entry.ownHoverEnabled ? 1 : 0
-            Item {
-                anchors.fill: parent
-                HoverHandler { onHoveredChanged: entry.ownHovered = hovered }
-                Component.onDestruction: entry.ownHovered = false
-            }
-        }
 
         Rectangle {
             objectName: "mention-bar"

@@ -61,31 +61,59 @@ PanelFrame {
             endWanted = true
             contentY = Math.max(0, contentHeight - height)
         }
-        onContentHeightChanged: if (endWanted) toEnd()
+        onContentHeightChanged: {
+            if (endWanted) toEnd()
+            pointer.update()
+        }
         onHeightChanged: if (endWanted) toEnd()
-        onContentYChanged: endWanted = contentY >= Math.max(0, contentHeight - height) - 1
+        onContentYChanged: {
+            endWanted = contentY >= Math.max(0, contentHeight - height) - 1
+            noteKeys()
+            pointer.update()
+        }
 
-        // Where the keys last were in the rows (in the panel) and on which stop. Scrolled away from them,
-        // the page takes them and would draw no ring: they go on to the row in sight at that place, once they
-        // have settled on the page (handed on inside the focus change, they would be pulled back).
+        // Where the keys were last seen in the rows (in the panel), followed as the rows move under them,
+        // and on which stop. Scrolled away from them, the page takes them and would draw no ring: they go on
+        // to the row in sight at that place, once they have settled on the page (handed on inside the focus
+        // change, they would be pulled back).
         property real keysAt: -1
         property string keysStop: ""
         onKeysParked: if (keysAt >= 0) keysInSight()
+        function noteKeys() {
+            const item = Window.activeFocusItem
+            if (item === null || !holds(item) || !inSight(item)) return
+            // A stop cut by the edge is seen at the edge.
+            keysAt = Math.max(0, Math.min(height, item.mapToItem(scroll, 0, item.height / 2).y))
+            keysStop = item.objectName
+        }
         // The window's signal, not `focused`: the keys move on from inside it.
         Connections {
             target: scroll.Window.window
-            function onActiveFocusItemChanged() {
-                const item = scroll.Window.activeFocusItem
-                if (item === null) return
-                if (scroll.holds(item)) {
-                    scroll.keysAt = item.mapToItem(scroll, 0, item.height / 2).y
-                    scroll.keysStop = item.objectName
-                }
-            }
+            function onActiveFocusItemChanged() { scroll.noteKeys() }
+        }
+        // Home and End from the rows go to the root and the newest reply, onto the stop of the kind the keys
+        // were on where that row has one, as in the conversation's list: the ring on the control the page
+        // brings to sight, not on one that happens to stay there. From the page itself the kit finds the
+        // same rows, its first and last stops.
+        function keysToEnd(last) {
+            const entry = rows.itemAt(last ? rows.count - 1 : 0)
+            if (entry === null) return false
+            const line = entry.line
+            const kind = keysStop
+            // The keys first, the page bringing them into sight, then all the way. Onto the row itself at
+            // first: its toolbar shows once the keys are in the row. Not as Shift+Tab from below, which goes
+            // on to the row's last stop.
+            line.keysBefore = null
+            line.focusFirst()
+            const same = line.stops().find(found => found.objectName === kind)
+            if (same !== undefined) same.forceActiveFocus(Qt.TabFocusReason)
+            if (last) toEnd()
+            else scrollTo(0)
+            return true
         }
         // The stop of the kind the keys were on (else the row itself, in the window's chain) that is in
-        // sight and nearest to `keysAt`. Only a stop wholly in sight: one partly cut would be scrolled back
-        // into sight, against the wheel that moved it away.
+        // sight and nearest to `keysAt`. Only a stop wholly in sight, a row where one is: one partly cut
+        // would be scrolled back into sight, against the wheel that moved it away.
         function keysInSight() {
             const distance = item => {
                 const box = item.mapToItem(scroll, 0, 0, item.width, item.height)
@@ -99,9 +127,11 @@ PanelFrame {
                  item = item.nextItemInFocusChain(true), ++steps) {
                 const line = item.parent as MessageRow
                 if (line === null || !holds(item) || !inSight(item)) continue
-                if (distance(item) < rowDistance) {
+                // A row cut by the edge only where none is whole.
+                const rowAway = distance(item) + (whollyInSight(item) ? 0 : scroll.height)
+                if (rowAway < rowDistance) {
                     row = line
-                    rowDistance = distance(item)
+                    rowDistance = rowAway
                 }
                 const same = line.stops().find(found => found.objectName === keysStop)
                 if (same !== undefined && whollyInSight(same) && distance(same) < stopDistance) {
@@ -115,9 +145,30 @@ PanelFrame {
 
         Column {
             id: replies
+            Keys.onPressed: function(event) {
+                if (event.key === Qt.Key_Home || event.key === Qt.Key_End)
+                    event.accepted = scroll.keysToEnd(event.key === Qt.Key_End)
+            }
             x: Kit.rem(0.75)
             y: Kit.rem(0.5)
             width: scroll.width - 2 * Kit.rem(0.75)
+
+            // The row under the pointer, by the conversation's rule.
+            property int hoveredIndex: -1
+            RowPointer {
+                id: pointer
+                list: replies
+                scrolling: scroll.moving
+                onLeft: replies.hoveredIndex = -1
+                onRowWanted: function(at) {
+                    const held = rows.itemAt(replies.hoveredIndex)
+                    const before = held !== null ? held.line : null
+                    const entry = replies.childAt(at.x, at.y)
+                    const under = entry !== null && entry.line !== undefined ? entry.line : null
+                    const row = choose(before, under, at)
+                    if (row !== before) replies.hoveredIndex = row !== null ? entry.index : -1
+                }
+            }
 
             Repeater {
                 id: rows
@@ -126,12 +177,15 @@ PanelFrame {
                     id: threadEntry
                     required property int index
                     required property var model
+                    readonly property MessageRow line: threadRow
                     width: replies.width
                     bottomPadding: index === 0 ? Kit.rem(0.5) : 0
 
                     MessageRow {
+                        id: threadRow
                         width: parent.width
                         view: panel.view
+                        hovered: replies.hoveredIndex === threadEntry.index
                         // A row's "open thread" keeps this thread open.
                         threadRoot: panel.view.threadRoot
                         messageId: threadEntry.model.messageId

@@ -377,6 +377,51 @@ protected:
         settle();
     }
 
+    // The id of the message whose row holds `at`, empty outside the rows.
+    static std::string row_of(QQuickItem* at) {
+        for (QQuickItem* up = at; up != nullptr; up = up->parentItem()) {
+            if (up->property("messageId").isValid())
+                return up->property("messageId").toString().toStdString();
+        }
+        return {};
+    }
+    // Tab (Shift+Tab, backwards) until the keys are in the lower (upper) half of the thread.
+    void tab_past_the_middle(bool forward) {
+        const auto past = [&] {
+            QQuickItem* held = focused();
+            const qreal at = held->mapToItem(scroll(), QPointF(0, held->height() / 2)).y();
+            return forward ? at > scroll()->height() / 2 : at < scroll()->height() / 2;
+        };
+        for (int step = 0; step < 100 && !past(); ++step) {
+            if (forward)
+                QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+            else
+                QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+            settle();
+        }
+        ASSERT_TRUE(past());
+    }
+    // Notches of the wheel until the control that holds the keys has left sight and they went on; it must
+    // have stayed in sight after the first, moving under them.
+    void wheel_until_the_keys_move(bool up) {
+        QQuickItem* held = focused();
+        const qreal at = held->mapToItem(scroll(), QPointF(0, held->height() / 2)).y();
+        wheel(up);
+        ASSERT_EQ(focused(), held) << "the first notch took the keys away";
+        qreal seen_at = held->mapToItem(scroll(), QPointF(0, held->height() / 2)).y();
+        ASSERT_NE(seen_at, at);
+        for (int turn = 0; turn < 40 && focused() == held; ++turn) {
+            seen_at = held->mapToItem(scroll(), QPointF(0, held->height() / 2)).y();
+            wheel(up);
+        }
+        ASSERT_NE(focused(), held) << "the keys never left their row";
+        // Where the eye last saw them, not where they were before the wheel moved them.
+        QQuickItem* now = focused();
+        const qreal now_at = now->mapToItem(scroll(), QPointF(0, now->height() / 2)).y();
+        EXPECT_LT(std::abs(now_at - seen_at), scroll()->height() / 3)
+            << "the keys went on at " << now_at << ", last seen at " << seen_at << ", at " << at << " before";
+    }
+
 private:
     quint64 wheel_time_ = 0;
 };
@@ -528,6 +573,115 @@ TEST_F(ThreadTest, ScrolledAwayByNoKeyTheKeysGoOnToAControlInSight) {
         expect_keys_seen(c.what, true);
         EXPECT_EQ(focused()->objectName().toStdString(), "reaction-+1") << "the keys went to another control";
     }
+}
+
+// The keys on the newest reply's react button in a thread longer than its panel: Page Up, Page Down, then
+// Home ring the root, the thread's first control; End rings the newest reply, its last. Moved by the wheel
+// while they stay in sight, the keys are followed: once the wheel takes their row out of sight they go on to
+// a row where they were last seen, and Home and End from there still reach the ends. Each stop is in sight,
+// ringed, and drawn so.
+TEST_F(ThreadTest, HomeAndEndRingTheThreadsFirstAndLastControlInSight) {
+    constexpr int kReplies = 30;
+    const std::string newest = "r" + std::to_string(kReplies - 1);
+    open_long_thread(kReplies, {1440, 520});
+    open_thread();
+    ASSERT_TRUE(at_end());
+    // From the composer below, Shift+Tab reaches the newest reply's last stop, then walks back to react.
+    item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 10 && focused()->objectName() != "react"; ++step) {
+        QTest::keyClick(fixture_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        settle();
+    }
+    ASSERT_EQ(focused()->objectName(), "react");
+    ASSERT_EQ(row_of(focused()), newest);
+    const auto press_key = [&](Qt::Key key) {
+        QTest::keyClick(fixture_.window(), key);
+        settle();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        const char* row;  // the row that must hold the keys, when known
+    } steps[] = {
+        {"Page Up", [&] { press_key(Qt::Key_PageUp); }, nullptr},
+        {"Page Down", [&] { press_key(Qt::Key_PageDown); }, nullptr},
+        {"Home", [&] { press_key(Qt::Key_Home); }, "m1"},
+        {"End", [&] { press_key(Qt::Key_End); }, newest.c_str()},
+        {"End again", [&] { press_key(Qt::Key_End); }, newest.c_str()},
+        {"Home again", [&] { press_key(Qt::Key_Home); }, "m1"},
+        {"Tab past the middle", [&] { tab_past_the_middle(true); }, nullptr},
+        {"the wheel, down", [&] { wheel_until_the_keys_move(false); }, nullptr},
+        {"End after the wheel", [&] { press_key(Qt::Key_End); }, newest.c_str()},
+        {"Shift+Tab past the middle", [&] { tab_past_the_middle(false); }, nullptr},
+        {"the wheel, up", [&] { wheel_until_the_keys_move(true); }, nullptr},
+        {"Home after the wheel", [&] { press_key(Qt::Key_Home); }, "m1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        expect_keys_seen(step.name, true);
+        if (step.row != nullptr) {
+            EXPECT_EQ(row_of(focused()), step.row) << "the keys went elsewhere";
+        }
+    }
+    screenshot("thread-home.png");
+}
+
+// In the thread, as in the conversation's list: with the thread's composer holding the keys, the pointer
+// rests on a reply's react button and clicks, three rounds of two. The first click of each opens the menu
+// beside the button, whose toolbar stays drawn while the menu is open; the second closes it and adds no
+// reaction.
+TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
+    open_fixture();
+    load();
+    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+    settle();
+    click(item("thread-composer"));
+    QQuickItem* reply = find_below(item("thread"), "r1");
+    ASSERT_NE(reply, nullptr);
+    QTest::mouseMove(fixture_.window(), reply->mapToScene({40, reply->height() / 2}).toPoint());
+    settle();
+    QQuickItem* react = find_below(reply, "react");
+    ASSERT_NE(react, nullptr) << "the hovered reply shows no toolbar";
+    ASSERT_TRUE(react->isVisible());
+    const QPoint at = react->mapToScene({react->width() / 2, react->height() / 2}).toPoint();
+    QTest::mouseMove(fixture_.window(), at);
+    settle();
+    const auto before = view->rows();
+    const auto open_menu = [&]() -> QObject* {
+        for (QObject* menu : react->findChildren<QObject*>()) {
+            if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
+                return menu;
+        }
+        return nullptr;
+    };
+    const auto entries_drawn = [&] {
+        int drawn = 0;
+        const std::function<void(QQuickItem*)> count = [&](QQuickItem* from) {
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) ++drawn;
+            for (QQuickItem* child : from->childItems()) count(child);
+        };
+        count(fixture_.window()->contentItem());
+        return drawn;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
+        EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
+        EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
+        screenshot(("thread-react-menu-" + std::to_string(round) + ".png").c_str());
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        settle();
+        calls->complete_all();
+        settle();
+        EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
+        EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
+        EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
+    }
+    EXPECT_TRUE(source->reacts.empty()) << "a click reacted";
+    EXPECT_EQ(view->rows(), before);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+import QtQuick
+import Tavix.Messages
+
+// The row of messages under a resting pointer, by one rule for every list of them (the conversation's,
+// the thread's). Declared on what holds the rows, not in each row: a row's own handler loses the pointer
+// to its toolbar's buttons, which take hover themselves, and to the menu one of them opens, and the
+// toolbar would hide under it. It follows the list as the list moves under a resting pointer; while the
+// pointer is on the hovered row's toolbar, which stands out above the row, that row stays hovered; over
+// a row's dividers or the gap above it none is; and none turns hovered while the list scrolls.
+// The list keeps which row is hovered, and looks its rows up itself: only it knows which of them it
+// still holds (one it let go of, reused or on its way out, is never called into).
+HoverHandler {
+    id: pointer
+
+    // The item the rows are found in: `at` below is in its coordinates.
+    required property Item list
+    property bool scrolling: false
+
+    // No row is hovered.
+    signal left()
+    // The list answers with `choose`, given the row hovered until now and the row at `at`.
+    signal rowWanted(point at)
+
+    function update() {
+        if (!hovered || scrolling) {
+            left()
+            return
+        }
+        // From the scene: the handler's own position stays put while the list moves under it.
+        rowWanted(list.mapFromItem(null, point.scenePosition.x, point.scenePosition.y))
+    }
+    // Which of `before` (the row hovered until now) and `under` (the row at `at`) is hovered now, or null.
+    function choose(before: MessageRow, under: MessageRow, at: point): MessageRow {
+        if (before !== null && before.toolbarContains(list.mapToItem(before, at.x, at.y))) return before
+        return under !== null && list.mapToItem(under, at.x, at.y).y >= under.rowTop ? under : null
+    }
+    onHoveredChanged: update()
+    onPointChanged: update()
+    onScrollingChanged: update()
+}
