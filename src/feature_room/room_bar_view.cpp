@@ -11,8 +11,8 @@ using ui_kit::i18n::t;
 using ui_kit::mascot::MascotState;
 
 constexpr auto kTick = std::chrono::seconds(1);
-// Longer than a person takes to see that the countdown has gone and its button with it.
-constexpr auto kCountdownKeys = std::chrono::seconds(1);
+// Quicker than a person answers what shows: a key pressed sooner was meant for the countdown that was there.
+constexpr auto kCountdownKeys = std::chrono::milliseconds(300);
 
 QString toggle_label(std::string_view name, bool on) {
     return t("room." + std::string(name) + (on ? ".on" : ".off"));

@@ -401,8 +401,9 @@ TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysTo
 
 // A key meant for the countdown does not stop the stream it started. Enter or Space on "go live now" that
 // is pressed as the count ends and let go after it, held on past it (its repeats reach the stop button once
-// that takes keys again), or pressed just after it, leaves the stream live with the keys on the stop button,
-// ringed. A fresh key a moment later stops the stream; a click on the stop button stops it at once.
+// that takes keys again), or pressed just after it (at once, or sooner than a person answers the change),
+// leaves the stream live with the keys on the stop button, ringed. A fresh key a moment later stops the
+// stream; a click on the stop button stops it at once.
 TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButtonRinged) {
     load(1200);
     window->requestActivate();
@@ -425,13 +426,17 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
             }
         }
     };
-    enum class Order : std::uint8_t { PressedBeforeLetGoAfter, HeldPastIt, PressedJustAfter };
+    enum class Order : std::uint8_t { PressedBeforeLetGoAfter, HeldPastIt, PressedAfter };
     const struct {
         const char* name;
         Order order;
-    } orders[] = {{"pressed before the end, let go after it", Order::PressedBeforeLetGoAfter},
-                  {"held past the end", Order::HeldPastIt},
-                  {"pressed just after the end", Order::PressedJustAfter}};
+        // For a key pressed after the end: how long after.
+        std::chrono::milliseconds after{0};
+    } orders[] = {
+        {"pressed before the end, let go after it", Order::PressedBeforeLetGoAfter},
+        {"held past the end", Order::HeldPastIt},
+        {"pressed just after the end", Order::PressedAfter},
+        {"pressed a quarter of a second after the end", Order::PressedAfter, std::chrono::milliseconds(250)}};
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         for (const auto& o : orders) {
             SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Enter, " : "Space, ") + o.name);
@@ -442,7 +447,7 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
             time.advance(std::chrono::seconds(2));
             settle();
             ASSERT_TRUE(countdown->isVisible());
-            if (o.order != Order::PressedJustAfter) QTest::keyPress(window.get(), key);
+            if (o.order != Order::PressedAfter) QTest::keyPress(window.get(), key);
             time.advance(std::chrono::seconds(1));
             settle();
             ASSERT_TRUE(live()) << "the count did not end live";
@@ -461,7 +466,9 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
                     repeat(key);
                     QTest::keyRelease(window.get(), key);
                     break;
-                case Order::PressedJustAfter:
+                case Order::PressedAfter:
+                    time.advance(o.after);
+                    settle();
                     QTest::keyClick(window.get(), key);
                     break;
             }
