@@ -37,11 +37,21 @@ bool EnterClicks::eventFilter(QObject* receiver, QEvent* event) {
     QQuickItem* focused = window->activeFocusItem();
     // The templates' base class of every button; its header is private, its name is not.
     const bool button = focused != nullptr && focused->inherits("QQuickAbstractButton");
-    QPointer<QQuickItem>& began = enter ? enter_began_ : space_began_;
-    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-        began = nullptr;
-        landing_ = &began;
-    } else if (button && focused != began) {
+    Held& held = enter ? enter_ : space_;
+    const bool press = event->type() == QEvent::KeyPress;
+    // The display repeats a held key as a release and a press of its key at one instant; Qt marks the
+    // pair as a repeat only when the press is already queued behind the release. Made-up keys name no key.
+    const bool repeat = key->isAutoRepeat() ||
+                        (press && key->nativeScanCode() != 0 && key->nativeScanCode() == held.released_key &&
+                         key->timestamp() == held.released_at);
+    if (!press) {
+        held.released_key = key->nativeScanCode();
+        held.released_at = key->timestamp();
+    }
+    if (press && !repeat) {
+        held.began = nullptr;
+        landing_ = &held.began;
+    } else if (button && focused != held.began) {
         // A repeat or the release of a key pressed while something else held the keys.
         return true;
     }

@@ -25,10 +25,17 @@ protected:
 private:
     using QObject::QObject;
 
-    // Where Enter (or Return) and Space were last pressed, not by a repeat.
-    QPointer<QQuickItem> enter_began_;
-    QPointer<QQuickItem> space_began_;
-    // The one of them a press on its way to its items fills in.
+    // Enter (or Return), or Space.
+    struct Held {
+        // Where its latest press landed, not by a repeat.
+        QPointer<QQuickItem> began;
+        // The display's key of its latest release, and when.
+        quint32 released_key = 0;
+        quint64 released_at = 0;
+    };
+    Held enter_;
+    Held space_;
+    // The `began` a press on its way to its items fills in.
     QPointer<QQuickItem>* landing_ = nullptr;
     // The Space sent on for an Enter, which is that Enter's and is not watched again.
     bool forwarding_ = false;

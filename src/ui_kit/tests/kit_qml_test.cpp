@@ -2,13 +2,14 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
-#include <QKeyEvent>
 #include <QQmlProperty>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "held_key.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
@@ -337,8 +338,8 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
 }
 
 // A held key acts only where its press began. Pressed on one button whose keys then go to another (as what
-// it was pressed for goes away), its repeats and its release click neither; the next press clicks the button
-// that holds the keys. Held and let go on one button, it clicks that one.
+// it was pressed for goes away), its repeats and its release click neither, be the repeats marked so or not;
+// the next press clicks the button that holds the keys. Held and let go on one button, it clicks that one.
 TEST_F(KitQmlTest, AHeldKeyActsOnlyWhereItsPressBegan) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
@@ -353,40 +354,35 @@ TEST_F(KitQmlTest, AHeldKeyActsOnlyWhereItsPressBegan) {
     )")) << fixture_.errors().toStdString();
     QQuickItem* first = fixture_.find(QStringLiteral("first"));
     QQuickItem* second = fixture_.find(QStringLiteral("second"));
+    QWindow& window = *fixture_.window();
     const auto clicks = [&](const char* name) { return fixture_.root()->property(name).toInt(); };
-    // As the display sends a held key on: a release and a press marked as repeats, again and again.
-    const auto repeat = [&](Qt::Key key) {
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        for (int i = 0; i < 3; ++i) {
-            for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-                QKeyEvent event(type, key, Qt::NoModifier, text, true);
-                QCoreApplication::sendEvent(fixture_.window(), &event);
-            }
-        }
-    };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
-        fixture_.root()->setProperty("first", 0);
-        fixture_.root()->setProperty("second", 0);
-        first->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyPress(fixture_.window(), key);
-        second->forceActiveFocus(Qt::TabFocusReason);
-        repeat(key);
-        QTest::keyRelease(fixture_.window(), key);
-        fixture_.settle();
-        EXPECT_EQ(clicks("first"), 0) << "the button the keys left was clicked";
-        EXPECT_EQ(clicks("second"), 0) << "a key pressed before the button took the keys clicked it";
+        for (const auto repeats : {testing::Repeats::Marked, testing::Repeats::Unmarked}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return" : "Space") +
+                         (repeats == testing::Repeats::Marked ? ", marked repeats" : ", unmarked repeats"));
+            fixture_.root()->setProperty("first", 0);
+            fixture_.root()->setProperty("second", 0);
+            first->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyPress(&window, key);
+            second->forceActiveFocus(Qt::TabFocusReason);
+            testing::repeat_held_key(window, key, repeats);
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(clicks("first"), 0) << "the button the keys left was clicked";
+            EXPECT_EQ(clicks("second"), 0) << "a key pressed before the button took the keys clicked it";
 
-        const int before = clicks("second");
-        QTest::keyClick(fixture_.window(), key);
-        fixture_.settle();
-        EXPECT_EQ(clicks("second"), before + 1) << "a fresh press did not click the button holding the keys";
+            const int before = clicks("second");
+            QTest::keyClick(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(clicks("second"), before + 1)
+                << "a fresh press did not click the button holding the keys";
 
-        QTest::keyPress(fixture_.window(), key);
-        repeat(key);
-        QTest::keyRelease(fixture_.window(), key);
-        fixture_.settle();
-        EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
+            QTest::keyPress(&window, key);
+            testing::repeat_held_key(window, key, repeats);
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
+        }
     }
 }
 

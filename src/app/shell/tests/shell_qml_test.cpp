@@ -1,6 +1,5 @@
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,6 +17,7 @@
 #include "test_support/item_search.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/contrast.h"
+#include "ui_kit/tests/held_key.h"
 
 namespace app::shell::testing {
 namespace {
@@ -415,26 +415,21 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
     const auto live = [&] {
         return std::holds_alternative<feature_room::TransmitState::Live>(shell->transmit().state().value);
     };
-    // As the display sends a held key on: a release and a press marked as repeats, again and again.
-    const auto repeat = [&](Qt::Key key) {
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        for (int i = 0; i < 3; ++i) {
-            for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-                QKeyEvent event(type, key, Qt::NoModifier, text, true);
-                QCoreApplication::sendEvent(window.get(), &event);
-                settle();
-            }
-        }
-    };
     enum class Order : std::uint8_t { PressedBeforeLetGoAfter, HeldPastIt, PressedAfter };
     const struct {
         const char* name;
         Order order;
         // For a key pressed after the end: how long after.
         std::chrono::milliseconds after{0};
+        // For a key held: how the display's repeats come.
+        ui_kit::testing::Repeats repeats = ui_kit::testing::Repeats::Marked;
     } orders[] = {
         {"pressed before the end, let go after it", Order::PressedBeforeLetGoAfter},
         {"held past the end", Order::HeldPastIt},
+        {"held past the end, its repeats unmarked",
+         Order::HeldPastIt,
+         {},
+         ui_kit::testing::Repeats::Unmarked},
         {"pressed just after the end", Order::PressedAfter},
         {"pressed a quarter of a second after the end", Order::PressedAfter, std::chrono::milliseconds(250)}};
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
@@ -463,7 +458,7 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
                     // Past the stream's first moment too, where a fresh key would stop it.
                     time.advance(std::chrono::seconds(1));
                     settle();
-                    repeat(key);
+                    ui_kit::testing::repeat_held_key(*window, key, o.repeats);
                     QTest::keyRelease(window.get(), key);
                     break;
                 case Order::PressedAfter:
