@@ -11,6 +11,8 @@ using ui_kit::i18n::t;
 using ui_kit::mascot::MascotState;
 
 constexpr auto kTick = std::chrono::seconds(1);
+// Quicker than a person answers what shows: a key pressed sooner was meant for the countdown that was there.
+constexpr auto kCountdownKeys = std::chrono::milliseconds(300);
 
 QString toggle_label(std::string_view name, bool on) {
     return t("room." + std::string(name) + (on ? ".on" : ".off"));
@@ -133,6 +135,11 @@ void RoomBarView::press_transmit(QWindow* window) {
             transmit_->open_sheet(window);
         }
     });
+}
+
+bool RoomBarView::just_on_air() const {
+    const auto state = bar_state();
+    return state.on_air && clock_->now() - state.on_air->since < kCountdownKeys;
 }
 
 void RoomBarView::press_pause() {

@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE void toggle_camera();
     // Stop on air, else open the source sheet over `window`.
     Q_INVOKABLE void press_transmit(QWindow* window);
+    // The stream went live a moment ago: a key pressed now was meant for the countdown that just ended.
+    Q_INVOKABLE bool just_on_air() const;
     Q_INVOKABLE void press_pause();
     Q_INVOKABLE void press_swap(QWindow* window);
     Q_INVOKABLE void leave();

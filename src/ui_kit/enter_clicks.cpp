@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace ui_kit {
 
 void EnterClicks::install() {
@@ -16,17 +18,48 @@ void EnterClicks::install() {
 
 bool EnterClicks::eventFilter(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+    if (auto* item = qobject_cast<QQuickItem*>(receiver)) {
+        // A fresh press began on the first item it reached: what held the keys once anything that moves
+        // them at a key (a dialog's trap) had done so.
+        if (event->type() == QEvent::KeyPress && landing_ != nullptr)
+            *std::exchange(landing_, nullptr) = item;
         return false;
     }
     auto* window = qobject_cast<QQuickWindow*>(receiver);
-    QQuickItem* focused = window != nullptr ? window->activeFocusItem() : nullptr;
+    if (window == nullptr || forwarding_) return false;
+    // A press reaches its items before its window sees the next key.
+    landing_ = nullptr;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // Space clicks with any modifier; Enter with one belongs to the window's shortcuts.
+    if (enter ? (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier : key->key() != Qt::Key_Space)
+        return false;
+    QQuickItem* focused = window->activeFocusItem();
     // The templates' base class of every button; its header is private, its name is not.
-    if (focused == nullptr || !focused->inherits("QQuickAbstractButton")) return false;
+    const bool button = focused != nullptr && focused->inherits("QQuickAbstractButton");
+    Held& held = enter ? enter_ : space_;
+    const bool press = event->type() == QEvent::KeyPress;
+    // The display repeats a held key as a release and a press of its key at one instant; Qt marks the
+    // pair as a repeat only when the press is already queued behind the release. Made-up keys name no key.
+    const bool repeat = key->isAutoRepeat() ||
+                        (press && key->nativeScanCode() != 0 && key->nativeScanCode() == held.released_key &&
+                         key->timestamp() == held.released_at);
+    if (!press) {
+        held.released_key = key->nativeScanCode();
+        held.released_at = key->timestamp();
+    }
+    if (press && !repeat) {
+        held.began = nullptr;
+        landing_ = &held.began;
+    } else if (button && focused != held.began) {
+        // A repeat or the release of a key pressed while something else held the keys.
+        return true;
+    }
+    if (!enter || !button) return false;
     QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+    forwarding_ = true;
     QCoreApplication::sendEvent(window, &space);
+    forwarding_ = false;
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
+#include "held_key.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
@@ -333,6 +335,55 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
     // Not with a modifier: Ctrl+Return belongs to the window's shortcuts.
     QTest::keyClick(fixture_.window(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(fixture_.root()->property("plain").toInt(), 3);
+}
+
+// A held key acts only where its press began. Pressed on one button whose keys then go to another (as what
+// it was pressed for goes away), its repeats and its release click neither, be the repeats marked so or not;
+// the next press clicks the button that holds the keys. Held and let go on one button, it clicks that one.
+TEST_F(KitQmlTest, AHeldKeyActsOnlyWhereItsPressBegan) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic as Basic
+        import Tavix.Kit
+        Column {
+            property int first: 0
+            property int second: 0
+            KitButton { objectName: "first"; text: "First"; onClicked: parent.first++ }
+            Basic.AbstractButton { objectName: "second"; width: 40; height: 20; onClicked: parent.second++ }
+        }
+    )")) << fixture_.errors().toStdString();
+    QQuickItem* first = fixture_.find(QStringLiteral("first"));
+    QQuickItem* second = fixture_.find(QStringLiteral("second"));
+    QWindow& window = *fixture_.window();
+    const auto clicks = [&](const char* name) { return fixture_.root()->property(name).toInt(); };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const auto repeats : {testing::Repeats::Marked, testing::Repeats::Unmarked}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return" : "Space") +
+                         (repeats == testing::Repeats::Marked ? ", marked repeats" : ", unmarked repeats"));
+            fixture_.root()->setProperty("first", 0);
+            fixture_.root()->setProperty("second", 0);
+            first->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyPress(&window, key);
+            second->forceActiveFocus(Qt::TabFocusReason);
+            testing::repeat_held_key(window, key, repeats);
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(clicks("first"), 0) << "the button the keys left was clicked";
+            EXPECT_EQ(clicks("second"), 0) << "a key pressed before the button took the keys clicked it";
+
+            const int before = clicks("second");
+            QTest::keyClick(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(clicks("second"), before + 1)
+                << "a fresh press did not click the button holding the keys";
+
+            QTest::keyPress(&window, key);
+            testing::repeat_held_key(window, key, repeats);
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
+        }
+    }
 }
 
 // The keyboard's ring round a control as dark as the ring (the primary button in the light theme, a switch

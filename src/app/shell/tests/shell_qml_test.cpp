@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "app/shell/caret_rest.h"
@@ -17,6 +18,7 @@
 #include "test_support/label_fit.h"
 #include "ui_kit/asset_image_provider.h"
 #include "ui_kit/contrast.h"
+#include "ui_kit/tests/held_key.h"
 
 namespace app::shell::testing {
 namespace {
@@ -396,6 +398,98 @@ TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysTo
     EXPECT_TRUE(ringed(shot)) << "the stop button holds the keys without its ring";
     EXPECT_NE(find("page-messages"), nullptr) << "the channel did not stay";
     if (const char* out = std::getenv("TAVIX_SHELL_SCREENSHOT")) shot.save(QString::fromLocal8Bit(out));
+}
+
+// A key meant for the countdown does not stop the stream it started. Enter or Space on "go live now" that
+// is pressed as the count ends and let go after it, held on past it (its repeats reach the stop button once
+// that takes keys again), or pressed just after it (at once, or sooner than a person answers the change),
+// leaves the stream live with the keys on the stop button, ringed. A fresh key a moment later stops the
+// stream; a click on the stop button stops it at once.
+TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButtonRinged) {
+    load(1200);
+    window->requestActivate();
+    join();
+    QQuickItem* countdown = find("countdown");
+    QQuickItem* now = find("countdown-now");
+    ASSERT_TRUE(countdown != nullptr && now != nullptr);
+    const QColor bar = find("room-bar")->property("color").value<QColor>();
+    const auto live = [&] {
+        return std::holds_alternative<feature_room::TransmitState::Live>(shell->transmit().state().value);
+    };
+    enum class Order : std::uint8_t { PressedBeforeLetGoAfter, HeldPastIt, PressedAfter };
+    const struct {
+        const char* name;
+        Order order;
+        // For a key pressed after the end: how long after.
+        std::chrono::milliseconds after{0};
+        // For a key held: how the display's repeats come.
+        ui_kit::testing::Repeats repeats = ui_kit::testing::Repeats::Marked;
+    } orders[] = {
+        {"pressed before the end, let go after it", Order::PressedBeforeLetGoAfter},
+        {"held past the end", Order::HeldPastIt},
+        {"held past the end, its repeats unmarked",
+         Order::HeldPastIt,
+         {},
+         ui_kit::testing::Repeats::Unmarked},
+        {"pressed just after the end", Order::PressedAfter},
+        {"pressed a quarter of a second after the end", Order::PressedAfter, std::chrono::milliseconds(250)}};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const auto& o : orders) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Enter, " : "Space, ") + o.name);
+            count_down_by_the_keys();
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            settle();
+            ASSERT_EQ(window->activeFocusItem(), now) << "Tab took the keys to " << holder_name();
+            time.advance(std::chrono::seconds(2));
+            settle();
+            ASSERT_TRUE(countdown->isVisible());
+            if (o.order != Order::PressedAfter) QTest::keyPress(window.get(), key);
+            time.advance(std::chrono::seconds(1));
+            settle();
+            ASSERT_TRUE(live()) << "the count did not end live";
+            QQuickItem* stop = test_support::find_item(root.get(), "room-transmit");
+            ASSERT_NE(stop, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->activeFocusItem() == stop; }, 5000))
+                << "the keys went to " << holder_name() << ", not to the stop button";
+            switch (o.order) {
+                case Order::PressedBeforeLetGoAfter:
+                    QTest::keyRelease(window.get(), key);
+                    break;
+                case Order::HeldPastIt:
+                    // Past the stream's first moment too, where a fresh key would stop it.
+                    time.advance(std::chrono::seconds(1));
+                    settle();
+                    ui_kit::testing::repeat_held_key(*window, key, o.repeats);
+                    QTest::keyRelease(window.get(), key);
+                    break;
+                case Order::PressedAfter:
+                    time.advance(o.after);
+                    settle();
+                    QTest::keyClick(window.get(), key);
+                    break;
+            }
+            settle();
+            EXPECT_TRUE(live()) << "the key meant for the countdown stopped the stream";
+            if (!live()) continue;
+            EXPECT_FALSE(countdown->isVisible());
+            EXPECT_EQ(window->activeFocusItem(), stop) << "the keys went to " << holder_name();
+            EXPECT_TRUE(stop->property("visualFocus").toBool()) << "the stop button holds the keys unringed";
+            EXPECT_GE(ring_contrast(window->grabWindow(), stop, bar), ui_kit::kRingContrast)
+                << "no ring drawn round the stop button";
+
+            time.advance(std::chrono::seconds(1));
+            settle();
+            QTest::keyClick(window.get(), key);
+            settle();
+            EXPECT_TRUE(idle()) << "a fresh key on the ringed stop button did not stop the stream";
+            if (!idle()) in_update([&] { shell->transmit().stop(); });
+        }
+    }
+
+    go_live();
+    ASSERT_TRUE(live());
+    press_at(test_support::find_item(root.get(), "room-transmit"));
+    EXPECT_TRUE(idle()) << "a click on the stop button as the stream went live did not stop it";
 }
 
 // The countdown over a channel of the light theme holds the keys on its cancel button, ringed in a colour

@@ -249,6 +249,12 @@ Rectangle {
                         FocusRings { visible: stop.visualFocus }
                     }
                     onClicked: bar.view.press_transmit(bar.Window.window)
+                    // It takes the keys as the countdown ends, while a key pressed for the countdown may
+                    // still come: in the stream's first moment a key does not press it (Enter comes as Space
+                    // through the kit). A click does, as ever.
+                    Keys.onPressed: function(event) {
+                        if (event.key === Qt.Key_Space && bar.view.just_on_air()) event.accepted = true
+                    }
                     // Hidden as the stream ends: the keys go on to the button shown in its place.
                     onVisibleChanged: if (!visible && activeFocus) Qt.callLater(start.forceActiveFocus, focusReason)
                 }
