@@ -1,6 +1,8 @@
 // The real program signed in to the storefront world on loopback: its login restored from a private
 // keyring (run under tools/test-env/with-keyring), the world found through the environment.
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -435,19 +438,72 @@ TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersM
     }
 }
 
-// The first reading's list of servers answers at offsets just before the quit is asked (and once just
-// after), when the reading's next steps are on their way on another thread: from the ask on, the API sees
-// no request. The ask is marked by what its first steps do last, removing the instance socket; the program
-// is stopped at that moment, so every request sent before it is counted before it goes on.
+// Keeps every thread of process `pid` to `cpu`, its main thread at the lowest priority there, and while it
+// lives a busy thread of its own on that CPU: the main thread then goes slowly, and whatever else of the
+// program can run there runs first. So the steps of a quit are far apart in time, and another thread's work
+// (a read taking its next step) goes ahead of the main thread's next step.
+class MainThreadHeldBack {
+public:
+    MainThreadHeldBack(qint64 pid, int cpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            placed_ = ::sched_setaffinity(tid, sizeof one, &one) == 0 && placed_;
+        }
+        const sched_param lowest{};
+        placed_ = ::sched_setscheduler(static_cast<pid_t>(pid), SCHED_IDLE, &lowest) == 0 && placed_;
+        busy_ = std::thread([this, one] {
+            (void)::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            while (!done_.load()) {
+            }
+        });
+    }
+    ~MainThreadHeldBack() { stop_the_busy_thread(); }
+    MainThreadHeldBack(const MainThreadHeldBack&) = delete;
+    MainThreadHeldBack& operator=(const MainThreadHeldBack&) = delete;
+    [[nodiscard]] bool placed() const { return placed_; }
+    // The program's other threads still go ahead of its main thread.
+    void stop_the_busy_thread() {
+        done_ = true;
+        if (busy_.joinable()) busy_.join();
+    }
+
+private:
+    bool placed_ = true;
+    std::atomic<bool> done_ = false;
+    std::thread busy_;
+};
+
+// The first reading's list of servers answers at offsets before the quit is asked, and once the quit has
+// begun, while the reading's next steps would be on their way on another thread: from the ask on, the API
+// sees no request. The program's main thread is held back (so a quit that ends the calls only later leaves
+// time for more), and the program is stopped the moment the quit's first steps end, removing the instance
+// socket, so that every request sent before is counted before it goes on.
 TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnswerLands) {
     XDisplay display;
     if (!can_run_here(display, {"xdotool"})) return;
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one CPU: the program's main thread cannot be held back alone";
+    int program_cpu = 0;
+    while (!CPU_ISSET(program_cpu, &mine)) ++program_cpu;
+    // This thread, which stops the program, keeps off the program's CPU.
+    cpu_set_t others = mine;
+    CPU_CLR(program_cpu, &others);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof others, &others), 0);
+
     const std::string servers(kGuilds);
     int requests_in_the_sweep = 0;
     for (const bool by_signal : {false, true}) {
-        for (const int answered_before_ms : {20, 15, 10, 5, 2, 0, -5}) {
+        // Milliseconds before the ask; none: once the quit has begun.
+        for (const std::optional<int> answered_before :
+             std::initializer_list<std::optional<int>>{10, 2, 0, std::nullopt}) {
             const std::string run = std::string(by_signal ? "SIGTERM" : "Ctrl+Q") + ", the answer " +
-                                    std::to_string(answered_before_ms) + " ms before the ask";
+                                    (answered_before ? std::to_string(*answered_before) + " ms before the ask"
+                                                     : std::string("once the quit has begun"));
             SCOPED_TRACE(run);
             store_login(std::string(loopback_world::World::kRefreshToken));
             world.hold("GET", servers);
@@ -463,30 +519,26 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
                     xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
             }
             const auto before = world.storefront_requests();
-            const auto ask = [&] {
-                if (by_signal) {
-                    ASSERT_EQ(::kill(static_cast<pid_t>(program.pid()), SIGTERM), 0);
-                } else {
-                    ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
-                }
-            };
-            std::thread asking;
-            if (answered_before_ms >= 0) {
+            MainThreadHeldBack held_back(program.pid(), program_cpu);
+            ASSERT_TRUE(held_back.placed()) << "the program's threads could not be placed";
+            if (answered_before) {
                 world.release("GET", servers);
-                std::this_thread::sleep_for(std::chrono::milliseconds(answered_before_ms));
-                ask();
-            } else {
-                asking = std::thread(ask);
-                std::this_thread::sleep_for(std::chrono::milliseconds(-answered_before_ms));
-                world.release("GET", servers);
+                std::this_thread::sleep_for(std::chrono::milliseconds(*answered_before));
             }
-            const bool asked = wait_for_removal(profile.socket_path(), 20s);
+            if (by_signal) {
+                ASSERT_EQ(::kill(static_cast<pid_t>(program.pid()), SIGTERM), 0);
+            } else {
+                ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
+            }
+            const bool asked = wait_for_removal(profile.socket_path(), 60s);
             if (asked) ::kill(static_cast<pid_t>(program.pid()), SIGSTOP);
-            if (asking.joinable()) asking.join();
+            held_back.stop_the_busy_thread();
             ASSERT_TRUE(asked) << "the quit did not begin\n" << profile.log_text();
+            // Waiting for the reading's thread when the program goes on, ahead of its main thread.
+            if (!answered_before) world.release("GET", servers);
             const auto at_the_ask = settled_storefront_requests();
             ::kill(static_cast<pid_t>(program.pid()), SIGCONT);
-            EXPECT_EQ(program.wait_for_exit(20s), 0) << program.standard_error() << profile.log_text();
+            EXPECT_EQ(program.wait_for_exit(30s), 0) << program.standard_error() << profile.log_text();
             EXPECT_EQ(settled_storefront_requests(), at_the_ask)
                 << "the API was asked something after the quit was asked\n"
                 << profile.log_text();
