@@ -40,7 +40,7 @@ void quit_on_signals(QObject* parent) {
         quit_application();
     });
     for (const int signal : kQuitSignals) {
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_handler = on_quit_signal;
         action.sa_flags = SA_RESTART;
         ::sigemptyset(&action.sa_mask);

@@ -279,17 +279,14 @@ TEST_F(AccountFlowTest, OperationsActOnlyInTheirStates) {
                   a.set_state(AccountState{AccountState::Failed{AccountProblem::Refused}});
               }),
               1);
-    EXPECT_EQ(notifications_during([](Account& a) {
-                  a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}});
-              }),
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }),
               1);
-    EXPECT_EQ(notifications_during([](Account& a) {
-                  a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}});
-              }),
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "a@x"}}); }),
               0);
-    EXPECT_EQ(notifications_during([](Account& a) {
-                  a.set_state(AccountState{AccountState::SignedIn{"A", "b@x"}});
-              }),
+    EXPECT_EQ(notifications_during(
+                  [](Account& a) { a.set_state(AccountState{AccountState::SignedIn{"A", "b@x"}}); }),
               1);
 
     // Refused while renewing fails does nothing; while signed in it signs out.
