@@ -1,14 +1,22 @@
 // The real program signed in to the storefront world on loopback: its login restored from a private
 // keyring (run under tools/test-env/with-keyring), the world found through the environment.
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRect>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "loopback_world/world.h"
@@ -29,6 +37,44 @@ constexpr std::chrono::milliseconds kQuickPace{300};
 constexpr int kQuickPaces = 10;
 // A pace no test waits out: the refresh thread reads nothing while the test runs.
 constexpr std::chrono::milliseconds kSlowPace{600'000};
+
+// Blocks until `file` is gone, woken by its removal rather than by a poll's next turn, so that what the
+// caller does next follows it within moments; false if it is still there after `limit`.
+bool wait_for_removal(const std::filesystem::path& file, std::chrono::milliseconds limit) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0) return false;
+    ::inotify_add_watch(watch, file.parent_path().c_str(), IN_DELETE | IN_MOVED_FROM);
+    const auto deadline = Clock::now() + limit;
+    bool gone = !std::filesystem::exists(file);
+    while (!gone && Clock::now() < deadline) {
+        pollfd ready{watch, POLLIN, 0};
+        (void)::poll(&ready, 1, 100);
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+        gone = !std::filesystem::exists(file);
+    }
+    ::close(watch);
+    return gone;
+}
+
+// Bytes waiting in the kernel for the loopback server at `port` to read: on its connections, and
+// connections not yet accepted (a listening socket's receive queue).
+long unread_by_server(int port) {
+    long unread = 0;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        const auto colon = local.find(':');
+        if (colon == std::string::npos || std::stoi(local.substr(colon + 1), nullptr, 16) != port) continue;
+        unread += std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+    return unread;
+}
 
 class ApiWorldTest : public ::testing::Test {
 protected:
@@ -62,6 +108,23 @@ protected:
         return ::testing::AssertionFailure() << "the test's pace was not taken\n" << profile.log_text();
     }
     static void keep(const QImage& shot, const std::string& name) { keep_for_a_look(shot, name); }
+    // The storefront requests the world has seen, once everything sent to it has been read: nothing
+    // unread in the kernel and the count still for a second (the program sends nothing meanwhile).
+    [[nodiscard]] std::size_t settled_storefront_requests() const {
+        auto seen = world.storefront_requests();
+        const auto deadline = Clock::now() + 20s;
+        for (auto still_since = Clock::now(); Clock::now() < deadline;) {
+            std::this_thread::sleep_for(50ms);
+            const auto now = world.storefront_requests();
+            if (now != seen || unread_by_server(world.server().port()) > 0) {
+                seen = now;
+                still_since = Clock::now();
+            } else if (Clock::now() - still_since >= 1s) {
+                break;
+            }
+        }
+        return seen;
+    }
     // Readings of the person's servers begun so far (one list request each).
     [[nodiscard]] std::size_t server_readings() const { return world.arrived(std::string(kGuilds)); }
     // Waits for the next reading; the instant it was seen.
@@ -373,6 +436,119 @@ TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersM
         EXPECT_FALSE(std::filesystem::exists(profile.socket_path())) << name;
         EXPECT_EQ(program.standard_error(), "") << name;
     }
+}
+
+// Keeps every thread of process `pid` to `cpu`, its main thread at the lowest priority there, and while it
+// lives a busy thread of its own on that CPU: the main thread then goes slowly, and whatever else of the
+// program can run there runs first. So the steps of a quit are far apart in time, and another thread's work
+// (a read taking its next step) goes ahead of the main thread's next step.
+class MainThreadHeldBack {
+public:
+    MainThreadHeldBack(qint64 pid, int cpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            placed_ = ::sched_setaffinity(tid, sizeof one, &one) == 0 && placed_;
+        }
+        const sched_param lowest{};
+        placed_ = ::sched_setscheduler(static_cast<pid_t>(pid), SCHED_IDLE, &lowest) == 0 && placed_;
+        busy_ = std::thread([this, one] {
+            (void)::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+            while (!done_.load()) {
+            }
+        });
+    }
+    ~MainThreadHeldBack() { stop_the_busy_thread(); }
+    MainThreadHeldBack(const MainThreadHeldBack&) = delete;
+    MainThreadHeldBack& operator=(const MainThreadHeldBack&) = delete;
+    [[nodiscard]] bool placed() const { return placed_; }
+    // The program's other threads still go ahead of its main thread.
+    void stop_the_busy_thread() {
+        done_ = true;
+        if (busy_.joinable()) busy_.join();
+    }
+
+private:
+    bool placed_ = true;
+    std::atomic<bool> done_ = false;
+    std::thread busy_;
+};
+
+// The first reading's list of servers answers at offsets before the quit is asked, and once the quit has
+// begun, while the reading's next steps would be on their way on another thread: from the ask on, the API
+// sees no request. The program's main thread is held back (so a quit that ends the calls only later leaves
+// time for more), and the program is stopped the moment the quit's first steps end, removing the instance
+// socket, so that every request sent before is counted before it goes on.
+TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnswerLands) {
+    XDisplay display;
+    if (!can_run_here(display, {"xdotool"})) return;
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one CPU: the program's main thread cannot be held back alone";
+    int program_cpu = 0;
+    while (!CPU_ISSET(program_cpu, &mine)) ++program_cpu;
+    // This thread, which stops the program, keeps off the program's CPU.
+    cpu_set_t others = mine;
+    CPU_CLR(program_cpu, &others);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof others, &others), 0);
+
+    const std::string servers(kGuilds);
+    int requests_in_the_sweep = 0;
+    for (const bool by_signal : {false, true}) {
+        // Milliseconds before the ask; none: once the quit has begun.
+        for (const std::optional<int> answered_before :
+             std::initializer_list<std::optional<int>>{10, 2, 0, std::nullopt}) {
+            const std::string run = std::string(by_signal ? "SIGTERM" : "Ctrl+Q") + ", the answer " +
+                                    (answered_before ? std::to_string(*answered_before) + " ms before the ask"
+                                                     : std::string("once the quit has begun"));
+            SCOPED_TRACE(run);
+            store_login(std::string(loopback_world::World::kRefreshToken));
+            world.hold("GET", servers);
+            auto env = world_environment();
+            env.insert("TAVIX_API_POLL_MS", QString::number(kSlowPace.count()));
+            Profile profile;
+            Program program(profile, {}, display.environment(env));
+            const auto windows = wait_for_windows(display.name(), program, profile);
+            ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+            ASSERT_TRUE(eventually([&] { return world.held("GET", servers) == 1; })) << profile.log_text();
+            if (!by_signal) {
+                ASSERT_TRUE(
+                    xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
+            }
+            const auto before = world.storefront_requests();
+            MainThreadHeldBack held_back(program.pid(), program_cpu);
+            ASSERT_TRUE(held_back.placed()) << "the program's threads could not be placed";
+            if (answered_before) {
+                world.release("GET", servers);
+                std::this_thread::sleep_for(std::chrono::milliseconds(*answered_before));
+            }
+            if (by_signal) {
+                ASSERT_EQ(::kill(static_cast<pid_t>(program.pid()), SIGTERM), 0);
+            } else {
+                ASSERT_TRUE(xdotool(display.name(), {"key", "ctrl+q"}));
+            }
+            const bool asked = wait_for_removal(profile.socket_path(), 60s);
+            if (asked) ::kill(static_cast<pid_t>(program.pid()), SIGSTOP);
+            held_back.stop_the_busy_thread();
+            ASSERT_TRUE(asked) << "the quit did not begin\n" << profile.log_text();
+            // Waiting for the reading's thread when the program goes on, ahead of its main thread.
+            if (!answered_before) world.release("GET", servers);
+            const auto at_the_ask = settled_storefront_requests();
+            ::kill(static_cast<pid_t>(program.pid()), SIGCONT);
+            EXPECT_EQ(program.wait_for_exit(30s), 0) << program.standard_error() << profile.log_text();
+            EXPECT_EQ(settled_storefront_requests(), at_the_ask)
+                << "the API was asked something after the quit was asked\n"
+                << profile.log_text();
+            requests_in_the_sweep += static_cast<int>(at_the_ask - before);
+        }
+    }
+    // The sweep is about reads under way: the answers did lead to more requests somewhere in it.
+    EXPECT_GT(requests_in_the_sweep, 0);
+    std::printf("requests between an answer and the quit's ask, in the whole sweep: %d\n",
+                requests_in_the_sweep);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "program.h"
+#include "screens.h"
 #include "test_support/temp_dir.h"
 #include "x_display.h"
 
@@ -20,27 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The fill of Home's "Entrar com o navegador".
-constexpr QRgb kSignInColour = 0x16140e;
-
-// The middle of the sign-in button in the window at `frame`: the first run of its fill over 150 px (its
-// 12 rem, less the label; no text draws a run so long), right of the rail and the column.
-std::optional<QPoint> sign_in_button(const QImage& screen, const QRect& frame) {
-    const QRect page = QRect(frame.x() + 296, frame.y() + 40, frame.width() - 296, frame.height() - 40)
-                           .intersected(screen.rect());
-    for (int y = page.top(); y <= page.bottom(); ++y) {
-        int run = 0;
-        for (int x = page.left(); x <= page.right(); ++x) {
-            run = (screen.pixel(x, y) & 0xffffff) == kSignInColour ? run + 1 : 0;
-            if (run == 150) {
-                // Down to the button's middle row: about half its 2.25 rem.
-                return QPoint(x - 75, y + 18);
-            }
-        }
-    }
-    return std::nullopt;
-}
 
 constexpr std::string_view kIssuer = "http://127.0.0.1:9";
 

@@ -11,6 +11,9 @@
 namespace process_tests {
 namespace {
 
+// The fill of Home's "Entrar com o navegador".
+constexpr QRgb kSignInColour = 0x16140e;
+
 // Right of the rail (3.5 rem) and the column (15 rem), under the title bar.
 QRect page_of(const QImage& screen, const QRect& frame) {
     return QRect(frame.x() + 56 + 240, frame.y() + 40, frame.width() - 296, frame.height() - 40)
@@ -273,7 +276,23 @@ bool shows_settings(const QImage& screen, const QRect& frame) {
 bool shows_sign_in(const QImage& screen, const QRect& frame) {
     // A primary button of 12 rem by 2.25 rem, less its label.
     const QRect page = page_of(screen, frame);
-    return pixels_in(screen, 0x16140e, page) >= 2000 && pixels_in(screen, 0xffd700, page) >= 50;
+    return pixels_in(screen, kSignInColour, page) >= 2000 && pixels_in(screen, 0xffd700, page) >= 50;
+}
+
+std::optional<QPoint> sign_in_button(const QImage& screen, const QRect& frame) {
+    const QRect page = QRect(frame.x() + 296, frame.y() + 40, frame.width() - 296, frame.height() - 40)
+                           .intersected(screen.rect());
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        int run = 0;
+        for (int x = page.left(); x <= page.right(); ++x) {
+            run = (screen.pixel(x, y) & 0xffffff) == kSignInColour ? run + 1 : 0;
+            if (run == 150) {
+                // Down to the button's middle row: about half its 2.25 rem.
+                return QPoint(x - 75, y + 18);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 QRect dialog_box(const QImage& screen, const QRect& frame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 #include <optional>
@@ -45,6 +46,9 @@ bool shows_settings(const QImage& screen, const QRect& frame);
 // The signed-out Home's sign-in button: a block of the brand's dark with its yellow label, right of the
 // rail and the column.
 bool shows_sign_in(const QImage& screen, const QRect& frame);
+// The middle of that button in the window at `frame`, to click: the first run of its fill over 150 px (its
+// 12 rem, less the label; no text draws a run so long), right of the rail and the column.
+std::optional<QPoint> sign_in_button(const QImage& screen, const QRect& frame);
 
 // The rows of the "Go to" palette's mark over its current row, in either theme; none while the palette is
 // not drawn.

@@ -40,6 +40,14 @@ std::optional<Result> keyring_answer(auto ask) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult forget_login(const std::string& issuer) {
+    const auto removed = keyring_answer<base::Result<void>>(
+        [&](auto done) { feature_account::system_keychain()->remove(target(issuer), std::move(done)); });
+    if (!removed) return ::testing::AssertionFailure() << "no answer from the keyring";
+    if (!*removed) return ::testing::AssertionFailure() << removed->error().display();
+    return ::testing::AssertionSuccess();
+}
+
 std::string stored_login(const std::string& issuer) {
     using Read = base::Result<std::optional<feature_account::StoredEntry>>;
     const auto read = keyring_answer<Read>(

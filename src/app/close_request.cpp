@@ -3,9 +3,33 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace app {
+namespace {
+
+struct QuitStep {
+    QPointer<QObject> context;
+    std::function<void()> step;
+};
+
+std::vector<QuitStep>& quit_steps() {
+    static std::vector<QuitStep> steps;
+    return steps;
+}
+
+void run_quit_steps() {
+    auto steps = std::exchange(quit_steps(), {});
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (it->context) it->step();
+    }
+}
+
+}  // namespace
 
 bool should_close_main_window(bool tray_available, const std::function<std::optional<bool>()>& close_to_tray,
                               platform::tray::WindowOperations& operations) {
@@ -16,7 +40,12 @@ bool should_close_main_window(bool tray_available, const std::function<std::opti
     return false;
 }
 
+void when_quit_is_asked(QObject* context, std::function<void()> step) {
+    quit_steps().push_back({context, std::move(step)});
+}
+
 void quit_application() {
+    run_quit_steps();
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible()) window->hide();
     }
@@ -32,8 +61,11 @@ CloseRequest::CloseRequest(bool tray_available, std::function<std::optional<bool
 
 bool CloseRequest::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
-    if (should_close_main_window(tray_available_, close_to_tray_, *operations_))
+    if (should_close_main_window(tray_available_, close_to_tray_, *operations_)) {
+        // The window's last close ends the program.
+        run_quit_steps();
         return QObject::eventFilter(watched, event);
+    }
     event->ignore();
     return true;
 }

@@ -16,9 +16,16 @@ namespace app {
 bool should_close_main_window(bool tray_available, const std::function<std::optional<bool>()>& close_to_tray,
                               platform::tray::WindowOperations& operations);
 
-// Quits as the Quit command does: every window leaves the screen at once, so the waits of the quit
-// (a renewal answering, calls ending) happen out of sight; then the application quits.
+// Quits as the Quit command does: the steps of `when_quit_is_asked` run, every window leaves the screen at
+// once, so the waits of the quit (a renewal answering, calls ending) happen out of sight; then the
+// application quits.
 void quit_application();
+
+// Runs `step` the moment a quit is asked (`quit_application`, or a close of the main window that ends the
+// program), while `context` lives: before the event loop winds down, in which work on other threads would
+// otherwise take its next step. Steps run once, the last added first, as what was made last goes first.
+// Main thread only.
+void when_quit_is_asked(QObject* context, std::function<void()> step);
 
 // Answers the window's close requests with `should_close_main_window`. Install on the window.
 class CloseRequest final : public QObject {

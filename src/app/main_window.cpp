@@ -225,6 +225,8 @@ base::Result<void> MainWindow::open() {
     shell->start_test_hooks(state_.options);
 
     const QPointer<app::shell::Shell> weak_shell(shell);
+    // At the ask, not once the event loop has wound down: reads on other threads take no further step.
+    when_quit_is_asked(shell, [shell] { shell->begin_quit(); });
     window_->installEventFilter(new CloseRequest(
         tray_available,
         [weak_shell]() -> std::optional<bool> {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/bench/frame_window.h"
+#include "app/close_request.h"
 #include "app/launch_state.h"
 #include "app/main_window.h"
 #include "app/quit_on_signal.h"
@@ -112,8 +113,10 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     QApplication::setOrganizationName(QStringLiteral("Penvor"));
     application.setProperty("tavix_restart_args", restart_args);
     if (listener) {
-        // First of all at quit, before the slow part: a launch from now on becomes the primary itself
-        // and opens its own window instead of handing over to this dying one.
+        // As soon as the quit is asked, before the slow part: a launch from now on becomes the primary
+        // itself and opens its own window instead of handing over to this dying one. Added before the
+        // window, so it runs after the window's own steps (the API's calls end first).
+        when_quit_is_asked(&application, [listener] { listener->stop(); });
         QObject::connect(&application, &QCoreApplication::aboutToQuit, [listener] { listener->stop(); });
     }
 

@@ -100,6 +100,7 @@ void Account::sign_in() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     session_ = session_maker()(std::nullopt);
     const TaskId task = replace_task();
+    ++sign_ins_in_flight_;
     framework::spawn(
         *services_.sign_in_waits, framework::Handle<Account>(this),
         [pending = std::move(*pending), page = sign_in_page(), oauth, cancel = cancel_,
@@ -109,6 +110,7 @@ void Account::sign_in() {
             return session->install(std::move(*tokens));
         },
         [task](Account& account, core_session::SessionResult<void> result) {
+            --account.sign_ins_in_flight_;
             if (account.task_ != task) return;
             account.task_ = 0;
             // The tokens, if any, are stored already: the quit leaves the login for the next start.

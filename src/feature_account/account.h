@@ -93,15 +93,16 @@ public:
     // Ends the login and everything in progress; the caller sets the state.
     void end_session();
 
-    // The quit has begun: every API call ends, in flight and later (a renewal at the issuer goes on, so
-    // its token is stored), and nothing new starts: a sign-in, restore or profile load that finishes
-    // from now on keeps its login for the next start and changes nothing else, the state included.
+    // The quit has begun: every API call ends, in flight and later (a renewal or a code exchange at the
+    // issuer goes on, so its token is stored), a sign-in still waiting for the browser ends, and nothing
+    // new starts: a sign-in, restore or profile load that finishes from now on keeps its login for the
+    // next start and changes nothing else, the state included.
     // The owner's quit calls it first, then finish_pending_work and end_requests: the Account does not
     // act on the quit by itself.
     void begin_quit();
-    // Lets the renewals in flight (the restore's, a profile load's, the login's own for the API source)
-    // and the queued credential-store changes finish, for up to `limit` on the services' timers, so a
-    // rotated token is not lost.
+    // Lets the renewals in flight (the restore's, a profile load's, the login's own for the API source),
+    // a sign-in's code exchange and the queued credential-store changes finish, for up to `limit` on the
+    // services' timers, so a rotated token is not lost.
     void finish_pending_work(std::chrono::milliseconds limit);
     [[nodiscard]] bool has_pending_work() const;
     // Ends every request to the issuer and the API, in flight and later, at once (for the quit).
@@ -160,6 +161,8 @@ private:
     std::shared_ptr<std::atomic<int>> unwritten_ = std::make_shared<std::atomic<int>>(0);
     // Profile loads whose result has not come back (each may be renewing the token).
     int loads_in_flight_ = 0;
+    // Browser sign-ins whose result has not come back (one may be exchanging its code for the login).
+    int sign_ins_in_flight_ = 0;
     // The start's restore until it is applied.
     std::shared_ptr<PendingRestore> pending_restore_;
 };

@@ -180,13 +180,15 @@ void Account::drop_restore() {
 
 bool Account::has_pending_work() const {
     // The API source renews inside the session's access_token, on a thread of its own.
-    return loads_in_flight_ > 0 || *unwritten_ > 0 || (session_ && session_->renewing()) ||
-           (pending_restore_ && pending_restore_->renewing);
+    return loads_in_flight_ > 0 || sign_ins_in_flight_ > 0 || *unwritten_ > 0 ||
+           (session_ && session_->renewing()) || (pending_restore_ && pending_restore_->renewing);
 }
 
 void Account::begin_quit() {
     quitting_ = true;
     if (pending_restore_) pending_restore_->stop();
+    // A sign-in still waiting for the browser ends at its next pass; one exchanging its code goes on.
+    cancel_->store(true);
     // The profile reads end at once; the issuer's client stays open for the renewals in flight.
     if (api_) api_->client.close();
 }

@@ -10,7 +10,8 @@
 //   POST /test/hold-tokens[?ms=M]  token answers from now on are made (a refresh token rotated) but held
 //                                  back: M milliseconds each, or until released
 //   POST /test/release-tokens      the held answers go out; answers are no longer held
-//   GET  /test/token-requests      {"arrived": token requests so far, "held": answers held now}
+//   GET  /test/token-requests      {"arrived": token requests so far, "held": answers held now,
+//                                  "dropped": held answers whose client went before they were sent}
 //   GET  /test/api-requests        {"arrived": requests under the resource so far, any route}
 import http from 'node:http';
 import path from 'node:path';
@@ -121,20 +122,33 @@ async function profile(req, res) {
 }
 
 // Token answers held back: the answer is made, so a rotation has happened, and only its sending waits.
-const tokens = { arrived: 0, holding: false, holdMs: 0, held: [] };
+const tokens = { arrived: 0, holding: false, holdMs: 0, held: [], dropped: 0 };
 const api = { arrived: 0 };
 function holdAnswer(res) {
   const end = res.end.bind(res);
+  let send;
+  const forget = () => {
+    tokens.held = tokens.held.filter((other) => other !== send);
+  };
   res.end = (...args) => {
-    const send = () => {
-      tokens.held = tokens.held.filter((other) => other !== send);
+    if (res.destroyed) return end(...args);
+    send = () => {
+      forget();
       end(...args);
     };
     tokens.held.push(send);
     if (tokens.holdMs > 0) setTimeout(send, tokens.holdMs);
     return res;
   };
+  // The client went before its answer was sent: the answer was made (a code spent, a token rotated) and
+  // is lost.
+  res.on('close', () => {
+    if (res.writableFinished) return;
+    forget();
+    ++tokens.dropped;
+  });
 }
+
 function testRoute(req, res) {
   const url = new URL(req.url, issuer);
   const send = (body) => {
@@ -150,7 +164,7 @@ function testRoute(req, res) {
     for (const answer of [...tokens.held]) answer();
     send({});
   } else if (url.pathname === '/test/token-requests' && req.method === 'GET') {
-    send({ arrived: tokens.arrived, held: tokens.held.length });
+    send({ arrived: tokens.arrived, held: tokens.held.length, dropped: tokens.dropped });
   } else if (url.pathname === '/test/api-requests' && req.method === 'GET') {
     send({ arrived: api.arrived });
   } else {

@@ -177,6 +177,9 @@ public:
     void start_test_hooks(const platform::LaunchOptions& options);
     // Reports a native crash of this thread through the crash monitor, then ends with exit code 7.
     void simulate_native_crash();
+    // The quit has been asked: from here no source is attached, no reading asked and no API call made.
+    // The quit's first step; its owner calls it at the ask, before the event loop winds down.
+    void begin_quit();
     // Opens the "Go to" palette unless the update screen or another dialog is shown.
     void open_palette();
     void on_palette_pick(const app::palette::PalettePick& pick);

@@ -124,18 +124,23 @@ void Shell::detach_api_source() {
     reset_guild_state();
 }
 
-void Shell::quit_in_order() {
-    // 1. Nothing new starts from here: no source is attached, no reading is asked for, and a sign-in
-    //    or restore that finishes in the waits below only keeps its login. The API source goes (its
-    //    subscription stops its refresh thread) and the account ends every API call (the source's calls
-    //    use copies of its client): no new call asks for a token, and a hung one holds nothing. A
-    //    renewal already on its way goes on: it is the issuer's request, not the API's.
+void Shell::begin_quit() {
+    // Nothing new starts from here: no source is attached, no reading is asked for, and a sign-in or
+    // restore that finishes in the quit's waits only keeps its login. The API source goes (its
+    // subscription stops its refresh thread) and the account ends every API call (the source's calls use
+    // copies of its client): no new call asks for a token, and a hung one holds nothing. A renewal or a
+    // code exchange already on its way goes on: it is the issuer's request, not the API's.
     quitting_ = true;
     if (attached_api_source_) {
         attached_api_source_.reset();
         swap_source(std::make_shared<core_guilds::SignedOutSource>());
     }
     account_->begin_quit();
+}
+
+void Shell::quit_in_order() {
+    // 1. Done already when the quit was asked; here too for a quit that was not (an update's installer).
+    begin_quit();
     // 2. The login's renewals in flight, wherever they were asked for, and the keychain writes they
     //    queue: a token the issuer has rotated is stored, or the next start finds the login ended.
     //    The cap runs on the Shell's timers.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,17 +22,22 @@ class FakeIssuerAndApi {
 public:
     FakeIssuerAndApi() {
         server.routes().Post("/oauth/token", [this](const httplib::Request&, httplib::Response& response) {
-            const std::lock_guard lock(mutex);
-            if (refuse_refresh) {
-                response.status = 400;
-                response.set_content(R"({"error":"invalid_grant"})", "application/json");
-                return;
+            std::optional<std::shared_future<void>> hold;
+            {
+                const std::lock_guard lock(mutex);
+                if (refuse_refresh) {
+                    response.status = 400;
+                    response.set_content(R"({"error":"invalid_grant"})", "application/json");
+                    return;
+                }
+                ++issued;
+                response.set_content(R"({"access_token":"at-)" + std::to_string(issued) +
+                                         R"(","refresh_token":"rt-)" + std::to_string(issued) +
+                                         R"(","expires_in":3600,"token_type":"Bearer"})",
+                                     "application/json");
+                hold = token_hold;
             }
-            ++issued;
-            response.set_content(R"({"access_token":"at-)" + std::to_string(issued) +
-                                     R"(","refresh_token":"rt-)" + std::to_string(issued) +
-                                     R"(","expires_in":3600,"token_type":"Bearer"})",
-                                 "application/json");
+            if (hold) hold->wait();
         });
         server.routes().Post("/oauth/revoke", [](const httplib::Request&, httplib::Response& response) {
             response.status = 200;
@@ -48,6 +55,11 @@ public:
         profile_status = status;
         profile_body = std::move(body);
     }
+    // From now on each token answer is made, then sent once `passage` is open.
+    void hold_token_answers(std::shared_future<void> passage) {
+        const std::lock_guard lock(mutex);
+        token_hold = std::move(passage);
+    }
     void set_refuse_refresh(bool refuse) {
         const std::lock_guard lock(mutex);
         refuse_refresh = refuse;
@@ -64,6 +76,7 @@ public:
 private:
     std::mutex mutex;
     bool refuse_refresh = false;
+    std::optional<std::shared_future<void>> token_hold;
     int issued = 0;
     int profile_status = 200;
     std::string profile_body =

@@ -473,6 +473,53 @@ TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     account.reset();
 }
 
+// The browser is back and the issuer holds its answer to the code when the quit begins: the quit's wait
+// takes the login the issuer gives (the code is spent) and stores it, and nothing starts on it.
+TEST_F(AccountFlowTest, AQuitDuringTheCodeExchangeWaitsForItAndStoresTheLogin) {
+    make_account(api.config());
+    Gate issuer_answers;
+    api.hold_token_answers(issuer_answers.passage());
+    act([](Account& a) { a.sign_in(); });
+    ASSERT_EQ(opened.size(), 1u);
+    const auto before = api.server.arrived();
+    std::thread waits([this] { sign_in_waits->run_all(); });
+    testing::come_back_from_browser(opened[0], api.server.url());
+    const auto arrival_limit = std::chrono::steady_clock::now() + 20s;
+    while (api.server.arrived() == before && std::chrono::steady_clock::now() < arrival_limit) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(api.server.arrived(), before + 1) << "the code was not exchanged";
+    // The owner's quit; the issuer answers once its wait has begun.
+    framework::update([&] {
+        account->begin_quit();
+        QTimer::singleShot(0, qApp, [&issuer_answers] { issuer_answers.open(); });
+        account->finish_pending_work(20s);
+        account->end_requests();
+    });
+    waits.join();
+    settle();
+    EXPECT_EQ(keychain->operations, std::vector<std::string>{"write rt-1"}) << "the login was not stored";
+    EXPECT_EQ(api.requests_to("/v1/storefront/profile"), 0) << "the profile was read in the quit";
+    EXPECT_TRUE(account->state().is<AccountState::SigningIn>()) << "now " << state_index();
+}
+
+// A sign-in still waiting for the browser when the quit begins ends at once: the quit does not wait for it.
+TEST_F(AccountFlowTest, AQuitWhileTheBrowserIsAwayEndsTheSignInWithoutWaitingForIt) {
+    make_account(api.config());
+    act([](Account& a) { a.sign_in(); });
+    std::thread waits([this] { sign_in_waits->run_all(); });
+    framework::update([&] {
+        account->begin_quit();
+        account->finish_pending_work(20s);
+    });
+    EXPECT_FALSE(account->has_pending_work()) << "the quit waited for the browser";
+    EXPECT_EQ(api.requests_to("/oauth/token"), 0);
+    EXPECT_TRUE(keychain->operations.empty());
+    // Gone, the account ends a wait still going on.
+    account.reset();
+    waits.join();
+}
+
 TEST_F(AccountFlowTest, AStoredLoginIsConfirmedWhileTheMainThreadRunsNothingAndTakenAtOnce) {
     // The main thread passes no event here, as while a window is being made: the read, the renewal and
     // the profile go on all the same, and settling applies them within the call.

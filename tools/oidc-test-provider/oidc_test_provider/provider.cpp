@@ -111,8 +111,12 @@ void Provider::release_token_answers() const {
 }
 
 int Provider::held_token_answers() const {
-    // {"arrived":N,"held":M}
+    // {"arrived":N,"held":M,"dropped":K}
     return count_in(ask("GET", "/test/token-requests"), "held");
+}
+
+int Provider::dropped_token_answers() const {
+    return count_in(ask("GET", "/test/token-requests"), "dropped");
 }
 
 int Provider::api_requests() const {

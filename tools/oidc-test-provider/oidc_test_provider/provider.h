@@ -38,6 +38,8 @@ public:
     void release_token_answers() const;
     // How many token answers are held back now.
     [[nodiscard]] int held_token_answers() const;
+    // How many held token answers were lost because their client closed the connection first.
+    [[nodiscard]] int dropped_token_answers() const;
     // How many requests under the resource (profile, servers, any other route) have arrived so far.
     [[nodiscard]] int api_requests() const;
 
