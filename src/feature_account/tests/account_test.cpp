@@ -1,5 +1,6 @@
 // The Account over a fake credential store, a recording browser opener and a loopback issuer and API.
 #include <QTimer>
+#include <optional>
 #include <thread>
 
 #include "feature_account/tests/account_fixture.h"
@@ -391,17 +392,19 @@ TEST_F(AccountFlowTest, AQuitBeforeTheRestoresRenewalLeavesTheStoredLoginAsItWas
     }
 }
 
+using test_support::Gate;
+
 // What comes back for the login once the quit has begun keeps it for the next start and does nothing
 // else: the state stays, no profile is read, nothing is revoked or forgotten.
 TEST_F(AccountFlowTest, WhatComesBackOnceTheQuitHasBegunKeepsTheLoginAndStartsNothing) {
     const struct {
         const char* what;
-        bool signed_in;  // before the quit; else the browser is still open for a sign-in
+        bool signed_in;  // before the quit; else a sign-in exchanges its code
         bool issuer_refuses;
         const char* kept;
     } cases[] = {
-        {"the browser comes back and the issuer hands out a login", false, false, "rt-1"},
-        {"the browser comes back and the issuer refuses its code", false, true, "(none)"},
+        {"the code on its way as the quit begins comes back with a login", false, false, "rt-1"},
+        {"the code on its way as the quit begins is refused", false, true, "(none)"},
         {"the API refuses the login", true, false, "rt-2"},
     };
     for (const auto& c : cases) {
@@ -409,10 +412,12 @@ TEST_F(AccountFlowTest, WhatComesBackOnceTheQuitHasBegunKeepsTheLoginAndStartsNo
         keychain = std::make_shared<testing::FakeKeychain>();
         api.set_refuse_refresh(false);
         make_account(api.config());
+        Gate issuer_answers;
         if (c.signed_in) {
             sign_in_through_browser();
             ASSERT_TRUE(account->state().is<AccountState::SignedIn>());
         } else {
+            api.hold_token_answers(issuer_answers.passage());
             act([](Account& a) { a.sign_in(); });
         }
         const auto state = state_index();
@@ -420,13 +425,24 @@ TEST_F(AccountFlowTest, WhatComesBackOnceTheQuitHasBegunKeepsTheLoginAndStartsNo
         const int revoked = api.requests_to("/oauth/revoke");
         const int profiles = api.requests_to("/v1/storefront/profile");
         api.set_refuse_refresh(c.issuer_refuses);
+        // A sign-in's code is on its way to the issuer as the quit begins; its answer comes after.
+        std::optional<std::thread> waits;
+        if (!c.signed_in) {
+            const auto before = api.server.arrived();
+            waits.emplace([this] { sign_in_waits->run_all(); });
+            testing::come_back_from_browser(opened.back(), api.server.url());
+            const auto arrival_limit = std::chrono::steady_clock::now() + 20s;
+            while (api.server.arrived() == before && std::chrono::steady_clock::now() < arrival_limit) {
+                std::this_thread::sleep_for(10ms);
+            }
+            ASSERT_EQ(api.server.arrived(), before + 1) << "the code was not exchanged";
+        }
         framework::update([&] { account->begin_quit(); });
         if (c.signed_in) {
             framework::update([&] { account->on_login_refused(); });
         } else {
-            std::thread waits([this] { sign_in_waits->run_all(); });
-            testing::come_back_from_browser(opened.back(), api.server.url());
-            waits.join();
+            issuer_answers.open();
+            waits->join();
         }
         // The outcome, on the main thread; whatever it started is still on the background.
         ASSERT_TRUE(framework::run_until_idle());
@@ -443,8 +459,6 @@ TEST_F(AccountFlowTest, WhatComesBackOnceTheQuitHasBegunKeepsTheLoginAndStartsNo
         framework::run_until_idle();
     }
 }
-
-using test_support::Gate;
 
 TEST_F(AccountFlowTest, QuittingWaitsForARotationToBeStored) {
     // The profile load renews on a real thread, held back until the application quits: the rotated
