@@ -95,6 +95,10 @@ QQuickItem* FocusTrap::next_stop(QQuickItem* from, bool forward,
     return nullptr;
 }
 
+QQuickItem* FocusTrap::firstStop() const {
+    return scope_ != nullptr ? next_stop(scope_, true, own_popups()) : nullptr;
+}
+
 bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::KeyPress || scope_ == nullptr || receiver != scope_->window() ||
         !holding()) {
@@ -114,7 +118,7 @@ bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
     if (key->key() != Qt::Key_Tab && !backward) return false;
     focused = window->activeFocusItem();
     if (QQuickItem* next = next_stop(inside(focused, popups) ? focused : scope_.data(), !backward, popups)) {
-        next->forceActiveFocus(Qt::TabFocusReason);
+        next->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
     return true;
 }
