@@ -246,12 +246,15 @@ void KeysInSight::focus_moved() {
     QQuickItem* item = focused();
     const bool was_held = held_;
     held_ = item != nullptr && (item == view_ || holds(item));
+    const QPointer<QQuickItem> before = last_stop_;
+    last_stop_ = item != nullptr && holds(item) ? item : nullptr;
     set_keys_ringed(false);
     if (item == view_ || item == nullptr) return;
     set_parked(false);
     if (!holds(item)) return;
     bool backwards = false;
-    if (enters_at_ends_ && !was_held && tabbed_to(item, &backwards)) {
+    if (enters_at_ends_ && !entering_ && tabbed_to(item, &backwards) &&
+        (!was_held || went_round(before, item, backwards))) {
         // Once the window's keys have settled where Tab put them.
         QMetaObject::invokeMethod(this, [this, backwards] { enter(backwards); }, Qt::QueuedConnection);
         return;
@@ -301,10 +304,23 @@ void KeysInSight::enter(bool backwards) {
     const QList<QQuickItem*> all = stops();
     if (all.isEmpty()) return;
     QQuickItem* stop = backwards ? all.back() : all.front();
+    entering_ = true;
     stop->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    entering_ = false;
     // A list's own end leaves out the margin round its lines, and a stop that held the keys already is not
     // revealed as they move.
     reveal(stop);
+}
+
+// Tab from `before` reached `item` of the same view the wrong way round: it went round the end of what
+// keeps the keys in (a dialog's or an overlay's trap), and so comes in from outside.
+bool KeysInSight::went_round(QQuickItem* before, QQuickItem* item, bool backwards) {
+    if (before == nullptr || before == item) return false;
+    const QList<QQuickItem*> all = stops();
+    const qsizetype from = all.indexOf(before);
+    const qsizetype to = all.indexOf(item);
+    if (from < 0 || to < 0) return false;
+    return backwards ? to > from : to < from;
 }
 
 void KeysInSight::queue_restack() {

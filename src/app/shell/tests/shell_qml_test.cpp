@@ -329,6 +329,39 @@ INSTANTIATE_TEST_SUITE_P(WidthsAndOpeners, NarrowOverlayTest,
                                     (std::get<1>(info.param) ? "ByEnter" : "ByAClick");
                          });
 
+// In the overlay of a server with more channels than it shows, Shift+Tab from its first stop goes round to
+// its last channel, scrolled into sight and the one ring drawn, and Tab from there back to its first stop,
+// as if every line of the list were made.
+TEST_F(ShellRootTest, TabRoundTheNarrowOverlaysEndsReachesItsFirstAndLastLines) {
+    auto snapshot = two_servers();
+    for (int i = 0; i < 80; ++i)
+        snapshot.servers[0].channels.emplace_back("c" + std::to_string(i), "");
+    source->data = snapshot;
+    load(720);
+    auto* opener = test_support::find_item(root.get(), QStringLiteral("open-navigation"));
+    ASSERT_NE(opener, nullptr);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    settle();
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr);
+    const std::string first = holder_name();
+    ASSERT_EQ(first, "column-room-r1");
+    const QRectF shown = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+    for (const auto& [modifier, wanted] :
+         {std::pair{Qt::ShiftModifier, std::string("column-channel-c79")}, std::pair{Qt::NoModifier, first}}) {
+        SCOPED_TRACE(wanted);
+        QTest::keyClick(window.get(), Qt::Key_Tab, modifier);
+        settle();
+        const OverlayStops seen = overlay_stops(*window, *overlay);
+        EXPECT_EQ(holder_name(), wanted);
+        const QQuickItem* holder = window->activeFocusItem();
+        EXPECT_TRUE(shown.contains(holder->mapRectToScene(QRectF(0, 0, holder->width(), holder->height()))))
+            << "out of sight";
+        EXPECT_EQ(seen.ringed, 1);
+    }
+}
+
 // What the pointer hovers over the narrow overlay: the overlay alone, never what it covers, or a
 // tooltip or a highlight beneath it would stay. Beneath it lies a probe that takes hover wherever it
 // is not covered.
