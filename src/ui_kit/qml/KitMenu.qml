@@ -49,10 +49,17 @@ Basic.Menu {
         }
         return -1
     }
+    // The list takes in the entries made again while it was closed (a pick renews them) before one is
+    // marked: marked first, the list's own current entry would move under its binding, a binding loop.
+    function markEntry(index) {
+        if (index < 0) return
+        contentItem.forceLayout()
+        currentIndex = index
+    }
     onOpened: {
         if (presses.focusReason() !== Qt.TabFocusReason) return
         const chosen = chosenEntry()
-        currentIndex = chosen >= 0 ? chosen : entryAfter(-1, 1)
+        markEntry(chosen >= 0 ? chosen : entryAfter(-1, 1))
     }
 
     padding: Kit.rem(0.25)
@@ -80,8 +87,7 @@ Basic.Menu {
     // as it closes; from there they go back at once where they were (a row's toolbar that opened it hides
     // once nothing in the row holds them).
     function mark(step, event) {
-        const index = entryAfter(currentIndex, step)
-        if (index >= 0) currentIndex = index
+        markEntry(entryAfter(currentIndex, step))
         event.accepted = true
     }
 

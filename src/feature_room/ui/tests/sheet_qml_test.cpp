@@ -288,6 +288,50 @@ TEST(SheetQualityMenu, ItOpensBesideItsButtonAndASecondClickThereClosesIt) {
     }
 }
 
+// Opened by the keys, the quality menu marks the current quality, drawn; Up from the first entry marks the
+// last and Enter picks it, the keys back on the ringed button; opened again by the keys, with the entries a
+// pick made again, it marks the new current quality.
+TEST_F(SheetTest, ByTheKeysTheQualityMenuMarksTheCurrentQualityAndUpGoesRound) {
+    open();
+    auto* button = item("transmit-quality");
+    ASSERT_NE(button, nullptr);
+    const auto presets = transmit->presets();
+    ASSERT_GE(presets.size(), 3u);
+    ASSERT_EQ(transmit->quality(), presets.front().id);
+    // The entry whose mark, the bar along its left edge, stands out from the entry beside it.
+    const auto marked = [&] {
+        const QImage shot = qml.grab();
+        std::vector<std::string> found;
+        for (const auto& preset : presets) {
+            QQuickItem* entry = item("transmit-quality-" + QString::fromStdString(preset.id));
+            QQuickItem* mark = entry != nullptr ? find_item(entry, QStringLiteral("menu-current")) : nullptr;
+            if (mark == nullptr || !entry->isVisible()) continue;
+            const QPoint middle = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
+            const QPoint beside = mark->mapToScene(QPointF(mark->width() + 2, mark->height() / 2)).toPoint();
+            if (ui_kit::contrast_ratio(shot.pixelColor(middle), shot.pixelColor(beside)) >= ui_kit::kRingContrast)
+                found.push_back(preset.id);
+        }
+        return found;
+    };
+    const auto open_by_the_keys = [&] {
+        button->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        qml.polish();
+        settle();
+    };
+    open_by_the_keys();
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.front().id}) << "the current quality";
+    key(Qt::Key_Up);
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.back().id}) << "Up from the first";
+    key(Qt::Key_Return);
+    EXPECT_EQ(transmit->quality(), presets.back().id) << "Enter did not pick the marked entry";
+    EXPECT_TRUE(button->property("visualFocus").toBool()) << "the keys are not back on the ringed button";
+    open_by_the_keys();
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.back().id}) << "the new current quality";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(button->property("visualFocus").toBool()) << "Escape: the keys are not back on the ringed button";
+}
+
 // The menu gives the keyboard back to the sheet, whether an entry was picked or Escape closed it: the
 // digits pick again and Escape closes the sheet.
 TEST_F(SheetTest, AfterTheQualityMenuTheKeysActOnTheSheetAgain) {
