@@ -20,7 +20,26 @@ FocusScope {
     // ringed, so Enter and the arrows act there at once. Opened by a click they stay here until a key, which
     // puts them there the same way and does nothing else (Tab and Shift+Tab go round as ever, Escape closes).
     function keysToFirstStop() { trap.firstStop()?.forceActiveFocus(Qt.TabFocusReason) }
-    Component.onCompleted: if (presses.focusReason() === Qt.TabFocusReason) keysToFirstStop()
+    // The column's list makes its lines as it is first laid out, before the first frame: the keys wait here
+    // for them, unless something moved them meanwhile.
+    property bool firstStopWanted: false
+    function placeWantedKeys() {
+        if (!firstStopWanted) return
+        if (overlay.Window.activeFocusItem !== overlay) firstStopWanted = false
+        else if (trap.firstStop() !== null) {
+            firstStopWanted = false
+            keysToFirstStop()
+        }
+    }
+    Component.onCompleted: {
+        firstStopWanted = presses.focusReason() === Qt.TabFocusReason
+        placeWantedKeys()
+    }
+    Connections {
+        target: overlay.Window.window
+        enabled: overlay.firstStopWanted
+        function onFrameSwapped() { overlay.placeWantedKeys() }
+    }
     Keys.onPressed: function(event) {
         if (event.key === Qt.Key_Escape || overlay.Window.activeFocusItem !== overlay) return
         keysToFirstStop()
