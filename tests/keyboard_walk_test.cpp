@@ -343,8 +343,8 @@ protected:
     // Where a step was made, for its failure: the key, the view, the size and the language.
     [[nodiscard]] std::string where(const QString& key, const char* view) const {
         std::ostringstream out;
-        out << key.toStdString() << " in " << view << " at " << size_.width() << "x" << size_.height() << " in "
-            << GetParam().language << " (step " << step_ << ")";
+        out << key.toStdString() << " in " << view << " at " << size_.width() << "x" << size_.height()
+            << " in " << GetParam().language << " (step " << step_ << ")";
         return out.str();
     }
 
@@ -494,7 +494,9 @@ TEST_P(KeyboardWalkTest, Column) {
 // A window 720 px wide, as high as the look's, where the column is an overlay beside the rail, from the title
 // bar down, 15 rem wide; beneath it the channel's header, conversation and composer fill the rest. The
 // header's panel button comes first in it.
-QRect narrow_column(const QRect& frame) { return {frame.x() + 56, frame.y() + 40, 240, frame.height() - 40}; }
+QRect narrow_column(const QRect& frame) {
+    return {frame.x() + 56, frame.y() + 40, 240, frame.height() - 40};
+}
 std::vector<Part> narrow_channel(const QRect& frame) {
     const QRect rail{frame.x(), frame.y() + 40, 56, frame.height() - 40};
     const QRect centre{frame.x() + 56, frame.y() + 40, frame.width() - 56, frame.height() - 40};
@@ -503,7 +505,9 @@ std::vector<Part> narrow_channel(const QRect& frame) {
             {"messages", {centre.x(), centre.y() + 48, centre.width(), centre.height() - 48 - 66}, true},
             {"composer", {centre.x(), frame.bottom() - 79, centre.width(), 80}}};
 }
-QRect panel_button(const QRect& frame) { return {frame.x() + 56, frame.y() + 40, 80, 48}; }
+QRect panel_button(const QRect& frame) {
+    return {frame.x() + 56, frame.y() + 40, 80, 48};
+}
 
 // In the narrow window: Tab to the header's panel button, Enter, and the overlay's first stop holds the one
 // ring, inside the overlay; Shift+Tab from there rings its last line (the thousandth channel, low in it), Tab

@@ -105,9 +105,10 @@ protected:
         const QRectF menu = drawn("menu");
         std::vector<int> marked;
         for (int i = 0; i < entries; ++i) {
-            auto* entry = test_support::find_item(fixture_.window()->contentItem(),
-                                                  QStringLiteral("entry-%1").arg(i));
-            auto* mark = entry != nullptr ? test_support::find_item(entry, QStringLiteral("menu-current")) : nullptr;
+            auto* entry =
+                test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("entry-%1").arg(i));
+            auto* mark =
+                entry != nullptr ? test_support::find_item(entry, QStringLiteral("menu-current")) : nullptr;
             if (mark == nullptr) continue;
             const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
             const QPointF middle = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));

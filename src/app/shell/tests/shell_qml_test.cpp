@@ -270,7 +270,8 @@ OverlayStops overlay_stops(QQuickWindow& window, QQuickItem& overlay) {
         const QPoint beyond = stop->mapToScene(QPointF(-5, stop->height() / 2)).toPoint();
         if (!shot.rect().contains(band)) continue;
         const QColor drawn = shot.pixelColor(band);
-        if (ui_kit::contrast_ratio(drawn, surface) >= ui_kit::kRingContrast && drawn != shot.pixelColor(beyond))
+        if (ui_kit::contrast_ratio(drawn, surface) >= ui_kit::kRingContrast &&
+            drawn != shot.pixelColor(beyond))
             ++found.ringed;
     }
     return found;
@@ -280,7 +281,8 @@ OverlayStops overlay_stops(QQuickWindow& window, QQuickItem& overlay) {
 // first stop, ringed, the one ring drawn in it: Enter there joins its room at once, and Shift+Tab from there
 // goes round to its last stop. Opened by a click, it rings nothing until a key, which puts the keys on its
 // first stop the same way and does nothing else.
-class NarrowOverlayTest : public ShellRootTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+class NarrowOverlayTest : public ShellRootTest,
+                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(NarrowOverlayTest, OpenedByTheKeysItRingsItsFirstStopAndEnterThereActs) {
     const auto [width, by_keys] = GetParam();
@@ -334,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(WidthsAndOpeners, NarrowOverlayTest,
 // as if every line of the list were made.
 TEST_F(ShellRootTest, TabRoundTheNarrowOverlaysEndsReachesItsFirstAndLastLines) {
     auto snapshot = two_servers();
-    for (int i = 0; i < 80; ++i)
-        snapshot.servers[0].channels.emplace_back("c" + std::to_string(i), "");
+    for (int i = 0; i < 80; ++i) snapshot.servers[0].channels.emplace_back("c" + std::to_string(i), "");
     source->data = snapshot;
     load(720);
     auto* opener = test_support::find_item(root.get(), QStringLiteral("open-navigation"));
@@ -348,8 +349,8 @@ TEST_F(ShellRootTest, TabRoundTheNarrowOverlaysEndsReachesItsFirstAndLastLines) 
     const std::string first = holder_name();
     ASSERT_EQ(first, "column-room-r1");
     const QRectF shown = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
-    for (const auto& [modifier, wanted] :
-         {std::pair{Qt::ShiftModifier, std::string("column-channel-c79")}, std::pair{Qt::NoModifier, first}}) {
+    for (const auto& [modifier, wanted] : {std::pair{Qt::ShiftModifier, std::string("column-channel-c79")},
+                                           std::pair{Qt::NoModifier, first}}) {
         SCOPED_TRACE(wanted);
         QTest::keyClick(window.get(), Qt::Key_Tab, modifier);
         settle();

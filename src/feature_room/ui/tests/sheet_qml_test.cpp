@@ -308,7 +308,8 @@ TEST_F(SheetTest, ByTheKeysTheQualityMenuMarksTheCurrentQualityAndUpGoesRound) {
             if (mark == nullptr || !entry->isVisible()) continue;
             const QPoint middle = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
             const QPoint beside = mark->mapToScene(QPointF(mark->width() + 2, mark->height() / 2)).toPoint();
-            if (ui_kit::contrast_ratio(shot.pixelColor(middle), shot.pixelColor(beside)) >= ui_kit::kRingContrast)
+            if (ui_kit::contrast_ratio(shot.pixelColor(middle), shot.pixelColor(beside)) >=
+                ui_kit::kRingContrast)
                 found.push_back(preset.id);
         }
         return found;
@@ -329,7 +330,8 @@ TEST_F(SheetTest, ByTheKeysTheQualityMenuMarksTheCurrentQualityAndUpGoesRound) {
     open_by_the_keys();
     EXPECT_EQ(marked(), std::vector<std::string>{presets.back().id}) << "the new current quality";
     key(Qt::Key_Escape);
-    EXPECT_TRUE(button->property("visualFocus").toBool()) << "Escape: the keys are not back on the ringed button";
+    EXPECT_TRUE(button->property("visualFocus").toBool())
+        << "Escape: the keys are not back on the ringed button";
 }
 
 // The menu gives the keyboard back to the sheet, whether an entry was picked or Escape closed it: the
