@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "menu_mark.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
-#include "ui_kit/contrast.h"
 #include "ui_kit/theme.h"
 
 namespace ui_kit {
@@ -98,8 +98,7 @@ protected:
         QQuickItem* button = fixture_.find(QStringLiteral("button"));
         return button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
     }
-    // The entries drawn with the current entry's mark and wholly inside the drawn menu, by index: the mark
-    // is a bar on the entry's left that stands out from the entry beside it.
+    // The entries drawn as the current one and wholly inside the drawn menu, by index.
     std::vector<int> marked_in_sight(int entries) {
         const QImage shot = fixture_.grab();
         const QRectF menu = drawn("menu");
@@ -107,16 +106,9 @@ protected:
         for (int i = 0; i < entries; ++i) {
             auto* entry =
                 test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("entry-%1").arg(i));
-            auto* mark =
-                entry != nullptr ? test_support::find_item(entry, QStringLiteral("menu-current")) : nullptr;
-            if (mark == nullptr) continue;
+            if (entry == nullptr) continue;
             const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
-            const QPointF middle = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
-            const QPointF beside = mark->mapToScene(QPointF(mark->width() + 2, mark->height() / 2));
-            if (!menu.contains(box) || !shot.rect().contains(middle.toPoint())) continue;
-            if (contrast_ratio(shot.pixelColor(middle.toPoint()), shot.pixelColor(beside.toPoint())) >=
-                kRingContrast)
-                marked.push_back(i);
+            if (menu.contains(box) && testing::mark_drawn(shot, *entry)) marked.push_back(i);
         }
         return marked;
     }

@@ -7,6 +7,7 @@
 #include "feature_room/ui/tests/sheet_fixture.h"
 #include "ui_kit/contrast.h"
 #include "ui_kit/tests/at_scale.h"
+#include "ui_kit/tests/menu_mark.h"
 #include "ui_kit/tests/ring_apart.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
@@ -298,19 +299,13 @@ TEST_F(SheetTest, ByTheKeysTheQualityMenuMarksTheCurrentQualityAndUpGoesRound) {
     const auto presets = transmit->presets();
     ASSERT_GE(presets.size(), 3u);
     ASSERT_EQ(transmit->quality(), presets.front().id);
-    // The entry whose mark, the bar along its left edge, stands out from the entry beside it.
+    // The entries drawn as the current one.
     const auto marked = [&] {
         const QImage shot = qml.grab();
         std::vector<std::string> found;
         for (const auto& preset : presets) {
             QQuickItem* entry = item("transmit-quality-" + QString::fromStdString(preset.id));
-            QQuickItem* mark = entry != nullptr ? find_item(entry, QStringLiteral("menu-current")) : nullptr;
-            if (mark == nullptr || !entry->isVisible()) continue;
-            const QPoint middle = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
-            const QPoint beside = mark->mapToScene(QPointF(mark->width() + 2, mark->height() / 2)).toPoint();
-            if (ui_kit::contrast_ratio(shot.pixelColor(middle), shot.pixelColor(beside)) >=
-                ui_kit::kRingContrast)
-                found.push_back(preset.id);
+            if (entry != nullptr && ui_kit::testing::mark_drawn(shot, *entry)) found.push_back(preset.id);
         }
         return found;
     };
