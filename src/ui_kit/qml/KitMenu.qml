@@ -53,8 +53,12 @@ Basic.Menu {
     // marked: marked first, the list's own current entry would move under its binding, a binding loop.
     function markEntry(index) {
         if (index < 0) return
-        contentItem.forceLayout()
+        list.forceLayout()
         currentIndex = index
+    }
+    function mark(step, event) {
+        markEntry(entryAfter(currentIndex, step))
+        event.accepted = true
     }
     onOpened: {
         if (presses.focusReason() !== Qt.TabFocusReason) return
@@ -69,6 +73,7 @@ Basic.Menu {
     delegate: KitMenuItem {}
     // Cut to the room beside its button, its entries scroll.
     contentItem: ListView {
+        id: list
         implicitHeight: contentHeight
         model: control.contentModel
         interactive: contentHeight > height
@@ -86,11 +91,6 @@ Basic.Menu {
     // Lent the window's keys while open: the popup takes them itself, and hands them to the window's content
     // as it closes; from there they go back at once where they were (a row's toolbar that opened it hides
     // once nothing in the row holds them).
-    function mark(step, event) {
-        markEntry(entryAfter(currentIndex, step))
-        event.accepted = true
-    }
-
     KeyHolder { id: keys; scope: control.parent; takes: false }
     onAboutToShow: keys.active = true
     onClosed: {
