@@ -111,6 +111,7 @@ private:
     void take_keys();
     void enter(bool backwards);
     bool went_round(QQuickItem* before, QQuickItem* item, bool backwards);
+    [[nodiscard]] bool placed(QQuickItem* line) const;
     void set_parked(bool parked);
     void queue_restack();
     void restack();
