@@ -585,7 +585,7 @@ TEST_F(KeyboardTest, TheStreamSheetKeepsTabInsideItsQualityIsPickedAndTheStreamS
 
 // ❤️ in a reaction chip is drawn from the colour font, red, not as the interface font's black heart: one
 // click into the composer, then the newest row's react menu by the keys (Shift+Tab to its "+", Space), its
-// fifth entry (the heart).
+// fifth entry (the heart), four below the first, which is marked as the menu opens.
 TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
     ASSERT_TRUE(start());
     const QImage before = screen_;
@@ -604,7 +604,7 @@ TEST_F(KeyboardTest, AHeartReactionIsDrawnInColourInItsChip) {
     // The newest rows, right of the rail and the column, above the composer.
     const QRect rows(frame_.x() + 296, frame_.bottom() - 230, frame_.width() - 296, 170);
     const QImage menu_opened = screen_;
-    ASSERT_TRUE(key("Down Down Down Down Down Return", [&](const QImage& screen) {
+    ASSERT_TRUE(key("Down Down Down Down Return", [&](const QImage& screen) {
         return !menu_open(screen) && screen.copy(rows) != menu_opened.copy(rows);
     })) << "no reaction was drawn";
     keep_for_a_look(screen_, "heart-chip");
@@ -948,9 +948,9 @@ TEST_F(KeyboardTest, APaletteJumpToARoomFromTheRailLeavesTheKeysOnTheRingedStrea
     ASSERT_TRUE(key("Return", stream_sheet_open())) << "Enter on the stream button opened no sheet";
 }
 
-// At 720 px the column is an overlay, opened by the header's panel button: the first Tab after it opened
-// rings one of its rooms or channels, and each Tab after that too, round to the first again, while the
-// conversation beside it stays as it was; Escape closes it and gives the button its ring back.
+// At 720 px the column is an overlay, opened by the header's panel button, its first stop ringed: each Tab
+// rings one of its rooms or channels, the one ring in it, round to the first again, while the conversation
+// beside it stays as it was; Escape closes it and gives the button its ring back.
 TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
@@ -978,8 +978,12 @@ TEST_F(KeyboardTest, TheNarrowWindowsOverlayTakesTabFirstAndKeepsIt) {
     })) << "Enter on the panel button did not open the overlay";
     keep_for_a_look(screen_, "narrow-overlay");
     const QImage opened = screen_;
+    const auto one_ring_in_overlay = [&](const QImage& screen) {
+        const std::vector<QRect> drawn = rings_in(screen, overlay);
+        return drawn.size() == 1 ? drawn.front() : QRect();
+    };
     std::vector<QRect> rings;
-    ASSERT_TRUE(tab_round(overlay, ring_in(opened, overlay), rings))
+    ASSERT_TRUE(tab_round(overlay, one_ring_in_overlay, rings))
         << "Tab went under the overlay" << keep_picture(screen_, "narrow-overlay-left");
     EXPECT_GE(rings.size(), 4U);
     EXPECT_TRUE(same_picture(opened.copy(beside), screen_.copy(beside), "narrow-beside"))

@@ -141,7 +141,7 @@ protected:
             env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(world_.issuer()));
             env.insert("TAVIX_API_RESOURCE", QString::fromStdString(world_.resource()));
         }
-        const QSize size = GetParam().size;
+        const QSize size = size_;
         QStringList all{"--window-size", QString("%1x%2").arg(size.width()).arg(size.height())};
         all += args;
         program_ = std::make_unique<Program>(profile_, all, env);
@@ -364,8 +364,8 @@ protected:
     // Where a step was made, for its failure: the key, the view, the size and the language.
     [[nodiscard]] std::string where(const QString& key, const char* view) const {
         std::ostringstream out;
-        out << key.toStdString() << " in " << view << " at " << GetParam().size.width() << "x"
-            << GetParam().size.height() << " in " << GetParam().language << " (step " << step_ << ")";
+        out << key.toStdString() << " in " << view << " at " << size_.width() << "x" << size_.height()
+            << " in " << GetParam().language << " (step " << step_ << ")";
         return out.str();
     }
 
@@ -432,6 +432,8 @@ protected:
         }
     }
 
+    // The window's size: the look's, unless a view asks for another before it starts.
+    QSize size_ = GetParam().size;
     loopback_world::World world_{walked_world()};
     XDisplay display_{kScreen};
     Profile profile_;
@@ -508,6 +510,57 @@ TEST_P(KeyboardWalkTest, Column) {
                       << keep_picture(screen_, std::to_string(step_) + "-escape");
         return false;
     });
+}
+
+// A window 720 px wide, as high as the look's, where the column is an overlay beside the rail, from the title
+// bar down, 15 rem wide; beneath it the channel's header, conversation and composer fill the rest. The
+// header's panel button comes first in it.
+QRect narrow_column(const QRect& frame) {
+    return {frame.x() + 56, frame.y() + 40, 240, frame.height() - 40};
+}
+std::vector<Part> narrow_channel(const QRect& frame) {
+    const QRect rail{frame.x(), frame.y() + 40, 56, frame.height() - 40};
+    const QRect centre{frame.x() + 56, frame.y() + 40, frame.width() - 56, frame.height() - 40};
+    return {{"rail", rail},
+            {"header", {centre.x(), centre.y(), centre.width(), 48}},
+            {"messages", {centre.x(), centre.y() + 48, centre.width(), centre.height() - 48 - 66}, true},
+            {"composer", {centre.x(), frame.bottom() - 79, centre.width(), 80}}};
+}
+QRect panel_button(const QRect& frame) {
+    return {frame.x() + 56, frame.y() + 40, 80, 48};
+}
+
+// In the narrow window: Tab to the header's panel button, Enter, and the overlay's first stop holds the one
+// ring, inside the overlay; Shift+Tab from there rings its last line (the thousandth channel, low in it), Tab
+// its first again, and the walk keeps every ring inside it; Escape gives the ring back to the panel button.
+TEST_P(KeyboardWalkTest, ColumnInANarrowWindow) {
+    size_ = {720, GetParam().size.height()};
+    ASSERT_TRUE(start_in_the_channel());
+    const std::vector<Part> channel = narrow_channel(frame_);
+    const std::vector<Part> overlay{{"column overlay", narrow_column(frame_), true}};
+    const auto ringed_in = [&](const QRect& area) {
+        const std::vector<QRect> rings = rings_in(screen_, frame_);
+        return rings.size() == 1 && area.contains(rings.front());
+    };
+    for (int i = 0; i < kTabs && !ringed_in(panel_button(frame_)); ++i)
+        ASSERT_TRUE(step("Tab", "the narrow channel", channel));
+    ASSERT_TRUE(ringed_in(panel_button(frame_)))
+        << "Tab never reached the panel button" << keep_picture(screen_, "panel-button");
+    const char* view = "the column over a narrow window";
+    ASSERT_TRUE(step("Return", view, overlay)) << "Enter on the panel button left no ring in the overlay";
+    const std::vector<QRect> first = rings_in(screen_, frame_);
+    ASSERT_TRUE(step("shift+Tab", view, overlay));
+    EXPECT_GT(rings_in(screen_, frame_).front().top(), narrow_column(frame_).center().y())
+        << "Shift+Tab from the overlay's first stop did not reach its last line"
+        << keep_picture(screen_, std::to_string(step_) + "-last");
+    ASSERT_TRUE(step("Tab", view, overlay));
+    EXPECT_EQ(rings_in(screen_, frame_), first)
+        << "Tab from the overlay's last line did not come back to its first stop"
+        << keep_picture(screen_, std::to_string(step_) + "-first");
+    walk(view, overlay);
+    ASSERT_TRUE(step("Escape", "the narrow channel", channel));
+    EXPECT_TRUE(ringed_in(panel_button(frame_)))
+        << "Escape did not give the ring back to the panel button" << keep_picture(screen_, "escape");
 }
 
 // The countdown over a channel of the light theme, started by the keys from the bar's stream button: its one

@@ -137,11 +137,16 @@ void KeyHolder::set_scope(QQuickItem* scope) {
     if (scope_) disconnect(scope_, nullptr, this, nullptr);
     scope_ = scope;
     // Taken out of the window (its loader let it go), the scope holds nothing any more, though it is
-    // deleted only later.
+    // deleted only later. In a window, the window's presses are watched from then on, so a taker knows
+    // whether the keys opened it (KeyPresses) even in a window where nothing watched them before.
     if (scope_) {
         connect(scope_, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
-            if (window == nullptr) end(KeyReturn::Back::Later);
+            if (window == nullptr)
+                end(KeyReturn::Back::Later);
+            else
+                KeyReturn::of(*window);
         });
+        if (scope_->window() != nullptr) KeyReturn::of(*scope_->window());
     }
     emit scopeChanged();
     sync();

@@ -155,10 +155,29 @@ void KeysInSight::reveal(QQuickItem* item) {
 QList<QQuickItem*> KeysInSight::stops() {
     QList<QQuickItem*> found;
     if (!content_) return found;
-    // Lines made since the last restack are put in their places first.
-    if (restack_due_) restack();
-    for (QQuickItem* child : content_->childItems()) collect_stops(child, found);
+    // Lines made since the last restack are put in their places first, and so are lines placed only after
+    // it: a line made in the background as the list first fills is placed once it is done.
+    if (ordered_) restack();
+    for (QQuickItem* child : content_->childItems()) {
+        if (placed(child)) collect_stops(child, found);
+    }
     return found;
+}
+
+// A list makes some lines in the background as it fills: one is a line of it only once the list has put it
+// in its place, the item it shows at that place.
+bool KeysInSight::placed(QQuickItem* line) const {
+    const QMetaObject* meta = view_->metaObject();
+    if (meta->indexOfMethod("indexAt(qreal,qreal)") < 0 || meta->indexOfMethod("itemAtIndex(int)") < 0)
+        return true;
+    int index = -1;
+    QMetaObject::invokeMethod(view_, "indexAt", Q_RETURN_ARG(int, index),
+                              Q_ARG(qreal, line->x() + line->width() / 2),
+                              Q_ARG(qreal, line->y() + line->height() / 2));
+    QQuickItem* shown = nullptr;
+    if (index >= 0)
+        QMetaObject::invokeMethod(view_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, shown), Q_ARG(int, index));
+    return shown == line;
 }
 
 QQuickItem* KeysInSight::stopInSight(bool backwards, bool wholly) {
@@ -246,12 +265,15 @@ void KeysInSight::focus_moved() {
     QQuickItem* item = focused();
     const bool was_held = held_;
     held_ = item != nullptr && (item == view_ || holds(item));
+    const QPointer<QQuickItem> before = last_stop_;
+    last_stop_ = item != nullptr && holds(item) ? item : nullptr;
     set_keys_ringed(false);
     if (item == view_ || item == nullptr) return;
     set_parked(false);
     if (!holds(item)) return;
     bool backwards = false;
-    if (enters_at_ends_ && !was_held && tabbed_to(item, &backwards)) {
+    if (enters_at_ends_ && !entering_ && tabbed_to(item, &backwards) &&
+        (!was_held || went_round(before, item, backwards))) {
         // Once the window's keys have settled where Tab put them.
         QMetaObject::invokeMethod(this, [this, backwards] { enter(backwards); }, Qt::QueuedConnection);
         return;
@@ -298,13 +320,29 @@ void KeysInSight::enter(bool backwards) {
         QMetaObject::invokeMethod(view_, end);
     else
         scrollTo(backwards ? lastY() : firstY());
+    // A list places the lines it has made at its next layout: now, so that its end's line is known.
+    if (view_->metaObject()->indexOfMethod("forceLayout()") >= 0)
+        QMetaObject::invokeMethod(view_, "forceLayout");
     const QList<QQuickItem*> all = stops();
     if (all.isEmpty()) return;
     QQuickItem* stop = backwards ? all.back() : all.front();
+    entering_ = true;
     stop->forceActiveFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    entering_ = false;
     // A list's own end leaves out the margin round its lines, and a stop that held the keys already is not
     // revealed as they move.
     reveal(stop);
+}
+
+// Tab from `before` reached `item` of the same view the wrong way round: it went round the end of what
+// keeps the keys in (a dialog's or an overlay's trap), and so comes in from outside.
+bool KeysInSight::went_round(QQuickItem* before, QQuickItem* item, bool backwards) {
+    if (before == nullptr || before == item) return false;
+    const QList<QQuickItem*> all = stops();
+    const qsizetype from = all.indexOf(before);
+    const qsizetype to = all.indexOf(item);
+    if (from < 0 || to < 0) return false;
+    return backwards ? to > from : to < from;
 }
 
 void KeysInSight::queue_restack() {

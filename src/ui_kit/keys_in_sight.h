@@ -27,7 +27,8 @@ namespace ui_kit {
 // The view's stops are the Tab stops in its content, in Tab order. A view that makes its content's children
 // out of order (a list making a line as it scrolls in from above) has them kept in the order of their places
 // (`ordered`), so that Tab reads them top to bottom; with `entersAtEnds`, Tab from outside lands on its first
-// stop (Shift+Tab on its last), the view moved to that end, as if every line were made.
+// stop (Shift+Tab on its last), the view moved to that end, as if every line were made; so does Tab that
+// goes round the end of a trap the view lies in.
 class KeysInSight : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -109,6 +110,8 @@ private:
     void park();
     void take_keys();
     void enter(bool backwards);
+    bool went_round(QQuickItem* before, QQuickItem* item, bool backwards);
+    [[nodiscard]] bool placed(QQuickItem* line) const;
     void set_parked(bool parked);
     void queue_restack();
     void restack();
@@ -141,6 +144,9 @@ private:
     // While the keys are being put on the view, the moves on the way are not the person's.
     bool parking_ = false;
     bool restack_due_ = false;
+    // The stop of the content that holds the keys, and whether they are being put on an end's stop.
+    QPointer<QQuickItem> last_stop_;
+    bool entering_ = false;
 };
 
 }  // namespace ui_kit

@@ -85,14 +85,21 @@ QQuickItem* FocusTrap::next_stop(QQuickItem* from, bool forward,
                                  const std::vector<const QQuickItem*>& popups) const {
     // The chain runs through the whole window and comes back round: a bounded walk finds the scope's
     // next stop or shows that it has none.
+    // From the scope itself, which is no stop, the walk is round once it meets its first item again.
     QQuickItem* item = from;
+    QQuickItem* first = nullptr;
     for (int step = 0; step < 100000; ++step) {
         item = item->nextItemInFocusChain(forward);
-        if (item == nullptr) return nullptr;
+        if (item == nullptr || item == first) return nullptr;
         if (item != scope_ && inside(item, popups) && item->isVisible() && item->isEnabled()) return item;
         if (item == from) return nullptr;
+        if (first == nullptr) first = item;
     }
     return nullptr;
+}
+
+QQuickItem* FocusTrap::firstStop() const {
+    return scope_ != nullptr ? next_stop(scope_, true, own_popups()) : nullptr;
 }
 
 bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
@@ -114,7 +121,7 @@ bool FocusTrap::eventFilter(QObject* receiver, QEvent* event) {
     if (key->key() != Qt::Key_Tab && !backward) return false;
     focused = window->activeFocusItem();
     if (QQuickItem* next = next_stop(inside(focused, popups) ? focused : scope_.data(), !backward, popups)) {
-        next->forceActiveFocus(Qt::TabFocusReason);
+        next->forceActiveFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
     return true;
 }

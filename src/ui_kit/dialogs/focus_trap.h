@@ -28,6 +28,8 @@ public:
     void set_scope(QQuickItem* scope);
     [[nodiscard]] bool active() const { return active_; }
     void set_active(bool active);
+    // The scope's first Tab stop, or nullptr.
+    Q_INVOKABLE QQuickItem* firstStop() const;
 
 signals:
     void scopeChanged();

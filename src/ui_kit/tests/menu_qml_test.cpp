@@ -4,6 +4,9 @@
 #include <QLineF>
 #include <QTest>
 
+#include <vector>
+
+#include "menu_mark.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
@@ -15,7 +18,8 @@ namespace {
 using testing::KitTest;
 
 // A button at `buttonY` of a 400x300 window that opens a menu of `entries` entries; the entries count the
-// picks. A right press on the ground opens the menu at the pointer.
+// picks and keep the last one's text. With `chosen`, the entries are choices and that one is the current.
+// A right press on the ground opens the menu at the pointer.
 constexpr const char* kScene = R"(
     import QtQuick
     import Tavix.Kit
@@ -23,7 +27,9 @@ constexpr const char* kScene = R"(
         id: root
         required property real buttonY
         required property int entries
+        property int chosen: -1
         property int picks: 0
+        property string picked
         color: "white"
         MouseArea {
             anchors.fill: parent
@@ -54,7 +60,12 @@ constexpr const char* kScene = R"(
                         required property int index
                         objectName: "entry-" + index
                         text: "Entry " + index
-                        onTriggered: ++root.picks
+                        checkable: root.chosen >= 0
+                        checked: index === root.chosen
+                        onTriggered: {
+                            ++root.picks
+                            root.picked = text
+                        }
                     }
                 }
             }
@@ -68,9 +79,10 @@ protected:
         KitTest::SetUp();
         ASSERT_TRUE(theme::install(embedded()));
     }
-    void load(qreal button_y, int entries) {
+    void load(qreal button_y, int entries, int chosen = -1) {
         ASSERT_TRUE(fixture_.load_source(QString::fromLatin1(kScene),
-                                         {{"buttonY", button_y}, {"entries", entries}}, {400, 300}))
+                                         {{"buttonY", button_y}, {"entries", entries}, {"chosen", chosen}},
+                                         {400, 300}))
             << fixture_.errors().toStdString();
     }
     QObject* menu(const char* name) const {
@@ -85,6 +97,30 @@ protected:
     QRectF button() const {
         QQuickItem* button = fixture_.find(QStringLiteral("button"));
         return button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    }
+    // The entries drawn as the current one and wholly inside the drawn menu, by index.
+    std::vector<int> marked_in_sight(int entries) {
+        const QImage shot = fixture_.grab();
+        const QRectF menu = drawn("menu");
+        std::vector<int> marked;
+        for (int i = 0; i < entries; ++i) {
+            auto* entry =
+                test_support::find_item(fixture_.window()->contentItem(), QStringLiteral("entry-%1").arg(i));
+            if (entry == nullptr) continue;
+            const QRectF box = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+            if (menu.contains(box) && testing::mark_drawn(shot, *entry)) marked.push_back(i);
+        }
+        return marked;
+    }
+    void key(Qt::Key key) {
+        QTest::keyClick(fixture_.window(), key);
+        fixture_.settle();
+    }
+    // Opened as a person opens it by the keys: the button ringed, then Enter.
+    void open_by_the_keys() {
+        fixture_.find(QStringLiteral("button"))->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(shown("menu"));
     }
     void click_at(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(fixture_.window(), button, {}, at.toPoint());
@@ -143,6 +179,66 @@ TEST_F(MenuQmlTest, AMenuTallerThanEitherRoomIsCutToTheRoomierSideAndScrolls) {
     fixture_.settle();
     const QRectF entry = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
     EXPECT_TRUE(menu.contains(entry)) << "the last entry is out of sight";
+}
+
+// Opened by the keys, the menu marks an entry in sight at once: its first, or its current choice where it
+// has one, scrolled to where the menu is cut.
+TEST_F(MenuQmlTest, OpenedByTheKeysItMarksItsFirstEntryOrItsCurrentChoiceInSight) {
+    const struct {
+        const char* what;
+        qreal button_y;
+        int entries;
+        int chosen;
+        int marked;
+    } cases[] = {{"no choice", 20, 5, -1, 0},
+                 {"a choice", 20, 5, 3, 3},
+                 {"a choice out of sight, cut", 100, 20, 17, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.button_y, c.entries, c.chosen);
+        open_by_the_keys();
+        EXPECT_EQ(marked_in_sight(c.entries), std::vector<int>{c.marked});
+    }
+}
+
+// The arrows go round the entries: Up in a menu freshly opened (by the keys or a click) marks its last entry,
+// Down from there its first, Up again its last; Enter picks the one marked, and the keys go back to the
+// button, ringed where the keys opened it. Escape, after a move, gives them back the same way.
+TEST_F(MenuQmlTest, UpInAFreshMenuMarksItsLastEntryAndEnterPicksIt) {
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "opened by the keys" : "opened by a click");
+        load(20, 5);
+        const auto open = [&] {
+            if (by_keys) {
+                open_by_the_keys();
+            } else {
+                click_at(button().center());
+                ASSERT_TRUE(shown("menu"));
+            }
+        };
+        open();
+        key(Qt::Key_Up);
+        EXPECT_EQ(marked_in_sight(5), std::vector<int>{4}) << "Up from the start";
+        key(Qt::Key_Down);
+        EXPECT_EQ(marked_in_sight(5), std::vector<int>{0}) << "Down from the last";
+        key(Qt::Key_Up);
+        EXPECT_EQ(marked_in_sight(5), std::vector<int>{4}) << "Up from the first";
+        key(Qt::Key_Return);
+        EXPECT_FALSE(shown("menu")) << "Enter left it open";
+        EXPECT_EQ(fixture_.root()->property("picked").toString().toStdString(), "Entry 4");
+        EXPECT_EQ(fixture_.root()->property("picks").toInt(), 1);
+        QQuickItem* opener = fixture_.find(QStringLiteral("button"));
+        EXPECT_TRUE(opener->hasActiveFocus()) << "the keys did not go back to the button";
+        EXPECT_EQ(opener->property("visualFocus").toBool(), by_keys);
+
+        open();
+        key(Qt::Key_Down);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(shown("menu"));
+        EXPECT_EQ(fixture_.root()->property("picks").toInt(), 1) << "Escape picked";
+        EXPECT_TRUE(opener->hasActiveFocus()) << "Escape: the keys did not go back to the button";
+        EXPECT_EQ(opener->property("visualFocus").toBool(), by_keys) << "Escape";
+    }
 }
 
 // Opened by a right press, the menu lies beside the pointer, clear of it, in any corner of the window.

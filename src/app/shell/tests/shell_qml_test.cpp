@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include "app/shell/caret_rest.h"
@@ -245,6 +246,123 @@ TEST_F(ShellRootTest, TheNarrowOverlayHoldsTheKeysAndEscapeGivesThemBackToItsBut
         EXPECT_EQ(window->activeFocusItem(), opener)
             << "the keys went to " << window->activeFocusItem()->objectName().toStdString();
         EXPECT_TRUE(opener->property("visualFocus").toBool()) << "the panel button holds the keys unringed";
+    }
+}
+
+// The narrow overlay's Tab stops, top to bottom, and how many of them are drawn ringed: the ring's 2 px
+// band lies 3 to 1 px outside a stop, here left of its middle, in a colour that stands out from the column.
+struct OverlayStops {
+    std::vector<QQuickItem*> stops;
+    int ringed = 0;
+};
+OverlayStops overlay_stops(QQuickWindow& window, QQuickItem& overlay) {
+    // A frame first: its polish lays the column's list out, which makes its lines.
+    const QImage shot = window.grabWindow();
+    OverlayStops found;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->activeFocusOnTab() && item->isEnabled()) found.stops.push_back(item);
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(&overlay);
+    std::ranges::sort(found.stops, {}, [](QQuickItem* stop) { return stop->mapToScene({0, 0}).y(); });
+    const auto* column = test_support::find_item(&overlay, QStringLiteral("column"));
+    const QColor surface = column->property("color").value<QColor>();
+    for (QQuickItem* stop : found.stops) {
+        const QPoint band = stop->mapToScene(QPointF(-2, stop->height() / 2)).toPoint();
+        const QPoint beyond = stop->mapToScene(QPointF(-5, stop->height() / 2)).toPoint();
+        if (!shot.rect().contains(band)) continue;
+        const QColor drawn = shot.pixelColor(band);
+        if (ui_kit::contrast_ratio(drawn, surface) >= ui_kit::kRingContrast &&
+            drawn != shot.pixelColor(beyond))
+            ++found.ringed;
+    }
+    return found;
+}
+
+// At 720 and 800 px the column opened over the centre by Enter on the panel button puts the keys on its
+// first stop, ringed, the one ring drawn in it: Enter there joins its room at once, and Shift+Tab from there
+// goes round to its last stop. Opened by a click, it rings nothing until a key, which puts the keys on its
+// first stop the same way and does nothing else.
+class NarrowOverlayTest : public ShellRootTest,
+                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(NarrowOverlayTest, OpenedByTheKeysItRingsItsFirstStopAndEnterThereActs) {
+    const auto [width, by_keys] = GetParam();
+    load(width);
+    auto* opener = test_support::find_item(root.get(), QStringLiteral("open-navigation"));
+    ASSERT_TRUE(opener != nullptr && opener->isVisible());
+    if (by_keys) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        settle();
+    } else {
+        click_slowly(opener);
+    }
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr) << "the overlay did not open";
+    OverlayStops seen = overlay_stops(*window, *overlay);
+    ASSERT_GE(seen.stops.size(), 3U);
+    QQuickItem* first = seen.stops.front();
+    const CenterView before = shell->center();
+    if (!by_keys) {
+        EXPECT_EQ(seen.ringed, 0) << "opened by a click, a ring shows";
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        settle();
+        seen = overlay_stops(*window, *overlay);
+        EXPECT_EQ(shell->center(), before) << "the first key acted";
+    }
+    EXPECT_EQ(holder_name(), first->objectName().toStdString()) << "the keys are not on the first stop";
+    EXPECT_EQ(seen.ringed, 1) << "not one ring in the overlay";
+
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(holder_name(), seen.stops.back()->objectName().toStdString()) << "Shift+Tab from the first";
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(holder_name(), first->objectName().toStdString()) << "Tab from the last";
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shell->center(), CenterView::Room) << "Enter on its first stop did not join its room";
+}
+
+INSTANTIATE_TEST_SUITE_P(WidthsAndOpeners, NarrowOverlayTest,
+                         ::testing::Combine(::testing::Values(720, 800), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "ByEnter" : "ByAClick");
+                         });
+
+// In the overlay of a server with more channels than it shows, Shift+Tab from its first stop goes round to
+// its last channel, scrolled into sight and the one ring drawn, and Tab from there back to its first stop,
+// as if every line of the list were made.
+TEST_F(ShellRootTest, TabRoundTheNarrowOverlaysEndsReachesItsFirstAndLastLines) {
+    auto snapshot = two_servers();
+    for (int i = 0; i < 80; ++i) snapshot.servers[0].channels.emplace_back("c" + std::to_string(i), "");
+    source->data = snapshot;
+    load(720);
+    auto* opener = test_support::find_item(root.get(), QStringLiteral("open-navigation"));
+    ASSERT_NE(opener, nullptr);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    settle();
+    auto* overlay = find("navigation");
+    ASSERT_NE(overlay, nullptr);
+    const std::string first = holder_name();
+    ASSERT_EQ(first, "column-room-r1");
+    const QRectF shown = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+    for (const auto& [modifier, wanted] : {std::pair{Qt::ShiftModifier, std::string("column-channel-c79")},
+                                           std::pair{Qt::NoModifier, first}}) {
+        SCOPED_TRACE(wanted);
+        QTest::keyClick(window.get(), Qt::Key_Tab, modifier);
+        settle();
+        const OverlayStops seen = overlay_stops(*window, *overlay);
+        EXPECT_EQ(holder_name(), wanted);
+        const QQuickItem* holder = window->activeFocusItem();
+        EXPECT_TRUE(shown.contains(holder->mapRectToScene(QRectF(0, 0, holder->width(), holder->height()))))
+            << "out of sight";
+        EXPECT_EQ(seen.ringed, 1);
     }
 }
 

@@ -290,7 +290,7 @@ TEST_F(PageTest, EmojiShowInColour) {
     screenshot("emoji.png");
 }
 
-// The react menu opened by the keys marks the entry the arrows reach, in a fill that is not the menu's own
+// The react menu opened by the keys marks its first entry at once, in a fill that is not the menu's own,
 // and the mark moves with Down.
 TEST_F(PageTest, TheReactionMenuMarksTheEntryTheArrowsReach) {
     open_fixture();
@@ -315,8 +315,6 @@ TEST_F(PageTest, TheReactionMenuMarksTheEntryTheArrowsReach) {
         return frame.pixelColor(entry->mapToScene({3, entry->height() / 2}).toPoint());
     };
     // The third entry stays behind the mark throughout: the menu's own fill.
-    QTest::keyClick(fixture_.window(), Qt::Key_Down);
-    settle();
     QImage frame = fixture_.grab();
     const QColor menu = fill(frame, entries[2]);
     const QColor mark = fill(frame, entries[0]);

@@ -7,6 +7,7 @@
 #include "feature_room/ui/tests/sheet_fixture.h"
 #include "ui_kit/contrast.h"
 #include "ui_kit/tests/at_scale.h"
+#include "ui_kit/tests/menu_mark.h"
 #include "ui_kit/tests/ring_apart.h"
 
 Q_IMPORT_QML_PLUGIN(Tavix_RoomPlugin)
@@ -286,6 +287,46 @@ TEST(SheetQualityMenu, ItOpensBesideItsButtonAndASecondClickThereClosesIt) {
         }
         sheet.TearDown();
     }
+}
+
+// Opened by the keys, the quality menu marks the current quality, drawn; Up from the first entry marks the
+// last and Enter picks it, the keys back on the ringed button; opened again by the keys, with the entries a
+// pick made again, it marks the new current quality.
+TEST_F(SheetTest, ByTheKeysTheQualityMenuMarksTheCurrentQualityAndUpGoesRound) {
+    open();
+    auto* button = item("transmit-quality");
+    ASSERT_NE(button, nullptr);
+    const auto presets = transmit->presets();
+    ASSERT_GE(presets.size(), 3u);
+    ASSERT_EQ(transmit->quality(), presets.front().id);
+    // The entries drawn as the current one.
+    const auto marked = [&] {
+        const QImage shot = qml.grab();
+        std::vector<std::string> found;
+        for (const auto& preset : presets) {
+            QQuickItem* entry = item("transmit-quality-" + QString::fromStdString(preset.id));
+            if (entry != nullptr && ui_kit::testing::mark_drawn(shot, *entry)) found.push_back(preset.id);
+        }
+        return found;
+    };
+    const auto open_by_the_keys = [&] {
+        button->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        qml.polish();
+        settle();
+    };
+    open_by_the_keys();
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.front().id}) << "the current quality";
+    key(Qt::Key_Up);
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.back().id}) << "Up from the first";
+    key(Qt::Key_Return);
+    EXPECT_EQ(transmit->quality(), presets.back().id) << "Enter did not pick the marked entry";
+    EXPECT_TRUE(button->property("visualFocus").toBool()) << "the keys are not back on the ringed button";
+    open_by_the_keys();
+    EXPECT_EQ(marked(), std::vector<std::string>{presets.back().id}) << "the new current quality";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(button->property("visualFocus").toBool())
+        << "Escape: the keys are not back on the ringed button";
 }
 
 // The menu gives the keyboard back to the sheet, whether an entry was picked or Escape closed it: the
