@@ -126,6 +126,18 @@ protected:
             qml.grab().save(QString::fromLocal8Bit(folder) + "/" + name + ".png");
         }
     }
+    // The rail at the window's left edge, with room to its right for its peek cards.
+    void load_rail(RailView& rail, QSize size) {
+        ASSERT_TRUE(qml.load_source(R"(
+            import QtQuick
+            import Tavix.Guilds
+            Item {
+                required property RailView rail
+                GuildRail { rail: parent.rail; height: parent.height }
+            })",
+                                    {{"rail", QVariant::fromValue<QObject*>(&rail)}}, size))
+            << qml.errors().toStdString();
+    }
     QQuickItem* find(const char* id) { return test_support::find_item(qml.root(), QString::fromLatin1(id)); }
     // The column of a `long_server` 480 px high, no channel selected; its list.
     QQuickItem* load_long_column(ColumnView& column) {
@@ -289,15 +301,7 @@ TEST_F(ViewsQmlTest, APeekCardLiesBesideItsServerAndLeavesItsButtonToTheClick) {
     std::vector<RailEvent> events;
     auto subscription =
         framework::subscribe<RailEvent>(rail, [&](const RailEvent& e) { events.push_back(e); });
-    ASSERT_TRUE(qml.load_source(R"(
-        import QtQuick
-        import Tavix.Guilds
-        Item {
-            required property RailView rail
-            GuildRail { rail: parent.rail; height: parent.height }
-        })",
-                                {{"rail", QVariant::fromValue<QObject*>(&rail)}}, {400, 300}))
-        << qml.errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(load_rail(rail, {400, 300}));
     for (const char* id : {"g", "s"}) {
         SCOPED_TRACE(id);
         auto* button = find((std::string("rail-server-") + id).c_str());
@@ -347,15 +351,7 @@ TEST_F(ViewsQmlTest, APeekCardCutsAnOddServerNameAndKeepsItsCountsInSight) {
     }
     show(people(std::move(servers)));
     RailView rail(guilds.get(), nullptr);
-    ASSERT_TRUE(qml.load_source(R"(
-        import QtQuick
-        import Tavix.Guilds
-        Item {
-            required property RailView rail
-            GuildRail { rail: parent.rail; height: parent.height }
-        })",
-                                {{"rail", QVariant::fromValue<QObject*>(&rail)}}, {400, 420}))
-        << qml.errors().toStdString();
+    ASSERT_NO_FATAL_FAILURE(load_rail(rail, {400, 420}));
     for (std::size_t i = 0; i < std::size(test_support::kOddNames); ++i) {
         SCOPED_TRACE(test_support::kOddNames[i].kind);
         const std::string id = "o" + std::to_string(i);
