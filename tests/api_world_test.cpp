@@ -441,27 +441,24 @@ TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersM
 // Keeps every thread of process `pid` to `cpu`, its main thread at the lowest priority there, and while it
 // lives a busy thread of its own on that CPU: the main thread then goes slowly, and whatever else of the
 // program can run there runs first. So the steps of a quit are far apart in time, and another thread's work
-// (a read taking its next step) goes ahead of the main thread's next step.
+// (a read taking its next step) goes ahead of the main thread's next step. `let_go` gives the program back
+// its CPUs and its main thread its priority, so the rest of its quit does not crawl on a busy machine.
 class MainThreadHeldBack {
 public:
-    MainThreadHeldBack(qint64 pid, int cpu) {
+    MainThreadHeldBack(qint64 pid, int cpu, const cpu_set_t& all) : pid_(static_cast<pid_t>(pid)), all_(all) {
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);
-        for (const auto& task :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
-            placed_ = ::sched_setaffinity(tid, sizeof one, &one) == 0 && placed_;
-        }
+        placed_ = place(one);
         const sched_param lowest{};
-        placed_ = ::sched_setscheduler(static_cast<pid_t>(pid), SCHED_IDLE, &lowest) == 0 && placed_;
+        placed_ = ::sched_setscheduler(pid_, SCHED_IDLE, &lowest) == 0 && placed_;
         busy_ = std::thread([this, one] {
             (void)::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
             while (!done_.load()) {
             }
         });
     }
-    ~MainThreadHeldBack() { stop_the_busy_thread(); }
+    ~MainThreadHeldBack() { let_go(); }
     MainThreadHeldBack(const MainThreadHeldBack&) = delete;
     MainThreadHeldBack& operator=(const MainThreadHeldBack&) = delete;
     [[nodiscard]] bool placed() const { return placed_; }
@@ -470,8 +467,29 @@ public:
         done_ = true;
         if (busy_.joinable()) busy_.join();
     }
+    void let_go() {
+        stop_the_busy_thread();
+        // Back from the lowest priority needs the right to raise one; without it the program keeps it.
+        const sched_param normal{};
+        (void)::sched_setscheduler(pid_, SCHED_OTHER, &normal);
+        (void)place(all_);
+    }
 
 private:
+    // Every thread of the program on `cpus`; false when one could not be.
+    [[nodiscard]] bool place(const cpu_set_t& cpus) const {
+        bool placed = true;
+        std::error_code gone;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", gone)) {
+            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            placed = ::sched_setaffinity(tid, sizeof cpus, &cpus) == 0 && placed;
+        }
+        return placed && !gone;
+    }
+
+    pid_t pid_;
+    cpu_set_t all_;
     bool placed_ = true;
     std::atomic<bool> done_ = false;
     std::thread busy_;
@@ -519,7 +537,7 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
                     xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
             }
             const auto before = world.storefront_requests();
-            MainThreadHeldBack held_back(program.pid(), program_cpu);
+            MainThreadHeldBack held_back(program.pid(), program_cpu, mine);
             ASSERT_TRUE(held_back.placed()) << "the program's threads could not be placed";
             if (answered_before) {
                 world.release("GET", servers);
@@ -538,6 +556,10 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
             if (!answered_before) world.release("GET", servers);
             const auto at_the_ask = settled_storefront_requests();
             ::kill(static_cast<pid_t>(program.pid()), SIGCONT);
+            // The reading's next step, ahead of the main thread, has come or never will; then the rest of the
+            // quit at the program's own pace, whatever else the machine runs.
+            (void)settled_storefront_requests();
+            held_back.let_go();
             EXPECT_EQ(program.wait_for_exit(30s), 0) << program.standard_error() << profile.log_text();
             EXPECT_EQ(settled_storefront_requests(), at_the_ask)
                 << "the API was asked something after the quit was asked\n"

@@ -834,14 +834,21 @@ TEST_F(KeyboardTest,
     ASSERT_TRUE(start());
     ASSERT_TRUE(click_once());
     ASSERT_TRUE(palette("sala principal", in_room()));
-    const Shows channel = [&](const QImage& screen) { return shows_channel(screen, frame_); };
-    ASSERT_TRUE(palette("clipes", channel)) << "the palette did not open the channel";
-    const QImage in_channel = screen_;
-    const QRect button = stream_button_rect();
     // The centre right of the rail and the column, above the room bar; a corner of it away from the texts.
     const QRect centre(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40 - 64);
     const QPoint corner(centre.x() + 8, centre.y() + 8);
     const QRect foot(centre.x(), frame_.bottom() - 150, centre.width(), 150);
+    // The jump ends with the keys in the channel's composer, ringed: a frame or more after the channel shows,
+    // and on a busy machine later than the screen's stillness would tell.
+    const Shows channel = [&](const QImage& screen) {
+        const std::vector<QRect> rings = rings_in(screen, foot);
+        return shows_channel(screen, frame_) && rings.size() == 1 &&
+               rings.front().width() > centre.width() / 2;
+    };
+    ASSERT_TRUE(palette("clipes", channel))
+        << "the palette did not open the channel with its composer ringed";
+    const QImage in_channel = screen_;
+    const QRect button = stream_button_rect();
     // The channel's light theme draws the sheet and the rings its own way.
     const Shows sheet_open = stream_sheet_open(0xf4f3ee);
     const Shows counting = [&](const QImage& screen) {
