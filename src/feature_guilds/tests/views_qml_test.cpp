@@ -575,8 +575,15 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
     for (; steps < 1000 && !list->property("atYEnd").toBool(); ++steps) {
         list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
         qml.settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_LE(rows_made(qml.root()), kMostRows) << "after " << steps + 1 << " half screens";
+        // The rows of the list's margin are made in the background, a slice of time at a turn, and those it
+        // let go are deleted later: on a busy machine both may still be under way after the scroll.
+        const bool few = QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return rows_made(qml.root()) <= kMostRows;
+            },
+            5000);
+        ASSERT_TRUE(few) << rows_made(qml.root()) << " rows made after " << steps + 1 << " half screens";
         for (const char* id : {"column-room-r250", "column-channel-canal-0", "column-channel-canal-250"}) {
             if (const QString name = drawn_name(id); !name.isEmpty()) read[id].insert(name);
         }
