@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <memory>
 #include <utility>
 
 namespace ui_kit {
@@ -48,18 +49,29 @@ bool EnterClicks::eventFilter(QObject* receiver, QEvent* event) {
         held.released_key = key->nativeScanCode();
         held.released_at = key->timestamp();
     }
-    if (press && !repeat) {
+    const bool fresh = press && !repeat;
+    if (fresh) {
         held.began = nullptr;
+        held.spent = false;
         landing_ = &held.began;
-    } else if (button && focused != held.began) {
-        // A repeat or the release of a key pressed while something else held the keys.
+    } else if (button && (held.spent || focused != held.began)) {
+        // A repeat or the release of a key pressed while something else held the keys, or refused.
         return true;
     }
-    if (!enter || !button) return false;
-    QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+    if (!button || (!enter && !fresh)) return false;
+    // A fresh press is sent on here, Space as itself, so that the button's answer is seen.
+    const std::unique_ptr<QKeyEvent> sent(enter ? new QKeyEvent(key->type(), Qt::Key_Space, Qt::NoModifier,
+                                                                QStringLiteral(" "), key->isAutoRepeat())
+                                                : key->clone());
     forwarding_ = true;
-    QCoreApplication::sendEvent(window, &space);
+    QCoreApplication::sendEvent(window, sent.get());
     forwarding_ = false;
+    // Where it landed, for a trap may move the keys on at a key: a button there that is not down refused it.
+    const QQuickItem* landed = held.began;
+    if (fresh && landed != nullptr && landed->inherits("QQuickAbstractButton") &&
+        !landed->property("pressed").toBool()) {
+        held.spent = true;
+    }
     return true;
 }
 

@@ -12,7 +12,9 @@ namespace ui_kit {
 // features' own (any AbstractButton: menu entries, chips, rail and column rows).
 // A held key acts only where its press began: its repeats and its release reach no other button, so a key
 // pressed for what then went away (a countdown that ended, a field that moved the keys on) presses nothing
-// that took the keys after it. A button acts on a fresh press alone.
+// that took the keys after it. A button acts on a fresh press alone. A press the button refuses (a Keys
+// handler took it: a key meant for what was there a moment ago) leaves its key spent until let go: none of
+// its repeats nor its release clicks anything, wherever the keys are.
 class EnterClicks final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +31,8 @@ private:
     struct Held {
         // Where its latest press landed, not by a repeat.
         QPointer<QQuickItem> began;
+        // Its latest press reached a button that did not go down.
+        bool spent = false;
         // The display's key of its latest release, and when.
         quint32 released_key = 0;
         quint64 released_at = 0;

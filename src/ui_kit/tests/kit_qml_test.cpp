@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -337,51 +338,74 @@ TEST_F(KitQmlTest, EnterAndReturnClickTheFocusedButton) {
     EXPECT_EQ(fixture_.root()->property("plain").toInt(), 3);
 }
 
-// A held key acts only where its press began. Pressed on one button whose keys then go to another (as what
-// it was pressed for goes away), its repeats and its release click neither, be the repeats marked so or not;
-// the next press clicks the button that holds the keys. Held and let go on one button, it clicks that one.
+// A held key acts only where a button took its press. Pressed on one button whose keys then go to another (as
+// what it was pressed for goes away), or on a button that refused it and takes keys again a moment later (as
+// one that takes no key in its first moment), its repeats and its release click neither, be the repeats
+// marked so or not; the next press clicks the button that holds the keys. Held and let go on one button, it
+// clicks that one.
 TEST_F(KitQmlTest, AHeldKeyActsOnlyWhereItsPressBegan) {
     ASSERT_TRUE(fixture_.load_source(R"(
         import QtQuick
         import QtQuick.Controls.Basic as Basic
         import Tavix.Kit
         Column {
+            id: column
             property int first: 0
             property int second: 0
-            KitButton { objectName: "first"; text: "First"; onClicked: parent.first++ }
-            Basic.AbstractButton { objectName: "second"; width: 40; height: 20; onClicked: parent.second++ }
+            property bool refusing: false
+            KitButton { objectName: "first"; text: "First"; onClicked: column.first++ }
+            Basic.AbstractButton {
+                objectName: "second"; width: 40; height: 20
+                onClicked: column.second++
+                // Enter comes as Space through the kit.
+                Keys.onPressed: function(event) {
+                    if (event.key === Qt.Key_Space && column.refusing) event.accepted = true
+                }
+            }
         }
     )")) << fixture_.errors().toStdString();
     QQuickItem* first = fixture_.find(QStringLiteral("first"));
     QQuickItem* second = fixture_.find(QStringLiteral("second"));
     QWindow& window = *fixture_.window();
     const auto clicks = [&](const char* name) { return fixture_.root()->property(name).toInt(); };
+    enum class Press : std::uint8_t { KeysMovedOn, Refused };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         for (const auto repeats : {testing::Repeats::Marked, testing::Repeats::Unmarked}) {
-            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return" : "Space") +
-                         (repeats == testing::Repeats::Marked ? ", marked repeats" : ", unmarked repeats"));
-            fixture_.root()->setProperty("first", 0);
-            fixture_.root()->setProperty("second", 0);
-            first->forceActiveFocus(Qt::TabFocusReason);
-            QTest::keyPress(&window, key);
-            second->forceActiveFocus(Qt::TabFocusReason);
-            testing::repeat_held_key(window, key, repeats);
-            QTest::keyRelease(&window, key);
-            fixture_.settle();
-            EXPECT_EQ(clicks("first"), 0) << "the button the keys left was clicked";
-            EXPECT_EQ(clicks("second"), 0) << "a key pressed before the button took the keys clicked it";
+            for (const auto met : {Press::KeysMovedOn, Press::Refused}) {
+                SCOPED_TRACE(
+                    std::string(key == Qt::Key_Return ? "Return" : "Space") +
+                    (repeats == testing::Repeats::Marked ? ", marked repeats" : ", unmarked repeats") +
+                    (met == Press::KeysMovedOn ? ", the keys moved on" : ", the press refused"));
+                fixture_.root()->setProperty("first", 0);
+                fixture_.root()->setProperty("second", 0);
+                if (met == Press::KeysMovedOn) {
+                    first->forceActiveFocus(Qt::TabFocusReason);
+                    QTest::keyPress(&window, key);
+                    second->forceActiveFocus(Qt::TabFocusReason);
+                } else {
+                    second->forceActiveFocus(Qt::TabFocusReason);
+                    fixture_.root()->setProperty("refusing", true);
+                    QTest::keyPress(&window, key);
+                    fixture_.root()->setProperty("refusing", false);
+                }
+                testing::repeat_held_key(window, key, repeats);
+                QTest::keyRelease(&window, key);
+                fixture_.settle();
+                EXPECT_EQ(clicks("first"), 0) << "the button the keys left was clicked";
+                EXPECT_EQ(clicks("second"), 0) << "a key whose press the button did not take clicked it";
 
-            const int before = clicks("second");
-            QTest::keyClick(&window, key);
-            fixture_.settle();
-            EXPECT_EQ(clicks("second"), before + 1)
-                << "a fresh press did not click the button holding the keys";
+                const int before = clicks("second");
+                QTest::keyClick(&window, key);
+                fixture_.settle();
+                EXPECT_EQ(clicks("second"), before + 1)
+                    << "a fresh press did not click the button holding the keys";
 
-            QTest::keyPress(&window, key);
-            testing::repeat_held_key(window, key, repeats);
-            QTest::keyRelease(&window, key);
-            fixture_.settle();
-            EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
+                QTest::keyPress(&window, key);
+                testing::repeat_held_key(window, key, repeats);
+                QTest::keyRelease(&window, key);
+                fixture_.settle();
+                EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
+            }
         }
     }
 }

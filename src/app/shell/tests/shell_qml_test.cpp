@@ -520,9 +520,9 @@ TEST_F(ShellRootTest, ACountdownStartedOverAChannelIsDrawnThereAndGivesTheKeysTo
 
 // A key meant for the countdown does not stop the stream it started. Enter or Space on "go live now" that
 // is pressed as the count ends and let go after it, held on past it (its repeats reach the stop button once
-// that takes keys again), or pressed just after it (at once, or sooner than a person answers the change),
-// leaves the stream live with the keys on the stop button, ringed. A fresh key a moment later stops the
-// stream; a click on the stop button stops it at once.
+// that takes keys again), or pressed just after it (at once, or sooner than a person answers the change; let
+// go at once, or held past the display's repeat delay), leaves the stream live with the keys on the stop
+// button, ringed. A fresh key a moment later stops the stream; a click on the stop button stops it at once.
 TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButtonRinged) {
     load(1200);
     window->requestActivate();
@@ -534,7 +534,12 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
     const auto live = [&] {
         return std::holds_alternative<feature_room::TransmitState::Live>(shell->transmit().state().value);
     };
-    enum class Order : std::uint8_t { PressedBeforeLetGoAfter, HeldPastIt, PressedAfter };
+    enum class Order : std::uint8_t {
+        PressedBeforeLetGoAfter,
+        HeldPastIt,
+        PressedAfter,
+        PressedAfterAndHeld
+    };
     const struct {
         const char* name;
         Order order;
@@ -550,7 +555,10 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
          {},
          ui_kit::testing::Repeats::Unmarked},
         {"pressed just after the end", Order::PressedAfter},
-        {"pressed a quarter of a second after the end", Order::PressedAfter, std::chrono::milliseconds(250)}};
+        {"pressed a quarter of a second after the end", Order::PressedAfter, std::chrono::milliseconds(250)},
+        {"pressed just after the end and held", Order::PressedAfterAndHeld},
+        {"pressed a fifth of a second after the end and held, its repeats unmarked",
+         Order::PressedAfterAndHeld, std::chrono::milliseconds(200), ui_kit::testing::Repeats::Unmarked}};
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         for (const auto& o : orders) {
             SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Enter, " : "Space, ") + o.name);
@@ -561,7 +569,9 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
             time.advance(std::chrono::seconds(2));
             settle();
             ASSERT_TRUE(countdown->isVisible());
-            if (o.order != Order::PressedAfter) QTest::keyPress(window.get(), key);
+            const bool pressed_after =
+                o.order == Order::PressedAfter || o.order == Order::PressedAfterAndHeld;
+            if (!pressed_after) QTest::keyPress(window.get(), key);
             time.advance(std::chrono::seconds(1));
             settle();
             ASSERT_TRUE(live()) << "the count did not end live";
@@ -584,6 +594,16 @@ TEST_F(ShellRootTest, AKeyPressedAsTheCountEndsLeavesTheStreamLiveAndTheStopButt
                     time.advance(o.after);
                     settle();
                     QTest::keyClick(window.get(), key);
+                    break;
+                case Order::PressedAfterAndHeld:
+                    time.advance(o.after);
+                    settle();
+                    QTest::keyPress(window.get(), key);
+                    // Its repeats begin well past the stream's first moment.
+                    time.advance(std::chrono::seconds(1));
+                    settle();
+                    ui_kit::testing::repeat_held_key(*window, key, o.repeats);
+                    QTest::keyRelease(window.get(), key);
                     break;
             }
             settle();

@@ -251,7 +251,8 @@ Rectangle {
                     onClicked: bar.view.press_transmit(bar.Window.window)
                     // It takes the keys as the countdown ends, while a key pressed for the countdown may
                     // still come: in the stream's first moment a key does not press it (Enter comes as Space
-                    // through the kit). A click does, as ever.
+                    // through the kit), and the kit lets none of that key's repeats nor its release press it
+                    // later. A click does, as ever.
                     Keys.onPressed: function(event) {
                         if (event.key === Qt.Key_Space && bar.view.just_on_air()) event.accepted = true
                     }
