@@ -24,11 +24,11 @@ namespace ui_kit {
 //   scrolling up), else to the view, which rings itself (`keysRinged`); Up and Down scroll by a `line` while
 //   the view itself holds the keys, ringed; Tab and Shift+Tab from the view go on to the first or last stop
 //   in sight.
-// The view's stops are the Tab stops in its content, in Tab order. A view that makes its content's children
-// out of order (a list making a line as it scrolls in from above) has them kept in the order of their places
-// (`ordered`), so that Tab reads them top to bottom; with `entersAtEnds`, Tab from outside lands on its first
-// stop (Shift+Tab on its last), the view moved to that end, as if every line were made; so does Tab that
-// goes round the end of a trap the view lies in.
+// The view's stops are the Tab stops in its content, in Tab order; a list's, those of the lines it has
+// placed. A view that makes its content's children out of order (a list making a line as it scrolls in from
+// above) has them kept in the order of their places (`ordered`), so that Tab reads them top to bottom; with
+// `entersAtEnds`, Tab from outside lands on its first stop (Shift+Tab on its last), the view moved to that
+// end, as if every line were made; so does Tab that goes round the end of a trap the view lies in.
 class KeysInSight : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -380,6 +380,11 @@ TEST_F(AccountFlowTest, AQuitBeforeTheRestoresRenewalLeavesTheStoredLoginAsItWas
         start_with_stored(c.secret);
         framework::update([&] { account->begin_quit(); });
         keychain->answer_held_reads();
+        if (c.keychain_answers_later) {
+            // Nothing is queued for it: the quit's wait is not held by a background busy with other work.
+            EXPECT_EQ(background->pending(), 0u) << "a renewal was queued";
+            EXPECT_FALSE(account->has_pending_work()) << "the quit waits for the background to come to it";
+        }
         settle();
         EXPECT_EQ(api.requests_to("/oauth/token"), asked) << "a renewal started";
         EXPECT_FALSE(account->has_pending_work());

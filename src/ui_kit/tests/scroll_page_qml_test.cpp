@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QQuickItem>
 #include <QTest>
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "drawn_ring.h"
 #include "test_support/item_search.h"
 #include "test_support/qml_fixture.h"
 #include "theme_fixture.h"
@@ -79,22 +78,11 @@ protected:
 
     // Where the ring's colour is drawn outside every control: the box round all of it, empty for none.
     QRect drawn_rings() {
-        const QImage shot = fixture_.grab();
-        const QRgb ring = fixture_.root()->property("ring").value<QColor>().rgb();
         std::vector<QRect> controls;
         for (int i = 0; find("button-" + std::to_string(i)) != nullptr; ++i)
             controls.push_back(scene_box(find("button-" + std::to_string(i))));
-        QRect box;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                if (shot.pixel(x, y) != ring) continue;
-                const QPoint at(x, y);
-                if (std::ranges::any_of(controls, [&](const QRect& control) { return control.contains(at); }))
-                    continue;
-                box |= QRect(at, QSize(1, 1));
-            }
-        }
-        return box;
+        const QRgb ring = fixture_.root()->property("ring").value<QColor>().rgb();
+        return testing::ring_drawn(fixture_.grab(), ring, controls);
     }
     // One ring is drawn, round the item that holds the keys (3 px outside a control, on the page's edge
     // for the page), and it lies in the page's sight.
@@ -102,16 +90,8 @@ protected:
         QQuickItem* keys = focused();
         if (keys == nullptr) return ::testing::AssertionFailure() << "nothing holds the keys";
         const QRect expected = keys == page_ ? scene_box(page_) : scene_box(keys).adjusted(-3, -3, 3, 3);
-        const QRect drawn = drawn_rings();
-        if (drawn != expected) {
-            return ::testing::AssertionFailure()
-                   << "the ring is drawn at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
-                   << drawn.height() << ", the keys are on " << keys->objectName().toStdString() << " at "
-                   << expected.x() << "," << expected.y() << " " << expected.width() << "x"
-                   << expected.height();
-        }
-        if (!scene_box(page_).contains(drawn)) return ::testing::AssertionFailure() << "the ring is cut off";
-        return ::testing::AssertionSuccess();
+        return testing::one_ring_at(drawn_rings(), expected, scene_box(page_),
+                                    keys->objectName().toStdString());
     }
     std::string clicked() const { return fixture_.root()->property("clicked").toString().toStdString(); }
 
