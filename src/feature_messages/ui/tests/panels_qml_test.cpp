@@ -832,34 +832,17 @@ TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTh
         << "the reply under the pointer is not hovered";
 }
 
-// In the thread, as in the conversation's list: with the thread's composer holding the keys, the pointer
-// rests on a reply's react button and clicks, three rounds of two. The first click of each opens the menu
-// beside the button, whose toolbar stays drawn while the menu is open; the second closes it and adds no
-// reaction.
-TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
+// In the conversation's list and in the thread: with the list's composer holding the keys, the pointer comes
+// from a row onto its react button, on its middle or on its part that stands out above the row, rests there
+// and clicks, three rounds of two. The toolbar stays drawn under the pointer; the first click of each round
+// opens the menu beside the button, the toolbar still drawn while the menu is open; the second closes it and
+// adds no reaction.
+TEST_F(PageTest, TwoClicksOnAReactButtonOpenAndCloseItsMenuWhereverOnItThePointerRests) {
     open_fixture();
     load();
     act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
     settle();
-    click(item("thread-composer"));
-    QQuickItem* reply = find_below(item("thread"), "r1");
-    ASSERT_NE(reply, nullptr);
-    QTest::mouseMove(fixture_.window(), reply->mapToScene({40, reply->height() / 2}).toPoint());
-    settle();
-    QQuickItem* react = find_below(reply, "react");
-    ASSERT_NE(react, nullptr) << "the hovered reply shows no toolbar";
-    ASSERT_TRUE(react->isVisible());
-    const QPoint at = react->mapToScene({react->width() / 2, react->height() / 2}).toPoint();
-    QTest::mouseMove(fixture_.window(), at);
-    settle();
     const auto before = view->rows();
-    const auto open_menu = [&]() -> QObject* {
-        for (QObject* menu : react->findChildren<QObject*>()) {
-            if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
-                return menu;
-        }
-        return nullptr;
-    };
     const auto entries_drawn = [&] {
         int drawn = 0;
         const std::function<void(QQuickItem*)> count = [&](QQuickItem* from) {
@@ -869,21 +852,66 @@ TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
         count(fixture_.window()->contentItem());
         return drawn;
     };
-    for (int round = 1; round <= 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+    const struct {
+        const char* list;
+        const char* composer;
+        const char* row;
+        bool above_the_row;  // on the part of the button above the row's top, else on its middle
+    } cases[] = {
+        {"message-list", "composer", "m2", false},
+        {"message-list", "composer", "m2", true},
+        {"thread", "thread-composer", "r1", false},
+        {"thread", "thread-composer", "r1", true},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            std::string(c.list) + ", " + c.row + (c.above_the_row ? ", above the row" : ", the middle");
+        SCOPED_TRACE(name);
+        click(item(c.composer));
+        QQuickItem* row = find_below(item(c.list), c.row);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseMove(fixture_.window(), row->mapToScene({40, row->height() / 2}).toPoint());
         settle();
-        ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
-        EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
-        EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
-        screenshot(("thread-react-menu-" + std::to_string(round) + ".png").c_str());
-        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        QQuickItem* react = find_below(row, "react");
+        ASSERT_NE(react, nullptr) << "the hovered row shows no toolbar";
+        ASSERT_TRUE(react->isVisible());
+        const QRectF button = react->mapRectToScene(QRectF(0, 0, react->width(), react->height()));
+        const qreal row_top = row->mapToScene({0, 0}).y();
+        ASSERT_LT(button.top() + 2, row_top) << "the toolbar does not stand out above the row";
+        const QPoint at(qRound(button.center().x()),
+                        qRound(c.above_the_row ? (button.top() + row_top) / 2 : button.center().y()));
+        QTest::mouseMove(fixture_.window(), at);
         settle();
-        calls->complete_all();
+        if (!react->isVisible()) {
+            ADD_FAILURE() << "the toolbar went as the pointer came onto it";
+            continue;
+        }
+        const auto open_menu = [&]() -> QObject* {
+            for (QObject* menu : react->findChildren<QObject*>()) {
+                if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
+                    return menu;
+            }
+            return nullptr;
+        };
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+            settle();
+            ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
+            EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
+            EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
+            if (!c.above_the_row)
+                screenshot((std::string(c.list) + "-react-menu-" + std::to_string(round) + ".png").c_str());
+            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+            settle();
+            calls->complete_all();
+            settle();
+            EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
+            EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
+            EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
+        }
+        QTest::mouseMove(fixture_.window(), {1, 1});
         settle();
-        EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
-        EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
-        EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
     }
     EXPECT_TRUE(source->reacts.empty()) << "a click reacted";
     EXPECT_EQ(view->rows(), before);
