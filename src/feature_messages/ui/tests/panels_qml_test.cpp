@@ -797,7 +797,8 @@ TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTh
     item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
     settle();
     const QPoint pointer = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2}).toPoint();
-    const auto under_pointer = [&] {
+    // The toolbar of the reply under the pointer, as `hover_drawn` names it; empty between replies.
+    const auto toolbar_under_pointer = [&] {
         for (int i = 0; i < 30; ++i) {
             QQuickItem* row = thread_row("r" + std::to_string(i));
             if (row->contains(row->mapFromScene(pointer))) return "toolbar of r" + std::to_string(i);
@@ -807,9 +808,10 @@ TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTh
     QTest::mouseMove(fixture_.window(), {1, 1});
     QTest::mouseMove(fixture_.window(), pointer);
     settle();
-    ASSERT_FALSE(under_pointer().empty()) << "the pointer rests on no reply";
+    ASSERT_FALSE(toolbar_under_pointer().empty()) << "the pointer rests on no reply";
     const std::vector<std::string> before = hover_drawn();
-    ASSERT_NE(std::ranges::find(before, under_pointer()), before.end()) << "the pointer hovers nothing";
+    ASSERT_NE(std::ranges::find(before, toolbar_under_pointer()), before.end())
+        << "the pointer hovers nothing";
 
     // A quick turn, as a hand gives it.
     for (int notch = 0; notch < 4; ++notch) wheel_notch(true, 40);
@@ -818,7 +820,7 @@ TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTh
     std::set<std::string> passed;
     for (int frames = 0; frames < 600 && frame(); ++frames) {
         ++moving_frames;
-        passed.insert(under_pointer());
+        passed.insert(toolbar_under_pointer());
         EXPECT_EQ(hover_drawn(), std::vector<std::string>{}) << "frame " << frames;
     }
     EXPECT_GT(moving_frames, 5);
@@ -827,8 +829,8 @@ TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTh
     settle();
     ASSERT_FALSE(scroll()->property("moving").toBool());
     const std::vector<std::string> after = hover_drawn();
-    ASSERT_FALSE(under_pointer().empty());
-    EXPECT_NE(std::ranges::find(after, under_pointer()), after.end())
+    ASSERT_FALSE(toolbar_under_pointer().empty());
+    EXPECT_NE(std::ranges::find(after, toolbar_under_pointer()), after.end())
         << "the reply under the pointer is not hovered";
 }
 
