@@ -40,8 +40,9 @@ Column {
     // Inside the thread panel: the thread shown, which the row's "open thread" keeps open.
     property string threadRoot: ""
     // Whether the pointer is over the row: told by the list the row is in (see RowPointer), which
-    // follows the list as it moves under a resting pointer and keeps the row hovered while its menu is
-    // open. A hover handler in every row had each drawn frame's hover check walk through every row.
+    // follows the list as it moves under a resting pointer and keeps the row hovered while the pointer is
+    // on its toolbar. A hover handler in every row had each drawn frame's hover check walk through every
+    // row.
     property bool hovered: false
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.

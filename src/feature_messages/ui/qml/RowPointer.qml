@@ -3,10 +3,11 @@ import Tavix.Messages
 
 // The row of messages under a resting pointer, by one rule for every list of them (the conversation's,
 // the thread's). Declared on what holds the rows, not in each row: a row's own handler loses the pointer
-// to its toolbar's buttons, which take hover themselves, and to the menu one of them opens, and the
-// toolbar would hide under it. It follows the list as the list moves under a resting pointer; while the
-// pointer is on the hovered row's toolbar, which stands out above the row, that row stays hovered; over
-// a row's dividers or the gap above it none is; and none turns hovered while the list scrolls.
+// to its toolbar's buttons, which take hover themselves, and the toolbar would hide under it. It follows
+// the list as the list moves under a resting pointer; while the pointer is on the hovered row's toolbar,
+// which stands out above the row, that row stays hovered (so does the button whose menu is open, under a
+// pointer resting on it); over a row's dividers or the gap above it none is; and none turns hovered while
+// the list scrolls. The pointer on an open menu is off the list: no row is hovered then.
 // The list keeps which row is hovered, and looks its rows up itself: only it knows which of them it
 // still holds (one it let go of, reused or on its way out, is never called into).
 HoverHandler {

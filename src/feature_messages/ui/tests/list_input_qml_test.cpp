@@ -1,5 +1,4 @@
 // The message list under the person's hands: the wheel, the keys and a resting pointer.
-#include <QAnimationDriver>
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
@@ -9,24 +8,12 @@
 
 #include "core_guilds/example_data.h"
 #include "page_fixture.h"
+#include "stepped_animations.h"
 #include "test_support/qt_messages.h"
 #include "ui_kit/tests/at_scale.h"
 
 namespace feature_messages::ui::testing {
 namespace {
-
-// The clock of every animation, turned by the test: a wheel's flick runs to its end without waiting.
-class SteppedAnimations final : public QAnimationDriver {
-public:
-    void step(int ms) {
-        now_ += ms;
-        advance();
-    }
-    [[nodiscard]] qint64 elapsed() const override { return now_; }
-
-private:
-    qint64 now_ = 0;
-};
 
 class ListInputTest : public PageTest {
 protected:

@@ -1,9 +1,12 @@
 // The thread and members panels beside the conversation, wide and narrow, in both languages.
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "page_fixture.h"
+#include "stepped_animations.h"
 
 namespace feature_messages::ui::testing {
 namespace {
@@ -363,18 +366,23 @@ protected:
     // waited on until the page moved and rests.
     void wheel(bool up) {
         const qreal before = scrolled();
-        const QPointF middle = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2});
-        const QPoint notch(0, up ? 120 : -120);
-        QWheelEvent event(middle, middle, QPoint(), notch, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
-        // A second apart: the page reads a wheel's speed from the time between its notches.
-        wheel_time_ += 1000;
-        event.setTimestamp(wheel_time_);
-        QCoreApplication::sendEvent(fixture_.window(), &event);
+        wheel_notch(up);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return scrolled() != before && !scroll()->property("moving").toBool(); }, 5000))
             << "the wheel moved nothing";
         settle();
+    }
+
+    // The notch alone, its flick left to the page, which reads the wheel's speed from the time since the
+    // last notch.
+    void wheel_notch(bool up, int ms_apart = 1000) {
+        const QPointF middle = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2});
+        const QPoint notch(0, up ? 120 : -120);
+        QWheelEvent event(middle, middle, QPoint(), notch, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        wheel_time_ += ms_apart;
+        event.setTimestamp(wheel_time_);
+        QCoreApplication::sendEvent(fixture_.window(), &event);
     }
 
     // The id of the message whose row holds `at`, empty outside the rows.
@@ -627,34 +635,216 @@ TEST_F(ThreadTest, HomeAndEndRingTheThreadsFirstAndLastControlInSight) {
     screenshot("thread-home.png");
 }
 
-// In the thread, as in the conversation's list: with the thread's composer holding the keys, the pointer
-// rests on a reply's react button and clicks, three rounds of two. The first click of each opens the menu
-// beside the button, whose toolbar stays drawn while the menu is open; the second closes it and adds no
-// reaction.
-TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
+// Home and End with the keys on a stop of a reply go to the root and the newest reply, onto their stop of the
+// same kind where they have one (the root has no chips: its row itself), ringed and in sight.
+TEST_F(ThreadTest, HomeAndEndLandOnTheStopOfTheKindTheKeysWereOn) {
+    constexpr int kReplies = 30;
+    const std::string newest = "r" + std::to_string(kReplies - 1);
+    open_long_thread(kReplies, {1440, 520});
+    open_thread();
+    const struct {
+        const char* stop;  // the stop of the first reply in sight from the other end that holds the keys
+        Qt::Key key;
+        const char* lands;  // the stop the keys land on
+    } cases[] = {
+        {"react", Qt::Key_Home, "react"},
+        {"reply", Qt::Key_Home, "reply"},
+        {"open-thread", Qt::Key_End, "open-thread"},
+        {"reaction-+1", Qt::Key_End, "reaction-+1"},
+        {"add-reaction", Qt::Key_End, "add-reaction"},
+        {"reaction-+1", Qt::Key_Home, "m1"},
+    };
+    for (const auto& c : cases) {
+        const bool home = c.key == Qt::Key_Home;
+        SCOPED_TRACE(std::string(home ? "Home" : "End") + " from " + c.stop);
+        // From the other end, the reply nearest to it, reached by Tab from its row; the keys come from above,
+        // so they stay on the row itself.
+        item("follow")->forceActiveFocus(Qt::TabFocusReason);
+        const qreal end = scroll()->property("contentHeight").toReal() - scroll()->height();
+        scroll()->setProperty("contentY", home ? end : 0);
+        settle();
+        const std::string from = home ? newest : "r0";
+        thread_row(from)->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        for (int step = 0; step < 10 && focused()->objectName() != c.stop; ++step) {
+            QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+            settle();
+        }
+        ASSERT_EQ(focused()->objectName().toStdString(), c.stop);
+        ASSERT_EQ(row_of(focused()), from);
+        QTest::keyClick(fixture_.window(), c.key);
+        settle();
+        EXPECT_EQ(row_of(focused()), home ? "m1" : newest);
+        EXPECT_EQ(focused()->objectName().toStdString(), c.lands)
+            << "the keys left the kind of stop they were on";
+        expect_keys_seen(home ? "Home" : "End", true);
+    }
+}
+
+// The thread on the test's own clock of animations: a wheel's flick moves it only as the test steps it.
+class SteppedThreadTest : public ThreadTest {
+protected:
+    void SetUp() override {
+        ThreadTest::SetUp();
+        animations_.install();
+    }
+    void TearDown() override {
+        animations_.uninstall();
+        ThreadTest::TearDown();
+    }
+    // One frame of 16 ms, drawn; whether the thread still moves after it.
+    bool frame() {
+        animations_.step(16);
+        fixture_.polish();
+        fixture_.settle();
+        return scroll()->property("moving").toBool();
+    }
+    void run_until_still() {
+        for (int frames = 0; frames < 600 && frame(); ++frames) {
+        }
+        settle();
+        ASSERT_FALSE(scroll()->property("moving").toBool());
+    }
+    // The toolbars drawn in the thread, by the id of the row that holds each, and the rows drawn in the
+    // fill of a hovered one (the keys are in none of them).
+    std::vector<std::string> hover_drawn() const {
+        std::vector<std::string> drawn;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            if (at->objectName() == "toolbar" && at->isVisible()) drawn.push_back("toolbar of " + row_of(at));
+            if (at->property("messageId").isValid()) {
+                QQuickItem* row = find_below(at, at->property("messageId").toString());
+                if (row != nullptr && row->property("color").value<QColor>().alpha() > 0)
+                    drawn.push_back("fill of " + row_of(row));
+            }
+            for (QQuickItem* child : at->childItems()) walk(child);
+        };
+        walk(scroll());
+        return drawn;
+    }
+
+    SteppedAnimations animations_;
+};
+
+// Wheeled away from a stop that no row in sight offers (the row itself; a toolbar's button, which the
+// other rows hide), the keys go on to a row that was wholly in sight where the wheel left the thread, never
+// to one its edge cut: the page would bring that one back, against the wheel. A toolbar stands out above
+// its row, so the wheel down takes its button out of sight while the top of its row is cut.
+TEST_F(SteppedThreadTest, WheeledAwayTheKeysGoOnToARowWhollyInSight) {
+    open_long_thread(30, {1440, 520});
+    open_thread();
+    const struct {
+        const char* stop;  // the kind of stop that holds the keys: nullptr for the row itself
+        bool up;
+    } cases[] = {{nullptr, false}, {nullptr, true}, {"react", false}, {"react", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stop != nullptr ? c.stop : "the row itself") +
+                     (c.up ? ", the wheel up" : ", the wheel down"));
+        // The keys on the reply wholly in sight that leaves first: the top one as the wheel goes down.
+        item("follow")->forceActiveFocus(Qt::TabFocusReason);
+        const qreal end = scroll()->property("contentHeight").toReal() - scroll()->height();
+        scroll()->setProperty("contentY", c.up ? end : 0);
+        settle();
+        QQuickItem* start = nullptr;
+        for (int i = 0; i < 30; ++i) {
+            QQuickItem* row = thread_row("r" + std::to_string(i));
+            if (!in_sight(row)) continue;
+            start = row;
+            if (!c.up) break;
+        }
+        ASSERT_NE(start, nullptr);
+        start->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        for (int step = 0; step < 10 && c.stop != nullptr && focused()->objectName() != c.stop; ++step) {
+            QTest::keyClick(fixture_.window(), Qt::Key_Tab);
+            settle();
+        }
+        QQuickItem* held = focused();
+        ASSERT_EQ(row_of(held), row_of(start));
+        ASSERT_EQ(held->objectName().toStdString(), c.stop != nullptr ? c.stop : row_of(start));
+
+        // Every place the thread passes, the wheel's and any it is moved back to.
+        std::vector<qreal> passed{scrolled()};
+        auto* content = scroll()->property("contentItem").value<QQuickItem*>();
+        const QMetaObject::Connection watch =
+            QObject::connect(content, &QQuickItem::yChanged, [&] { passed.push_back(scrolled()); });
+        for (int notch = 0; notch < 20 && focused() == held; ++notch) {
+            wheel_notch(c.up);
+            for (int frames = 0; frames < 600 && focused() == held && frame(); ++frames) {
+            }
+        }
+        QObject::disconnect(watch);
+        ASSERT_NE(focused(), held) << "the keys never left their row";
+        QQuickItem* now = focused();
+        EXPECT_EQ(now->objectName().toStdString(), row_of(now)) << "not on a row itself";
+        // Where the wheel left the thread: the farthest it went its way.
+        const qreal left_at = c.up ? *std::ranges::min_element(passed) : *std::ranges::max_element(passed);
+        const QRectF box = now->mapRectToItem(scroll(), QRectF(0, 0, now->width(), now->height()))
+                               .translated(0, scrolled() - left_at);
+        EXPECT_TRUE(box.top() >= -0.5 && box.bottom() <= scroll()->height() + 0.5)
+            << row_of(now) << " took the keys, from " << box.top() << " to " << box.bottom()
+            << " where the wheel left the thread, " << scroll()->height() << " high: the edge cut it";
+        run_until_still();
+        expect_keys_seen(row_of(now), true);
+    }
+}
+
+// The wheel turns under a pointer resting on a reply: the replies passing under it draw neither a toolbar
+// nor a hovered row's fill until the thread stops; then the one under the pointer does, as if the pointer
+// had just come to it.
+TEST_F(SteppedThreadTest, RepliesPassingUnderARestingPointerStayUnhoveredUntilTheThreadStops) {
+    open_long_thread(30, {1440, 520});
+    open_thread();
+    item("thread-composer")->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    const QPoint pointer = scroll()->mapToScene({scroll()->width() / 2, scroll()->height() / 2}).toPoint();
+    // The toolbar of the reply under the pointer, as `hover_drawn` names it; empty between replies.
+    const auto toolbar_under_pointer = [&] {
+        for (int i = 0; i < 30; ++i) {
+            QQuickItem* row = thread_row("r" + std::to_string(i));
+            if (row->contains(row->mapFromScene(pointer))) return "toolbar of r" + std::to_string(i);
+        }
+        return std::string();
+    };
+    QTest::mouseMove(fixture_.window(), {1, 1});
+    QTest::mouseMove(fixture_.window(), pointer);
+    settle();
+    ASSERT_FALSE(toolbar_under_pointer().empty()) << "the pointer rests on no reply";
+    const std::vector<std::string> before = hover_drawn();
+    ASSERT_NE(std::ranges::find(before, toolbar_under_pointer()), before.end())
+        << "the pointer hovers nothing";
+
+    // A quick turn, as a hand gives it.
+    for (int notch = 0; notch < 4; ++notch) wheel_notch(true, 40);
+    const qreal from = scrolled();
+    int moving_frames = 0;
+    std::set<std::string> passed;
+    for (int frames = 0; frames < 600 && frame(); ++frames) {
+        ++moving_frames;
+        passed.insert(toolbar_under_pointer());
+        EXPECT_EQ(hover_drawn(), std::vector<std::string>{}) << "frame " << frames;
+    }
+    EXPECT_GT(moving_frames, 5);
+    passed.erase(std::string());
+    EXPECT_GE(passed.size(), 2u) << "the thread moved from " << from << " to " << scrolled();
+    settle();
+    ASSERT_FALSE(scroll()->property("moving").toBool());
+    const std::vector<std::string> after = hover_drawn();
+    ASSERT_FALSE(toolbar_under_pointer().empty());
+    EXPECT_NE(std::ranges::find(after, toolbar_under_pointer()), after.end())
+        << "the reply under the pointer is not hovered";
+}
+
+// In the conversation's list and in the thread: with the list's composer holding the keys, the pointer comes
+// from a row onto its react button, on its middle or on its part that stands out above the row, rests there
+// and clicks, three rounds of two. The toolbar stays drawn under the pointer; the first click of each round
+// opens the menu beside the button, the toolbar still drawn while the menu is open; the second closes it and
+// adds no reaction.
+TEST_F(PageTest, TwoClicksOnAReactButtonOpenAndCloseItsMenuWhereverOnItThePointerRests) {
     open_fixture();
     load();
     act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
     settle();
-    click(item("thread-composer"));
-    QQuickItem* reply = find_below(item("thread"), "r1");
-    ASSERT_NE(reply, nullptr);
-    QTest::mouseMove(fixture_.window(), reply->mapToScene({40, reply->height() / 2}).toPoint());
-    settle();
-    QQuickItem* react = find_below(reply, "react");
-    ASSERT_NE(react, nullptr) << "the hovered reply shows no toolbar";
-    ASSERT_TRUE(react->isVisible());
-    const QPoint at = react->mapToScene({react->width() / 2, react->height() / 2}).toPoint();
-    QTest::mouseMove(fixture_.window(), at);
-    settle();
     const auto before = view->rows();
-    const auto open_menu = [&]() -> QObject* {
-        for (QObject* menu : react->findChildren<QObject*>()) {
-            if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
-                return menu;
-        }
-        return nullptr;
-    };
     const auto entries_drawn = [&] {
         int drawn = 0;
         const std::function<void(QQuickItem*)> count = [&](QQuickItem* from) {
@@ -664,21 +854,66 @@ TEST_F(PageTest, InTheThreadTwoClicksOnAReplysReactButtonOpenAndCloseItsMenu) {
         count(fixture_.window()->contentItem());
         return drawn;
     };
-    for (int round = 1; round <= 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+    const struct {
+        const char* list;
+        const char* composer;
+        const char* row;
+        bool above_the_row;  // on the part of the button above the row's top, else on its middle
+    } cases[] = {
+        {"message-list", "composer", "m2", false},
+        {"message-list", "composer", "m2", true},
+        {"thread", "thread-composer", "r1", false},
+        {"thread", "thread-composer", "r1", true},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            std::string(c.list) + ", " + c.row + (c.above_the_row ? ", above the row" : ", the middle");
+        SCOPED_TRACE(name);
+        click(item(c.composer));
+        QQuickItem* row = find_below(item(c.list), c.row);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseMove(fixture_.window(), row->mapToScene({40, row->height() / 2}).toPoint());
         settle();
-        ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
-        EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
-        EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
-        screenshot(("thread-react-menu-" + std::to_string(round) + ".png").c_str());
-        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+        QQuickItem* react = find_below(row, "react");
+        ASSERT_NE(react, nullptr) << "the hovered row shows no toolbar";
+        ASSERT_TRUE(react->isVisible());
+        const QRectF button = react->mapRectToScene(QRectF(0, 0, react->width(), react->height()));
+        const qreal row_top = row->mapToScene({0, 0}).y();
+        ASSERT_LT(button.top() + 2, row_top) << "the toolbar does not stand out above the row";
+        const QPoint at(qRound(button.center().x()),
+                        qRound(c.above_the_row ? (button.top() + row_top) / 2 : button.center().y()));
+        QTest::mouseMove(fixture_.window(), at);
         settle();
-        calls->complete_all();
+        if (!react->isVisible()) {
+            ADD_FAILURE() << "the toolbar went as the pointer came onto it";
+            continue;
+        }
+        const auto open_menu = [&]() -> QObject* {
+            for (QObject* menu : react->findChildren<QObject*>()) {
+                if (menu->objectName() == "dropdown-menu:react" && menu->property("visible").toBool())
+                    return menu;
+            }
+            return nullptr;
+        };
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+            settle();
+            ASSERT_NE(open_menu(), nullptr) << "the first click opened no menu";
+            EXPECT_GT(entries_drawn(), 0) << "the menu draws no entry";
+            EXPECT_TRUE(react->isVisible()) << "the toolbar went as the menu opened";
+            if (!c.above_the_row)
+                screenshot((std::string(c.list) + "-react-menu-" + std::to_string(round) + ".png").c_str());
+            QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, at);
+            settle();
+            calls->complete_all();
+            settle();
+            EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
+            EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
+            EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
+        }
+        QTest::mouseMove(fixture_.window(), {1, 1});
         settle();
-        EXPECT_EQ(open_menu(), nullptr) << "the second click left the menu open";
-        EXPECT_EQ(entries_drawn(), 0) << "a menu is drawn";
-        EXPECT_TRUE(react->isVisible()) << "the toolbar went under the resting pointer";
     }
     EXPECT_TRUE(source->reacts.empty()) << "a click reacted";
     EXPECT_EQ(view->rows(), before);
