@@ -483,8 +483,11 @@ TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
 // conjunction, not turned around by a name that leads it.
 TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
     const auto& names = test_support::kNamesInASentence;
+    // A channel named right to left too: the where label then has no letter of its own.
+    Channel hebrew_channel = channel("c2", 3);
+    hebrew_channel.name = "כללי";
     auto snapshot = people({server("g", names.server, {room("main", {member("bruno"), member("carla")})},
-                                   {channel("geral", 7)})});
+                                   {channel("geral", 7), hebrew_channel})});
     snapshot.people = {core_guilds::Person("ana", "Ana Lima"), core_guilds::Person("bruno", names.person),
                        core_guilds::Person("carla", names.emoji)};
     const QString person = QString::fromUtf8(names.person_first);
@@ -502,7 +505,8 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
          {{"home-people-g-main", person, "e"},
           {"home-mention-g-geral-m1-title", person, "mencionou"},
           {"home-where-unread-g-geral", server_name, "geral"},
-          {"home-where-mention-g-geral-m1", server_name, "geral"}}},
+          {"home-where-mention-g-geral-m1", server_name, "geral"},
+          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי")}}},
         {core_i18n::Language::EnUs,
          {{"home-people-g-main", person, "and"},
           {"home-mention-g-geral-m1-title", person, "mentioned"},
@@ -513,7 +517,8 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         speak(language.language);
         show(snapshot);
         auto source = std::make_shared<ThreadsSource>();
-        source->answers.push_back(Activities{mention("g", "geral", "m1", "bruno"), unread("g", "geral", 7)});
+        source->answers.push_back(
+            Activities{mention("g", "geral", "m1", "bruno"), unread("g", "geral", 7), unread("g", "c2", 3)});
         auto background = std::make_shared<HeldExecutor>();
         HomeView home(guilds.get(), source, background, nullptr);
         in_update([&] { home.set_visible(true); });
