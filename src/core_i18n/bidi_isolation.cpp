@@ -7,6 +7,7 @@
 namespace core_i18n {
 namespace {
 
+constexpr char32_t kLeftToRightIsolate = 0x2066;  // the first of the four isolate controls
 constexpr char32_t kFirstStrongIsolate = 0x2068;
 constexpr char32_t kPopDirectionalIsolate = 0x2069;
 
@@ -81,7 +82,7 @@ std::string without_isolates(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const base::CodePoint c = base::decode_utf8_at(text, at);
         at = c.end;
-        if (c.value >= 0x2066 && c.value <= kPopDirectionalIsolate) continue;
+        if (c.value >= kLeftToRightIsolate && c.value <= kPopDirectionalIsolate) continue;
         out.append(text.substr(c.begin, c.end - c.begin));
     }
     return out;

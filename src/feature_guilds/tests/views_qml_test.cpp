@@ -486,8 +486,11 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
     // A channel named right to left too: the where label then has no letter of its own.
     Channel hebrew_channel = channel("c2", 3);
     hebrew_channel.name = "כללי";
+    // And one of 70 letters, which cuts the where label after the separator.
+    Channel long_channel = channel("c3", 2);
+    long_channel.name = test_support::kOddNames[0].text;
     auto snapshot = people({server("g", names.server, {room("main", {member("bruno"), member("carla")})},
-                                   {channel("geral", 7), hebrew_channel})});
+                                   {channel("geral", 7), hebrew_channel, long_channel})});
     snapshot.people = {core_guilds::Person("ana", "Ana Lima"), core_guilds::Person("bruno", names.person),
                        core_guilds::Person("carla", names.emoji)};
     const QString person = QString::fromUtf8(names.person_first);
@@ -496,6 +499,7 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         const char* id;
         QString first;  // drawn wholly left of `second`, and leading the line
         QString second;
+        bool cut = false;  // the line ends in "…"
     };
     const struct {
         core_i18n::Language language;
@@ -506,7 +510,8 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
           {"home-mention-g-geral-m1-title", person, "mencionou"},
           {"home-where-unread-g-geral", server_name, "geral"},
           {"home-where-mention-g-geral-m1", server_name, "geral"},
-          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי")}}},
+          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי")},
+          {"home-where-unread-g-c3", server_name, "·", true}}},
         {core_i18n::Language::EnUs,
          {{"home-people-g-main", person, "and"},
           {"home-mention-g-geral-m1-title", person, "mentioned"},
@@ -517,8 +522,8 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         speak(language.language);
         show(snapshot);
         auto source = std::make_shared<ThreadsSource>();
-        source->answers.push_back(
-            Activities{mention("g", "geral", "m1", "bruno"), unread("g", "geral", 7), unread("g", "c2", 3)});
+        source->answers.push_back(Activities{mention("g", "geral", "m1", "bruno"), unread("g", "geral", 7),
+                                             unread("g", "c2", 3), unread("g", "c3", 2)});
         auto background = std::make_shared<HeldExecutor>();
         HomeView home(guilds.get(), source, background, nullptr);
         in_update([&] { home.set_visible(true); });
@@ -533,7 +538,7 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
             SCOPED_TRACE(part.id);
             auto* text = find(part.id);
             ASSERT_NE(text, nullptr);
-            ASSERT_FALSE(text->property("truncated").toBool()) << "cut: the test wants every part in sight";
+            ASSERT_EQ(text->property("truncated").toBool(), part.cut);
             const auto whole = test_support::drawn_columns(qml, text);
             const auto first = test_support::drawn_columns(qml, text, part.first);
             const auto second = test_support::drawn_columns(qml, text, part.second);
