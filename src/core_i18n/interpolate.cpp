@@ -1,6 +1,7 @@
 #include "core_i18n/interpolate.h"
 
 #include "base/white_space.h"
+#include "core_i18n/bidi_isolation.h"
 
 namespace core_i18n {
 
@@ -29,7 +30,7 @@ std::string interpolate(std::string_view text, Arguments arguments) {
             }
         }
         if (match != nullptr) {
-            out.append(match->value);
+            out.append(isolated(match->value));
         } else {
             out.append(text.substr(open, close + 2 - open));
         }

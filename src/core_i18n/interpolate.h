@@ -16,7 +16,8 @@ using Arguments = std::span<const Argument>;
 // Fills every "{{name}}" of `text` in one left-to-right pass. The name is what lies between "{{" and the
 // first following "}}", trimmed of Unicode white space, matched exactly against the first argument of that
 // name. A placeholder without an argument stays as written, an unclosed "{{" is copied with the rest, and
-// values are copied as they are (never scanned for placeholders).
+// values are never scanned for placeholders. Each value comes as `isolated` gives it: one written right to
+// left keeps its own order and leaves the text's.
 std::string interpolate(std::string_view text, Arguments arguments);
 
 }  // namespace core_i18n

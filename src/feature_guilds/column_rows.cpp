@@ -3,6 +3,7 @@
 #include "feature_guilds/element_ids.h"
 #include "feature_guilds/people_names.h"
 #include "feature_guilds/server_counts.h"
+#include "ui_kit/i18n/isolates.h"
 #include "ui_kit/i18n/translations.h"
 
 namespace feature_guilds {
@@ -61,7 +62,9 @@ ui_kit::KeyedListModel::Row room_row(const core_guilds::Server& server, const co
     const auto element = column_element_id("room", id);
     return {element,
             {QStringLiteral("room"), qtext(id), element, qtext(room.name), summary,
-             ui_kit::i18n::t_args("guilds.room_summary", {{"room", qtext(room.name)}, {"summary", summary}}),
+             // A screen reader's name: the isolates round a name are for drawing.
+             ui_kit::i18n::without_isolates(ui_kit::i18n::t_args(
+                 "guilds.room_summary", {{"room", qtext(room.name)}, {"summary", summary}})),
              is_here(server, room, state), QVariant::fromValue(members), false, false, QString(), QString()}};
 }
 

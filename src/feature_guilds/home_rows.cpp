@@ -9,6 +9,7 @@
 #include "feature_guilds/people_names.h"
 #include "feature_guilds/server_counts.h"
 #include "feature_guilds/summary_texts.h"
+#include "ui_kit/i18n/isolates.h"
 #include "ui_kit/i18n/translations.h"
 
 namespace feature_guilds {
@@ -109,7 +110,10 @@ std::optional<ActivityRow> activity_row(const core_guilds::ThreadActivity& item,
     return ActivityRow{
         {element_id,
          {element_id, home_element_id("where", kind_name + "-" + key), kind, title, text, where,
-          t_args("guilds.home.row_summary", {{"title", title}, {"text", text}}), avatar, icon}},
+          // What a screen reader is given: the isolates round a name are for drawing.
+          ui_kit::i18n::without_isolates(
+              t_args("guilds.home.row_summary", {{"title", title}, {"text", text}})),
+          avatar, icon}},
         std::move(*intent)};
 }
 

@@ -14,4 +14,15 @@ inline constexpr OddName kOddNames[] = {
     {"emoji", "Zé🎸🌈✨🦄🔥🎉🥁🎤🎧🎹🎺🎻🎷🎼🎶💫🌟🍀🌻🌸"},
 };
 
+// Short names a sentence puts among its own words, whole in sight: a server in Hebrew, a person in Arabic
+// (first name "عبد") and a person of emoji. Filled into a sentence, each keeps its own order and leaves the
+// sentence its own.
+struct NamesInASentence {
+    const char* server = "מועדון הספר";
+    const char* person = "عبد الله";
+    const char* person_first = "عبد";
+    const char* emoji = "🎮🔥👾";
+};
+inline constexpr NamesInASentence kNamesInASentence;
+
 }  // namespace test_support

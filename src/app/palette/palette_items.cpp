@@ -1,5 +1,6 @@
 #include "app/palette/palette_items.h"
 
+#include "ui_kit/i18n/isolates.h"
 #include "ui_kit/i18n/translations.h"
 
 namespace app::palette {
@@ -25,8 +26,9 @@ char16_t folded(char16_t c) {
     return kPlain[c - 0x00E0];
 }
 
+// What a label or a query is compared by: the isolates round a filled name are no letters.
 QString search_key(const QString& text) {
-    QString key = text.toLower();
+    QString key = ui_kit::i18n::without_isolates(text).toLower();
     for (auto& ch : key) {
         if (const char16_t plain = folded(ch.unicode())) ch = QChar(plain);
     }

@@ -1,12 +1,17 @@
 #include "app/palette/palette_rows.h"
 
+#include "ui_kit/i18n/isolates.h"
+
 namespace app::palette {
 namespace {
 
-// Whether the label starts with the place's name, where the row splits it. Both catalogs start the
-// place's label with it; one that did not would show whole in the head.
-bool splits(const PaletteItem& row) {
-    return !row.name.isEmpty() && row.label.startsWith(row.name);
+// How long the place's name is where it leads the label, as filled (isolated when written right to
+// left); 0 where the row does not split. Both catalogs start the place's label with it; one that did not
+// would show whole in the head.
+qsizetype name_length(const PaletteItem& row) {
+    if (row.name.isEmpty()) return 0;
+    const QString filled = ui_kit::i18n::isolated(row.name);
+    return row.label.startsWith(filled) ? filled.size() : 0;
 }
 
 }  // namespace
@@ -50,17 +55,19 @@ QVariant PaletteRows::data(const QModelIndex& index, int role) const {
     const auto& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case LabelRole:
-            return row.label;
+            return ui_kit::i18n::without_isolates(row.label);
         case KindRole:
             return row.kind;
         case IconRole:
             return row.icon;
         case HeadRole:
-            return splits(row) ? row.name : row.label;
-        case TailRole:
-            // Read left to right, as the row is, whatever script the server's name is in: the separator
-            // then leads it, beside the name.
-            return splits(row) ? QChar(0x200E) + row.label.mid(row.name.size()) : QString();
+            return name_length(row) > 0 ? row.name : row.label;
+        case TailRole: {
+            // Read left to right, as the row is, whatever script the server's name is in: the server comes
+            // isolated, so the separator leads it, beside the name.
+            const qsizetype length = name_length(row);
+            return length > 0 ? row.label.mid(length) : QString();
+        }
         default:
             return {};
     }

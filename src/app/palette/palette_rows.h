@@ -14,7 +14,8 @@ class PaletteRows final : public QAbstractListModel {
     Q_OBJECT
 public:
     // `head` and `tail` split the label where a place's own name ends, so that the row cuts the name and
-    // keeps the server after it in sight; a row of one text has it all in `head`.
+    // keeps the server after it in sight; a row of one text has it all in `head`. `label` is the whole label
+    // as a screen reader is given it.
     enum Role { LabelRole = Qt::UserRole + 1, KindRole, IconRole, HeadRole, TailRole };
 
     explicit PaletteRows(QObject* parent = nullptr);

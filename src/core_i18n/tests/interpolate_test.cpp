@@ -2,18 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace core_i18n {
 namespace {
 
+#define FSI "\u2068"
+#define PDI "\u2069"
+
+struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::vector<Argument> arguments;
+    std::string_view expected;
+};
+
+void expect_fills(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        EXPECT_EQ(interpolate(c.text, c.arguments), c.expected) << c.name;
+    }
+}
+
 TEST(InterpolateTest, FillsPlaceholdersByTheTable) {
-    struct Case {
-        std::string_view name;
-        std::string_view text;
-        std::vector<Argument> arguments;
-        std::string_view expected;
-    };
     const Case cases[] = {
         {"plain name", "Oi, {{name}}!", {{"name", "Ana"}}, "Oi, Ana!"},
         {"spaces inside the braces", "Oi, {{ name }}!", {{"name", "Ana"}}, "Oi, Ana!"},
@@ -45,9 +56,35 @@ TEST(InterpolateTest, FillsPlaceholdersByTheTable) {
         {"values are not escaped", "<{{v}}>", {{"v", "&<b>"}}, "<&<b>>"},
         {"empty template", "", {{"name", "Ana"}}, ""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(interpolate(c.text, c.arguments), c.expected) << c.name;
-    }
+    expect_fills(cases);
+}
+
+// A name written right to left is filled as one isolated piece, so the text keeps its own order around it
+// and a left-to-right or emoji name beside it stays in place; a text filled from filled texts (a list of
+// names built pair by pair) isolates each name once.
+TEST(InterpolateTest, IsolatesEachRightToLeftValueOnce) {
+    const Case cases[] = {
+        {"a sentence begun by the name",
+         "{{name}} mencionou você",
+         {{"name", "عبد"}},
+         FSI "عبد" PDI " mencionou você"},
+        {"server and channel",
+         "{{server}} · #{{channel}}",
+         {{"server", "מועדון"}, {"channel", "geral"}},
+         FSI "מועדון" PDI " · #geral"},
+        {"both right to left",
+         "{{server}} · #{{channel}}",
+         {{"server", "מועדון"}, {"channel", "כללי"}},
+         FSI "מועדון" PDI " · #" FSI "כללי" PDI},
+        {"emoji beside it", "{{a}} e {{b}}", {{"a", "عبد"}, {"b", "🎮🔥👾"}}, FSI "عبد" PDI " e 🎮🔥👾"},
+        {"a name of an override", "Oi, {{name}}!", {{"name", "a\u202Eb"}}, "Oi, " FSI "a\u202Eb" PDI "!"},
+    };
+    expect_fills(cases);
+
+    const std::string two = interpolate("{{a}}, {{b}}", std::vector<Argument>{{"a", "عبد"}, {"b", "Bob"}});
+    const std::string three =
+        interpolate("{{a}} e {{b}}", std::vector<Argument>{{"a", two}, {"b", "מועדון"}});
+    EXPECT_EQ(three, FSI "عبد" PDI ", Bob e " FSI "מועדון" PDI);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "feature_guilds/tests/guilds_fixture.h"
+#include "test_support/odd_names.h"
 
 namespace feature_guilds::testing {
 namespace {
@@ -107,8 +108,11 @@ TEST_F(ColumnViewTest, HeaderCountsPeopleAndLiveInBothLanguages) {
 }
 
 TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
+    // Named right to left: its accessible name comes without the isolates its drawn texts carry.
+    Room empty = room("empty");
+    empty.name = test_support::kNamesInASentence.person;
     show(people({server("g", "Games",
-                        {room("main", {member("ana"), member("bruno", true, false)}), room("empty"),
+                        {room("main", {member("ana"), member("bruno", true, false)}), empty,
                          room("other", {member("bruno"), member("ghost")})}),
                  server("h", "Other", {room("main")})}));
     in_update([&] { guilds->set_room(core_guilds::JoinedRoom{ServerId("g"), core_guilds::RoomId("main")}); });
@@ -121,6 +125,8 @@ TEST_F(ColumnViewTest, RoomRowsSayWhoIsThereAndWhereThePersonIs) {
     EXPECT_TRUE(room_role("main", "isHere").toBool());
     EXPECT_EQ(room_role("main", "label").toString(), "main: you are here, 1 live");
     EXPECT_EQ(room_role("empty", "summary").toString(), "empty");
+    EXPECT_EQ(room_role("empty", "label").toString(),
+              QString::fromUtf8(test_support::kNamesInASentence.person) + ": empty");
     EXPECT_EQ(room_role("other", "summary").toString(), "2 here");
     EXPECT_EQ(room_role("main", "elementId").toString(), "column-room-main");
 

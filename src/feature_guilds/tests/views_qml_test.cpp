@@ -18,6 +18,7 @@
 #include "feature_guilds/tests/rows_made.h"
 #include "feature_guilds/tests/threads_source.h"
 #include "framework/executor.h"
+#include "test_support/drawn_parts.h"
 #include "test_support/fake_time.h"
 #include "test_support/item_search.h"
 #include "test_support/label_fit.h"
@@ -472,6 +473,86 @@ TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
             EXPECT_TRUE(test_support::label_fits(line, card));
             EXPECT_TRUE(test_support::wholly_inside(join, card));
             EXPECT_GE(test_support::scene_box(join).left(), test_support::scene_box(line).right() - 0.5);
+        }
+    }
+}
+
+// A person and a server written right to left, and a person of emoji, in Home's sentences (a card's people,
+// a mention's title, the "For you" where label), in both languages: each sentence reads in its own order,
+// left to right, the right-to-left name where the sentence puts it and the emoji name after the
+// conjunction, not turned around by a name that leads it.
+TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
+    const auto& names = test_support::kNamesInASentence;
+    // A channel named right to left too: the where label then has no letter of its own.
+    Channel hebrew_channel = channel("c2", 3);
+    hebrew_channel.name = "כללי";
+    // And one of 70 letters, which cuts the where label after the separator.
+    Channel long_channel = channel("c3", 2);
+    long_channel.name = test_support::kOddNames[0].text;
+    auto snapshot = people({server("g", names.server, {room("main", {member("bruno"), member("carla")})},
+                                   {channel("geral", 7), hebrew_channel, long_channel})});
+    snapshot.people = {core_guilds::Person("ana", "Ana Lima"), core_guilds::Person("bruno", names.person),
+                       core_guilds::Person("carla", names.emoji)};
+    const QString person = QString::fromUtf8(names.person_first);
+    const QString server_name = QString::fromUtf8(names.server);
+    struct Part {
+        const char* id;
+        QString first;  // drawn wholly left of `second`, and leading the line
+        QString second;
+        bool cut = false;  // the line ends in "…"
+    };
+    const struct {
+        core_i18n::Language language;
+        std::vector<Part> parts;
+    } languages[] = {
+        {core_i18n::Language::PtBr,
+         {{"home-people-g-main", person, "e"},
+          {"home-mention-g-geral-m1-title", person, "mencionou"},
+          {"home-where-unread-g-geral", server_name, "geral"},
+          {"home-where-mention-g-geral-m1", server_name, "geral"},
+          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי")},
+          {"home-where-unread-g-c3", server_name, "·", true}}},
+        {core_i18n::Language::EnUs,
+         {{"home-people-g-main", person, "and"},
+          {"home-mention-g-geral-m1-title", person, "mentioned"},
+          {"home-where-unread-g-geral", server_name, "geral"}}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language.tag());
+        speak(language.language);
+        show(snapshot);
+        auto source = std::make_shared<ThreadsSource>();
+        source->answers.push_back(Activities{mention("g", "geral", "m1", "bruno"), unread("g", "geral", 7),
+                                             unread("g", "c2", 3), unread("g", "c3", 2)});
+        auto background = std::make_shared<HeldExecutor>();
+        HomeView home(guilds.get(), source, background, nullptr);
+        in_update([&] { home.set_visible(true); });
+        background->run(0);
+        load("HomePage", "home", &home, {1440, 700});
+        screenshot(("home-right-to-left-" + std::string(language.language.tag())).c_str());
+        auto* mention_row = find("home-mention-g-geral-m1");
+        ASSERT_NE(mention_row, nullptr);
+        EXPECT_TRUE(mention_row->property("label").toString().startsWith(person))
+            << "a screen reader is given the row's summary without isolates";
+        for (const Part& part : language.parts) {
+            SCOPED_TRACE(part.id);
+            auto* text = find(part.id);
+            ASSERT_NE(text, nullptr);
+            ASSERT_EQ(text->property("truncated").toBool(), part.cut);
+            const auto whole = test_support::drawn_columns(qml, text);
+            const auto first = test_support::drawn_columns(qml, text, part.first);
+            const auto second = test_support::drawn_columns(qml, text, part.second);
+            ASSERT_TRUE(first.drawn() && second.drawn()) << first << ", " << second;
+            EXPECT_LT(first.right, second.left) << "\"" << part.first.toStdString() << "\" drawn at " << first
+                                                << ", \"" << part.second.toStdString() << "\" at " << second;
+            EXPECT_NEAR(whole.left, first.left, 1)
+                << "the line is drawn at " << whole << ", its first part at " << first;
+            if (QString::fromLatin1(part.id).startsWith(QLatin1String("home-people"))) {
+                EXPECT_GT(whole.right, second.right + 10)
+                    << "the emoji name is not drawn after \"" << part.second.toStdString()
+                    << "\": the line at " << whole << ", \"" << part.second.toStdString() << "\" at "
+                    << second;
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "app/palette/palette_rows.h"
+#include "test_support/odd_names.h"
 
 namespace app::palette::testing {
 namespace {
@@ -87,6 +88,37 @@ TEST_F(PaletteTest, AnEmptyRoomAndAReadChannelShowTheirPlainKinds) {
     const auto items = build_palette_items(guilds, transmit, false);
     EXPECT_EQ(items[1].kind, "room");
     EXPECT_EQ(items[2].kind, "channel");
+}
+
+// A place on a server named right to left, and one named so itself: typing what the row shows across the
+// name's edge finds it, a screen reader is given the label without the isolates round the name, and the row
+// splits at the place's own name.
+TEST_F(PaletteTest, RightToLeftNamesAreFoundSplitAndReadWithoutTheirIsolates) {
+    const QString hebrew = QString::fromUtf8(test_support::kNamesInASentence.server);
+    auto snapshot = one_server();
+    snapshot.servers[0].name = test_support::kNamesInASentence.server;
+    snapshot.servers[0].rooms[0].name = test_support::kNamesInASentence.person;
+    set_snapshot(snapshot);
+    PaletteRows rows;
+    rows.set_rows(build_palette_items(guilds, transmit, false));
+    const QString arabic = QString::fromUtf8(test_support::kNamesInASentence.person);
+    const struct {
+        int row;
+        QString head;
+        QString query;
+    } cases[] = {
+        {1, arabic, arabic.right(3) + " · " + hebrew.left(3)},
+        {2, "general", "general · " + hebrew.left(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto at = rows.index(c.row);
+        EXPECT_EQ(rows.data(at, PaletteRows::LabelRole).toString(), c.head + " · " + hebrew);
+        EXPECT_EQ(rows.data(at, PaletteRows::HeadRole).toString(), c.head);
+        EXPECT_TRUE(rows.data(at, PaletteRows::TailRole).toString().startsWith(" · "));
+        EXPECT_TRUE(palette_matches(rows.rows()[static_cast<std::size_t>(c.row)].label, c.query))
+            << c.query.toStdString();
+    }
 }
 
 TEST(PaletteMatchesTest, QueriesMatchLabelsLowerCasedFoldedAndTrimmed) {

@@ -5,6 +5,7 @@
 #include "app/palette/palette.h"
 #include "app/palette/tests/palette_fixture.h"
 #include "framework/globals.h"
+#include "test_support/drawn_parts.h"
 #include "test_support/item_search.h"
 #include "test_support/label_fit.h"
 #include "test_support/qml_fixture.h"
@@ -271,6 +272,39 @@ TEST_F(DrawnPaletteTest, AnOddPlaceNameIsCutAndTheServerAndKindAfterItStayInSigh
             EXPECT_GE(test_support::scene_box(kind).left(), server_box.right() - 0.5)
                 << "the server runs over the kind";
         }
+    }
+}
+
+// A room and a channel on a server named in Hebrew: each row reads left to right as the interface does, the
+// place's name, then the separator, then the server's name; the server's direction does not turn the
+// separator to its far side ("general<server> ·").
+TEST_F(DrawnPaletteTest, ARightToLeftServerReadsAfterThePlaceAndTheSeparator) {
+    const QString hebrew = QString::fromUtf8(test_support::kNamesInASentence.server);
+    auto snapshot = one_server();
+    snapshot.servers[0].name = test_support::kNamesInASentence.server;
+    set_snapshot(snapshot);
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+    if (const char* out = std::getenv("TAVIX_PALETTE_SCREENSHOT"))
+        qml.grab().save(QString::fromLocal8Bit(out) + "-right-to-left.png");
+    for (const int index : {1, 2}) {
+        SCOPED_TRACE(index);
+        auto* row = find_item(qml.window()->contentItem(), "palette-row-" + QString::number(index));
+        ASSERT_NE(row, nullptr);
+        auto* name = find_item(row, "palette-name");
+        auto* server = find_item(row, "palette-server");
+        ASSERT_TRUE(name != nullptr && server != nullptr);
+        ASSERT_FALSE(server->property("truncated").toBool())
+            << "cut: the test wants the whole server in sight";
+        const auto place = test_support::drawn_columns(qml, name);
+        const auto separator = test_support::drawn_columns(qml, server, QStringLiteral("·"));
+        const auto server_name = test_support::drawn_columns(qml, server, hebrew);
+        ASSERT_TRUE(place.drawn() && separator.drawn() && server_name.drawn())
+            << place << ", " << separator << ", " << server_name;
+        EXPECT_LT(place.right, separator.left)
+            << "the place at " << place << ", the separator at " << separator;
+        EXPECT_LT(separator.right, server_name.left)
+            << "the separator at " << separator << ", the server's name at " << server_name;
     }
 }
 

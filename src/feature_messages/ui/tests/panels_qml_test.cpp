@@ -7,6 +7,7 @@
 
 #include "page_fixture.h"
 #include "stepped_animations.h"
+#include "test_support/drawn_parts.h"
 
 namespace feature_messages::ui::testing {
 namespace {
@@ -119,35 +120,12 @@ TEST_F(PageTest, AMembersLongNameIsCutBeforeItsBadgeOrRoom) {
     }
 }
 
-// Where a text's letters are drawn, in scene pixels: the columns that change when it is hidden. Its
-// opacity, not its visibility, so the layout around it stays.
+// Where a text's letters are drawn, in scene pixels, after the page settled.
 class DirectionTest : public PageTest {
 protected:
-    std::pair<int, int> inked_columns(QQuickItem* text) {
+    test_support::InkedColumns inked_columns(QQuickItem* text) {
         settle();
-        const QImage shown = fixture_.grab();
-        const qreal before = text->opacity();
-        text->setOpacity(0);
-        settle();
-        const QImage hidden = fixture_.grab();
-        text->setOpacity(before);
-        settle();
-        const qreal ratio = shown.devicePixelRatio();
-        const QRect box = (text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect() &
-                           QRect(QPoint(0, 0), shown.deviceIndependentSize().toSize()));
-        int left = -1;
-        int right = -1;
-        for (int x = box.left(); x <= box.right(); ++x) {
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                const QPoint at(qRound(x * ratio), qRound(y * ratio));
-                if (shown.pixel(at) != hidden.pixel(at)) {
-                    if (left < 0) left = x;
-                    right = x;
-                    break;
-                }
-            }
-        }
-        return {left, right};
+        return test_support::drawn_columns(fixture_, text);
     }
 };
 
