@@ -70,11 +70,7 @@ TEST_F(ShellPaletteTest, PicksNavigateOpenChannelsAndStoreAnExplicitTheme) {
 // open; one pressed once the row has shown a while stops the stream.
 TEST_F(ShellPaletteTest, AnEnterAsTheCountEndsLeavesTheStreamLive) {
     join();
-    in_update([&] { shell->transmit().open_sheet(window.get()); });
-    in_update([&] {
-        shell->transmit().select_source("tela-1");
-        shell->transmit().confirm();
-    });
+    count_down();
     time.advance(std::chrono::milliseconds(600));
     settle();
     in_update([&] { shell->open_palette(); });
