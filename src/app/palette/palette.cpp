@@ -30,7 +30,7 @@ Palette::Palette(core_guilds::Guilds& guilds, feature_room::Transmit& transmit, 
     setObjectName("palette");
     observations_ += framework::observe(guilds, [this] { render(); });
     observations_ += framework::observe(transmit, [this] { render(); });
-    render();
+    render(true);
     mark(0);
 }
 
@@ -38,15 +38,24 @@ void Palette::set_query(const QString& query) {
     framework::update([&] {
         if (query == query_) return;
         query_ = query;
-        render();
+        render(true);
         mark(0);
     });
 }
 
-void Palette::render() {
+void Palette::render(bool by_person) {
     if (!guilds_ || !transmit_) return;
     auto items = build_palette_items(*guilds_, *transmit_, dark_);
     std::erase_if(items, [&](const PaletteItem& item) { return !palette_matches(item.label, query_); });
+    const auto& before = shown();
+    turned_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (by_person) {
+            turned_[i].reset();
+        } else if (i >= before.size() || before[i].pick != items[i].pick) {
+            turned_[i] = clock_->now();
+        }
+    }
     rows_->set_rows(std::move(items));
     keep_mark();
     notify();
@@ -113,6 +122,13 @@ void Palette::confirm(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= shown().size()) return;
     mark(index);
     confirm();
+}
+
+void Palette::click(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= turned_.size()) return;
+    const auto& turned = turned_[static_cast<std::size_t>(index)];
+    if (turned && clock_->now() - *turned < kSeen) return;
+    confirm(index);
 }
 
 }  // namespace app::palette

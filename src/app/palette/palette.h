@@ -22,7 +22,8 @@ namespace app::palette {
 // The mark holds the row the person put it on (by its pick, wherever the row goes) and Enter acts on that
 // row. A row that turns into another under the mark (the stream's row as the stream goes live) is not the
 // one the key was pressed for: Enter leaves it until it has been seen, which takes an Enter that met it and
-// a second since it changed, or the mark put on it again.
+// a second since it changed, or the mark put on it again. A click leaves a row that turned into another
+// less than a second before.
 class Palette final : public framework::Entity {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaletteViewModel)
@@ -60,6 +61,8 @@ public:
     Q_INVOKABLE void confirm();
     // The row at `index`, marked at once; past the end nothing happens.
     Q_INVOKABLE void confirm(int index);
+    // A click on the row at `index`: confirms it unless it turned into another under the pointer.
+    Q_INVOKABLE void click(int index);
 
     [[nodiscard]] const QString& query() const { return query_; }
     [[nodiscard]] const std::vector<PaletteItem>& shown() const { return rows_->rows(); }
@@ -68,7 +71,8 @@ public:
     [[nodiscard]] int current() const { return current_; }
 
 private:
-    void render();
+    // `by_person`: the rows change because the person opened the palette or typed, which they see coming.
+    void render(bool by_person = false);
     // After a render: the mark follows the row it was put on, or stays where it was over whatever row now
     // stands there.
     void keep_mark();
@@ -82,6 +86,9 @@ private:
     const framework::Clock* clock_;
     OnPick on_pick_;
     PaletteRows* rows_;
+    // For each shown row, when the guilds or the stream turned it into what it shows; none for a row the
+    // person's opening or typing brought.
+    std::vector<std::optional<framework::Instant>> turned_;
 
     int current_ = -1;
     // What the person marked.

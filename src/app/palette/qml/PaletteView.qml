@@ -130,11 +130,9 @@ Rectangle {
                         color: Tokens.colors.textMuted
                     }
                 }
-                // A click acts on the row that its press marked.
                 MouseArea {
                     anchors.fill: parent
-                    onPressed: root.view.mark(row.index)
-                    onClicked: root.view.confirm()
+                    onClicked: root.view.click(row.index)
                 }
             }
         }

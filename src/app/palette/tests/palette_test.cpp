@@ -375,6 +375,33 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
     EXPECT_TRUE(std::holds_alternative<PalettePick::Stop>(picks[0].value));
 }
 
+// A click on "Stream" as it turns into "Stop streaming" under the pointer leaves the stream live; one on the
+// row shown a second stops it.
+TEST_F(DrawnPaletteTest, AClickOnTheFirstRowAsItTurnsIntoStopLeavesTheStreamLive) {
+    set_snapshot(one_server());
+    join(true);
+    count_down();
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+    time.advance(std::chrono::seconds(3));
+    framework::run_until_idle();
+    ASSERT_EQ(drawn_mark(qml), "Stop streaming");
+    auto* first = find_item(qml.window()->contentItem(), "palette-row-0");
+    ASSERT_NE(first, nullptr);
+    const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+    qml.settle();
+    EXPECT_TRUE(picks.empty()) << "the click meant for \"Stream\" acted on the row that took its place";
+    EXPECT_EQ(ui_kit::dialogs::DialogStack::of(*qml.window()).count(), 1) << "the palette closed";
+
+    time.advance(Palette::kSeen);
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+    qml.settle();
+    ASSERT_EQ(picks.size(), 1u) << "a click on the row shown a while did nothing";
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Stop>(picks[0].value));
+}
+
 // The mark stays on the row it was put on when rows come before it: "general" marked, the room joined
 // while the palette shows puts the room's three actions first; the mark is drawn over "general" and
 // Enter opens it, not "Leave the room" now in its place.
