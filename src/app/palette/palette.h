@@ -57,8 +57,6 @@ public:
     // nothing.
     Q_INVOKABLE void press_enter(bool auto_repeat);
     Q_INVOKABLE void release_enter();
-    // The marked row, on the same terms as Enter.
-    Q_INVOKABLE void confirm();
     // The row at `index`, marked at once; past the end nothing happens.
     Q_INVOKABLE void confirm(int index);
     // A click on the row at `index`: confirms it unless it turned into another under the pointer.
@@ -71,6 +69,8 @@ public:
     [[nodiscard]] int current() const { return current_; }
 
 private:
+    // The marked row, on the same terms as Enter.
+    void confirm();
     // `by_person`: the rows change because the person opened the palette or typed, which they see coming.
     void render(bool by_person = false);
     // After a render: the mark follows the row it was put on, or stays where it was over whatever row now
