@@ -81,6 +81,19 @@ public:
     [[nodiscard]] bool is_dark() const override { return false; }
 };
 
+// What the palette draws as marked: the name shown in the row whose mark is drawn, or "none".
+std::string drawn_mark(test_support::QmlFixture& qml) {
+    qml.settle();
+    QQuickItem* content = qml.window()->contentItem();
+    for (int index = 0;; ++index) {
+        auto* row = find_item(content, "palette-row-" + QString::number(index));
+        if (row == nullptr) return "none";
+        auto* mark = find_item(row, "palette-current");
+        if (mark != nullptr && mark->isVisible())
+            return find_item(row, "palette-name")->property("text").toString().toStdString();
+    }
+}
+
 // The palette opened, on the kit's light theme, in a dialog host of the fixture's window; picks land in
 // `picks`.
 class DrawnPaletteTest : public OpenPaletteTest {
@@ -103,6 +116,18 @@ protected:
         Palette::open(*qml.window(), guilds, transmit, false, time,
                       [this](const PalettePick& pick) { picks.push_back(pick); });
         qml.settle();
+    }
+    // In a room, the palette opened 0.6 s into the countdown with "Stream" marked, then the count run out:
+    // live, the first row turned into "Stop streaming" under the mark.
+    void open_as_the_count_ends(test_support::QmlFixture& qml) {
+        count_down();
+        time.advance(std::chrono::milliseconds(600));
+        ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+        ASSERT_EQ(drawn_mark(qml), "Stream");
+        time.advance(std::chrono::milliseconds(2400));
+        framework::run_until_idle();
+        ASSERT_TRUE(live()) << "the count did not end live";
+        ASSERT_EQ(drawn_mark(qml), "Stop streaming") << "the first row did not turn under the mark";
     }
     void TearDown() override {
         framework::clear_global<ui_kit::tokens::Tokens>();
@@ -275,19 +300,6 @@ TEST_F(DrawnPaletteTest, AnOddPlaceNameIsCutAndTheServerAndKindAfterItStayInSigh
     }
 }
 
-// What the palette draws as marked: the name shown in the row whose mark is drawn, or "none".
-std::string drawn_mark(test_support::QmlFixture& qml) {
-    qml.settle();
-    QQuickItem* content = qml.window()->contentItem();
-    for (int index = 0;; ++index) {
-        auto* row = find_item(content, "palette-row-" + QString::number(index));
-        if (row == nullptr) return "none";
-        auto* mark = find_item(row, "palette-current");
-        if (mark != nullptr && mark->isVisible())
-            return find_item(row, "palette-name")->property("text").toString().toStdString();
-    }
-}
-
 // The palette opened 0.6 s into the countdown marks "Stream"; the stream goes live as the count ends and
 // the marked row turns into "Stop streaming" under the key. An Enter that meets it then was pressed for
 // "Stream": pressed at once, twice, held with its repeats marked or not, or delivered late by a busy
@@ -335,15 +347,8 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         picks.clear();
-        count_down();
-        time.advance(std::chrono::milliseconds(600));
         test_support::QmlFixture qml;
-        ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
-        ASSERT_EQ(drawn_mark(qml), "Stream");
-        time.advance(std::chrono::milliseconds(2400));
-        framework::run_until_idle();
-        ASSERT_TRUE(live()) << "the count did not end live";
-        ASSERT_EQ(drawn_mark(qml), "Stop streaming") << "the first row did not turn under the mark";
+        ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
 
         c.keys(qml);
         EXPECT_TRUE(picks.empty()) << "the Enter meant for \"Stream\" acted on the row that took its place";
@@ -361,12 +366,8 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
 
     // Marked again by the person, the row is theirs: Enter acts on it at once.
     picks.clear();
-    count_down();
     test_support::QmlFixture qml;
-    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
-    time.advance(std::chrono::seconds(3));
-    framework::run_until_idle();
-    ASSERT_EQ(drawn_mark(qml), "Stop streaming");
+    ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
     QTest::keyClick(qml.window(), Qt::Key_Down);
     QTest::keyClick(qml.window(), Qt::Key_Up);
     ASSERT_EQ(drawn_mark(qml), "Stop streaming");
@@ -380,12 +381,8 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
 TEST_F(DrawnPaletteTest, AClickOnTheFirstRowAsItTurnsIntoStopLeavesTheStreamLive) {
     set_snapshot(one_server());
     join(true);
-    count_down();
     test_support::QmlFixture qml;
-    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
-    time.advance(std::chrono::seconds(3));
-    framework::run_until_idle();
-    ASSERT_EQ(drawn_mark(qml), "Stop streaming");
+    ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
     auto* first = find_item(qml.window()->contentItem(), "palette-row-0");
     ASSERT_NE(first, nullptr);
     const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
