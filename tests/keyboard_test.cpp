@@ -931,6 +931,49 @@ TEST_F(KeyboardTest,
     keep_for_a_look(screen_, "countdown-over-channel-live");
 }
 
+// The palette opened by Ctrl+K in the countdown marks "Transmitir"; as the count ends live the row turns
+// into "Parar a transmissão" under the mark. Enter pressed the moment that is drawn was meant for the count:
+// the stream stays live, and Escape closes the palette onto the live bar. Opened again, with "Parar a
+// transmissão" marked from the start, Enter stops the stream.
+TEST_F(KeyboardTest, AnEnterInThePaletteAsTheCountEndsLeavesTheStreamLive) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(click_once());
+    ASSERT_TRUE(palette("sala principal", in_room()));
+    ASSERT_TRUE(key("Return", stream_sheet_open())) << "Enter on the stream button opened no sheet";
+    // The count holds the keys; what they lead to is waited for but not stillness as well, so that a loaded
+    // machine still answers them before it ends.
+    constexpr std::chrono::milliseconds kInCountdown{0};
+    ASSERT_TRUE(key("Return", std::not_fn(stream_sheet_open()), std::nullopt, kInCountdown))
+        << "Enter on the sheet did not start the count";
+    ASSERT_TRUE(key("ctrl+k", palette_open(), std::nullopt, kInCountdown))
+        << "Ctrl+K did not open the palette";
+    const auto mark = palette_mark(screen_, frame_);
+    ASSERT_TRUE(mark.has_value());
+    // The marked first row, inside the palette's padding.
+    const QRect first(frame_.center().x() - 272 + 12, mark->first, 544 - 24, mark->second - mark->first + 1);
+    const QImage counting_row = screen_.copy(first);
+    keep_for_a_look(screen_, "palette-in-countdown");
+    const QImage turned = wait_for_screen(
+        display_.name(),
+        [&](const QImage& screen) {
+            return palette_mark(screen, frame_) == mark && screen.copy(first) != counting_row;
+        },
+        first, std::chrono::milliseconds(0), std::chrono::seconds(20));
+    ASSERT_FALSE(turned.isNull()) << "the first row never turned as the count ended"
+                                  << keep_picture(grab_screen(display_.name()), "palette-not-turned");
+    keep_for_a_look(turned, "palette-turned");
+    ASSERT_TRUE(run({"key", "Return"}));
+    // Live: the bar's stream button no longer filled with the brand's yellow.
+    const Shows closed_live = [&](const QImage& screen) {
+        return palette_closed()(screen) && !in_room()(screen);
+    };
+    ASSERT_TRUE(key("Escape", closed_live)) << "the Enter meant for the count stopped the stream";
+    keep_for_a_look(screen_, "palette-count-live");
+
+    ASSERT_TRUE(key("ctrl+k", palette_open()));
+    ASSERT_TRUE(key("Return", in_room())) << "Enter on \"Parar a transmissão\" did not stop the stream";
+}
+
 // The palette's jump to a room from the rail's Home button: once the stage shows, the keys are on its first
 // control, the bar's stream button, ringed, and Enter there opens the stream sheet rather than Home again.
 TEST_F(KeyboardTest, APaletteJumpToARoomFromTheRailLeavesTheKeysOnTheRingedStreamButton) {

@@ -13,27 +13,43 @@
 namespace app::palette {
 
 // What a row of the palette asks of the Shell, in tag order.
+// Two picks are equal when they ask the same of the same place: what tells a row's action apart.
 struct PalettePick {
-    struct Transmit {};
-    struct Stop {};
+    struct Transmit {
+        bool operator==(const Transmit&) const = default;
+    };
+    struct Stop {
+        bool operator==(const Stop&) const = default;
+    };
     struct Microphone {
         bool on = false;
+        bool operator==(const Microphone&) const = default;
     };
-    struct Leave {};
-    struct Home {};
+    struct Leave {
+        bool operator==(const Leave&) const = default;
+    };
+    struct Home {
+        bool operator==(const Home&) const = default;
+    };
     struct Room {
         core_guilds::ServerId server;
         core_guilds::RoomId room;
+        bool operator==(const Room&) const = default;
     };
     struct Channel {
         core_guilds::ServerId server;
         core_guilds::ChannelId channel;
+        bool operator==(const Channel&) const = default;
     };
     struct Theme {
         platform::ThemeSetting theme = platform::ThemeSetting::Dark;  // Light or Dark, never System
+        bool operator==(const Theme&) const = default;
     };
-    struct Settings {};
+    struct Settings {
+        bool operator==(const Settings&) const = default;
+    };
     std::variant<Transmit, Stop, Microphone, Leave, Home, Room, Channel, Theme, Settings> value;
+    bool operator==(const PalettePick&) const = default;
 };
 
 // One row: the search compares `label` and nothing else.

@@ -14,7 +14,7 @@ void Shell::open_palette() {
         dark = ui_kit::KitTheme::get().system_appearance().is_dark();
     }
     const QPointer<Shell> self(this);
-    palette_ = app::palette::Palette::open(*window_, *guilds_, *transmit_, dark,
+    palette_ = app::palette::Palette::open(*window_, *guilds_, *transmit_, dark, *clock_,
                                            [self](const app::palette::PalettePick& pick) {
                                                if (self) self->on_palette_pick(pick);
                                            });

@@ -8,7 +8,7 @@ import Tavix.I18n
 import Tavix.Palette
 
 // The "Go to" dialog: the search field over the rows of `view` (the palette). Up and down move
-// the highlight, enter confirms it, a click confirms a row.
+// the mark, Enter confirms the marked row, a click confirms a row; the view decides what they act on.
 Rectangle {
     id: root
     property PaletteViewModel view: null
@@ -34,14 +34,16 @@ Rectangle {
             focus: true
             placeholderText: I18n.t("palette.placeholder", I18n.revision)
             Accessible.name: I18n.t("palette.title", I18n.revision)
-            onTextChanged: {
-                if (root.view) root.view.set_query(text)
-                list.currentIndex = 0
+            onTextChanged: if (root.view) root.view.set_query(text)
+            Keys.onUpPressed: if (root.view) root.view.mark(root.view.current - 1)
+            Keys.onDownPressed: if (root.view) root.view.mark(root.view.current + 1)
+            Keys.onReturnPressed: function(event) { if (root.view) root.view.press_enter(event.isAutoRepeat) }
+            Keys.onEnterPressed: function(event) { if (root.view) root.view.press_enter(event.isAutoRepeat) }
+            // Only watched: the field has every release as before.
+            Keys.onReleased: function(event) {
+                event.accepted = false
+                if (root.view && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) root.view.release_enter()
             }
-            Keys.onUpPressed: list.currentIndex = Math.max(0, list.currentIndex - 1)
-            Keys.onDownPressed: list.currentIndex = Math.min(list.count - 1, list.currentIndex + 1)
-            Keys.onReturnPressed: if (root.view) root.view.confirm(list.currentIndex)
-            Keys.onEnterPressed: if (root.view) root.view.confirm(list.currentIndex)
         }
 
         ListView {
@@ -52,7 +54,8 @@ Rectangle {
             visible: root.view !== null && !root.view.empty
             clip: true
             model: root.view ? root.view.rows : null
-            currentIndex: 0
+            // Scrolls the marked row into sight.
+            currentIndex: root.view ? root.view.current : -1
             // The current row draws its own mark: a ListView of Qt 6.4 never makes the `highlight:` component
             // of a file with bound components.
             delegate: Item {
@@ -72,7 +75,7 @@ Rectangle {
                 Rectangle {
                     objectName: "palette-current"
                     anchors.fill: parent
-                    visible: row.ListView.isCurrentItem
+                    visible: root.view !== null && row.index === root.view.current
                     radius: Kit.rem(0.375)
                     color: Tokens.colors.surface3
                     CurrentMark {}
@@ -129,7 +132,7 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: root.view.confirm(row.index)
+                    onClicked: root.view.click(row.index)
                 }
             }
         }

@@ -6,11 +6,12 @@
 
 #include "app/palette/palette_items.h"
 #include "framework/main_thread.h"
+#include "test_support/fake_time.h"
 #include "ui_kit/i18n/translations.h"
 
 namespace app::palette::testing {
 
-// Guilds and a stream over the demo backend, with English texts.
+// Guilds and a stream over the demo backend on fake time, with English texts.
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override { ui_kit::i18n::install(core_i18n::Language::EnUs); }
@@ -45,17 +46,33 @@ protected:
         framework::run_until_idle();
     }
 
+    // The stream's countdown started on the demo's first display, as its sheet's Enter starts it.
+    void count_down() {
+        framework::update([&] { transmit.open_sheet(nullptr); });
+        framework::run_until_idle();
+        framework::update([&] {
+            transmit.select_source("tela-1");
+            transmit.confirm();
+        });
+        framework::run_until_idle();
+    }
+    [[nodiscard]] bool live() const {
+        return std::holds_alternative<feature_room::TransmitState::Live>(transmit.state().value);
+    }
+
     static QStringList labels(const std::vector<PaletteItem>& items) {
         QStringList out;
         for (const auto& item : items) out << item.label;
         return out;
     }
 
+    test_support::FakeTime time;
     core_guilds::Guilds guilds;
     std::pair<framework::Sender<feature_room::BackendEvent>, framework::Receiver<feature_room::BackendEvent>>
         channel = framework::UnboundedChannel<feature_room::BackendEvent>::create();
     feature_room::Transmit transmit{std::make_unique<feature_room::DemoBackend>(channel.first, false),
-                                    std::move(channel.second), feature_room::TransmitServices{}, nullptr};
+                                    std::move(channel.second),
+                                    feature_room::TransmitServices{&time, &time, nullptr}, nullptr};
 };
 
 }  // namespace app::palette::testing

@@ -15,6 +15,7 @@
 #include "ui_kit/dialogs/dialog_stack.h"
 #include "ui_kit/kit_theme.h"
 #include "ui_kit/system_appearance.h"
+#include "ui_kit/tests/held_key.h"
 #include "ui_kit/theme.h"
 #include "ui_kit/tokens.h"
 
@@ -31,7 +32,7 @@ using test_support::find_item;
 class OpenPaletteTest : public PaletteTest {
 protected:
     Palette* open() {
-        return Palette::open(window, guilds, transmit, false,
+        return Palette::open(window, guilds, transmit, false, time,
                              [this](const PalettePick& pick) { picks.push_back(pick); });
     }
     QQuickWindow window;
@@ -81,6 +82,19 @@ public:
     [[nodiscard]] bool is_dark() const override { return false; }
 };
 
+// What the palette draws as marked: the name shown in the row whose mark is drawn, or "none".
+std::string drawn_mark(test_support::QmlFixture& qml) {
+    qml.settle();
+    QQuickItem* content = qml.window()->contentItem();
+    for (int index = 0;; ++index) {
+        auto* row = find_item(content, "palette-row-" + QString::number(index));
+        if (row == nullptr) return "none";
+        auto* mark = find_item(row, "palette-current");
+        if (mark != nullptr && mark->isVisible())
+            return find_item(row, "palette-name")->property("text").toString().toStdString();
+    }
+}
+
 // The palette opened, on the kit's light theme, in a dialog host of the fixture's window; picks land in
 // `picks`.
 class DrawnPaletteTest : public OpenPaletteTest {
@@ -100,9 +114,21 @@ protected:
             << qml.errors().toStdString();
         auto& stack = ui_kit::dialogs::DialogStack::of(*qml.window());
         qml.root()->setProperty("stack", QVariant::fromValue(static_cast<QObject*>(&stack)));
-        Palette::open(*qml.window(), guilds, transmit, false,
+        Palette::open(*qml.window(), guilds, transmit, false, time,
                       [this](const PalettePick& pick) { picks.push_back(pick); });
         qml.settle();
+    }
+    // In a room, the palette opened 0.6 s into the countdown with "Stream" marked, then the count run out:
+    // live, the first row turned into "Stop streaming" under the mark.
+    void open_as_the_count_ends(test_support::QmlFixture& qml) {
+        count_down();
+        time.advance(std::chrono::milliseconds(600));
+        ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+        ASSERT_EQ(drawn_mark(qml), "Stream");
+        time.advance(std::chrono::milliseconds(2400));
+        framework::run_until_idle();
+        ASSERT_TRUE(live()) << "the count did not end live";
+        ASSERT_EQ(drawn_mark(qml), "Stop streaming") << "the first row did not turn under the mark";
     }
     void TearDown() override {
         framework::clear_global<ui_kit::tokens::Tokens>();
@@ -165,7 +191,7 @@ TEST_F(DrawnPaletteTest, NoTooltipIsDrawnOverTheOpenPalette) {
                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor(drawn, 5000)) << "the resting pointer shows the tooltip";
 
-    Palette::open(*qml.window(), guilds, transmit, false,
+    Palette::open(*qml.window(), guilds, transmit, false, time,
                   [this](const PalettePick& pick) { picks.push_back(pick); });
     qml.settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !drawn(); }, 5000)) << "the tooltip stays over the palette";
@@ -306,6 +332,126 @@ TEST_F(DrawnPaletteTest, ARightToLeftServerReadsAfterThePlaceAndTheSeparator) {
         EXPECT_LT(separator.right, server_name.left)
             << "the separator at " << separator << ", the server's name at " << server_name;
     }
+}
+
+// The palette opened 0.6 s into the countdown marks "Stream"; the stream goes live as the count ends and
+// the marked row turns into "Stop streaming" under the key. An Enter that meets it then was pressed for
+// "Stream": pressed at once, twice, held with its repeats marked or not, or delivered late by a busy
+// machine, it leaves the stream live and the palette open with the new row drawn marked. Once the row has
+// shown a second and an Enter has met it, Enter stops the stream; marked again by the arrows, at once.
+TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
+    set_snapshot(one_server());
+    join(true);
+    using Keys = std::function<void(test_support::QmlFixture&)>;
+    const auto enter = [](test_support::QmlFixture& qml) {
+        QTest::keyClick(qml.window(), Qt::Key_Return);
+        qml.settle();
+    };
+    // Pressed 0.3 s after the row turned and held past the display's repeat delay: its repeats come once
+    // the row has shown a second.
+    const auto held = [&](ui_kit::testing::Repeats repeats) {
+        return [&, repeats](test_support::QmlFixture& qml) {
+            time.advance(std::chrono::milliseconds(300));
+            QTest::keyPress(qml.window(), Qt::Key_Return);
+            time.advance(std::chrono::milliseconds(700));
+            ui_kit::testing::repeat_held_key(*qml.window(), Qt::Key_Return, repeats);
+            QTest::keyRelease(qml.window(), Qt::Key_Return);
+            qml.settle();
+        };
+    };
+    const struct {
+        const char* name;
+        Keys keys;
+    } cases[] = {
+        {"Enter as the row turns", enter},
+        {"Enter twice, a quarter of a second apart",
+         [&](test_support::QmlFixture& qml) {
+             enter(qml);
+             time.advance(std::chrono::milliseconds(250));
+             enter(qml);
+         }},
+        {"Enter held, its repeats marked", held(ui_kit::testing::Repeats::Marked)},
+        {"Enter held, its repeats unmarked", held(ui_kit::testing::Repeats::Unmarked)},
+        {"Enter delivered two seconds late",
+         [&](test_support::QmlFixture& qml) {
+             time.advance(std::chrono::seconds(2));
+             enter(qml);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        picks.clear();
+        test_support::QmlFixture qml;
+        ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
+
+        c.keys(qml);
+        EXPECT_TRUE(picks.empty()) << "the Enter meant for \"Stream\" acted on the row that took its place";
+        EXPECT_EQ(ui_kit::dialogs::DialogStack::of(*qml.window()).count(), 1) << "the palette closed";
+        EXPECT_EQ(drawn_mark(qml), "Stop streaming");
+
+        time.advance(Palette::kSeen);
+        enter(qml);
+        ASSERT_EQ(picks.size(), 1u) << "Enter on the row shown a while did nothing";
+        EXPECT_TRUE(std::holds_alternative<PalettePick::Stop>(picks[0].value));
+        EXPECT_EQ(ui_kit::dialogs::DialogStack::of(*qml.window()).count(), 0);
+        framework::update([&] { transmit.stop(); });
+        framework::run_until_idle();
+    }
+
+    // Marked again by the person, the row is theirs: Enter acts on it at once.
+    picks.clear();
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
+    QTest::keyClick(qml.window(), Qt::Key_Down);
+    QTest::keyClick(qml.window(), Qt::Key_Up);
+    ASSERT_EQ(drawn_mark(qml), "Stop streaming");
+    enter(qml);
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Stop>(picks[0].value));
+}
+
+// A click on "Stream" as it turns into "Stop streaming" under the pointer leaves the stream live; one on the
+// row shown a second stops it.
+TEST_F(DrawnPaletteTest, AClickOnTheFirstRowAsItTurnsIntoStopLeavesTheStreamLive) {
+    set_snapshot(one_server());
+    join(true);
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_as_the_count_ends(qml));
+    auto* first = find_item(qml.window()->contentItem(), "palette-row-0");
+    ASSERT_NE(first, nullptr);
+    const QPoint centre = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+    qml.settle();
+    EXPECT_TRUE(picks.empty()) << "the click meant for \"Stream\" acted on the row that took its place";
+    EXPECT_EQ(ui_kit::dialogs::DialogStack::of(*qml.window()).count(), 1) << "the palette closed";
+
+    time.advance(Palette::kSeen);
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {}, centre);
+    qml.settle();
+    ASSERT_EQ(picks.size(), 1u) << "a click on the row shown a while did nothing";
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Stop>(picks[0].value));
+}
+
+// The mark stays on the row it was put on when rows come before it: "general" marked, the room joined
+// while the palette shows puts the room's three actions first; the mark is drawn over "general" and
+// Enter opens it, not "Leave the room" now in its place.
+TEST_F(DrawnPaletteTest, TheMarkFollowsItsRowWhenRowsComeBeforeIt) {
+    set_snapshot(one_server());
+    test_support::QmlFixture qml;
+    ASSERT_NO_FATAL_FAILURE(open_in_a_host(qml));
+    QTest::keyClick(qml.window(), Qt::Key_Down);
+    QTest::keyClick(qml.window(), Qt::Key_Down);
+    ASSERT_EQ(drawn_mark(qml), "general");
+
+    join(true);
+    ASSERT_EQ(find_item(qml.window()->contentItem(), "palette-row-2")->property("label").toString(),
+              "Leave the room");
+    EXPECT_EQ(drawn_mark(qml), "general");
+    QTest::keyClick(qml.window(), Qt::Key_Return);
+    qml.settle();
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<PalettePick::Channel>(picks[0].value));
 }
 
 }  // namespace

@@ -65,6 +65,36 @@ TEST_F(ShellPaletteTest, PicksNavigateOpenChannelsAndStoreAnExplicitTheme) {
     EXPECT_EQ(dialogs().count(), 0);
 }
 
+// Ctrl+K 0.6 s into the countdown marks "Transmitir"; the count ends live and the row turns into "Parar a
+// transmissão" under the key. The Enter pressed for the count leaves the stream live and the palette
+// open; one pressed once the row has shown a while stops the stream.
+TEST_F(ShellPaletteTest, AnEnterAsTheCountEndsLeavesTheStreamLive) {
+    join();
+    count_down();
+    time.advance(std::chrono::milliseconds(600));
+    settle();
+    in_update([&] { shell->open_palette(); });
+    QPointer<app::palette::Palette> palette = shell->palette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(std::holds_alternative<PalettePick::Transmit>(palette->shown().at(0).pick.value));
+    time.advance(std::chrono::milliseconds(2400));
+    settle();
+    const auto live = [&] {
+        return std::holds_alternative<feature_room::TransmitState::Live>(shell->transmit().state().value);
+    };
+    ASSERT_TRUE(live()) << "the count did not end live";
+    ASSERT_TRUE(std::holds_alternative<PalettePick::Stop>(palette->shown().at(0).pick.value));
+
+    in_update([&] { palette->press_enter(false); });
+    EXPECT_TRUE(live()) << "the Enter pressed for the count stopped the stream";
+    EXPECT_EQ(dialogs().count(), 1);
+
+    time.advance(app::palette::Palette::kSeen);
+    in_update([&] { palette->press_enter(false); });
+    EXPECT_FALSE(live()) << "Enter on the row shown a while did not stop the stream";
+    EXPECT_EQ(dialogs().count(), 0);
+}
+
 TEST_F(ShellPaletteTest, TheRequiredUpdateScreenRefusesThePalette) {
     in_update([&] { static_cast<void>(shell->require_update()); });
     ASSERT_TRUE(shell->update_required());

@@ -282,13 +282,17 @@ protected:
     void join(const char* server = "s1", const char* room = "r1") {
         intent(core_guilds::Intent::JoinRoom{core_guilds::ServerId(server), core_guilds::RoomId(room)});
     }
-    // Streams the main demo display as a person would: the sheet, the pick, confirm and the countdown.
-    void go_live() {
+    // The countdown to stream the main demo display, started as a person would: the sheet, the pick, confirm.
+    void count_down() {
         in_update([&] { shell->transmit().open_sheet(window.get()); });
         in_update([&] {
             shell->transmit().select_source("tela-1");
             shell->transmit().confirm();
         });
+    }
+    // Streams the main demo display once the countdown has run.
+    void go_live() {
+        count_down();
         time.advance(std::chrono::seconds(3));
         settle();
     }
