@@ -2,7 +2,8 @@ import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
 
-// An on/off switch with its label on the right.
+// An on/off switch with its label on the right, cut with an ellipsis where the switch is narrower than
+// it (its accessible name stays whole).
 Basic.Switch {
     id: control
 
@@ -41,6 +42,8 @@ Basic.Switch {
         verticalAlignment: Text.AlignVCenter
         text: control.text
         textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
         font: control.font
         color: Kit.colors["foreground"]
     }

@@ -1,10 +1,15 @@
 import QtQuick
+import QtQuick.Layouts
 import Tavix.Kit
 
 // Under a message with replies: the last replier's face, the count of replies, and who replied last
 // and when. A stop of the row's own Tab walk; a click, Space or Enter opens the thread.
+// As wide as what it says, up to `maximumWidth`: a long last replier is then cut in the middle of the
+// line, where the name stands, so the time at its end stays in sight.
 Item {
     id: link
+
+    property real maximumWidth: Infinity
 
     required property string repliesText
     required property string lastReplyText
@@ -20,7 +25,8 @@ Item {
         id: threadLink
         objectName: "thread-link"
         y: Kit.rem(0.25)
-        width: linkRow.implicitWidth + Kit.rem(0.25) + Kit.rem(0.625)
+        readonly property real padding: Kit.rem(0.25) + Kit.rem(0.625)
+        width: Math.min(Math.ceil(linkRow.implicitWidth) + padding, link.maximumWidth)
         height: Kit.rem(1.75)
         radius: height / 2
         color: linkArea.containsMouse ? Tokens.colors.surface3 : "transparent"
@@ -31,20 +37,21 @@ Item {
         Keys.onReturnPressed: link.openThreadChosen()
         FocusRings { visible: threadLink.activeFocus }
 
-        Row {
+        RowLayout {
             id: linkRow
             x: Kit.rem(0.25)
+            width: Math.max(0, threadLink.width - threadLink.padding)
             anchors.verticalCenter: parent.verticalCenter
             spacing: Kit.rem(0.5)
             Initials {
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.minimumWidth: implicitWidth
                 name: link.lastReplyAuthorName
                 size: 1.25
                 branded: link.lastReplyAuthorIsMe
             }
             Text {
                 objectName: "thread-replies"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.minimumWidth: implicitWidth
                 text: link.repliesText
                 textFormat: Text.PlainText
                 font.family: Kit.fontFamily
@@ -52,12 +59,10 @@ Item {
                 font.weight: 600
                 color: Tokens.colors.textPrimary
             }
-            Text {
+            RowLabel {
                 objectName: "thread-last"
-                anchors.verticalCenter: parent.verticalCenter
                 text: link.lastReplyText
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
+                elide: Text.ElideMiddle
                 font.pixelSize: Kit.rem(0.75)
                 color: linkArea.containsMouse ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
             }
