@@ -38,6 +38,7 @@ Basic.Switch {
     }
 
     contentItem: Text {
+        objectName: control.objectName !== "" ? control.objectName + "-label" : ""
         leftPadding: control.text !== "" ? control.indicator.width + control.spacing : control.indicator.width
         verticalAlignment: Text.AlignVCenter
         text: control.text

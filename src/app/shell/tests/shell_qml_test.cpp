@@ -1364,8 +1364,15 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
         in_update([&] { shell->navigate(CenterView::Room); });
         check({"stage plate", "center", "stage-name-p", true, nullptr, 2});
         check({"stage row", "center", "stage-plate-p", false, "stage-live-p", 1});
-        check({"stage header's counts", "center", "stage-room-name", true, "stage-live-count", 2});
-        check({"stage header's link", "center", "stage-room-name", true, "stage-copy-link", 2});
+        for (const int width : {1200, 900}) {
+            SCOPED_TRACE(width);
+            window->resize(width, 800);
+            root->setSize(window->size());
+            settle();
+            check({"stage header's counts", "center", "stage-room-name", true, "stage-live-count", 2});
+            check({"stage header's layouts", "center", "stage-room-name", true, "stage-layout", 2});
+            check({"stage header's link", "center", "stage-room-name", true, "stage-copy-link", 2});
+        }
         root.reset();
         shell.reset();
         window.reset();
