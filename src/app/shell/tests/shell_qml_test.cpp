@@ -1291,14 +1291,23 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
                 EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
             }
         };
-        // The thread link under the first message: the count, then the last replier and the time.
+        // The thread link under the first message: the count, then the last replier cut where it must and
+        // what follows the name in the sentence (the time) whole after it.
         const auto check_thread_link = [&] {
             auto* last = find_text(find("message-list"), QStringLiteral("thread-last"), QString());
             ASSERT_NE(last, nullptr);
             QQuickItem* link = last->parentItem()->parentItem();
-            const QString sentence = last->property("text").toString();
-            check_sentence("thread link", last, link, sentence.left(sentence.indexOf(name)),
-                           sentence.mid(sentence.indexOf(name) + name.size()));
+            auto* tail = find_text(link, QStringLiteral("thread-last-tail"), QString());
+            ASSERT_NE(tail, nullptr);
+            const QString sentence = last->property("text").toString() + tail->property("text").toString();
+            const auto at = sentence.indexOf(name);
+            ASSERT_GE(at, 0) << sentence.toStdString();
+            check_sentence("thread link", last, link, sentence.left(at), QString());
+            EXPECT_EQ(tail->property("text").toString(), sentence.mid(at + name.size()));
+            EXPECT_TRUE(tail->property("text").toString().endsWith(QStringLiteral("09:01")));
+            EXPECT_TRUE(test_support::label_fits(tail, link));
+            EXPECT_FALSE(tail->property("truncated").toBool());
+            EXPECT_GE(test_support::scene_box(tail).left(), test_support::scene_box(last).right() - 0.5);
             EXPECT_TRUE(test_support::wholly_inside(link, link->parentItem()->parentItem()))
                 << "the link runs past its message";
             auto* count = find_text(link, QStringLiteral("thread-replies"), QString());
@@ -1350,6 +1359,9 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             in_update([&] { shell->messages_view().open_thread_panel(core_guilds::MessageId("m1")); });
             check({"thread row", "thread", "author", true, "time", 1});
             check_thread_switch();
+            // Beside the thread the conversation's header still holds its buttons whole.
+            check(page_places[0]);
+            check(page_places[1]);
             in_update([&] { shell->messages_view().close_side_panel(); });
         }
         window->resize(1200, 800);
