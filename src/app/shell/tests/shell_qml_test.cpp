@@ -1225,6 +1225,7 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             const std::string id = "f" + std::to_string(i);
             snapshot.people.emplace_back(id, "Bia");
             room.people.push_back({core_guilds::PersonId(id), true, false});
+            server.members.emplace_back(id);
         }
         server.rooms = {room};
         snapshot.servers = {server};
