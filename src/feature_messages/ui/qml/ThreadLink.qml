@@ -10,6 +10,11 @@ import Tavix.I18n
 Item {
     id: link
 
+    required property string repliesText
+    required property string lastReplyText
+    required property string lastReplyAuthorName
+    required property bool lastReplyAuthorIsMe
+
     property real maximumWidth: Infinity
     // Where the sentence goes on after the name: the catalog's text after the name, found from the end
     // of the sentence; its length when the sentence is not one of them.
@@ -29,11 +34,6 @@ Item {
         }
         return sentence.length
     }
-
-    required property string repliesText
-    required property string lastReplyText
-    required property string lastReplyAuthorName
-    required property bool lastReplyAuthorIsMe
 
     signal openThreadChosen()
 
