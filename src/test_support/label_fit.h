@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QRectF>
 #include <string>
@@ -39,6 +41,17 @@ inline ::testing::AssertionResult label_fits(const QQuickItem* label, const QQui
     if (drawn <= label->width() + 0.5) return ::testing::AssertionSuccess() << "whole";
     return ::testing::AssertionFailure() << label->objectName().toStdString() << "'s text is " << drawn
                                          << " px wide in a box of " << label->width() << " px, uncut";
+}
+
+// The text `label` (a one-line Text) draws in its box: where it is cut, the text its ellipsis leaves,
+// at the end, the start or in the middle by its elide mode.
+inline QString drawn_text(const QQuickItem* label) {
+    const QString text = label->property("text").toString();
+    if (!label->property("truncated").toBool()) return text;
+    const double room = label->width() - label->property("leftPadding").toDouble() -
+                        label->property("rightPadding").toDouble();
+    return QFontMetricsF(label->property("font").value<QFont>())
+        .elidedText(text, static_cast<Qt::TextElideMode>(label->property("elide").toInt()), room);
 }
 
 }  // namespace test_support

@@ -116,6 +116,7 @@ Rectangle {
                                     color: Tokens.colors.textSecondary
                                 }
                                 Text {
+                                    objectName: "column-live-text"
                                     visible: root.column.liveText !== ""
                                     text: root.column.liveText
                                     textFormat: Text.PlainText

@@ -62,6 +62,7 @@ Item {
             opening: server.opening
         }
         Rectangle {
+            objectName: server.elementId + "-live"
             visible: server.liveCount > 0
             anchors.right: parent.right
             anchors.rightMargin: -Kit.rem(0.4375) - 2
@@ -71,9 +72,20 @@ Item {
             height: liveBadge.height + 4
             radius: height / 2
             color: Tokens.colors.surface1
-            CountBadge { id: liveBadge; anchors.centerIn: parent; text: server.liveText; tone: CountBadge.Live; small: true }
+            // Beside the unread mark, never under it: a count too long for the room between is cut.
+            CountBadge {
+                id: liveBadge
+                anchors.centerIn: parent
+                maximumWidth: unreadMark.visible
+                    ? button.width + Kit.rem(0.4375) + 2 - (unreadMark.x + unreadMark.width) - 4 : Infinity
+                text: server.liveText
+                tone: CountBadge.Live
+                small: true
+            }
         }
         Rectangle {
+            id: unreadMark
+            objectName: server.elementId + "-mark"
             visible: server.mark !== ""
             anchors.left: parent.left
             anchors.leftMargin: -Kit.rem(0.3125) - 2

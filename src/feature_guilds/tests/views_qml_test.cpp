@@ -414,6 +414,82 @@ TEST_F(ViewsQmlTest, ColumnDrawsTheServerAndItsRows) {
     EXPECT_NE(find("column-channel-general"), nullptr) << "the selected channel stays";
 }
 
+// A server with thousands in its rooms, many of them live: the header's line cuts the people in rooms
+// with "…" and draws the live count whole after it, inside the header, in both languages.
+TEST_F(ViewsQmlTest, TheColumnHeaderCutsItsPeopleInRoomsAndKeepsTheLiveCountInSight) {
+    std::vector<core_guilds::RoomMember> crowd;
+    for (int i = 0; i < 123456; ++i) crowd.push_back(member("bruno", i % 2 == 0));
+    show(people({server("g", "Games", {room("main", std::move(crowd))})}));
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), std::nullopt); });
+    load("GuildColumn", "column", &column, {240, 600});
+    for (const auto language : {core_i18n::Language::EnUs, core_i18n::Language::PtBr}) {
+        speak(language);
+        qml.settle();
+        auto* rooms = find("column-rooms-text");
+        auto* live = find("column-live-text");
+        ASSERT_TRUE(rooms != nullptr && live != nullptr);
+        SCOPED_TRACE(rooms->property("text").toString().toStdString());
+        QQuickItem* line = rooms->parentItem();
+        EXPECT_TRUE(test_support::label_fits(rooms, line));
+        EXPECT_TRUE(rooms->property("truncated").toBool()) << "the case needs a line too narrow for both";
+        EXPECT_TRUE(test_support::wholly_inside(live, line));
+        EXPECT_FALSE(live->property("truncated").toBool());
+        EXPECT_GE(test_support::scene_box(live).left(), test_support::scene_box(rooms).right() - 0.5)
+            << "the people in rooms run over the live count";
+        EXPECT_TRUE(test_support::wholly_inside(line, find("column-invite")->parentItem()));
+    }
+}
+
+// A server's live count on the rail lies beside its unread mark, never under it: a count too long for the
+// room between is cut with "…"; one that fits, or one without a mark beside it, is drawn whole.
+TEST_F(ViewsQmlTest, TheRailsLiveCountStaysBesideTheUnreadMark) {
+    const struct {
+        const char* id;
+        int live;
+        std::uint32_t mentions;
+        std::uint32_t unread;
+        bool cut;
+    } cases[] = {
+        {"five-mention", 12345, 1, 1, true},
+        {"five-dot", 12345, 0, 1, true},
+        {"one-mention", 7, 1, 1, false},
+        {"three-alone", 123, 0, 0, false},
+    };
+    std::vector<core_guilds::Server> servers;
+    for (const auto& c : cases) {
+        std::vector<core_guilds::RoomMember> crowd(static_cast<std::size_t>(c.live), member("bruno", true));
+        servers.push_back(
+            server(c.id, c.id, {room("main", std::move(crowd))}, {channel("general", c.unread, c.mentions)}));
+    }
+    show(people(std::move(servers)));
+    RailView rail(guilds.get(), nullptr);
+    load("GuildRail", "rail", &rail, {56, 600});
+    screenshot("rail-counts");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string button = std::string("rail-server-") + c.id;
+        auto* live = find((button + "-live").c_str());
+        auto* mark = find((button + "-mark").c_str());
+        ASSERT_TRUE(live != nullptr && mark != nullptr);
+        ASSERT_TRUE(live->isVisible());
+        auto* badge = live->childItems().at(0);
+        auto* count = badge->childItems().at(0);
+        EXPECT_EQ(count->property("text").toString(), QString::number(c.live));
+        EXPECT_TRUE(test_support::label_fits(count, badge));
+        EXPECT_EQ(count->property("truncated").toBool(), c.cut);
+        if (c.cut) {
+            EXPECT_TRUE(test_support::drawn_text(count).endsWith(QChar(0x2026)))
+                << test_support::drawn_text(count).toStdString();
+        }
+        EXPECT_EQ(mark->isVisible(), c.mentions + c.unread > 0);
+        if (mark->isVisible()) {
+            EXPECT_GE(test_support::scene_box(live).left(), test_support::scene_box(mark).right() - 0.5)
+                << "the live count slides under the unread mark";
+        }
+    }
+}
+
 TEST_F(ViewsQmlTest, TheColumnShowsItsSleepingMascotOnlyWithoutServers) {
     show(people({}));
     ColumnView column(guilds.get(), nullptr);

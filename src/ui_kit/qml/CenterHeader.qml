@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Tavix.Kit
 
 // The header bar of the centre page's panels: leading element, icon, title, subtitle, then the
-// trailing elements (the default content), which always sit at the right end.
+// trailing elements (the default content), which always sit at the right end. The title and the
+// subtitle are cut to the room the others leave; those are never squeezed.
 Rectangle {
     id: header
 
@@ -27,21 +28,21 @@ Rectangle {
         Item {
             id: leadingSlot
             visible: children.length > 0
+            Layout.minimumWidth: implicitWidth
             implicitWidth: childrenRect.width
             implicitHeight: childrenRect.height
         }
         KitIcon {
             objectName: "center-header-icon"
             visible: header.icon !== ""
+            Layout.minimumWidth: size
             path: header.icon
             size: Kit.rem(1)
             color: Tokens.colors.textMuted
         }
-        Text {
+        RowLabel {
             objectName: "center-header-title"
             text: header.title
-            textFormat: Text.PlainText
-            font.family: Kit.fontFamily
             font.pixelSize: Kit.rem(0.9375)
             font.weight: 600
             color: Tokens.colors.textPrimary
@@ -61,6 +62,7 @@ Rectangle {
         Row {
             id: trailingRow
             objectName: "center-header-trailing"
+            Layout.minimumWidth: implicitWidth
             spacing: Kit.rem(0.625)
         }
     }

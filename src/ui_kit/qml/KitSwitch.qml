@@ -2,7 +2,8 @@ import QtQuick
 import Tavix.Kit
 import QtQuick.Controls.Basic as Basic
 
-// An on/off switch with its label on the right.
+// An on/off switch with its label on the right, cut with an ellipsis where the switch is narrower than
+// it (its accessible name stays whole).
 Basic.Switch {
     id: control
 
@@ -37,10 +38,13 @@ Basic.Switch {
     }
 
     contentItem: Text {
+        objectName: control.objectName !== "" ? control.objectName + "-label" : ""
         leftPadding: control.text !== "" ? control.indicator.width + control.spacing : control.indicator.width
         verticalAlignment: Text.AlignVCenter
         text: control.text
         textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
         font: control.font
         color: Kit.colors["foreground"]
     }

@@ -135,6 +135,17 @@ void rename_oddly(Data& data) {
             rename(guild.members, "7f", emoji.text);  // the thread's root
             rename(guild.channels, "random", letters.text);
             rename(guild.channels, "v-lobby", right_to_left.text);
+            // In the channel of 70 letters: a thread whose last reply is the 70-letter member's, and a
+            // reply that quotes that member.
+            auto& m = guild.messages;
+            m.push_back(message("o1", "random", "b2", "Estava na estante", "2024-03-01T10:05:00Z"));
+            m.back().thread_root = "r1";
+            m.push_back(
+                message("o2", "random", "a1f", "Peguei emprestado, desculpa", "2024-03-01T10:06:00Z"));
+            m.back().thread_root = "r1";
+            m.push_back(message("o3", "random", "a1f", "Devolvo amanhã", "2024-03-01T10:10:00Z"));
+            m.push_back(message("o4", "random", "c0", "Sem pressa", "2024-03-01T10:12:00Z"));
+            m.back().reply_to = "o3";
         } else if (guild.id == "g-rpg") {
             guild.name = letters.text;
         }

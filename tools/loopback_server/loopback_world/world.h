@@ -106,7 +106,8 @@ void fill_members(Data& data, std::size_t count);
 void fill_channels(Data& data, std::size_t count);
 // Gives the seed's lists names they must cut: the tests' odd names (70 letters, right to left, emoji) for
 // three members of the first server (one live in its lobby, the authors of a thread's root and reply),
-// the second server, a text channel and the lobby. For runs by hand.
+// the second server, a text channel and the lobby; that channel gets a thread whose last replier and a
+// reply whose quoted author have the 70-letter name. For runs by hand.
 void rename_oddly(Data& data);
 
 class World {

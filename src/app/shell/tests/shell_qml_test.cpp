@@ -1212,9 +1212,19 @@ QQuickItem* find_text(QQuickItem* scope, const QString& name, const QString& tex
     return nullptr;
 }
 
+// The first item shown at or below `scope` named `name`: a panel closed a moment ago may linger hidden.
+QQuickItem* find_shown(QQuickItem* scope, const QString& name) {
+    if (scope == nullptr || !scope->isVisible()) return nullptr;
+    if (scope->objectName() == name) return scope;
+    for (auto* child : scope->childItems()) {
+        if (auto* found = find_shown(child, name)) return found;
+    }
+    return nullptr;
+}
+
 // Each place that names a person, a server, a room or a channel, with each of the odd names: the name's
 // label is cut inside its row or card (or fits there), and what stands after it lies wholly in sight in
-// the same row.
+// the same row. The conversation's places, its thread link and its thread panel at four widths.
 TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
     for (const auto& odd : test_support::kOddNames) {
         SCOPED_TRACE(odd.kind);
@@ -1227,6 +1237,7 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
         channel.name = odd.text;
         channel.unread = 3;
         server.channels = {channel};
+        server.members = {core_guilds::PersonId("me"), core_guilds::PersonId("p")};
         core_guilds::Room room("r1", odd.text);
         room.people = {{core_guilds::PersonId("p"), false, true}};
         // Enough others that the stage's tiles are narrower than the name.
@@ -1234,13 +1245,16 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             const std::string id = "f" + std::to_string(i);
             snapshot.people.emplace_back(id, "Bia");
             room.people.push_back({core_guilds::PersonId(id), true, false});
+            server.members.emplace_back(id);
         }
         server.rooms = {room};
         snapshot.servers = {server};
         source->data = snapshot;
         core_guilds::Message root_message("m1", "p", "09:00", "bom dia");
         root_message.replies = {core_guilds::Message("t1", "p", "09:01", "oi")};
-        source->pages["a"] = {root_message, core_guilds::Message("m2", "p", "09:02", "tudo bem?")};
+        core_guilds::Message quoting("m2", "me", "09:02", "tudo bem?");
+        quoting.reply_to = core_guilds::MessageId("m1");
+        source->pages["a"] = {root_message, quoting};
         load(1200);
         window->resize(1200, 800);
         root->setSize(window->size());
@@ -1256,16 +1270,7 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             const char* trailing;        // what stands after it, or nullptr
             int up;                      // the row: the label's ancestor this many steps up
             const char* text = nullptr;  // the label's text, where it is not the odd name
-        };
-        // Shown with the messages: the column, the room bar, the rows, then the side panels in turn.
-        const std::vector<Place> places = {
-            {"column person", "column-person-p", "column-person-p-name", true, "column-person-p-live", 2},
-            {"column room", "column-room-r1", "column-room-r1-name", true, "column-room-r1-summary", 1},
-            {"column channel", "column-channel-a", "column-channel-a-name", true, "column-channel-a-unread",
-             1},
-            {"column header", "column", "column-server-name", true, "column-invite", 4},
-            {"room bar", "room-bar", "room-place", false, "room-leave", 0},
-            {"message row", "message-list", "author", true, "time", 1},
+            bool cut_after = false;      // what follows may be cut too
         };
         const auto check = [&](const Place& place) {
             SCOPED_TRACE(place.what);
@@ -1283,23 +1288,124 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             auto* trailing = find_text(row, QString::fromLatin1(place.trailing), QString());
             ASSERT_NE(trailing, nullptr);
             EXPECT_TRUE(test_support::wholly_inside(trailing, row));
+            if (!place.cut_after) {
+                EXPECT_FALSE(trailing->property("truncated").toBool()) << place.trailing << " is cut";
+            }
             const QRectF box = test_support::scene_box(label);
             const QRectF after = test_support::scene_box(trailing);
             EXPECT_TRUE(after.left() >= box.right() - 0.5 || after.top() >= box.bottom() - 0.5)
                 << "the label runs over what follows it";
         };
-        for (const auto& place : places) check(place);
-        in_update([&] { shell->messages_view().open_thread_panel(core_guilds::MessageId("m1")); });
-        check({"thread row", "thread", "author", true, "time", 1});
+        // A label whose sentence holds the name: it lies inside `row` and draws `start` and `end` whole, the
+        // name cut between them where it has no room.
+        const auto check_sentence = [&](const char* what, QQuickItem* label, QQuickItem* row,
+                                        const QString& start, const QString& end) {
+            SCOPED_TRACE(what);
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(test_support::label_fits(label, row));
+            EXPECT_TRUE(test_support::wholly_inside(row, root.get()));
+            const QString drawn = test_support::drawn_text(label);
+            EXPECT_TRUE(drawn.startsWith(start)) << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(end)) << drawn.toStdString();
+            if (label->property("truncated").toBool()) {
+                EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+            }
+        };
+        // The thread link under the first message: the count, then the last replier cut where it must and
+        // what follows the name in the sentence (the time) whole after it.
+        const auto check_thread_link = [&] {
+            auto* last = find_text(find("message-list"), QStringLiteral("thread-last"), QString());
+            ASSERT_NE(last, nullptr);
+            QQuickItem* link = last->parentItem()->parentItem();
+            auto* tail = find_text(link, QStringLiteral("thread-last-tail"), QString());
+            ASSERT_NE(tail, nullptr);
+            const QString sentence = last->property("text").toString() + tail->property("text").toString();
+            const auto at = sentence.indexOf(name);
+            ASSERT_GE(at, 0) << sentence.toStdString();
+            check_sentence("thread link", last, link, sentence.left(at), QString());
+            EXPECT_EQ(tail->property("text").toString(), sentence.mid(at + name.size()));
+            EXPECT_TRUE(tail->property("text").toString().endsWith(QStringLiteral("09:01")));
+            EXPECT_TRUE(test_support::label_fits(tail, link));
+            EXPECT_FALSE(tail->property("truncated").toBool());
+            EXPECT_GE(test_support::scene_box(tail).left(), test_support::scene_box(last).right() - 0.5);
+            EXPECT_TRUE(test_support::wholly_inside(link, link->parentItem()->parentItem()))
+                << "the link runs past its message";
+            auto* count = find_text(link, QStringLiteral("thread-replies"), QString());
+            ASSERT_NE(count, nullptr);
+            EXPECT_TRUE(test_support::label_fits(count, link));
+            EXPECT_FALSE(count->property("truncated").toBool());
+            EXPECT_LE(test_support::scene_box(count).right(), test_support::scene_box(last).left() + 0.5);
+        };
+        // The thread panel's switch: "Also send to #<channel>", its start whole and the name cut in the
+        // panel.
+        const auto check_thread_switch = [&] {
+            auto* panel = find_shown(root.get(), QStringLiteral("thread"));
+            auto* toggle = find_shown(panel, QStringLiteral("also-in-channel"));
+            ASSERT_NE(toggle, nullptr);
+            EXPECT_TRUE(test_support::wholly_inside(toggle, panel));
+            auto* label = toggle->property("contentItem").value<QQuickItem*>();
+            const QString sentence = toggle->property("text").toString();
+            check_sentence("thread switch", label, toggle, sentence.left(sentence.indexOf(name)), QString());
+        };
+
+        // The conversation's places at each width, its thread panel opened and closed again; the column and
+        // the room bar at the first.
+        const std::vector<Place> column_places = {
+            {"column person", "column-person-p", "column-person-p-name", true, "column-person-p-live", 2},
+            {"column room", "column-room-r1", "column-room-r1-name", true, "column-room-r1-summary", 1},
+            {"column channel", "column-channel-a", "column-channel-a-name", true, "column-channel-a-unread",
+             1},
+            {"column header", "column", "column-server-name", true, "column-invite", 4},
+            {"room bar", "room-bar", "room-place", false, "room-leave", 0},
+        };
+        for (const auto& place : column_places) check(place);
+        for (const int width : {1200, 1440, 900, 800}) {
+            SCOPED_TRACE(width);
+            window->resize(width, width == 800 ? 600 : 800);
+            root->setSize(window->size());
+            settle();
+            std::vector<Place> page_places = {
+                {"centre header's members", "conversation", "center-header-title", true, "open-members", 2},
+                {"centre header's search", "conversation", "center-header-title", true, "open-search", 2},
+                {"message row", "message-list", "author", true, "time", 1},
+                {"quote line", "message-list", "quote-name", true, "quote-text", 1},
+            };
+            // Narrow, the header shows no faces.
+            if (width >= 900)
+                page_places.push_back({"centre header's faces", "conversation", "center-header-title", true,
+                                       "member-faces", 2});
+            for (const auto& place : page_places) check(place);
+            check_thread_link();
+            in_update([&] { shell->messages_view().open_thread_panel(core_guilds::MessageId("m1")); });
+            check({"thread row", "thread", "author", true, "time", 1});
+            check_thread_switch();
+            // Beside the thread the conversation's header still holds its buttons whole.
+            check(page_places[0]);
+            check(page_places[1]);
+            in_update([&] { shell->messages_view().close_side_panel(); });
+        }
+        window->resize(1200, 800);
+        root->setSize(window->size());
+        settle();
         in_update([&] { shell->messages_view().toggle_members(); });
         check({"members row", "members", "member-label", true, "live", 1});
-        check({"members row in a room", "members", "member-label", false, "member-room", 1, "Bia"});
+        check({"members row in a room", "members", "member-label", false, "member-room", 1, "Bia", true});
         in_update([&] { shell->navigate(CenterView::Home); });
         check({"home card room", "home-room-s1-r1", "home-room-s1-r1-name", true, "home-live-s1-r1", 2});
         check({"home card server", "home-room-s1-r1", "home-room-s1-r1-server", true, nullptr, 1});
         in_update([&] { shell->navigate(CenterView::Room); });
         check({"stage plate", "center", "stage-name-p", true, nullptr, 2});
         check({"stage row", "center", "stage-plate-p", false, "stage-live-p", 1});
+        for (const int width : {1200, 900}) {
+            SCOPED_TRACE(width);
+            window->resize(width, 800);
+            root->setSize(window->size());
+            settle();
+            check({"stage header's counts", "center", "stage-room-name", true, "stage-live-count", 2});
+            check({"stage header's layouts", "center", "stage-room-name", true, "stage-layout", 2});
+            check({"stage header's link", "center", "stage-room-name", true, "stage-copy-link", 2});
+        }
         root.reset();
         shell.reset();
         window.reset();

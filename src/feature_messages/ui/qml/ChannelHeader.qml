@@ -4,17 +4,24 @@ import Tavix.I18n
 import Tavix.Messages
 
 // The conversation's header: the channel's name and topic, the server's faces, and the buttons for the
-// navigation (in a narrow window), the members panel and the search.
+// navigation (in a narrow window), the members panel and the search. The faces show only where they leave
+// the name some room beside the buttons (a thread or the members open beside the conversation).
 CenterHeader {
     id: header
 
     required property MessagesView view
     required property ServerPeople people
+    readonly property real gap: Kit.rem(0.625)
+    // What the header's margins, icon, gaps and buttons leave for the name, the topic and the faces.
+    readonly property real roomBesideButtons: width - 2 * Kit.rem(1) - Kit.rem(1) - 4 * gap
+        - membersButton.width - searchButton.width - gap
+        - (navigation.visible ? navigation.width + gap : 0)
 
     icon: "icons/hash.svg"
     title: header.view.channelName
     subtitle: header.view.narrow ? "" : header.view.topic
     leading: KitButton {
+        id: navigation
         objectName: "open-navigation"
         visible: header.view.narrow
         size: Kit.Small
@@ -27,6 +34,7 @@ CenterHeader {
     Row {
         objectName: "member-faces"
         visible: !header.view.narrow && header.people.faces.length > 0
+                 && header.roomBesideButtons - implicitWidth - header.gap >= Kit.rem(8)
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         spacing: -Kit.rem(0.375)
         Repeater {
@@ -49,6 +57,7 @@ CenterHeader {
         }
     }
     KitButton {
+        id: membersButton
         objectName: "open-members"
         size: Kit.Small
         style: KitButton.Quiet
@@ -58,6 +67,7 @@ CenterHeader {
         onClicked: header.view.toggleMembers()
     }
     KitButton {
+        id: searchButton
         objectName: "open-search"
         size: Kit.Small
         style: KitButton.Quiet

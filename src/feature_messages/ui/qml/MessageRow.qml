@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Tavix.Kit
 import Tavix.I18n
 import Tavix.Messages
@@ -322,41 +323,38 @@ Column {
 
             Repeater {
                 model: entry.hasQuote ? 1 : 0
-                Item {
+                // The quoted author is cut where the line would leave the quote less than its own width
+                // or half the line.
+                RowLayout {
+                    id: quoteRow
                     objectName: "quote"
                     width: body.width
-                    implicitHeight: Math.max(quoteName.height, quoteText.height)
+                    spacing: Kit.rem(0.375)
+                    readonly property real room: Math.max(0, width - quoteIcon.size - 2 * spacing)
+                    readonly property real quoteRoom: Math.min(Math.ceil(quoteText.implicitWidth), room / 2)
+                    readonly property real nameWidth:
+                        Math.max(0, Math.min(Math.ceil(quoteName.implicitWidth), room - quoteRoom))
                     KitIcon {
                         id: quoteIcon
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.minimumWidth: size
                         path: "icons/corner-up-left.svg"
                         size: Kit.rem(0.8125)
                         color: Tokens.colors.textSecondary
                     }
-                    Text {
+                    RowLabel {
                         id: quoteName
                         objectName: "quote-name"
-                        x: quoteIcon.width + Kit.rem(0.375)
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.maximumWidth: quoteRow.nameWidth
                         text: entry.quoteName
-                        textFormat: Text.PlainText
-                        font.family: Kit.fontFamily
                         font.pixelSize: Kit.rem(0.8125)
                         font.weight: 600
                         color: Tokens.colors.textSecondary
                     }
-                    Text {
+                    RowLabel {
                         id: quoteText
                         objectName: "quote-text"
-                        x: quoteName.x + quoteName.width + Kit.rem(0.375)
-                        width: Math.max(0, parent.width - x)
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.maximumWidth: Math.max(0, quoteRow.room - quoteRow.nameWidth)
                         text: entry.quoteText
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignLeft
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
-                        font.family: Kit.fontFamily
                         font.pixelSize: Kit.rem(0.8125)
                         color: Tokens.colors.textSecondary
                     }
@@ -446,6 +444,7 @@ Column {
             Repeater {
                 model: entry.showThreadLink ? 1 : 0
                 ThreadLink {
+                    maximumWidth: body.width
                     repliesText: entry.repliesText
                     lastReplyText: entry.lastReplyText
                     lastReplyAuthorName: entry.lastReplyAuthorName

@@ -1,8 +1,12 @@
 import QtQuick
+import QtQuick.Layouts
 import Tavix.Kit
+import Tavix.I18n
 
 // Under a message with replies: the last replier's face, the count of replies, and who replied last
 // and when. A stop of the row's own Tab walk; a click, Space or Enter opens the thread.
+// As wide as what it says, up to `maximumWidth`: a long last replier is then cut with "…" and what
+// follows the name in the sentence (the time) stays whole after it.
 Item {
     id: link
 
@@ -10,6 +14,26 @@ Item {
     required property string lastReplyText
     required property string lastReplyAuthorName
     required property bool lastReplyAuthorIsMe
+
+    property real maximumWidth: Infinity
+    // Where the sentence goes on after the name: the catalog's text after the name, found from the end
+    // of the sentence; its length when the sentence is not one of them.
+    readonly property int tailStart: {
+        const sentence = link.lastReplyText
+        for (const key of ["messages.last_reply", "messages.last_reply_now"]) {
+            const filled = I18n.tArgs(key, { name: "\u0001", time: "\u0002" }, I18n.revision)
+            const name = filled.indexOf("\u0001")
+            if (name < 0)
+                continue
+            const rest = filled.substring(name + 1)
+            const time = rest.indexOf("\u0002")
+            const after = time < 0 ? rest : rest.substring(0, time)
+            const at = sentence.lastIndexOf(after)
+            if (after !== "" && at > 0 && (time >= 0 || at + after.length === sentence.length))
+                return at
+        }
+        return sentence.length
+    }
 
     signal openThreadChosen()
 
@@ -20,7 +44,8 @@ Item {
         id: threadLink
         objectName: "thread-link"
         y: Kit.rem(0.25)
-        width: linkRow.implicitWidth + Kit.rem(0.25) + Kit.rem(0.625)
+        readonly property real padding: Kit.rem(0.25) + Kit.rem(0.625)
+        width: Math.min(Math.ceil(linkRow.implicitWidth) + padding, link.maximumWidth)
         height: Kit.rem(1.75)
         radius: height / 2
         color: linkArea.containsMouse ? Tokens.colors.surface3 : "transparent"
@@ -31,20 +56,24 @@ Item {
         Keys.onReturnPressed: link.openThreadChosen()
         FocusRings { visible: threadLink.activeFocus }
 
-        Row {
+        RowLayout {
             id: linkRow
             x: Kit.rem(0.25)
+            width: Math.max(0, threadLink.width - threadLink.padding)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Kit.rem(0.5)
+            // The sentence's two labels meet without a gap.
+            spacing: 0
             Initials {
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.minimumWidth: implicitWidth
+                Layout.rightMargin: Kit.rem(0.5)
                 name: link.lastReplyAuthorName
                 size: 1.25
                 branded: link.lastReplyAuthorIsMe
             }
             Text {
                 objectName: "thread-replies"
-                anchors.verticalCenter: parent.verticalCenter
+                Layout.minimumWidth: implicitWidth
+                Layout.rightMargin: Kit.rem(0.5)
                 text: link.repliesText
                 textFormat: Text.PlainText
                 font.family: Kit.fontFamily
@@ -52,14 +81,24 @@ Item {
                 font.weight: 600
                 color: Tokens.colors.textPrimary
             }
-            Text {
+            RowLabel {
+                id: lastReply
                 objectName: "thread-last"
-                anchors.verticalCenter: parent.verticalCenter
-                text: link.lastReplyText
-                textFormat: Text.PlainText
-                font.family: Kit.fontFamily
+                text: link.lastReplyText.substring(0, link.tailStart)
+                // A sentence of no known shape keeps both its ends.
+                elide: lastTail.text === "" ? Text.ElideMiddle : Text.ElideRight
                 font.pixelSize: Kit.rem(0.75)
                 color: linkArea.containsMouse ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
+            }
+            Text {
+                id: lastTail
+                objectName: "thread-last-tail"
+                visible: text !== ""
+                Layout.minimumWidth: implicitWidth
+                text: link.lastReplyText.substring(link.tailStart)
+                textFormat: Text.PlainText
+                font: lastReply.font
+                color: lastReply.color
             }
         }
         MouseArea {

@@ -58,7 +58,9 @@ TEST_F(PageTest, RowDrawsQuoteMentionEditMarkReactionsAndThreadLink) {
     // The root: separator above, thread link with its count and last reply.
     EXPECT_TRUE(inside("m1", "thread-link")->isVisible());
     EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 replies");
-    EXPECT_EQ(text_of(inside("m1", "thread-last")), "last from Bruno at 10:03");
+    // The name and what follows it apart: the name is cut where the link has no room, the time never.
+    EXPECT_EQ(text_of(inside("m1", "thread-last")), "last from Bruno");
+    EXPECT_EQ(text_of(inside("m1", "thread-last-tail")), " at 10:03");
     EXPECT_FALSE(find_below(item("m1"), "reactions"));
     EXPECT_EQ(inside("m1", "message-text")->property("textFormat").toInt(), 0);  // plain
 
@@ -256,7 +258,8 @@ TEST_F(PageTest, ALanguageSwitchRelabelsTheRowsAlreadyDrawn) {
     settle();
     EXPECT_EQ(separator(), "Hoje");
     EXPECT_EQ(text_of(inside("m1", "thread-replies")), "2 respostas");
-    EXPECT_EQ(text_of(inside("m1", "thread-last")), "última de Bruno às 10:03");
+    EXPECT_EQ(text_of(inside("m1", "thread-last")), "última de Bruno");
+    EXPECT_EQ(text_of(inside("m1", "thread-last-tail")), " às 10:03");
     EXPECT_TRUE(text_of(inside("m2", "message-text")).contains("(editada)"));
     screenshot("row-fixture-pt.png");
     expect_rows_fit_content();

@@ -9,13 +9,16 @@ import Tavix.Room
 // The stage's header, drawn from the StageView `view`: the navigation button while narrow, the room's
 // name, its people and live counts, the layout switch and the room link.
 // Placed by anchors and positioners rather than a RowLayout: the narrow flip lands while the page is
-// being laid out, and a RowLayout then keeps the wide sizes of its children.
+// being laid out, and a RowLayout then keeps the wide sizes of its children. The room's name is cut to
+// what the counts and the buttons leave it.
 Item {
     id: header
 
     required property StageView view
     readonly property bool narrow: view.narrow
     readonly property real gap: Kit.rem(0.625)
+    readonly property real summaryWidth: narrow ? 0
+        : Math.ceil(peopleText.implicitWidth + dot.implicitWidth + liveText.implicitWidth) + 2 * Kit.rem(0.25) + gap
 
     objectName: "stage-header"
 
@@ -26,6 +29,7 @@ Item {
         spacing: header.gap
 
         StageButton {
+            id: navigation
             objectName: "open-navigation"
             anchors.verticalCenter: parent.verticalCenter
             visible: header.narrow
@@ -38,16 +42,20 @@ Item {
             onClicked: header.view.open_navigation()
         }
         KitIcon {
+            id: roomIcon
             anchors.verticalCenter: parent.verticalCenter
             path: "icons/volume-2.svg"
             size: Kit.rem(1)
             color: Tokens.colors.stageText
         }
-        Text {
+        RowLabel {
+            objectName: "stage-room-name"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(Math.ceil(implicitWidth),
+                                        header.width - trail.width - header.gap - header.summaryWidth
+                                        - roomIcon.width - header.gap
+                                        - (navigation.visible ? navigation.width + header.gap : 0)))
             text: header.view.roomName
-            textFormat: Text.PlainText
-            font.family: Kit.fontFamily
             font.pixelSize: Kit.rem(0.9375)
             font.weight: 600
             color: Tokens.colors.stageText
@@ -82,6 +90,7 @@ Item {
                 color: Tokens.colors.stageTextSecondary
             }
             Text {
+                id: liveText
                 objectName: "stage-live-count"
                 width: Math.max(0, parent.width - peopleText.width - dot.width - 2 * parent.spacing)
                 text: header.view.liveText
