@@ -136,9 +136,9 @@ TEST(InstanceTest, ASilentConnectionLosesItsReaderAtTheDeadline) {
 }
 
 // Waits, bounded, until another thread's log has `message`.
-bool logged(const log::Capture& capture, std::string_view message, log::Level level = log::Level::Warn) {
+bool logged(const log::Capture& capture, std::string_view message) {
     for (int i = 0; i < 30'000; ++i) {
-        if (capture.has(level, "platform::instance", message)) return true;
+        if (capture.has(log::Level::Warn, "platform::instance", message)) return true;
         std::this_thread::sleep_for(1ms);
     }
     return false;
@@ -268,10 +268,13 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
             if (c.ask == Ask::AndThePrimaryEndsWithIt) end_primary();
         }
         // The primary has its turn and says it is quitting (or closes without an answer, and says so to
-        // the launch's next try); then the quit's first steps stop the listener.
+        // the launch's next try), unless it took the launch; then the quit's first steps stop the listener.
         framework::run_until_idle();
-        ASSERT_TRUE(logged(capture, "the running instance is quitting; taking its place once it is gone",
-                           log::Level::Info));
+        for (int i = 0; i < 30'000 && launched.wait_for(1ms) != std::future_status::ready; ++i) {
+            if (capture.has(log::Level::Info, "platform::instance",
+                            "the running instance is quitting; taking its place once it is gone"))
+                break;
+        }
         listener->stop();
         auto second = serve_until(launched);
         ASSERT_TRUE(second) << second.error().display();
