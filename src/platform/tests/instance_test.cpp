@@ -238,7 +238,12 @@ TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimaryOnceItsMainThreadTook
 // The quit is asked at each step of a hand-over in turn; the launch is never taken, so it takes the
 // primary's place once the quitting one has stopped serving (its quit's first steps).
 TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesThePrimary) {
-    enum class Ask { BeforeTheLaunch, WithTheLaunchReadButNotActedOn, AndThePrimaryEndsWithIt };
+    enum class Ask {
+        BeforeTheLaunch,
+        WithTheLaunchReadButNotActedOn,
+        AndThePrimaryEndsWithIt,
+        InTheTurnTheLaunchComes,
+    };
     const struct {
         const char* name;
         Ask ask;
@@ -246,6 +251,8 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         {"quit asked before the launch is read", Ask::BeforeTheLaunch},
         {"quit asked with the launch read, not yet acted on", Ask::WithTheLaunchReadButNotActedOn},
         {"the primary ends with the launch read, not yet acted on", Ask::AndThePrimaryEndsWithIt},
+        // As a quit's key that waits behind the launch in the same turn of the event loop.
+        {"quit asked in the turn the launch comes, after it", Ask::InTheTurnTheLaunchComes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +271,11 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         if (c.ask != Ask::BeforeTheLaunch) {
             // Read, and waiting for this thread: the quit comes before it has a turn.
             ASSERT_TRUE(eventually_pending_main_job());
-            quitting = true;
+            if (c.ask == Ask::InTheTurnTheLaunchComes) {
+                framework::post_to_main([this] { quitting = true; });
+            } else {
+                quitting = true;
+            }
             if (c.ask == Ask::AndThePrimaryEndsWithIt) end_primary();
         }
         // The primary has its turn and says it is quitting (or closes without an answer, and says so to
@@ -280,7 +291,7 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         ASSERT_TRUE(second) << second.error().display();
         EXPECT_TRUE(std::holds_alternative<Primary>(*second))
             << "the launch was handed to a quitting primary";
-        EXPECT_TRUE(links_received.empty());
+        EXPECT_TRUE(links_received.empty()) << "the links reached the window of a quitting primary";
     }
 }
 
