@@ -172,7 +172,10 @@ protected:
         launches_ = std::move(receiver);
         auto [links, links_receiver] = framework::UnboundedChannel<LaunchLinks>::create();
         links_ = std::move(links_receiver);
-        links_.set_handler([this](LaunchLinks links) { links_received.push_back(std::move(links)); });
+        links_.set_handler([this](LaunchLinks links) {
+            links_received.push_back(std::move(links));
+            if (after_links) after_links();
+        });
         take_launches(launches_, links, quit_asked());
         spawn_instance_listener(std::move(listener), sender, quit_asked(), std::move(limits));
     }
@@ -203,6 +206,8 @@ protected:
     test_support::TempDir folder;
     const fs::path config = folder / "home" / "config";
     std::vector<LaunchLinks> links_received;
+    // Runs on the main thread once links were delivered (where the window comes forward).
+    std::function<void()> after_links;
     std::atomic<bool> quitting = false;
 
 private:
@@ -243,16 +248,20 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         WithTheLaunchReadButNotActedOn,
         AndThePrimaryEndsWithIt,
         InTheTurnTheLaunchComes,
+        OnceTheWindowCameForward,
     };
     const struct {
         const char* name;
         Ask ask;
+        bool links_delivered;
     } cases[] = {
-        {"quit asked before the launch is read", Ask::BeforeTheLaunch},
-        {"quit asked with the launch read, not yet acted on", Ask::WithTheLaunchReadButNotActedOn},
-        {"the primary ends with the launch read, not yet acted on", Ask::AndThePrimaryEndsWithIt},
+        {"quit asked before the launch is read", Ask::BeforeTheLaunch, false},
+        {"quit asked with the launch read, not yet acted on", Ask::WithTheLaunchReadButNotActedOn, false},
+        {"the primary ends with the launch read, not yet acted on", Ask::AndThePrimaryEndsWithIt, false},
         // As a quit's key that waits behind the launch in the same turn of the event loop.
-        {"quit asked in the turn the launch comes, after it", Ask::InTheTurnTheLaunchComes},
+        {"quit asked in the turn the launch comes, after it", Ask::InTheTurnTheLaunchComes, false},
+        // The window the quit takes away next is no window for the launch.
+        {"quit asked once the links were delivered, before the answer", Ask::OnceTheWindowCameForward, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,9 +275,12 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         const auto listener = std::get<Primary>(*first).listener;
         listen(listener);
         if (c.ask == Ask::BeforeTheLaunch) quitting = true;
+        after_links = [this, &c] {
+            if (c.ask == Ask::OnceTheWindowCameForward) quitting = true;
+        };
 
         auto launched = start_launch({{"tavix://home"}}, in_here);
-        if (c.ask != Ask::BeforeTheLaunch) {
+        if (c.ask != Ask::BeforeTheLaunch && c.ask != Ask::OnceTheWindowCameForward) {
             // Read, and waiting for this thread: the quit comes before it has a turn.
             ASSERT_TRUE(eventually_pending_main_job());
             if (c.ask == Ask::InTheTurnTheLaunchComes) {
@@ -280,8 +292,8 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         }
         // The primary has its turn and says it is quitting (or closes without an answer, and says so to
         // the launch's next try), unless it took the launch; then the quit's first steps stop the listener.
-        framework::run_until_idle();
         for (int i = 0; i < 30'000 && launched.wait_for(1ms) != std::future_status::ready; ++i) {
+            framework::run_until_idle();
             if (capture.has(log::Level::Info, "platform::instance",
                             "the running instance is quitting; taking its place once it is gone"))
                 break;
@@ -291,7 +303,8 @@ TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesT
         ASSERT_TRUE(second) << second.error().display();
         EXPECT_TRUE(std::holds_alternative<Primary>(*second))
             << "the launch was handed to a quitting primary";
-        EXPECT_TRUE(links_received.empty()) << "the links reached the window of a quitting primary";
+        EXPECT_EQ(links_received.size(), c.links_delivered ? 1u : 0u)
+            << "the links reached the window of a quitting primary";
     }
 }
 
