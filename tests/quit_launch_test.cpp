@@ -73,10 +73,12 @@ TEST(QuitLaunchTest, ALaunchWhileTheCopyIsIdleRaisesItsWindowAndEnds) {
 
     Program second(profile, {"tavix://settings"}, env);
     EXPECT_EQ(second.wait_for_exit(), 0) << second.standard_error() << profile.log_text();
-    EXPECT_TRUE(log_has(kHandedOver)) << profile.log_text();
-    EXPECT_TRUE(log_has("activated by another launch or a link urls=[\"tavix://settings\"]"))
-        << profile.log_text();
+    EXPECT_TRUE(eventually([&] {
+        return log_has(kHandedOver) &&
+               log_has("activated by another launch or a link urls=[\"tavix://settings\"]");
+    })) << profile.log_text();
     EXPECT_FALSE(windows_of(display.name(), first.pid()).empty());
+    EXPECT_TRUE(first.running());
 }
 
 // The quit is asked while the copy's main thread stands still, and the same home is launched at once: the
