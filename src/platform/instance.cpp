@@ -93,6 +93,18 @@ base::Result<std::optional<Answer>> read_answer(Connection& connection,
     return parse_answer(line);
 }
 
+// Waits until process `quitting` no longer serves `path` (nobody does, or another process), or until
+// `deadline`. Each look is a connection that sends nothing, which the quitting one drops without a word.
+void wait_until_it_stops_serving(const std::filesystem::path& path, pid_t quitting,
+                                 std::chrono::steady_clock::time_point deadline,
+                                 std::chrono::milliseconds retry_wait) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(retry_wait);
+        const auto look = Connection::connect(path);
+        if (!look || look->peer_pid() != quitting) return;
+    }
+}
+
 }  // namespace
 
 base::Result<std::string> socket_name(const std::filesystem::path& config) {
@@ -159,7 +171,11 @@ base::Result<Instance> ensure_single_instance(const std::filesystem::path& confi
                     log::info(kTarget, "the running instance is quitting; taking its place once it is gone");
                     told_quitting = true;
                 }
-                std::this_thread::sleep_for(options.retry_wait);
+                if (const auto quitting = connection->peer_pid()) {
+                    wait_until_it_stops_serving(path, *quitting, deadline, options.retry_wait);
+                } else {
+                    std::this_thread::sleep_for(options.retry_wait);
+                }
                 continue;
             } else {
                 // Closed unanswered: dropped unread, or read by an instance that ended or quit before its
