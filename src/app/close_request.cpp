@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,17 @@ struct QuitStep {
     std::function<void()> step;
 };
 
+// Lock-free, so a signal's handler may set it.
+std::atomic<bool> g_quit_asked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 std::vector<QuitStep>& quit_steps() {
     static std::vector<QuitStep> steps;
     return steps;
 }
 
 void run_quit_steps() {
+    note_quit_asked();
     auto steps = std::exchange(quit_steps(), {});
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         if (it->context) it->step();
@@ -40,6 +46,14 @@ bool should_close_main_window(bool tray_available, const std::function<std::opti
     return false;
 }
 
+bool quit_was_asked() {
+    return g_quit_asked.load();
+}
+
+void note_quit_asked() noexcept {
+    g_quit_asked.store(true);
+}
+
 void when_quit_is_asked(QObject* context, std::function<void()> step) {
     quit_steps().push_back({context, std::move(step)});
 }
@@ -50,6 +64,15 @@ void quit_application() {
         if (window->isVisible()) window->hide();
     }
     QCoreApplication::quit();
+}
+
+void stop_listening_at_the_quit(QCoreApplication* application,
+                                std::shared_ptr<platform::instance::Listener> listener) {
+    when_quit_is_asked(application, [listener] { listener->stop(); });
+    QObject::connect(application, &QCoreApplication::aboutToQuit, [listener] {
+        note_quit_asked();
+        listener->stop();
+    });
 }
 
 CloseRequest::CloseRequest(bool tray_available, std::function<std::optional<bool>()> close_to_tray,

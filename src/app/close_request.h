@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QObject>
 
+#include "platform/local_socket.h"
 #include "platform/tray/window_operations.h"
 
 namespace app {
@@ -26,6 +28,19 @@ void quit_application();
 // otherwise take its next step. Steps run once, the last added first, as what was made last goes first.
 // Main thread only.
 void when_quit_is_asked(QObject* context, std::function<void()> step);
+
+// Whether a quit has been asked: from the moment `note_quit_asked` ran, which the quit's key, the last
+// window's close and a quit signal's handler do first of all. From any thread; it stays asked.
+bool quit_was_asked();
+// Notes the quit as asked, before any of its steps; async-signal-safe, so a signal's handler calls it.
+void note_quit_asked() noexcept;
+
+// `listener` serves later launches until the quit is asked (or, for a quit that was not, an update's
+// installer, until the application is about to quit): from then on a launch finds nobody and becomes the
+// primary itself at once, however long this one's quit takes. Call before the window exists, so the
+// window's own quit steps (the API's calls ending) run first.
+void stop_listening_at_the_quit(QCoreApplication* application,
+                                std::shared_ptr<platform::instance::Listener> listener);
 
 // Answers the window's close requests with `should_close_main_window`. Install on the window.
 class CloseRequest final : public QObject {

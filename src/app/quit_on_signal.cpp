@@ -13,10 +13,13 @@ namespace app {
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// The handler only writes the signal's number here; the main thread reads it and quits.
+// The handler notes the quit as asked and writes the signal's number here; the main thread reads it and
+// quits.
 int g_signal_pipe[2] = {-1, -1};
 
 void on_quit_signal(int signal) {
+    // From its arrival, whatever the main thread is doing: a later launch is no longer taken.
+    note_quit_asked();
     const int saved = errno;
     const char number = static_cast<char>(signal);
     (void)!::write(g_signal_pipe[1], &number, 1);

@@ -102,8 +102,11 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
         }).detach();
     }
 
+    // The listener reads later launches on its own thread; the main thread takes them once the window is
+    // open, and answers each, taken or quitting.
+    auto [launch_sender, launches] = framework::UnboundedChannel<platform::instance::PendingLaunch>::create();
+    if (listener) platform::instance::spawn_instance_listener(listener, launch_sender, quit_was_asked);
     auto [sender, receiver] = framework::UnboundedChannel<platform::instance::LaunchLinks>::create();
-    if (listener) platform::instance::spawn_instance_listener(listener, sender);
 
     platform::Settings settings = platform::load_settings(platform::settings_path(folders.config));
     const QStringList restart_args = home_restart_args(options.home);
@@ -112,13 +115,9 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
     QApplication::setApplicationName(QStringLiteral("Tavix"));
     QApplication::setOrganizationName(QStringLiteral("Penvor"));
     application.setProperty("tavix_restart_args", restart_args);
-    if (listener) {
-        // As soon as the quit is asked, before the slow part: a launch from now on becomes the primary
-        // itself and opens its own window instead of handing over to this dying one. Added before the
-        // window, so it runs after the window's own steps (the API's calls end first).
-        when_quit_is_asked(&application, [listener] { listener->stop(); });
-        QObject::connect(&application, &QCoreApplication::aboutToQuit, [listener] { listener->stop(); });
-    }
+    // As soon as the quit is asked, before the slow part: a launch from now on becomes the primary itself
+    // and opens its own window instead of waiting for this dying one.
+    if (listener) stop_listening_at_the_quit(&application, listener);
 
     quit_on_signals(&application);
 
@@ -131,6 +130,7 @@ base::Result<void> run_client(framework::Instant start, platform::LaunchOptions 
             auto opened = on_finish_launching(std::move(state));
             if (opened) {
                 window = std::move(*opened);
+                platform::instance::take_launches(launches, sender, quit_was_asked);
             } else {
                 window_error = opened.error();
                 QCoreApplication::exit(1);

@@ -4,6 +4,12 @@
 #include "base/json_string.h"
 
 namespace platform::instance {
+namespace {
+
+constexpr std::string_view kTakenLine = "taken\n";
+constexpr std::string_view kQuittingLine = "quitting\n";
+
+}  // namespace
 
 std::string render_activation_line(const Activation& activation) {
     std::string out = "{\"urls\":[";
@@ -31,6 +37,16 @@ base::JsonResult<Activation> parse_activation(std::string_view line) {
         if (!read) return std::unexpected(read.error());
         return activation;
     });
+}
+
+std::string render_answer_line(Answer answer) {
+    return std::string(answer == Answer::Taken ? kTakenLine : kQuittingLine);
+}
+
+std::optional<Answer> parse_answer(std::string_view line) {
+    if (line == kTakenLine) return Answer::Taken;
+    if (line == kQuittingLine) return Answer::Quitting;
+    return std::nullopt;
 }
 
 }  // namespace platform::instance

@@ -130,20 +130,6 @@ base::Result<std::size_t> Connection::read_some(char* buffer, std::size_t size,
     }
 }
 
-base::Result<void> Connection::wait_for_close(std::chrono::steady_clock::time_point deadline) {
-    ::shutdown(fd_, SHUT_WR);
-    char ignored[256];
-    for (;;) {
-        if (std::chrono::steady_clock::now() >= deadline) return {};
-        auto n = read_some(ignored, sizeof ignored, deadline);
-        if (!n) {
-            if (std::chrono::steady_clock::now() >= deadline) return {};
-            return std::unexpected(n.error());
-        }
-        if (*n == 0) return {};
-    }
-}
-
 namespace {
 
 std::optional<ucred> peer_credentials(int fd) {

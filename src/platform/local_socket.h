@@ -47,9 +47,6 @@ public:
     // Reads what is there, waiting at most until `deadline`; 0 bytes means the peer closed.
     base::Result<std::size_t> read_some(char* buffer, std::size_t size,
                                         std::chrono::steady_clock::time_point deadline);
-    // Ends this side's writing, then waits until the peer closes, at most until `deadline` (which is no
-    // error). An error when the peer closed with bytes of ours left unread, or on any other failure.
-    base::Result<void> wait_for_close(std::chrono::steady_clock::time_point deadline);
     // The user id of the process on the other end.
     [[nodiscard]] std::optional<uid_t> peer_uid() const;
     // The process id of the other end, as it was when it connected.

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/close_request.h"
+#include "app/quit_on_signal.h"
+#include "platform/instance.h"
+#include "test_support/temp_dir.h"
 
 namespace app {
 namespace {
+
+using namespace std::chrono_literals;
 
 class HideRecorder final : public platform::tray::WindowOperations {
 public:
@@ -62,6 +70,39 @@ TEST(QuitAskTest, TheMainWindowsCloseAsksTheQuitOnlyWhenItEndsTheProgram) {
         // What the close did not ask is left for the next ask.
         quit_application();
     }
+}
+
+// A signal is the quit's ask the moment it arrives, whatever the main thread is doing: here it waits, and
+// has no turn of its event loop until the quit is seen as asked.
+TEST(QuitAskTest, AQuitSignalIsTheAskTheMomentItArrives) {
+    if (quit_was_asked()) GTEST_SKIP() << "a quit was asked earlier in this process; run this test alone";
+    QObject parent;
+    quit_on_signals(&parent);
+    std::thread([] { ::kill(::getpid(), SIGTERM); }).join();
+    bool asked = false;
+    for (int i = 0; i < 30'000 && !asked; ++i) {
+        asked = quit_was_asked();
+        if (!asked) std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(asked) << "the quit counted only once the main thread got to it";
+}
+
+// From the ask on, before the event loop has a turn, the instance's socket is gone: a later launch becomes
+// the primary itself at once rather than waiting on this one's quit.
+TEST(QuitAskTest, FromTheAskALaterLaunchBecomesThePrimaryItself) {
+    using namespace platform::instance;
+    test_support::TempDir folder;
+    const auto config = folder / "config";
+    const InstanceOptions options{.socket_folder = folder.path(), .answer_wait = 2s};
+    auto first = ensure_single_instance(config, {}, options);
+    ASSERT_TRUE(first && std::holds_alternative<Primary>(*first));
+    stop_listening_at_the_quit(QCoreApplication::instance(), std::get<Primary>(*first).listener);
+
+    quit_application();
+    // Nobody reads on this socket: a launch that found it would wait for an answer, and give up.
+    auto later = ensure_single_instance(config, {{"tavix://home"}}, options);
+    ASSERT_TRUE(later) << later.error().display();
+    EXPECT_TRUE(std::holds_alternative<Primary>(*later));
 }
 
 }  // namespace

@@ -51,6 +51,16 @@ TEST(InstanceTest, ActivationLinesAreWrittenCompactAndReadStrictly) {
         {"{\"urls\":[], \"x\": [1,}\n", std::nullopt, "expected value at line 1 column 21"},
         {"7\n", std::nullopt, "invalid type: integer `7`, expected struct Activation at line 1 column 1"},
     };
+    // The running instance's answer: its own two lines, byte for byte, and nothing else.
+    EXPECT_EQ(render_answer_line(Answer::Taken), "taken\n");
+    EXPECT_EQ(render_answer_line(Answer::Quitting), "quitting\n");
+    EXPECT_EQ(parse_answer("taken\n"), Answer::Taken);
+    EXPECT_EQ(parse_answer("quitting\n"), Answer::Quitting);
+    for (const char* not_an_answer : {"", "taken", "taken\n\n", " taken\n", "Taken\n", "quitting\r\n",
+                                      "{\"urls\":[]}\n", "taken\nquitting\n"}) {
+        EXPECT_EQ(parse_answer(not_an_answer), std::nullopt) << not_an_answer;
+    }
+
     for (const auto& c : cases) {
         const auto parsed = parse_activation(c.line);
         if (c.urls) {
@@ -72,7 +82,7 @@ std::optional<Activation> read_bytes(const std::string& bytes, ReaderLimits limi
         Connection c(fd);
         (void)c.write_all(bytes);
     });
-    auto result = read_activation(std::move(reader), limits);
+    auto result = read_activation(reader, limits);
     writer.join();
     return result;
 }
@@ -119,9 +129,28 @@ TEST(InstanceTest, ASilentConnectionLosesItsReaderAtTheDeadline) {
     Connection silent_peer(fds[1]);
     ReaderLimits limits;
     limits.read_deadline = 50ms;
-    EXPECT_FALSE(read_activation(Connection(fds[0]), limits));
+    Connection reader(fds[0]);
+    EXPECT_FALSE(read_activation(reader, limits));
     ASSERT_EQ(capture.events().size(), 1u);
     EXPECT_EQ(capture.events()[0].message, "ignored an activation that did not arrive");
+}
+
+// Waits, bounded, until another thread's log has `message`.
+bool logged(const log::Capture& capture, std::string_view message) {
+    for (int i = 0; i < 30'000; ++i) {
+        if (capture.has(log::Level::Warn, "platform::instance", message)) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// Waits, bounded, until a job waits for the main thread (a launch the listener read, here).
+bool eventually_pending_main_job() {
+    for (int i = 0; i < 30'000; ++i) {
+        if (framework::pending_main_jobs() > 0) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
 }
 
 class HandOverTest : public ::testing::Test {
@@ -136,53 +165,165 @@ protected:
         return first && std::holds_alternative<Primary>(*first) ? std::get<Primary>(*first).listener
                                                                 : nullptr;
     }
-    // Listens as the primary; what later launches hand over lands in `links_received`.
+    // Listens as the primary, this thread its main thread; the links of the launches it takes land in
+    // `links_received`.
     void listen(std::shared_ptr<Listener> listener, ReaderLimits limits = {}) {
-        auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
-        receiver_ = std::move(receiver);
-        receiver_.set_handler([this](LaunchLinks links) { links_received.push_back(std::move(links)); });
-        spawn_instance_listener(std::move(listener), sender, std::move(limits));
+        auto [sender, receiver] = framework::UnboundedChannel<PendingLaunch>::create();
+        launches_ = std::move(receiver);
+        auto [links, links_receiver] = framework::UnboundedChannel<LaunchLinks>::create();
+        links_ = std::move(links_receiver);
+        links_.set_handler([this](LaunchLinks links) {
+            links_received.push_back(std::move(links));
+            if (after_links) after_links();
+        });
+        take_launches(launches_, links, quit_asked());
+        spawn_instance_listener(std::move(listener), sender, quit_asked(), std::move(limits));
+    }
+    QuitAsked quit_asked() {
+        return [this] { return quitting.load(); };
+    }
+    // The primary ends: what it read and had not taken goes with it.
+    void end_primary() { launches_.close(); }
+
+    // A later launch on a thread of its own, its result once this thread, the primary's main thread, has
+    // run its queue until the launch ended.
+    base::Result<Instance> launch(const Activation& activation) { return launch(activation, options()); }
+    base::Result<Instance> launch(const Activation& activation, const InstanceOptions& with) {
+        auto launched = start_launch(activation, with);
+        return serve_until(launched);
+    }
+    std::future<base::Result<Instance>> start_launch(const Activation& activation,
+                                                     const InstanceOptions& with) {
+        return std::async(std::launch::async, [this, activation, with] {
+            return ensure_single_instance(config, activation, with);
+        });
+    }
+    base::Result<Instance> serve_until(std::future<base::Result<Instance>>& launched) {
+        while (launched.wait_for(1ms) != std::future_status::ready) framework::run_until_idle();
+        return launched.get();
     }
 
     test_support::TempDir folder;
     const fs::path config = folder / "home" / "config";
     std::vector<LaunchLinks> links_received;
+    // Runs on the main thread once links were delivered (where the window comes forward).
+    std::function<void()> after_links;
+    std::atomic<bool> quitting = false;
 
 private:
-    framework::Receiver<LaunchLinks> receiver_;
+    framework::Receiver<PendingLaunch> launches_;
+    framework::Receiver<LaunchLinks> links_;
 };
 
-TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimary) {
-    auto first = ensure_single_instance(config, {}, options());
-    ASSERT_TRUE(first) << first.error().display();
-    ASSERT_TRUE(std::holds_alternative<Primary>(*first));
-    auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
-    std::vector<LaunchLinks> received;
-    receiver.set_handler([&](LaunchLinks links) { received.push_back(std::move(links)); });
-    spawn_instance_listener(std::get<Primary>(*first).listener, sender);
+bool handed_over(const base::Result<Instance>& launched) {
+    return launched && std::holds_alternative<HandedOver>(*launched);
+}
+bool primary(const base::Result<Instance>& launched) {
+    return launched && std::holds_alternative<Primary>(*launched);
+}
 
-    auto second = ensure_single_instance(config, {{"tavix://settings", "tavix://home"}}, options());
+TEST_F(HandOverTest, ASecondLaunchHandsItsLinksToThePrimaryOnceItsMainThreadTookThem) {
+    listen(become_primary());
+
+    // The launch ends only once the links are through: this thread has delivered them by then.
+    auto second = launch({{"tavix://settings", "tavix://home"}});
     ASSERT_TRUE(second) << second.error().display();
     EXPECT_TRUE(std::holds_alternative<HandedOver>(*second));
-    while (received.empty()) ASSERT_TRUE(framework::run_until_idle());
+    EXPECT_EQ(links_received, (std::vector<LaunchLinks>{{"tavix://settings", "tavix://home"}}));
     // A launch without links still hands over: the primary only comes forward.
-    auto third = ensure_single_instance(config, {}, options());
-    ASSERT_TRUE(third && std::holds_alternative<HandedOver>(*third));
-    while (received.size() < 2) ASSERT_TRUE(framework::run_until_idle());
-    EXPECT_EQ(received[0], (LaunchLinks{"tavix://settings", "tavix://home"}));
-    EXPECT_EQ(received[1], LaunchLinks{});
+    ASSERT_TRUE(handed_over(launch({})));
+    EXPECT_EQ(links_received.size(), 2u);
+    EXPECT_EQ(links_received[1], LaunchLinks{});
 
     // Another config folder gets another socket, so it runs side by side.
     auto other = ensure_single_instance(folder / "other" / "config", {}, options());
-    ASSERT_TRUE(other && std::holds_alternative<Primary>(*other));
+    ASSERT_TRUE(primary(other));
+}
+
+// The quit is asked at each step of a hand-over in turn; the launch is never taken, so it takes the
+// primary's place once the quitting one has stopped serving (its quit's first steps).
+TEST_F(HandOverTest, ALaunchToAPrimaryThatQuitsBeforeItsMainThreadTookItBecomesThePrimary) {
+    enum class Ask {
+        BeforeTheLaunch,
+        WithTheLaunchReadButNotActedOn,
+        AndThePrimaryEndsWithIt,
+        InTheTurnTheLaunchComes,
+        OnceTheWindowCameForward,
+    };
+    const struct {
+        const char* name;
+        Ask ask;
+        bool links_delivered;
+    } cases[] = {
+        {"quit asked before the launch is read", Ask::BeforeTheLaunch, false},
+        {"quit asked with the launch read, not yet acted on", Ask::WithTheLaunchReadButNotActedOn, false},
+        {"the primary ends with the launch read, not yet acted on", Ask::AndThePrimaryEndsWithIt, false},
+        // As a quit's key that waits behind the launch in the same turn of the event loop.
+        {"quit asked in the turn the launch comes, after it", Ask::InTheTurnTheLaunchComes, false},
+        // The window the quit takes away next is no window for the launch.
+        {"quit asked once the links were delivered, before the answer", Ask::OnceTheWindowCameForward, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log::Capture capture;
+        test_support::TempDir sockets;
+        const InstanceOptions in_here{.socket_folder = sockets.path()};
+        quitting = false;
+        links_received.clear();
+        auto first = ensure_single_instance(config, {}, in_here);
+        ASSERT_TRUE(primary(first));
+        const auto listener = std::get<Primary>(*first).listener;
+        listen(listener);
+        if (c.ask == Ask::BeforeTheLaunch) quitting = true;
+        after_links = [this, &c] {
+            if (c.ask == Ask::OnceTheWindowCameForward) quitting = true;
+        };
+
+        auto launched = start_launch({{"tavix://home"}}, in_here);
+        if (c.ask != Ask::BeforeTheLaunch && c.ask != Ask::OnceTheWindowCameForward) {
+            // Read, and waiting for this thread: the quit comes before it has a turn.
+            ASSERT_TRUE(eventually_pending_main_job());
+            if (c.ask == Ask::InTheTurnTheLaunchComes) {
+                framework::post_to_main([this] { quitting = true; });
+            } else {
+                quitting = true;
+            }
+            if (c.ask == Ask::AndThePrimaryEndsWithIt) end_primary();
+        }
+        // The primary has its turn and says it is quitting (or closes without an answer, and says so to
+        // the launch's next try), unless it took the launch; then the quit's first steps stop the listener.
+        for (int i = 0; i < 30'000 && launched.wait_for(1ms) != std::future_status::ready; ++i) {
+            framework::run_until_idle();
+            if (capture.has(log::Level::Info, "platform::instance",
+                            "the running instance is quitting; taking its place once it is gone"))
+                break;
+        }
+        listener->stop();
+        auto second = serve_until(launched);
+        ASSERT_TRUE(second) << second.error().display();
+        EXPECT_TRUE(std::holds_alternative<Primary>(*second))
+            << "the launch was handed to a quitting primary";
+        EXPECT_EQ(links_received.size(), c.links_delivered ? 1u : 0u)
+            << "the links reached the window of a quitting primary";
+    }
+}
+
+// The primary's main thread never takes the launch (it is hung): the launch gives up once its wait is out.
+TEST_F(HandOverTest, ALaunchGivesUpOnAPrimaryThatNeverAnswers) {
+    listen(become_primary());
+    InstanceOptions brief = options();
+    brief.answer_wait = 1s;
+    const auto launched = ensure_single_instance(config, {{"tavix://home"}}, brief);
+    ASSERT_FALSE(launched);
+    EXPECT_EQ(launched.error().display(),
+              "the running instance neither took the launch nor was gone after 1 s");
 }
 
 TEST_F(HandOverTest, AStoppedPrimaryTakesNoMoreLaunchesAndLeavesNoSocket) {
     auto listener = become_primary();
     ASSERT_TRUE(listener);
     listen(listener);
-    auto before = ensure_single_instance(config, {{"tavix://home"}}, options());
-    ASSERT_TRUE(before && std::holds_alternative<HandedOver>(*before));
+    ASSERT_TRUE(handed_over(launch({{"tavix://home"}})));
 
     listener->stop();
     EXPECT_FALSE(fs::exists(socket_path()));
@@ -208,9 +349,8 @@ TEST_F(HandOverTest, StoppingLeavesTheSocketOfALaterPrimaryAtThePath) {
     listen(later);
     gone->stop();
     EXPECT_TRUE(fs::exists(socket_path()));
-    auto handed = ensure_single_instance(config, {{"tavix://home"}}, options());
-    ASSERT_TRUE(handed && std::holds_alternative<HandedOver>(*handed));
-    while (links_received.empty()) ASSERT_TRUE(framework::run_until_idle());
+    ASSERT_TRUE(handed_over(launch({{"tavix://home"}})));
+    EXPECT_EQ(links_received, std::vector<LaunchLinks>{{"tavix://home"}});
     later->stop();
 }
 
@@ -243,28 +383,29 @@ TEST_F(HandOverTest, LaunchesStartedAtOnceGiveExactlyOnePrimary) {
         }));
     }
     go.set_value();
-    std::vector<base::Result<Instance>> results;
-    for (auto& launch : launches) results.push_back(launch.get());
+    // The one that becomes the primary serves the others, with this thread as its main thread.
+    std::vector<std::optional<base::Result<Instance>>> results(kLaunches);
+    for (int ended = 0; ended < kLaunches;) {
+        for (int i = 0; i < kLaunches; ++i) {
+            if (results[i] || launches[i].wait_for(1ms) != std::future_status::ready) continue;
+            results[i] = launches[i].get();
+            ++ended;
+            if (primary(*results[i])) listen(std::get<Primary>(**results[i]).listener);
+        }
+        framework::run_until_idle();
+    }
     int primaries = 0;
     for (const auto& result : results) {
-        ASSERT_TRUE(result) << result.error().display();
-        primaries += std::holds_alternative<Primary>(*result) ? 1 : 0;
+        ASSERT_TRUE(*result) << result->error().display();
+        primaries += primary(*result) ? 1 : 0;
     }
     EXPECT_EQ(primaries, 1);
+    EXPECT_EQ(links_received.size(), static_cast<std::size_t>(kLaunches - 1));
 }
 
 // Runs the main thread's queue until `received` holds `count` launches (bounded by the run's own cap).
 void receive(std::vector<LaunchLinks>& received, std::size_t count) {
     while (received.size() < count) ASSERT_TRUE(framework::run_until_idle());
-}
-
-// Waits, bounded, until another thread's log has `message`.
-bool logged(const log::Capture& capture, std::string_view message) {
-    for (int i = 0; i < 30'000; ++i) {
-        if (capture.has(log::Level::Warn, "platform::instance", message)) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
 }
 
 // What a local stream socket's send buffer holds here, as the kernel reports it.
@@ -367,11 +508,12 @@ TEST_F(HandOverTest, AHandOverWhoseWriteFailsIsRetriedAndOnlyThenGivenUp) {
                 auto connection = listener->accept();
                 char buffer[65536];
                 const auto deadline = std::chrono::steady_clock::now() + 60s;
-                for (;;) {
+                while (!read.ends_with('\n')) {
                     auto n = connection->read_some(buffer, sizeof buffer, deadline);
                     if (!n || *n == 0) break;
                     read.append(buffer, *n);
                 }
+                (void)connection->write_all(render_answer_line(Answer::Taken));
             }
         });
         auto launch = ensure_single_instance(
@@ -398,16 +540,13 @@ TEST_F(HandOverTest, AHandOverWhoseWriteFailsIsRetriedAndOnlyThenGivenUp) {
 // Runs only as root, which can connect as another user; CI runs as root, so it runs there.
 TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
     if (::getuid() != 0) GTEST_SKIP() << "runs only as root: connecting as another user needs it";
-    auto first = ensure_single_instance(config, {}, options());
-    ASSERT_TRUE(first && std::holds_alternative<Primary>(*first));
+    auto listener = become_primary();
+    ASSERT_TRUE(listener);
     ::chmod(folder.path().c_str(), 0755);
-    auto [sender, receiver] = framework::UnboundedChannel<LaunchLinks>::create();
-    std::vector<LaunchLinks> received;
-    receiver.set_handler([&](LaunchLinks links) { received.push_back(std::move(links)); });
     log::Capture capture;
-    spawn_instance_listener(std::get<Primary>(*first).listener, sender);
+    listen(listener);
 
-    const std::string path = (folder / socket_name(config).value()).string();
+    const std::string path = socket_path().string();
     ::chmod(path.c_str(), 0777);  // past the file's own permission, so the uid check is what stops it
     const pid_t child = ::fork();
     if (child == 0) {
@@ -421,9 +560,8 @@ TEST_F(HandOverTest, LaunchesFromAnotherUserAreDropped) {
     // The primary closes the connection unread; the write may or may not get through before that.
     ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 4) << WEXITSTATUS(status);
     // The user's own launch still gets through afterwards.
-    ASSERT_TRUE(ensure_single_instance(config, {{"tavix://mine"}}, options()));
-    while (received.empty()) ASSERT_TRUE(framework::run_until_idle());
-    EXPECT_EQ(received, std::vector<LaunchLinks>{{"tavix://mine"}});
+    ASSERT_TRUE(handed_over(launch({{"tavix://mine"}})));
+    EXPECT_EQ(links_received, std::vector<LaunchLinks>{{"tavix://mine"}});
     EXPECT_TRUE(capture.has(log::Level::Warn, "platform::instance", "dropped a launch from another user"));
 }
 
