@@ -20,4 +20,14 @@ using Arguments = std::span<const Argument>;
 // left keeps its own order and leaves the text's.
 std::string interpolate(std::string_view text, Arguments arguments);
 
+// `text` filled as `interpolate` fills it, cut just after its first placeholder named `split_after`: for a
+// line that draws a value and what comes before it apart from what follows it. Without such a placeholder
+// the whole text is the head; head and tail together are always the whole filled text.
+struct FilledParts {
+    std::string head;
+    std::string tail;
+    bool operator==(const FilledParts&) const = default;
+};
+FilledParts interpolate_parts(std::string_view text, Arguments arguments, std::string_view split_after);
+
 }  // namespace core_i18n

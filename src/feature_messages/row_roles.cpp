@@ -1,5 +1,6 @@
 #include "feature_messages/row_roles.h"
 
+#include "core_i18n/interpolate.h"
 #include "feature_messages/conversation.h"
 #include "feature_messages/reactions.h"
 #include "ui_kit/i18n/translations.h"
@@ -54,6 +55,15 @@ QVariantList reaction_chips(const Message& message) {
     return chips;
 }
 
+// Who replied last and when, cut just after the name (with its isolates, when it is written right to
+// left), so that the link cuts the name and keeps the time whole.
+core_i18n::FilledParts last_reply_parts(const QString& name, const std::string& time) {
+    const std::string name_text = name.toStdString();
+    const std::array arguments = {core_i18n::Argument{"name", name_text}, core_i18n::Argument{"time", time}};
+    const auto sentence = ui_kit::i18n::t(time.empty() ? "messages.last_reply_now" : "messages.last_reply");
+    return core_i18n::interpolate_parts(sentence.toStdString(), arguments, "name");
+}
+
 }  // namespace
 
 QHash<int, QByteArray> message_role_names() {
@@ -72,7 +82,8 @@ QHash<int, QByteArray> message_role_names() {
         {ReactionsRole, "reactions"},
         {ReplyCountRole, "replyCount"},
         {RepliesTextRole, "repliesText"},
-        {LastReplyTextRole, "lastReplyText"},
+        {LastReplyHeadRole, "lastReplyHead"},
+        {LastReplyTailRole, "lastReplyTail"},
         {LastReplyAuthorNameRole, "lastReplyAuthorName"},
         {LastReplyAuthorIsMeRole, "lastReplyAuthorIsMe"},
         {ShowThreadLinkRole, "showThreadLink"},
@@ -114,15 +125,15 @@ RowValues row_values(const row::RowContext& context, const People& people) {
         const Message& last = message.replies.back();
         const auto last_names = row::author_names(people, last);
         at(values, RepliesTextRole) = ui_kit::i18n::t_count("messages.replies", replies);
-        at(values, LastReplyTextRole) =
-            last.time.empty() ? ui_kit::i18n::t_args("messages.last_reply_now", {{"name", last_names.first}})
-                              : ui_kit::i18n::t_args("messages.last_reply", {{"name", last_names.first},
-                                                                             {"time", text_of(last.time)}});
+        const auto sentence = last_reply_parts(last_names.first, last.time);
+        at(values, LastReplyHeadRole) = QString::fromStdString(sentence.head);
+        at(values, LastReplyTailRole) = QString::fromStdString(sentence.tail);
         at(values, LastReplyAuthorNameRole) = last_names.display;
         at(values, LastReplyAuthorIsMeRole) = me != nullptr && me->id == last.author;
     } else {
         at(values, RepliesTextRole) = QString();
-        at(values, LastReplyTextRole) = QString();
+        at(values, LastReplyHeadRole) = QString();
+        at(values, LastReplyTailRole) = QString();
         at(values, LastReplyAuthorNameRole) = QString();
         at(values, LastReplyAuthorIsMeRole) = false;
     }

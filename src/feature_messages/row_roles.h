@@ -38,7 +38,10 @@ enum MessageRole : int {
     ReactionsRole,      // [{key, count, me, wordKey, label}]
     ReplyCountRole,
     RepliesTextRole,
-    LastReplyTextRole,
+    // "last from <name> at <time>" in two: up to the name's end (the name cut there where the line has
+    // no room), then what follows it, drawn whole.
+    LastReplyHeadRole,
+    LastReplyTailRole,
     LastReplyAuthorNameRole,
     LastReplyAuthorIsMeRole,
     ShowThreadLinkRole,

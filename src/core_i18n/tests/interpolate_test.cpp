@@ -87,5 +87,43 @@ TEST(InterpolateTest, IsolatesEachRightToLeftValueOnce) {
     EXPECT_EQ(three, FSI "عبد" PDI ", Bob e " FSI "מועדון" PDI);
 }
 
+// The cut falls where the named placeholder's value ends, as the text was read: not where a value or
+// the text merely holds the same characters, and the two parts always make the whole filled text.
+TEST(InterpolateTest, PartsCutJustAfterTheNamedPlaceholder) {
+    struct PartsCase {
+        std::string_view name;
+        std::string_view text;
+        std::vector<Argument> arguments;
+        FilledParts expected;
+    };
+    const PartsCase cases[] = {
+        {"a value then the rest",
+         "de {{name}} às {{time}}",
+         {{"name", "Ana"}, {"time", "10:03"}},
+         {"de Ana", " às 10:03"}},
+        {"spaces inside the braces", "de {{ name }}, agora", {{"name", "Ana"}}, {"de Ana", ", agora"}},
+        {"the value holds the rest's words",
+         "de {{name}} às {{time}}",
+         {{"name", " às "}, {"time", "1"}},
+         {"de  às ", " às 1"}},
+        {"the value holds the placeholder", "{{name}}!", {{"name", "{{name}}"}}, {"{{name}}", "!"}},
+        {"the first of two", "{{name}} e {{name}}", {{"name", "A"}}, {"A", " e A"}},
+        {"a right-to-left value keeps its isolates in the head",
+         "de {{name}} às",
+         {{"name", "عبد"}},
+         {"de " FSI "عبد" PDI, " às"}},
+        {"unfilled, it cuts after it as written", "de {{name}} às", {}, {"de {{name}}", " às"}},
+        {"at the end", "de {{name}}", {{"name", "Ana"}}, {"de Ana", ""}},
+        {"no such placeholder", "de {{who}} às", {{"name", "Ana"}}, {"de {{who}} às", ""}},
+        {"an unclosed one is no placeholder", "de {{name", {{"name", "Ana"}}, {"de {{name", ""}},
+    };
+    for (const PartsCase& c : cases) {
+        const FilledParts parts = interpolate_parts(c.text, c.arguments, "name");
+        EXPECT_EQ(parts.head, c.expected.head) << c.name;
+        EXPECT_EQ(parts.tail, c.expected.tail) << c.name;
+        EXPECT_EQ(parts.head + parts.tail, interpolate(c.text, c.arguments)) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace core_i18n

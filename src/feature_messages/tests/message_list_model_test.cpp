@@ -147,6 +147,41 @@ TEST_F(MessageListModelTest, DerivedRolesOfNeighboursAndNamesReSignal) {
     EXPECT_EQ(changed.count(), 0);
 }
 
+// The thread link's two parts re-signal apart: a new time moves only what follows the name, a renamed
+// replier only the part up to it, a language switch both.
+TEST_F(MessageListModelTest, TheLastReplyPartsReSignalEachAlone) {
+    auto root = msg("a", "ana");
+    root.replies = {msg("r1", "ana"), msg("r2", "bruno")};
+    model.reset(share({root}), inputs);
+    read_every_row();
+    const auto head = [&] { return model.index(0).data(LastReplyHeadRole).toString().toStdString(); };
+    const auto tail = [&] { return model.index(0).data(LastReplyTailRole).toString().toStdString(); };
+    ASSERT_EQ(head() + "|" + tail(), "last from Bruno| at 10:00");
+    const auto signalled = [&] {
+        EXPECT_EQ(changed.count(), 1);
+        return changed.isEmpty() ? QList<int>{} : changed.takeFirst().at(2).value<QList<int>>();
+    };
+
+    root.replies.back().time = "10:05";
+    model.show(share({root}), inputs);
+    EXPECT_EQ(signalled(), QList<int>{LastReplyTailRole});
+    EXPECT_EQ(head() + "|" + tail(), "last from Bruno| at 10:05");
+
+    auto renamed = inputs;
+    renamed.people = {{{"ana", "Ana Souza"}, {"bruno", "Beto Lima"}}, std::nullopt};
+    model.show(model.rows(), renamed);
+    EXPECT_EQ(signalled(), (QList<int>{LastReplyHeadRole, LastReplyAuthorNameRole}));
+    EXPECT_EQ(head() + "|" + tail(), "last from Beto| at 10:05");
+
+    ui_kit::i18n::translations().set_language(ui_kit::i18n::Language::PtBr);
+    auto switched = renamed;
+    switched.labels = labels_revision();
+    model.show(model.rows(), switched);
+    EXPECT_EQ(signalled(),
+              (QList<int>{RepliesTextRole, LastReplyHeadRole, LastReplyTailRole, SeparatorTextRole}));
+    EXPECT_EQ(head() + "|" + tail(), "última de Beto| às 10:05");
+}
+
 TEST_F(MessageListModelTest, AQuoteFollowsTheMessageItQuotes) {
     auto quoting = msg("q", "bruno");
     quoting.reply_to = core_guilds::MessageId("a");

@@ -139,14 +139,61 @@ TEST(RowTextsTest, CountsTimesAndDatesInBothLanguages) {
             values.push_back(
                 row_values(*row_context(rows, i, kDays, std::nullopt, positions_of(rows)), people));
         }
+        const auto last_reply = [&](std::size_t i) {
+            return (value(values[i], LastReplyHeadRole) + value(values[i], LastReplyTailRole)).toStdString();
+        };
         const std::vector<std::string> texts = {value(values[0], SeparatorTextRole).toStdString(),
                                                 value(values[0], RepliesTextRole).toStdString(),
-                                                value(values[0], LastReplyTextRole).toStdString(),
+                                                last_reply(0),
                                                 value(values[1], RepliesTextRole).toStdString(),
-                                                value(values[1], LastReplyTextRole).toStdString(),
+                                                last_reply(1),
                                                 value(values[2], TimeRole).toStdString(),
-                                                value(values[2], LastReplyTextRole).toStdString()};
+                                                last_reply(2)};
         EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// Who replied last, parted just after the name as the catalog's sentence places it: the head ends with the
+// name (its isolates with it), the tail is the rest, also where the name holds the words that follow it.
+TEST(RowTextsTest, TheLastReplyIsPartedAfterTheName) {
+    struct Case {
+        ui_kit::i18n::Language language;
+        const char* first_name;
+        const char* time;  // empty: just now
+        const char* head;
+        const char* tail;
+    };
+    using Language = ui_kit::i18n::Language;
+    const Case cases[] = {
+        {Language::EnUs, "Ana", "10:03", "last from Ana", " at 10:03"},
+        {Language::EnUs, "Ana", "", "last from Ana", ", just now"},
+        {Language::EnUs, "at", "10:03", "last from at", " at 10:03"},
+        {Language::EnUs, " at ", "10:03", "last from  at ", " at 10:03"},
+        {Language::EnUs, ", just now", "", "last from , just now", ", just now"},
+        {Language::EnUs, "عبد", "10:03", "last from \u2068عبد\u2069", " at 10:03"},
+        {Language::EnUs, "עדי", "", "last from \u2068עדי\u2069", ", just now"},
+        {Language::PtBr, "Ana", "10:03", "última de Ana", " às 10:03"},
+        {Language::PtBr, "Ana", "", "última de Ana", ", agora"},
+        {Language::PtBr, "às", "10:03", "última de às", " às 10:03"},
+        {Language::PtBr, " às ", "10:03", "última de  às ", " às 10:03"},
+        {Language::PtBr, ", agora", "", "última de , agora", ", agora"},
+        {Language::PtBr, "عبد", "10:03", "última de \u2068عبد\u2069", " às 10:03"},
+        {Language::PtBr, "עדי", "", "última de \u2068עדי\u2069", ", agora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first_name) + " at '" + c.time + "'");
+        ui_kit::i18n::install(c.language);
+        core_guilds::Person replier("bia", "Bia");
+        replier.first_name = c.first_name;
+        const People people{std::vector<core_guilds::Person>{replier}, std::nullopt};
+        Message root = msg("a", "bia");
+        root.replies = {msg("r1", "bia")};
+        root.replies.back().time = c.time;
+        const std::vector<Message> rows = {root};
+        const auto values =
+            row_values(*row_context(rows, 0, kDays, std::nullopt, positions_of(rows)), people);
+        EXPECT_EQ(value(values, LastReplyHeadRole).toStdString(), c.head);
+        EXPECT_EQ(value(values, LastReplyTailRole).toStdString(), c.tail);
     }
 }
 

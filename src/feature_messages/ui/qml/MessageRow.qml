@@ -27,7 +27,8 @@ Column {
     required property int delivery
     required property var reactions
     required property string repliesText
-    required property string lastReplyText
+    required property string lastReplyHead
+    required property string lastReplyTail
     required property string lastReplyAuthorName
     required property bool lastReplyAuthorIsMe
     required property bool showThreadLink
@@ -446,7 +447,8 @@ Column {
                 ThreadLink {
                     maximumWidth: body.width
                     repliesText: entry.repliesText
-                    lastReplyText: entry.lastReplyText
+                    lastReplyHead: entry.lastReplyHead
+                    lastReplyTail: entry.lastReplyTail
                     lastReplyAuthorName: entry.lastReplyAuthorName
                     lastReplyAuthorIsMe: entry.lastReplyAuthorIsMe
                     onOpenThreadChosen: entry.openThread()

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Tavix.Kit
-import Tavix.I18n
 
 // Under a message with replies: the last replier's face, the count of replies, and who replied last
 // and when. A stop of the row's own Tab walk; a click, Space or Enter opens the thread.
@@ -11,30 +10,13 @@ Item {
     id: link
 
     required property string repliesText
-    required property string lastReplyText
+    // The sentence of who replied last, parted after the name: the head is cut, the tail never.
+    required property string lastReplyHead
+    required property string lastReplyTail
     required property string lastReplyAuthorName
     required property bool lastReplyAuthorIsMe
 
     property real maximumWidth: Infinity
-    // Where the sentence goes on after the name: the catalog's text after the name, found from the end
-    // of the sentence; its length when the sentence is not one of them.
-    readonly property int tailStart: {
-        const sentence = link.lastReplyText
-        for (const key of ["messages.last_reply", "messages.last_reply_now"]) {
-            const filled = I18n.tArgs(key, { name: "\u0001", time: "\u0002" }, I18n.revision)
-            const name = filled.indexOf("\u0001")
-            if (name < 0)
-                continue
-            const rest = filled.substring(name + 1)
-            const time = rest.indexOf("\u0002")
-            const after = time < 0 ? rest : rest.substring(0, time)
-            const at = sentence.lastIndexOf(after)
-            if (after !== "" && at > 0 && (time >= 0 || at + after.length === sentence.length))
-                return at
-        }
-        return sentence.length
-    }
-
     signal openThreadChosen()
 
     implicitWidth: threadLink.width
@@ -84,9 +66,7 @@ Item {
             RowLabel {
                 id: lastReply
                 objectName: "thread-last"
-                text: link.lastReplyText.substring(0, link.tailStart)
-                // A sentence of no known shape keeps both its ends.
-                elide: lastTail.text === "" ? Text.ElideMiddle : Text.ElideRight
+                text: link.lastReplyHead
                 font.pixelSize: Kit.rem(0.75)
                 color: linkArea.containsMouse ? Tokens.colors.textPrimary : Tokens.colors.textSecondary
             }
@@ -95,7 +75,7 @@ Item {
                 objectName: "thread-last-tail"
                 visible: text !== ""
                 Layout.minimumWidth: implicitWidth
-                text: link.lastReplyText.substring(link.tailStart)
+                text: link.lastReplyTail
                 textFormat: Text.PlainText
                 font: lastReply.font
                 color: lastReply.color

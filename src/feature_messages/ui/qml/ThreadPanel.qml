@@ -199,7 +199,8 @@ PanelFrame {
                         delivery: threadEntry.model.delivery
                         reactions: threadEntry.model.reactions
                         repliesText: threadEntry.model.repliesText
-                        lastReplyText: threadEntry.model.lastReplyText
+                        lastReplyHead: threadEntry.model.lastReplyHead
+                        lastReplyTail: threadEntry.model.lastReplyTail
                         lastReplyAuthorName: threadEntry.model.lastReplyAuthorName
                         lastReplyAuthorIsMe: threadEntry.model.lastReplyAuthorIsMe
                         showThreadLink: false
