@@ -1324,7 +1324,10 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
             const auto at = sentence.indexOf(name);
             ASSERT_GE(at, 0) << sentence.toStdString();
             check_sentence("thread link", last, link, sentence.left(at), QString());
-            EXPECT_EQ(tail->property("text").toString(), sentence.mid(at + name.size()));
+            // A name written right to left ends with its closing isolate, which stays with it.
+            auto end = at + name.size();
+            if (sentence.mid(end).startsWith(QChar(0x2069))) ++end;
+            EXPECT_EQ(tail->property("text").toString(), sentence.mid(end));
             EXPECT_TRUE(tail->property("text").toString().endsWith(QStringLiteral("09:01")));
             EXPECT_TRUE(test_support::label_fits(tail, link));
             EXPECT_FALSE(tail->property("truncated").toBool());
