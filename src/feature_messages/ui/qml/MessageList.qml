@@ -135,7 +135,6 @@ ListView {
         id: pointer
         list: list
         scrolling: list.scrolling
-        onLeft: list.hoveredIndex = -1
         onRowWanted: function(at) {
             const before = list.hoveredIndex >= 0 ? list.itemAtIndex(list.hoveredIndex) as MessageRow : null
             const index = list.indexAt(at.x + list.contentX, at.y + list.contentY)

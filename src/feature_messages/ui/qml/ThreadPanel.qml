@@ -159,7 +159,6 @@ PanelFrame {
                 id: pointer
                 list: replies
                 scrolling: scroll.moving
-                onLeft: replies.hoveredIndex = -1
                 onRowWanted: function(at) {
                     const held = rows.itemAt(replies.hoveredIndex)
                     const before = held !== null ? held.line : null
