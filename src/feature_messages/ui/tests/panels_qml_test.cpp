@@ -1040,14 +1040,15 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         };
         const QRectF menu = scene_rect(entries.front()).united(scene_rect(entries.back()));
         if (c.beside != nullptr) {
-            // On the other row, left of the menu, where the two lie side by side.
+            // On the other row, left of the menu, where the two lie side by side: along the menu's row
+            // first, then down onto the other, never over the menu.
             QQuickItem* other = find_below(item(c.list), c.beside);
             ASSERT_NE(other, nullptr);
             const QRectF span = scene_rect(other).intersected(QRectF(0, menu.top(), 1e4, menu.height()));
             ASSERT_GT(span.height(), 10) << "the menu opens beside no part of " << c.beside;
             const QPoint on(qRound(menu.left()) - 16, qRound(span.center().y()));
             ASSERT_TRUE(other->contains(other->mapFromScene(on)));
-            if (!glide(on, still_held)) return;
+            if (!glide(QPoint(on.x(), pointer.y()), still_held) || !glide(on, still_held)) return;
             screenshot((std::string(c.list) + "-menu-beside-" + c.beside + ".png").c_str());
         }
         for (QQuickItem* entry : entries) {
