@@ -997,17 +997,27 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         const char* row;
         const char* beside;  // the row the pointer goes onto beside the menu before its entries, or nullptr
         bool pick_last;      // the entry picked: the last, else the first
+        bool in_its_middle;  // where on the entry the pick is: in its middle, else near its start
         std::vector<std::string> after;  // what hover draws once the pick closed the menu: the row under it
     } cases[] = {
-        {"message-list", "composer", "m1", nullptr, true, {"message-list: toolbar of m2"}},
+        {"message-list", "composer", "m1", nullptr, true, false, {"message-list: toolbar of m2"}},
+        // The pick lands out of the list, over the thread, and the chip it adds leaves the row as tall.
+        {"message-list", "composer", "m2", nullptr, true, true, {}},
         {"message-list",
          "composer",
          "m1",
          "m2",
          false,
+         false,
          {"message-list: toolbar of m1", "message-list: fill of m1"}},
-        {"thread", "thread-composer", "r1", nullptr, true, {}},
-        {"thread", "thread-composer", "r1", "r2", false, {"thread: toolbar of r1", "thread: fill of r1"}},
+        {"thread", "thread-composer", "r1", nullptr, true, false, {}},
+        {"thread",
+         "thread-composer",
+         "r1",
+         "r2",
+         false,
+         false,
+         {"thread: toolbar of r1", "thread: fill of r1"}},
     };
     // Each case in a call of its own: one that fails leaves the others to run.
     const auto run = [&](const auto& c) {
@@ -1017,8 +1027,9 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         pointer = QPoint(1, 1);
         QTest::mouseMove(fixture_.window(), pointer);
         settle();
-        const std::vector<std::string> held{std::string(c.list) + ": toolbar of " + c.row,
-                                            std::string(c.list) + ": fill of " + c.row};
+        std::vector<std::string> held{std::string(c.list) + ": toolbar of " + c.row};
+        if (!row->parentItem()->property("mentionsMe").toBool())
+            held.push_back(std::string(c.list) + ": fill of " + c.row);
         glide(row->mapToScene({40, row->height() / 2}).toPoint(), anywhere);
         ASSERT_EQ(hover_drawn(), held) << "the pointer does not hover the row";
         QQuickItem* react = find_below(row, "react");
@@ -1056,8 +1067,8 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         }
         screenshot((std::string(c.list) + "-menu-last-entry.png").c_str());
         QQuickItem* picked = c.pick_last ? entries.back() : entries.front();
-        // Near its start, over the rows the menu lies on.
-        if (!glide(QPoint(qRound(scene_rect(picked).left()) + 12, scene_rect(picked).center().toPoint().y()),
+        const QPoint middle = scene_rect(picked).center().toPoint();
+        if (!glide(c.in_its_middle ? middle : QPoint(qRound(scene_rect(picked).left()) + 12, middle.y()),
                    still_held))
             return;
         const std::string key = text_of(picked).toStdString();
