@@ -921,10 +921,11 @@ TEST_F(PageTest, TwoClicksOnAReactButtonOpenAndCloseItsMenuWhereverOnItThePointe
 
 // In the conversation's list and in the thread, the composer holding the keys: a click on a row's react
 // button opens its menu, and the pointer goes on in small moves, as a hand's, onto the menu's entries one
-// by one, or first onto another row beside the menu. As long as the menu is open its row keeps the hover,
-// wherever the pointer is: its toolbar and fill stay drawn, no other row's are, and the menu draws its
-// entries. A click on an entry adds that reaction and closes the menu; the keys are back in the composer,
-// and the hover goes to what is under the pointer then (another row, the menu's own, or none).
+// by one, or first onto another row beside the menu, in its list or the other. As long as the menu is
+// open its row keeps the hover, wherever the pointer is: its toolbar and fill stay drawn, no other row's
+// are (in either list), and the menu draws its entries. A click on an entry adds that reaction and closes
+// the menu; the keys are back in the composer, and the hover goes to what is under the pointer then
+// (another row, the menu's own, or none).
 TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses) {
     open_fixture();
     load();
@@ -996,25 +997,37 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         const char* composer;
         const char* row;
         const char* beside;  // the row the pointer goes onto beside the menu before its entries, or nullptr
-        bool pick_last;      // the entry picked: the last, else the first
-        bool in_its_middle;  // where on the entry the pick is: in its middle, else near its start
+        const char* beside_in;           // the list that row is in
+        bool pick_last;                  // the entry picked: the last, else the first
+        bool in_its_middle;              // where on the entry the pick is: in its middle, else near its start
         std::vector<std::string> after;  // what hover draws once the pick closed the menu: the row under it
     } cases[] = {
-        {"message-list", "composer", "m1", nullptr, true, false, {"message-list: toolbar of m2"}},
+        {"message-list", "composer", "m1", nullptr, nullptr, true, false, {"message-list: toolbar of m2"}},
         // The pick lands out of the list, over the thread, and the chip it adds leaves the row as tall.
-        {"message-list", "composer", "m2", nullptr, true, true, {}},
+        {"message-list", "composer", "m2", nullptr, nullptr, true, true, {}},
         {"message-list",
          "composer",
          "m1",
          "m2",
+         "message-list",
          false,
          false,
          {"message-list: toolbar of m1", "message-list: fill of m1"}},
-        {"thread", "thread-composer", "r1", nullptr, true, false, {}},
+        {"thread", "thread-composer", "r1", nullptr, nullptr, true, false, {}},
         {"thread",
          "thread-composer",
          "r1",
          "r2",
+         "thread",
+         false,
+         false,
+         {"thread: toolbar of r1", "thread: fill of r1"}},
+        // Out of the thread onto the conversation's row beside it.
+        {"thread",
+         "thread-composer",
+         "r1",
+         "m2",
+         "message-list",
          false,
          false,
          {"thread: toolbar of r1", "thread: fill of r1"}},
@@ -1053,11 +1066,12 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
         if (c.beside != nullptr) {
             // On the other row, left of the menu, where the two lie side by side: along the menu's row
             // first, then down onto the other, never over the menu.
-            QQuickItem* other = find_below(item(c.list), c.beside);
+            QQuickItem* other = find_below(item(c.beside_in), c.beside);
             ASSERT_NE(other, nullptr);
             const QRectF span = scene_rect(other).intersected(QRectF(0, menu.top(), 1e4, menu.height()));
             ASSERT_GT(span.height(), 10) << "the menu opens beside no part of " << c.beside;
-            const QPoint on(qRound(menu.left()) - 16, qRound(span.center().y()));
+            const QPoint on(qRound(std::min(menu.left(), scene_rect(other).right())) - 16,
+                            qRound(span.center().y()));
             ASSERT_TRUE(other->contains(other->mapFromScene(on)));
             if (!glide(QPoint(on.x(), pointer.y()), still_held) || !glide(on, still_held)) return;
             screenshot((std::string(c.list) + "-menu-beside-" + c.beside + ".png").c_str());
@@ -1085,7 +1099,7 @@ TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.list) + ", " + c.row +
-                     (c.beside != nullptr ? ", beside it " + std::string(c.beside) : ""));
+                     (c.beside != nullptr ? ", beside it " + std::string(c.beside_in) + " " + c.beside : ""));
         run(c);
         // A menu a failed case left open closes.
         QTest::keyClick(fixture_.window(), Qt::Key_Escape);
