@@ -18,6 +18,8 @@ ListView {
     // The row under the pointer (see RowPointer). Kept by index and reached through itemAtIndex, which
     // answers only rows the list holds now, so delegates reused for other rows start unhovered.
     property int hoveredIndex: -1
+    // Shared with the page's other list (see RowMenuHold).
+    property RowMenuHold menuHold: null
 
     // Rows of unknown height are estimated until built, so a jump to the end can land short: it is
     // repeated, a frame apart, until the list really is at its end or the person scrolls.
@@ -135,7 +137,7 @@ ListView {
         id: pointer
         list: list
         scrolling: list.scrolling
-        onLeft: list.hoveredIndex = -1
+        menuHold: list.menuHold
         onRowWanted: function(at) {
             const before = list.hoveredIndex >= 0 ? list.itemAtIndex(list.hoveredIndex) as MessageRow : null
             const index = list.indexAt(at.x + list.contentX, at.y + list.contentY)

@@ -43,8 +43,8 @@ Column {
     property string threadRoot: ""
     // Whether the pointer is over the row: told by the list the row is in (see RowPointer), which
     // follows the list as it moves under a resting pointer and keeps the row hovered while the pointer is
-    // on its toolbar. A hover handler in every row had each drawn frame's hover check walk through every
-    // row.
+    // on its toolbar, and while its menu is open once hovered, wherever the pointer goes. A
+    // hover handler in every row had each drawn frame's hover check walk through every row.
     property bool hovered: false
     // Where the row proper starts below the dividers, and whether `point` (in the row's coordinates)
     // is over its toolbar, which stands out above the row.
@@ -129,6 +129,8 @@ Column {
     function openThread() { entry.view.openThread(entry.threadRoot !== "" ? entry.threadRoot : entry.messageId) }
     // The menu the row has open, until it closes (and is gone).
     property ReactionMenu menuShown: null
+    // Shown, not only made: a closed menu lingers until it is gone.
+    readonly property bool menuOpen: menuShown !== null && menuShown.visible
     function closeMenu() { if (menuShown !== null) menuShown.close() }
     // Beside `anchor`, or at `point` of it where a pointer asked for the row's menu. A second click on the
     // button that opened it closes it.

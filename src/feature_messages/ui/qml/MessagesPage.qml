@@ -18,6 +18,8 @@ Item {
     property var guilds: null
 
     readonly property alias list: messageList
+    // The conversation's rows and the thread's hover by one pointer: one row at a time keeps it for its menu.
+    RowMenuHold { id: rowMenuHold }
     readonly property Composer composer: composerArea.composer
 
     objectName: "messages"
@@ -98,6 +100,7 @@ Item {
                         height: parent.parent.height
                         seenHeight: parent.height
                         view: page.view
+                        menuHold: rowMenuHold
                         visible: count > 0
                         Basic.ScrollBar.vertical: listScrollBar
                     }
@@ -172,6 +175,7 @@ Item {
         SidePanelLoader {
             id: wideSide
             view: page.view
+            menuHold: rowMenuHold
             people: serverPeople
             active: !page.view.narrow && page.view.shownPanel !== SidePanel.None
             visible: active
@@ -206,6 +210,7 @@ Item {
         SidePanelLoader {
             id: narrowSide
             view: page.view
+            menuHold: rowMenuHold
             people: serverPeople
             anchors.fill: parent
             active: page.view.narrow && page.view.shownPanel !== SidePanel.None
@@ -213,10 +218,14 @@ Item {
         }
     }
 
-    // A loaded component sees no id of this file: the panel reads the view and the people from its Loader.
+    // A loaded component sees no id of this file: the panel reads the view, the people and the hover's hold
+    // from its Loader.
     Component {
         id: threadPanel
-        ThreadPanel { view: (parent as SidePanelLoader).view }
+        ThreadPanel {
+            view: (parent as SidePanelLoader).view
+            menuHold: (parent as SidePanelLoader).menuHold
+        }
     }
     Component {
         id: membersPanel

@@ -3,8 +3,9 @@ import Tavix.Kit
 import Tavix.I18n
 
 // The toolbar a sent row shows while hovered or holding the keys: react, reply and open the thread.
-// Its buttons are stops of the row's own Tab walk, never of the window's chain; what they do is the
-// row's.
+// Its buttons are stops of the row's own Tab walk, never of the window's chain; a click leaves the keys
+// where they were (the composer being written in), so the toolbar hides with the hover; what they do is
+// the row's.
 Item {
     id: bar
 
@@ -32,7 +33,7 @@ Item {
                 id: reactButton
                 objectName: "react"
                 property bool rowStop: true
-                focusPolicy: Qt.ClickFocus
+                focusPolicy: Qt.NoFocus
                 activeFocusOnTab: false
                 size: Kit.XSmall
                 style: KitButton.Quiet
@@ -43,7 +44,7 @@ Item {
             KitButton {
                 objectName: "reply"
                 property bool rowStop: true
-                focusPolicy: Qt.ClickFocus
+                focusPolicy: Qt.NoFocus
                 activeFocusOnTab: false
                 size: Kit.XSmall
                 style: KitButton.Quiet
@@ -54,7 +55,7 @@ Item {
             KitButton {
                 objectName: "open-thread"
                 property bool rowStop: true
-                focusPolicy: Qt.ClickFocus
+                focusPolicy: Qt.NoFocus
                 activeFocusOnTab: false
                 size: Kit.XSmall
                 style: KitButton.Quiet

@@ -11,6 +11,8 @@ PanelFrame {
     id: panel
 
     required property MessagesView view
+    // Shared with the conversation's list (see RowMenuHold).
+    property RowMenuHold menuHold: null
     readonly property alias composer: threadComposer
 
     objectName: "thread"
@@ -159,7 +161,7 @@ PanelFrame {
                 id: pointer
                 list: replies
                 scrolling: scroll.moving
-                onLeft: replies.hoveredIndex = -1
+                menuHold: panel.menuHold
                 onRowWanted: function(at) {
                     const held = rows.itemAt(replies.hoveredIndex)
                     const before = held !== null ? held.line : null

@@ -897,5 +897,194 @@ TEST_F(PageTest, TwoClicksOnAReactButtonOpenAndCloseItsMenuWhereverOnItThePointe
     EXPECT_EQ(view->rows(), before);
 }
 
+// In the conversation's list and in the thread, the composer holding the keys: a click on a row's react
+// button opens its menu, and the pointer goes on in small moves, as a hand's, onto the menu's entries one
+// by one, or first onto another row beside the menu, in its list or the other. As long as the menu is
+// open its row keeps the hover, wherever the pointer is: its toolbar and fill stay drawn, no other row's
+// are (in either list), and the menu draws its entries. A click on an entry adds that reaction and closes
+// the menu; the keys are back in the composer, and the hover goes to what is under the pointer then
+// (another row, the menu's own, or none).
+TEST_F(PageTest, AReactMenuKeepsItsRowHoveredWhereverThePointerGoesUntilItCloses) {
+    open_fixture();
+    load();
+    act([&] { view->open_thread_panel(core_guilds::MessageId("m1")); });
+    settle();
+    const std::vector<const char*> lists{"message-list", "thread"};
+    // The rows of `list` the window holds, by message id: the row proper, below its dividers.
+    const auto rows_of = [&](const char* list) {
+        std::vector<QQuickItem*> rows;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            if (at->property("messageId").isValid() && at->isVisible()) {
+                if (QQuickItem* row = find_below(at, at->property("messageId").toString()))
+                    rows.push_back(row);
+                return;
+            }
+            for (QQuickItem* child : at->childItems()) walk(child);
+        };
+        walk(item(list));
+        return rows;
+    };
+    // What hover draws, in both lists: each toolbar, and the fill of each row (one that mentions the person
+    // is filled whether hovered or not, and says nothing).
+    const auto hover_drawn = [&] {
+        std::vector<std::string> drawn;
+        for (const char* list : lists) {
+            for (QQuickItem* row : rows_of(list)) {
+                const std::string id = row->objectName().toStdString();
+                QQuickItem* toolbar = find_below(row, "toolbar");
+                if (toolbar != nullptr && toolbar->isVisible())
+                    drawn.push_back(std::string(list) + ": toolbar of " + id);
+                if (!row->parentItem()->property("mentionsMe").toBool() &&
+                    row->property("color").value<QColor>().alpha() > 0)
+                    drawn.push_back(std::string(list) + ": fill of " + id);
+            }
+        }
+        return drawn;
+    };
+    // The menu's entries drawn, top to bottom, wherever in the window.
+    const auto entries_drawn = [&] {
+        std::vector<QQuickItem*> drawn;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* from) {
+            if (from->objectName().startsWith("quick-reaction-") && from->isVisible()) drawn.push_back(from);
+            for (QQuickItem* child : from->childItems()) walk(child);
+        };
+        walk(fixture_.window()->contentItem());
+        std::ranges::sort(drawn, {}, [](QQuickItem* e) { return e->mapToScene({0, 0}).y(); });
+        return drawn;
+    };
+    // A hand's move from where the pointer is to `to`: a step every few pixels, each one drawn, then
+    // checked; false where a check failed, at the step it failed.
+    QPoint pointer;
+    const auto glide = [&](QPoint to, const std::function<bool()>& check) {
+        const int steps = std::max(1, qRound(QLineF(pointer, to).length() / 6));
+        const QPoint from = pointer;
+        for (int step = 1; step <= steps; ++step) {
+            pointer = from + (to - from) * step / steps;
+            QTest::mouseMove(fixture_.window(), pointer);
+            settle();
+            if (!check()) return false;
+        }
+        return true;
+    };
+    const auto anywhere = [] { return true; };
+    const auto scene_rect = [](QQuickItem* of) {
+        return of->mapRectToScene(QRectF(0, 0, of->width(), of->height()));
+    };
+    const struct {
+        const char* list;
+        const char* composer;
+        const char* row;
+        const char* beside;  // the row the pointer goes onto beside the menu before its entries, or nullptr
+        const char* beside_in;           // the list that row is in
+        bool pick_last;                  // the entry picked: the last, else the first
+        bool in_its_middle;              // where on the entry the pick is: in its middle, else near its start
+        std::vector<std::string> after;  // what hover draws once the pick closed the menu: the row under it
+    } cases[] = {
+        {"message-list", "composer", "m1", nullptr, nullptr, true, false, {"message-list: toolbar of m2"}},
+        // The pick lands out of the list, over the thread, and the chip it adds leaves the row as tall.
+        {"message-list", "composer", "m2", nullptr, nullptr, true, true, {}},
+        {"message-list",
+         "composer",
+         "m1",
+         "m2",
+         "message-list",
+         false,
+         false,
+         {"message-list: toolbar of m1", "message-list: fill of m1"}},
+        {"thread", "thread-composer", "r1", nullptr, nullptr, true, false, {}},
+        {"thread",
+         "thread-composer",
+         "r1",
+         "r2",
+         "thread",
+         false,
+         false,
+         {"thread: toolbar of r1", "thread: fill of r1"}},
+        // Out of the thread onto the conversation's row beside it.
+        {"thread",
+         "thread-composer",
+         "r1",
+         "m2",
+         "message-list",
+         false,
+         false,
+         {"thread: toolbar of r1", "thread: fill of r1"}},
+    };
+    // Each case in a call of its own: one that fails leaves the others to run.
+    const auto run = [&](const auto& c) {
+        click(item(c.composer));
+        QQuickItem* row = find_below(item(c.list), c.row);
+        ASSERT_NE(row, nullptr);
+        pointer = QPoint(1, 1);
+        QTest::mouseMove(fixture_.window(), pointer);
+        settle();
+        std::vector<std::string> held{std::string(c.list) + ": toolbar of " + c.row};
+        if (!row->parentItem()->property("mentionsMe").toBool())
+            held.push_back(std::string(c.list) + ": fill of " + c.row);
+        glide(row->mapToScene({40, row->height() / 2}).toPoint(), anywhere);
+        ASSERT_EQ(hover_drawn(), held) << "the pointer does not hover the row";
+        QQuickItem* react = find_below(row, "react");
+        ASSERT_NE(react, nullptr);
+        glide(scene_rect(react).center().toPoint(), anywhere);
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, pointer);
+        settle();
+        const std::vector<QQuickItem*> entries = entries_drawn();
+        const std::size_t count = view->property("quickReactions").toStringList().size();
+        ASSERT_EQ(entries.size(), count) << "the click opened no menu";
+        ASSERT_EQ(hover_drawn(), held) << "the row lost its hover as its menu opened";
+        int step = 0;
+        const auto still_held = [&] {
+            ++step;
+            EXPECT_EQ(hover_drawn(), held) << "the pointer at " << pointer.x() << "," << pointer.y()
+                                           << ", step " << step << " of its way";
+            EXPECT_EQ(entries_drawn().size(), count) << "the menu went";
+            return hover_drawn() == held && entries_drawn().size() == count;
+        };
+        const QRectF menu = scene_rect(entries.front()).united(scene_rect(entries.back()));
+        if (c.beside != nullptr) {
+            // On the other row, left of the menu, where the two lie side by side: along the menu's row
+            // first, then down onto the other, never over the menu.
+            QQuickItem* other = find_below(item(c.beside_in), c.beside);
+            ASSERT_NE(other, nullptr);
+            const QRectF span = scene_rect(other).intersected(QRectF(0, menu.top(), 1e4, menu.height()));
+            ASSERT_GT(span.height(), 10) << "the menu opens beside no part of " << c.beside;
+            const QPoint on(qRound(std::min(menu.left(), scene_rect(other).right())) - 16,
+                            qRound(span.center().y()));
+            ASSERT_TRUE(other->contains(other->mapFromScene(on)));
+            if (!glide(QPoint(on.x(), pointer.y()), still_held) || !glide(on, still_held)) return;
+            screenshot((std::string(c.list) + "-menu-beside-" + c.beside + ".png").c_str());
+        }
+        for (QQuickItem* entry : entries) {
+            if (!glide(scene_rect(entry).center().toPoint(), still_held)) return;
+        }
+        screenshot((std::string(c.list) + "-menu-last-entry.png").c_str());
+        QQuickItem* picked = c.pick_last ? entries.back() : entries.front();
+        const QPoint middle = scene_rect(picked).center().toPoint();
+        if (!glide(c.in_its_middle ? middle : QPoint(qRound(scene_rect(picked).left()) + 12, middle.y()),
+                   still_held))
+            return;
+        const std::string key = text_of(picked).toStdString();
+        QTest::mouseClick(fixture_.window(), Qt::LeftButton, {}, pointer);
+        settle();
+        calls->complete_all();
+        settle();
+        EXPECT_NE(std::ranges::find(source->reacts, std::pair{std::string(c.row) + "/" + key, true}),
+                  source->reacts.end())
+            << "the pick did not add " << key;
+        EXPECT_TRUE(entries_drawn().empty()) << "the menu stayed open";
+        EXPECT_TRUE(item(c.composer)->hasActiveFocus()) << "the keys did not go back to the composer";
+        EXPECT_EQ(hover_drawn(), c.after) << "the hover is not what the pointer rests on";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + ", " + c.row +
+                     (c.beside != nullptr ? ", beside it " + std::string(c.beside_in) + " " + c.beside : ""));
+        run(c);
+        // A menu a failed case left open closes.
+        QTest::keyClick(fixture_.window(), Qt::Key_Escape);
+        QTest::mouseMove(fixture_.window(), {1, 1});
+        settle();
+    }
+}
+
 }  // namespace
 }  // namespace feature_messages::ui::testing
