@@ -438,6 +438,149 @@ TEST_F(ApiWorldTest, ASignalToEndQuitsAsCtrlQDoesAndStoresTheRenewalThatAnswersM
     }
 }
 
+// The loopback world with its odd names, as `loopback-world --odd-names` serves it.
+loopback_world::Data oddly_named() {
+    auto data = loopback_world::seed();
+    loopback_world::rename_oddly(data);
+    return data;
+}
+
+// How the where label of Home's last "For you" row is drawn: its ink left and right of the separator "·",
+// a dot alone in its columns with a space's gap on each side.
+struct WhereLabel {
+    QRect row;
+    int before_dot = 0;  // pixels from the label's first ink to the dot
+    int after_dot = 0;   // from the dot to the label's last ink
+};
+
+// The last "For you" row is the lowest white box (Home's rows and cards are, the page is not) along a
+// column just inside the rows' right end, past any card, with the label drawn at the row's right end;
+// none until that row is a mention's and a dot in its label is drawn.
+std::optional<WhereLabel> last_where_label(const QImage& screen, const QRect& frame) {
+    constexpr QRgb kRow = 0xffffff;
+    const auto white = [&](int x, int y) { return (screen.pixel(x, y) & 0xffffff) == kRow; };
+    const auto ink = [&](int x, int y) { return qGray(screen.pixel(x, y)) < 215; };
+    const int scan = frame.right() - 40;
+    QRect row;
+    for (int y = frame.top() + 100, run = 0; y <= frame.bottom(); ++y) {
+        run = white(scan, y) ? run + 1 : 0;
+        if (run >= 40) row = QRect(QPoint(scan, y - run + 1), QPoint(scan, y));
+    }
+    if (row.isNull()) return std::nullopt;
+    // Across the row above its text: its padding is white from end to end.
+    const int above_text = row.top() + 5;
+    int left = scan;
+    int right = scan;
+    while (left > frame.left() && white(left - 1, above_text)) --left;
+    while (right < frame.right() && white(right + 1, above_text)) ++right;
+    row.setLeft(left);
+    row.setRight(right);
+    // A mention's row: its avatar's disc fills where the other rows' line icons leave the row white. The
+    // first server's rows come first, so the last row with a mention is the one of the server named in
+    // Hebrew.
+    if (white(row.left() + 16, row.center().y())) return std::nullopt;
+    // The label's columns: from the row's last ink leftwards, until a gap wider than any within the label.
+    std::vector<bool> inked(static_cast<std::size_t>(row.width()), false);
+    std::vector<int> ink_rows(inked.size(), 0);
+    for (int x = row.left(); x <= row.right(); ++x) {
+        for (int y = row.top() + 2; y <= row.bottom() - 2; ++y) {
+            if (!ink(x, y)) continue;
+            inked[static_cast<std::size_t>(x - row.left())] = true;
+            ++ink_rows[static_cast<std::size_t>(x - row.left())];
+        }
+    }
+    const int count = static_cast<int>(inked.size());
+    int last = count - 1;
+    while (last >= 0 && !inked[static_cast<std::size_t>(last)]) --last;
+    if (last < 0) return std::nullopt;
+    int first = last;
+    for (int gap = 0, x = last - 1; x >= 0 && gap < 20; --x) {
+        gap = inked[static_cast<std::size_t>(x)] ? 0 : gap + 1;
+        if (gap == 0) first = x;
+    }
+    // Runs of inked columns within the label; the dot is a narrow, short one with four blank columns or more
+    // on each side.
+    std::optional<std::pair<int, int>> dot;
+    for (int x = first; x <= last;) {
+        if (!inked[static_cast<std::size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        int tallest = 0;
+        while (end <= last && inked[static_cast<std::size_t>(end)]) {
+            tallest = std::max(tallest, ink_rows[static_cast<std::size_t>(end)]);
+            ++end;
+        }
+        const auto blank = [&](int from, int to) {
+            for (int i = from; i <= to; ++i) {
+                if (i < 0 || i >= count || inked[static_cast<std::size_t>(i)]) return false;
+            }
+            return true;
+        };
+        if (end - x <= 4 && tallest <= 4 && blank(x - 4, x - 1) && blank(end, end + 3)) dot = {x, end - 1};
+        x = end;
+    }
+    if (!dot) return std::nullopt;
+    return WhereLabel{row, dot->first - first, last - dot->second};
+}
+
+// Signed in to the world with its odd names, Home's "For you" row for the mention on the server named in
+// Hebrew reads "מועדון הספר · #unico" left to right: the server's two words before the separator, the
+// channel after it. Turned around by the name that leads it, it read "unico# · מועדון הספר".
+TEST_F(ApiWorldTest, WithTheOddNamesHomesWhereLabelReadsTheRightToLeftServerFirst) {
+    XDisplay display(QSize(1600, 1000));
+    if (!can_run_here(display, {"xdotool"})) return;
+    loopback_world::World odd(oddly_named());
+    ASSERT_TRUE(process_tests::store_login(odd.issuer(), std::string(loopback_world::World::kRefreshToken)));
+    QProcessEnvironment env;
+    env.insert("TAVIX_AUTH_ISSUER", QString::fromStdString(odd.issuer()));
+    env.insert("TAVIX_API_RESOURCE", QString::fromStdString(odd.resource()));
+    Profile profile;
+    Program program(profile, {"--window-size", "1440x900"}, display.environment(env));
+    const auto windows = wait_for_windows(display.name(), program, profile);
+    ASSERT_FALSE(windows.empty()) << program.standard_error() << profile.log_text();
+    const QRect frame = window_geometry(display.name(), windows.front());
+    // The first server opens at sign-in; Home is the rail's first button.
+    ASSERT_TRUE(eventually([&] { return odd.arrived("/v1/storefront/guilds/g-quiet") >= 1; }))
+        << profile.log_text();
+    ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(frame.x() + 28),
+                                         QString::number(frame.y() + 70), "click", "1"}));
+    // Off the rows, so that none is drawn hovered.
+    ASSERT_TRUE(xdotool(display.name(), {"mousemove", QString::number(frame.x() + 28),
+                                         QString::number(frame.bottom() - 150)}));
+    QImage screen;
+    std::optional<WhereLabel> label;
+    const auto read = [&] {
+        screen = grab_screen(display.name());
+        label = last_where_label(screen, frame);
+        return label.has_value();
+    };
+    ASSERT_TRUE(eventually(read, 20s)) << "no \"For you\" row with a where label was drawn\n"
+                                       << keep_picture(screen, "home") << profile.log_text();
+    // Its reading once Home has settled: the same on two grabs a second apart.
+    std::optional<WhereLabel> before;
+    ASSERT_TRUE(eventually(
+        [&] {
+            before = label;
+            std::this_thread::sleep_for(1s);
+            return read() && before->row == label->row && before->before_dot == label->before_dot &&
+                   before->after_dot == label->after_dot;
+        },
+        20s))
+        << keep_picture(screen, "home");
+    keep(screen, "home-odd-names");
+    std::printf("the where label: %d px of ink before its dot, %d px after it\n", label->before_dot,
+                label->after_dot);
+    // The server's name is the wider part: its two words, against "#unico".
+    EXPECT_GT(label->before_dot, label->after_dot + 8)
+        << "the where label of the last row reads the channel first: " << label->before_dot
+        << " px of ink before the dot, " << label->after_dot << " px after it\n"
+        << keep_picture(screen.copy(label->row), "where-label");
+    program.stop();
+    EXPECT_EQ(program.standard_error(), "");
+}
+
 // Keeps every thread of process `pid` to `cpu`, its main thread at the lowest priority there, and while it
 // lives a busy thread of its own on that CPU: the main thread then goes slowly, and whatever else of the
 // program can run there runs first. So the steps of a quit are far apart in time, and another thread's work

@@ -1,23 +1,28 @@
 // The storefront world for runs by hand: serves until interrupted. Start the program with the two lines
 // it prints in its environment; signing in asks nothing and comes straight back.
 // `--members N` gives every server N members and `--channels N` N channels, for a large server;
-// `--servers N` keeps only the first N servers of the seed; `--odd-names` gives some members, a server,
-// a channel and a room names that lists must cut.
+// `--servers N` keeps only the first N servers of the seed; `--odd-names` gives some members, servers,
+// channels and rooms names that lists must cut and that sentences hold. Whatever their order, the odd
+// names come first and the fills last, so that N counts what the odd names add too.
 #include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "loopback_world/world.h"
 
 int main(int argc, char** argv) {
-    loopback_world::Data data = loopback_world::seed();
+    bool odd_names = false;
+    std::optional<std::size_t> members;
+    std::optional<std::size_t> channels;
+    std::optional<std::size_t> servers;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--odd-names") {
-            loopback_world::rename_oddly(data);
+            odd_names = true;
             continue;
         }
         std::size_t count = 0;
@@ -29,15 +34,14 @@ int main(int argc, char** argv) {
             std::cerr << "usage: loopback-world [--members N] [--channels N] [--servers N] [--odd-names]\n";
             return 2;
         }
-        if (arg == "--members") {
-            loopback_world::fill_members(data, count);
-        } else if (arg == "--servers") {
-            data.guilds.resize(std::min(count, data.guilds.size()));
-        } else {
-            loopback_world::fill_channels(data, count);
-        }
+        (arg == "--members" ? members : arg == "--servers" ? servers : channels) = count;
         ++i;
     }
+    loopback_world::Data data = loopback_world::seed();
+    if (odd_names) loopback_world::rename_oddly(data);
+    if (servers) data.guilds.resize(std::min(*servers, data.guilds.size()));
+    if (members) loopback_world::fill_members(data, *members);
+    if (channels) loopback_world::fill_channels(data, *channels);
     sigset_t stop_signals;
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);

@@ -124,6 +124,10 @@ void fill_channels(Data& data, std::size_t count) {
 
 void rename_oddly(Data& data) {
     const auto& [letters, right_to_left, emoji] = test_support::kOddNames;
+    // Short names for Home's sentences, whole in sight on the narrowest card: one person right to left
+    // (first name "عبد") in both of the servers below, and one of emoji.
+    const auto& in_a_sentence = test_support::kNamesInASentence;
+    const Member sentence_person{"a5", in_a_sentence.person, "abd"};
     const auto rename = [](auto& list, std::string_view id, const char* name) {
         const auto found = std::ranges::find(list, id, [](const auto& entry) { return entry.id; });
         if (found != list.end()) found->name = name;
@@ -135,6 +139,13 @@ void rename_oddly(Data& data) {
             rename(guild.members, "7f", emoji.text);  // the thread's root
             rename(guild.channels, "random", letters.text);
             rename(guild.channels, "v-lobby", right_to_left.text);
+            // A room whose card line opens with the right-to-left name: "عبد e 🎮🔥👾".
+            guild.members.push_back(sentence_person);
+            guild.members.push_back({"e6", in_a_sentence.emoji, "jogador"});
+            guild.voice.push_back(
+                {.channel_id = "v-one-b",
+                 .participants = 2,
+                 .members = std::vector<std::pair<std::string, bool>>{{"a5", false}, {"e6", false}}});
             // In the channel of 70 letters: a thread whose last reply is the 70-letter member's, and a
             // reply that quotes that member.
             auto& m = guild.messages;
@@ -148,6 +159,18 @@ void rename_oddly(Data& data) {
             m.back().reply_to = "o3";
         } else if (guild.id == "g-rpg") {
             guild.name = letters.text;
+        } else if (guild.id == "g-quiet") {
+            // Named in Hebrew, and there that person mentions the signed-in one in a message still unread
+            // (a channel nobody opens at sign-in): "For you" shows "عبد mencionou você" where
+            // "מועדון הספר · #unico".
+            guild.name = in_a_sentence.server;
+            guild.members.push_back(sentence_person);
+            const auto only = std::ranges::find(guild.channels, "only", &Channel::id);
+            only->unread = 1;
+            only->mentions = 1;
+            guild.messages.push_back(
+                message("q1", "only", "a5", "<@c2> trouxe o livro de volta?", "2024-03-04T09:00:00Z"));
+            guild.messages.back().mentions = {"c2"};
         }
     }
 }

@@ -107,7 +107,9 @@ void fill_channels(Data& data, std::size_t count);
 // Gives the seed's lists names they must cut: the tests' odd names (70 letters, right to left, emoji) for
 // three members of the first server (one live in its lobby, the authors of a thread's root and reply),
 // the second server, a text channel and the lobby; that channel gets a thread whose last replier and a
-// reply whose quoted author have the 70-letter name. For runs by hand.
+// reply whose quoted author have the 70-letter name. And names for Home's sentences (the tests' short
+// ones): a person written right to left and one of emoji sit in a room of the first server, and the third
+// server, named in Hebrew, has that right-to-left person mention the signed-in one, unread. For runs by hand.
 void rename_oddly(Data& data);
 
 class World {
