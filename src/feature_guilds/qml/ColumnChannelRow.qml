@@ -44,6 +44,7 @@ Basic.AbstractButton {
             Layout.minimumWidth: 0
             text: row.name
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Kit.fontFamily

@@ -70,6 +70,7 @@ Rectangle {
                     Layout.preferredWidth: Math.ceil(implicitWidth)
                     text: block.name
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily

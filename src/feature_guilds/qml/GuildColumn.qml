@@ -90,6 +90,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: root.column.serverName
                             textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.family: Kit.fontFamily

@@ -441,6 +441,46 @@ TEST_F(ViewsQmlTest, TheColumnHeaderCutsItsPeopleInRoomsAndKeepsTheLiveCountInSi
     }
 }
 
+// Names written right to left in the column (the server in its header, a room, a channel),
+// each in a line wider than the name: drawn from the line's left edge, as the interface reads, level with
+// the line of Latin letters beside it, not at the right edge where the name's own direction would put it.
+TEST_F(ViewsQmlTest, RightToLeftNamesInTheColumnStartAtItsLeftEdge) {
+    const auto& names = test_support::kNamesInASentence;
+    Room hebrew_room = room("r2", {member("carla")});
+    hebrew_room.name = "סלון";
+    Channel hebrew_channel = channel("c2");
+    hebrew_channel.name = "כללי";
+    auto snapshot =
+        people({server("g", names.server, {room("main", {member("ana"), member("bruno")}), hebrew_room},
+                       {channel("geral"), hebrew_channel})});
+    show(snapshot);
+    ColumnView column(guilds.get(), nullptr);
+    in_update([&] { column.set_selection(core_guilds::ServerId("g"), core_guilds::ChannelId("geral")); });
+    load("GuildColumn", "column", &column, {240, 600});
+    screenshot("column-right-to-left");
+    const struct {
+        const char* name;   // a Text holding a right-to-left name
+        const char* level;  // the Latin line the name lines up with
+    } rows[] = {
+        {"column-server-name", "column-rooms-text"},
+        {"column-room-r2-name", "column-room-main-name"},
+        {"column-channel-c2-name", "column-channel-geral-name"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* name = find(row.name);
+        auto* level = find(row.level);
+        ASSERT_TRUE(name != nullptr && level != nullptr);
+        ASSERT_GT(name->width(), name->property("implicitWidth").toReal() + 20)
+            << "the case needs a line wider than its name";
+        const auto drawn = test_support::drawn_columns(qml, name);
+        const auto beside = test_support::drawn_columns(qml, level);
+        ASSERT_TRUE(drawn.drawn() && beside.drawn()) << drawn << ", " << beside;
+        EXPECT_NEAR(drawn.left, beside.left, 2)
+            << "the name is drawn at " << drawn << ", the line it starts level with at " << beside;
+    }
+}
+
 // A server's live count on the rail lies beside its unread mark, never under it: a count too long for the
 // room between is cut with "…"; one that fits, or one without a mark beside it, is drawn whole.
 TEST_F(ViewsQmlTest, TheRailsLiveCountStaysBesideTheUnreadMark) {

@@ -53,6 +53,7 @@ Rectangle {
             Layout.minimumWidth: 0
             text: header.subtitle
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font.family: Kit.fontFamily

@@ -43,6 +43,7 @@ Basic.Switch {
         verticalAlignment: Text.AlignVCenter
         text: control.text
         textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         maximumLineCount: 1
         font: control.font

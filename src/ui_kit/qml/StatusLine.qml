@@ -5,6 +5,7 @@ import Tavix.Kit
 // The caller gives the element id as `objectName`.
 Text {
     textFormat: Text.PlainText
+    horizontalAlignment: Text.AlignLeft
     font.family: Kit.fontFamily
     font.pixelSize: Kit.rem(0.875)
     color: Kit.colors["muted.foreground"]

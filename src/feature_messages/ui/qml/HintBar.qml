@@ -34,6 +34,7 @@ Rectangle {
             Layout.minimumWidth: 0
             text: bar.text
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font.family: Kit.fontFamily

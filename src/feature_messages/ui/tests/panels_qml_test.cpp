@@ -129,13 +129,15 @@ protected:
     }
 };
 
-// A name or a text in Arabic starts beside what comes before it (its avatar, a quote's name), as the
-// interface reads (left to right here), not at the far edge its own direction would align it to.
+// A name or a text written right to left starts beside what comes before it (its avatar, a quote's name,
+// the channel's name before its topic), as the interface reads (left to right here), not at the far edge
+// its own direction would align it to.
 TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
     auto snapshot = fixture_snapshot();
     snapshot.people.emplace_back("layla", "ليلى حسن");
     core_guilds::Server& server = snapshot.servers.front();
     server = std::move(server).with_members({"me", "ana", "bruno", "carla", "ghost", "layla"});
+    server.channels.front().topic = "שיחה חופשית";
     act([&] { guilds->apply(core_guilds::SourceEvent::Snapshot{snapshot}); });
     auto rows = fixture_rows();
     rows.emplace_back("m4", "layla", "10:06", "مرحبا بالجميع، أراكم الليلة");
@@ -157,6 +159,7 @@ TEST_F(DirectionTest, RightToLeftNamesAndTextsStartBesideTheirAvatar) {
         {"message author", inside("m4", "author"), inside("m4", "avatar"), 12},
         {"message text", inside("m4", "message-text"), inside("m4", "avatar"), 12},
         {"quoted text", inside("m5", "quote-text"), inside("m5", "quote-name"), 6},
+        {"channel topic", item("center-header-subtitle"), item("center-header-title"), 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -70,6 +70,7 @@ SourceButton {
                 Layout.fillWidth: true
                 text: card.primary
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Kit.fontFamily
@@ -83,6 +84,7 @@ SourceButton {
                 Layout.fillWidth: true
                 text: card.secondary
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Kit.fontFamily

@@ -77,6 +77,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: bar.view.placeText
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.8125)
                     font.weight: 600

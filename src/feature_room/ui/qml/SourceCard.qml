@@ -96,6 +96,7 @@ SourceButton {
                     Layout.fillWidth: true
                     text: card.primary
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily
@@ -109,6 +110,7 @@ SourceButton {
                     Layout.fillWidth: true
                     text: card.secondary
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Kit.fontFamily

@@ -115,6 +115,7 @@ Rectangle {
                     width: parent.width
                     text: overlay.view.countdownHint
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     font.family: Kit.fontFamily
                     font.pixelSize: Kit.rem(0.8125)
                     color: Tokens.colors.stageTextSecondary
