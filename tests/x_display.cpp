@@ -357,6 +357,20 @@ bool drawn_after_input(const std::string& display, unsigned long window, std::ch
     return drawn;
 }
 
+std::optional<std::chrono::steady_clock::time_point> input_read_by(const std::string& display,
+                                                                   unsigned long window,
+                                                                   std::chrono::milliseconds limit) {
+    if (!drawn_after_input(display, window, limit)) return std::nullopt;
+    return std::chrono::steady_clock::now();
+}
+
+std::string Countdown::into(std::chrono::steady_clock::time_point moment) const {
+    std::ostringstream out;
+    out << std::chrono::duration<double>(moment - began).count() << " s into its "
+        << std::chrono::duration<double>(length).count() << " s";
+    return out.str();
+}
+
 bool send_close_request(const std::string& display, unsigned long window) {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
