@@ -134,6 +134,7 @@ XDisplay::XDisplay(QSize screen) {
     for (int attempt = 0; attempt < 16 && name_.empty(); ++attempt) {
         const QString number = QString::number(100 + (static_cast<int>(::getpid()) * 16 + attempt) % 30000);
         server_ = std::make_unique<QProcess>();
+        end_with_the_test(*server_);
         // -displayfd writes the number to our stdout once the server serves. -noreset: otherwise each time
         // its last client leaves (an xdotool run, say) the server resets and drops a connection still in
         // its handshake, and the program under test ends with "could not connect to display".
@@ -165,6 +166,7 @@ QProcessEnvironment XDisplay::environment(QProcessEnvironment env) const {
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
                                        const QStringList& args) {
     QProcess client;
+    end_with_the_test(client);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display));
     client.setProcessEnvironment(env);

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool available() const { return !name_.empty(); }
     // ":N"
     [[nodiscard]] const std::string& name() const { return name_; }
+    // The server's process id.
+    [[nodiscard]] qint64 pid() const { return server_ ? server_->processId() : 0; }
     // `env` with what puts a Qt program on this display.
     [[nodiscard]] QProcessEnvironment environment(QProcessEnvironment env = {}) const;
 
