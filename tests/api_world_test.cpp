@@ -620,8 +620,8 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
             // Waiting for the reading's thread when the program goes on, ahead of its main thread.
             if (!answered_before) world.release("GET", servers);
             const auto at_the_ask = settled_storefront_requests();
-            // The program goes on, its main thread throttled again: the reading's next step, ahead of the main
-            // thread's, has come or never will; then the rest of the quit at the program's own pace.
+            // The program goes on, its main thread throttled again: the reading's next step, ahead of the
+            // main thread's, has come or never will; then the rest of the quit at the program's own pace.
             ::kill(static_cast<pid_t>(program.pid()), SIGCONT);
             gate.throttle();
             (void)settled_storefront_requests();
