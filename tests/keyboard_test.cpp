@@ -119,7 +119,8 @@ protected:
     // key with no time to spare, `no_time` says so and the key is not judged: a success the caller returns
     // on.
     ::testing::AssertionResult key_in_count(const QString& keys, const Shows& shows, const QRect& area,
-                                            const Countdown& count, std::string& no_time) {
+                                            const Countdown& count, std::string& no_time,
+                                            std::chrono::milliseconds spare = Countdown::kSpare) {
         QStringList args{"key", "--delay", "60"};
         args += keys.split(' ');
         QString name = QString::number(++step_) + "-" + keys;
@@ -133,7 +134,7 @@ protected:
                 return true;
             },
             shows, area, std::chrono::milliseconds(0), name.toStdString(), screen_);
-        if (!read_by || !count.spare_at(*read_by)) {
+        if (!read_by || !count.spare_at(*read_by, spare)) {
             no_time = keys.toStdString() + " read " +
                       (read_by ? count.into(*read_by) : std::string("by no frame the program drew"));
             return ::testing::AssertionSuccess();
@@ -940,7 +941,7 @@ TEST_F(KeyboardTest,
                 return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) &&
                        ringed(screen);
             },
-            foot, count, no_time))
+            foot, count, no_time, Countdown::kSpareToEnd))
             << "Escape did not cancel the countdown onto the ringed stream button";
         if (!no_time.empty()) return;
         ASSERT_EQ(pixels_in(screen_, kYellowRing, button), pixels_in(in_channel, kYellowRing, button))
@@ -972,7 +973,7 @@ TEST_F(KeyboardTest,
             [&](const QImage& screen) {
                 return !counting(screen) && screen.copy(header) != in_channel.copy(header) && ringed(screen);
             },
-            foot, count, no_time))
+            foot, count, no_time, Countdown::kSpareToEnd))
             << "Enter did not cancel the countdown onto the ringed stream button";
         if (!no_time.empty()) return;
         // The stream button's yellow label and icon drawn as before the count: not the stop button.

@@ -623,9 +623,10 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
         const auto into_count = [&] { return count.into(Clock::now()); };
         // Whether the program had read the keys pressed so far with time to spare inside the count; when not,
         // `no_time` says which and the try is over.
-        const auto read_in_time = [&](const std::string& keys) {
+        const auto read_in_time = [&](const std::string& keys,
+                                      std::chrono::milliseconds spare = Countdown::kSpare) {
             const auto read_by = input_read_by(display_.name(), window_, time_left());
-            if (read_by && count.spare_at(*read_by)) return true;
+            if (read_by && count.spare_at(*read_by, spare)) return true;
             no_time = keys + " read " + (read_by ? count.into(*read_by) : std::string("by no frame drawn"));
             return false;
         };
@@ -719,7 +720,7 @@ TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
             display_.name(),
             [&] {
                 if (!run({"key", "--delay", "60", "Escape"})) return false;
-                escape_in_time = read_in_time("Escape");
+                escape_in_time = read_in_time("Escape", Countdown::kSpareToEnd);
                 return true;
             },
             [&](const QImage& s) { return !counting(s) && light_channel(s); }, title_bar(), kStill,

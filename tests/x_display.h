@@ -93,16 +93,19 @@ std::optional<std::chrono::steady_clock::time_point> input_read_by(const std::st
 // A countdown of the program's that goes on by itself once its time is up, and keys pressed inside it. A
 // check of what such a key leads to is fair only when the program had read the key with time to spare,
 // however slowly the machine went: the count ends no earlier than its length after a moment taken before the
-// key that started it, and a key read later than kSpare before that is not judged.
+// key that started it. A key whose state is drawn inside the count needs kSpare left when it was read, for
+// the frames; one that ends the count (a cancel) only kSpareToEnd, for the program's timer.
 struct Countdown {
     static constexpr std::chrono::milliseconds kSpare{1000};
+    static constexpr std::chrono::milliseconds kSpareToEnd{300};
     // How many counts a test starts before it gives up on a machine that never left time to spare.
     static constexpr int kTries = 3;
     std::chrono::steady_clock::time_point began;
     std::chrono::milliseconds length;
-    // Whether a key the program had read by `read_by` came with time to spare.
-    [[nodiscard]] bool spare_at(std::chrono::steady_clock::time_point read_by) const {
-        return began + length - read_by >= kSpare;
+    // Whether a key the program had read by `read_by` came with `needed` to spare.
+    [[nodiscard]] bool spare_at(std::chrono::steady_clock::time_point read_by,
+                                std::chrono::milliseconds needed = kSpare) const {
+        return began + length - read_by >= needed;
     }
     // For a message: how far into the count `moment` is.
     [[nodiscard]] std::string into(std::chrono::steady_clock::time_point moment) const;
