@@ -1,25 +1,25 @@
 // The real program signed in to the storefront world on loopback: its login restored from a private
 // keyring (run under tools/test-env/with-keyring), the world found through the environment.
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRect>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "loopback_world/world.h"
+#include "main_thread_gate.h"
 #include "pictures.h"
 #include "program.h"
 #include "stored_login.h"
@@ -581,81 +581,15 @@ TEST_F(ApiWorldTest, WithTheOddNamesHomesWhereLabelReadsTheRightToLeftServerFirs
     EXPECT_EQ(program.standard_error(), "");
 }
 
-// Keeps every thread of process `pid` to `cpu`, its main thread at the lowest priority there, and while it
-// lives a busy thread of its own on that CPU: the main thread then goes slowly, and whatever else of the
-// program can run there runs first. So the steps of a quit are far apart in time, and another thread's work
-// (a read taking its next step) goes ahead of the main thread's next step. `let_go` gives the program back
-// its CPUs and its main thread its priority, so the rest of its quit does not crawl on a busy machine.
-class MainThreadHeldBack {
-public:
-    MainThreadHeldBack(qint64 pid, int cpu, const cpu_set_t& all) : pid_(static_cast<pid_t>(pid)), all_(all) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        placed_ = place(one);
-        const sched_param lowest{};
-        placed_ = ::sched_setscheduler(pid_, SCHED_IDLE, &lowest) == 0 && placed_;
-        busy_ = std::thread([this, one] {
-            (void)::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
-            while (!done_.load()) {
-            }
-        });
-    }
-    ~MainThreadHeldBack() { let_go(); }
-    MainThreadHeldBack(const MainThreadHeldBack&) = delete;
-    MainThreadHeldBack& operator=(const MainThreadHeldBack&) = delete;
-    [[nodiscard]] bool placed() const { return placed_; }
-    // The program's other threads still go ahead of its main thread.
-    void stop_the_busy_thread() {
-        done_ = true;
-        if (busy_.joinable()) busy_.join();
-    }
-    void let_go() {
-        stop_the_busy_thread();
-        // Back from the lowest priority needs the right to raise one; without it the program keeps it.
-        const sched_param normal{};
-        (void)::sched_setscheduler(pid_, SCHED_OTHER, &normal);
-        (void)place(all_);
-    }
-
-private:
-    // Every thread of the program on `cpus`; false when one could not be.
-    [[nodiscard]] bool place(const cpu_set_t& cpus) const {
-        bool placed = true;
-        std::error_code gone;
-        for (const auto& task :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", gone)) {
-            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
-            placed = ::sched_setaffinity(tid, sizeof cpus, &cpus) == 0 && placed;
-        }
-        return placed && !gone;
-    }
-
-    pid_t pid_;
-    cpu_set_t all_;
-    bool placed_ = true;
-    std::atomic<bool> done_ = false;
-    std::thread busy_;
-};
-
 // The first reading's list of servers answers at offsets before the quit is asked, and once the quit has
 // begun, while the reading's next steps would be on their way on another thread: from the ask on, the API
 // sees no request. The program's main thread is held back (so a quit that ends the calls only later leaves
 // time for more), and the program is stopped the moment the quit's first steps end, removing the instance
-// socket, so that every request sent before is counted before it goes on.
+// socket, so that every request sent before is counted before it goes on; its main thread stays stopped
+// while the rest of it goes on.
 TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnswerLands) {
     XDisplay display;
     if (!can_run_here(display, {"xdotool"})) return;
-    cpu_set_t mine;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
-    if (CPU_COUNT(&mine) < 2) GTEST_SKIP() << "one CPU: the program's main thread cannot be held back alone";
-    int program_cpu = 0;
-    while (!CPU_ISSET(program_cpu, &mine)) ++program_cpu;
-    // This thread, which stops the program, keeps off the program's CPU.
-    cpu_set_t others = mine;
-    CPU_CLR(program_cpu, &others);
-    ASSERT_EQ(::sched_setaffinity(0, sizeof others, &others), 0);
-
     const std::string servers(kGuilds);
     int requests_in_the_sweep = 0;
     for (const bool by_signal : {false, true}) {
@@ -680,8 +614,8 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
                     xdotool(display.name(), {"windowfocus", "--sync", QString::number(windows.front())}));
             }
             const auto before = world.storefront_requests();
-            MainThreadHeldBack held_back(program.pid(), program_cpu, mine);
-            ASSERT_TRUE(held_back.placed()) << "the program's threads could not be placed";
+            MainThreadGate gate(program.pid());
+            ASSERT_TRUE(gate.attached()) << "the program's main thread could not be held";
             if (answered_before) {
                 world.release("GET", servers);
                 std::this_thread::sleep_for(std::chrono::milliseconds(*answered_before));
@@ -693,16 +627,17 @@ TEST_F(ApiWorldTest, FromTheMomentAQuitIsAskedTheApiIsAskedNothingWhereverAnAnsw
             }
             const bool asked = wait_for_removal(profile.socket_path(), 60s);
             if (asked) ::kill(static_cast<pid_t>(program.pid()), SIGSTOP);
-            held_back.stop_the_busy_thread();
+            gate.close();
             ASSERT_TRUE(asked) << "the quit did not begin\n" << profile.log_text();
             // Waiting for the reading's thread when the program goes on, ahead of its main thread.
             if (!answered_before) world.release("GET", servers);
             const auto at_the_ask = settled_storefront_requests();
+            // The program goes on, its main thread throttled again: the reading's next step, ahead of the
+            // main thread's, has come or never will; then the rest of the quit at the program's own pace.
             ::kill(static_cast<pid_t>(program.pid()), SIGCONT);
-            // The reading's next step, ahead of the main thread, has come or never will; then the rest of the
-            // quit at the program's own pace, whatever else the machine runs.
+            gate.throttle();
             (void)settled_storefront_requests();
-            held_back.let_go();
+            gate.open();
             EXPECT_EQ(program.wait_for_exit(30s), 0) << program.standard_error() << profile.log_text();
             EXPECT_EQ(settled_storefront_requests(), at_the_ask)
                 << "the API was asked something after the quit was asked\n"

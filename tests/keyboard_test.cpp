@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QSize>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -87,7 +88,7 @@ protected:
     ::testing::AssertionResult start(const QStringList& args = {}, Shows shows = {},
                                      const char* binary = TAVIX_BINARY) {
         QProcessEnvironment x11 = display_.environment();
-        program_ = std::make_unique<Program>(profile_, args, x11, binary);
+        program_ = std::make_unique<Program>(*profile_, args, x11, binary);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
         if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
         window_ = shown->id;
@@ -113,6 +114,38 @@ protected:
         return act_and_see(
             display_.name(), [&] { return run(args); }, shows, area.value_or(frame_), still,
             name.toStdString(), screen_);
+    }
+    // As key(), for a key pressed inside `count` that waits for no stillness. When the program had read the
+    // key with no time to spare, `no_time` says so and the key is not judged: a success the caller returns
+    // on.
+    ::testing::AssertionResult key_in_count(const QString& keys, const Shows& shows, const QRect& area,
+                                            const Countdown& count, std::string& no_time,
+                                            std::chrono::milliseconds spare = Countdown::kSpare) {
+        QStringList args{"key", "--delay", "60"};
+        args += keys.split(' ');
+        QString name = QString::number(++step_) + "-" + keys;
+        name.replace(' ', '_');
+        std::optional<std::chrono::steady_clock::time_point> read_by;
+        auto seen = act_and_see(
+            display_.name(),
+            [&] {
+                if (!run(args)) return false;
+                read_by = input_read_by(display_.name(), window_, std::chrono::seconds(30));
+                return true;
+            },
+            shows, area, std::chrono::milliseconds(0), name.toStdString(), screen_);
+        if (!read_by || !count.spare_at(*read_by, spare)) {
+            no_time = keys.toStdString() + " read " +
+                      (read_by ? count.into(*read_by) : std::string("by no frame the program drew"));
+            return ::testing::AssertionSuccess();
+        }
+        return seen;
+    }
+    // Programs started so far; each try of a count (Countdown::kTries) starts one of its own, in a fresh
+    // profile.
+    void start_afresh() {
+        program_.reset();
+        profile_.emplace();
     }
     // The one click: on the window's title, which takes the keys and does nothing else.
     bool click_once() {
@@ -276,7 +309,7 @@ protected:
     }
 
     XDisplay display_;
-    Profile profile_;
+    std::optional<Profile> profile_{std::in_place};
     std::unique_ptr<Program> program_;
     unsigned long window_ = 0;
     QRect frame_;
@@ -831,104 +864,150 @@ TEST_F(KeyboardTest, TheCountdownIsCancelledByEscapeAndByEnterOnItsCancelButtonA
 // button, the channel beside.
 TEST_F(KeyboardTest,
        ACountdownStartedFromAChannelKeepsTheKeysThroughAPaletteJumpAndGoesLiveOntoTheStopButton) {
-    ASSERT_TRUE(start());
-    ASSERT_TRUE(click_once());
-    ASSERT_TRUE(palette("sala principal", in_room()));
-    // The centre right of the rail and the column, above the room bar; a corner of it away from the texts.
-    const QRect centre(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296, frame_.height() - 40 - 64);
-    const QPoint corner(centre.x() + 8, centre.y() + 8);
-    const QRect foot(centre.x(), frame_.bottom() - 150, centre.width(), 150);
-    // The jump ends with the keys in the channel's composer, ringed: a frame or more after the channel shows,
-    // and on a busy machine later than the screen's stillness would tell.
-    const Shows channel = [&](const QImage& screen) {
-        const std::vector<QRect> rings = rings_in(screen, foot);
-        return shows_channel(screen, frame_) && rings.size() == 1 &&
-               rings.front().width() > centre.width() / 2;
+    // Why the last try's count could not be judged: this machine left a key inside it no time to spare.
+    std::string no_time;
+    const auto try_once = [&] {
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(click_once());
+        ASSERT_TRUE(palette("sala principal", in_room()));
+        // The centre right of the rail and the column, above the room bar; a corner of it away from the
+        // texts.
+        const QRect centre(frame_.x() + 296, frame_.y() + 40, frame_.width() - 296,
+                           frame_.height() - 40 - 64);
+        const QPoint corner(centre.x() + 8, centre.y() + 8);
+        const QRect foot(centre.x(), frame_.bottom() - 150, centre.width(), 150);
+        // The jump ends with the keys in the channel's composer, ringed: a frame or more after the channel
+        // shows, and on a busy machine later than the screen's stillness would tell.
+        const Shows channel = [&](const QImage& screen) {
+            const std::vector<QRect> rings = rings_in(screen, foot);
+            return shows_channel(screen, frame_) && rings.size() == 1 &&
+                   rings.front().width() > centre.width() / 2;
+        };
+        ASSERT_TRUE(palette("clipes", channel))
+            << "the palette did not open the channel with its composer ringed";
+        const QImage in_channel = screen_;
+        const QRect button = stream_button_rect();
+        // The channel's light theme draws the sheet and the rings its own way.
+        const Shows sheet_open = stream_sheet_open(0xf4f3ee);
+        const Shows counting = [&](const QImage& screen) {
+            return !sheet_open(screen) && qGray(screen.pixel(corner)) < 60 &&
+                   pixels_in(screen, kYellowRing, centre) > 4000;
+        };
+        const auto ringed = [&](const QImage& screen) {
+            return stream_button_ringed(screen, in_channel, kDarkRing);
+        };
+        // From the composer, Tab by Tab along the foot to the bar's stream button: each Tab moves the ring,
+        // which the composer's blinking caret, drawn there too, never does.
+        for (int step = 0; step < 8 && !ringed(screen_); ++step) {
+            ASSERT_TRUE(key(
+                "Tab",
+                [&, from = rings_in(screen_, foot)](const QImage& screen) {
+                    return rings_in(screen, foot) != from;
+                },
+                foot))
+                << "Tab " << step + 1 << " moved no ring along the foot";
+        }
+        ASSERT_TRUE(ringed(screen_)) << "Tab never reached the stream button"
+                                     << keep_picture(screen_, "no-stream-ring");
+        // The count's length on the program's clock, from the Enter that starts it.
+        constexpr std::chrono::seconds kCount{3};
+        const QRect backdrop(corner, QSize(40, 40));
+        // "Cancelar": the box filled with the stage's control colour right of the yellow go-live button.
+        const auto cancel_button = [&](const QImage& screen) {
+            const QRect go_live = long_runs_box(screen, kYellowRing, centre, 120);
+            if (go_live.isEmpty()) return QRect();
+            const QRect answers(go_live.right() + 1, go_live.top() - 8, centre.right() - go_live.right(),
+                                go_live.height() + 16);
+            return long_runs_box(screen, 0x27241e, answers, 60);
+        };
+        const auto cancel_ringed = [&](const QImage& screen) {
+            const QRect cancel = cancel_button(screen);
+            return !cancel.isEmpty() && ring_contrast_above(screen, cancel) >= ui_kit::kRingContrast;
+        };
+        ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+        Countdown count{std::chrono::steady_clock::now(), kCount};
+        ASSERT_TRUE(key_in_count("Return", counting, backdrop, count, no_time))
+            << "the countdown was not drawn over the channel";
+        if (!no_time.empty()) return;
+        keep_for_a_look(screen_, "countdown-over-channel");
+        ASSERT_FALSE(cancel_button(screen_).isEmpty())
+            << "no cancel button" << keep_picture(screen_, "no-cancel");
+        EXPECT_GE(ring_contrast_above(screen_, cancel_button(screen_)), ui_kit::kRingContrast)
+            << "the ring round the cancel button does not stand out from the countdown"
+            << keep_picture(screen_, "countdown-cancel-ring");
+        ASSERT_TRUE(key_in_count(
+            "Escape",
+            [&](const QImage& screen) {
+                return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) &&
+                       ringed(screen);
+            },
+            foot, count, no_time, Countdown::kSpareToEnd))
+            << "Escape did not cancel the countdown onto the ringed stream button";
+        if (!no_time.empty()) return;
+        ASSERT_EQ(pixels_in(screen_, kYellowRing, button), pixels_in(in_channel, kYellowRing, button))
+            << "the stream went live" << keep_picture(screen_, "countdown-escape-live");
+        keep_for_a_look(screen_, "countdown-over-channel-cancelled");
+
+        // The jump's page, drawn beneath the countdown, shows once it is cancelled: another channel's header.
+        const QRect header(centre.x(), centre.y(), centre.width(), 48);
+        ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+        count.began = std::chrono::steady_clock::now();
+        ASSERT_TRUE(key_in_count("Return", counting, backdrop, count, no_time))
+            << "the countdown was not drawn over the channel";
+        if (!no_time.empty()) return;
+        ASSERT_TRUE(key_in_count("ctrl+k", palette_open(), backdrop, count, no_time))
+            << "Ctrl+K did not open the palette";
+        if (!no_time.empty()) return;
+        ASSERT_TRUE(type_text(display_.name(), "geral")) << "typing failed";
+        ASSERT_TRUE(key_in_count(
+            "Return",
+            [&](const QImage& screen) {
+                return !palette_mark(screen, frame_) && counting(screen) && cancel_ringed(screen);
+            },
+            backdrop, count, no_time))
+            << "the palette's jump left the keys off the countdown's ringed cancel button";
+        if (!no_time.empty()) return;
+        keep_for_a_look(screen_, "countdown-palette-jump");
+        ASSERT_TRUE(key_in_count(
+            "Return",
+            [&](const QImage& screen) {
+                return !counting(screen) && screen.copy(header) != in_channel.copy(header) && ringed(screen);
+            },
+            foot, count, no_time, Countdown::kSpareToEnd))
+            << "Enter did not cancel the countdown onto the ringed stream button";
+        if (!no_time.empty()) return;
+        // The stream button's yellow label and icon drawn as before the count: not the stop button.
+        ASSERT_EQ(pixels_in(screen_, kYellowRing, button), pixels_in(in_channel, kYellowRing, button))
+            << "the stream went live" << keep_picture(screen_, "countdown-jump-live");
+        keep_for_a_look(screen_, "countdown-palette-jump-cancelled");
+
+        ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
+        count.began = std::chrono::steady_clock::now();
+        ASSERT_TRUE(key_in_count("Return", counting, backdrop, count, no_time))
+            << "the countdown was not drawn over the channel";
+        if (!no_time.empty()) return;
+        screen_ = wait_for_screen(
+            display_.name(),
+            [&](const QImage& screen) {
+                return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) &&
+                       screen.copy(button) != in_channel.copy(button) && ringed(screen);
+            },
+            foot, kStill, std::chrono::seconds(20));
+        ASSERT_FALSE(screen_.isNull())
+            << "going live did not hand the keys on to the ringed stop button"
+            << keep_picture(grab_screen(display_.name()), "countdown-over-channel-live");
+        keep_for_a_look(screen_, "countdown-over-channel-live");
     };
-    ASSERT_TRUE(palette("clipes", channel))
-        << "the palette did not open the channel with its composer ringed";
-    const QImage in_channel = screen_;
-    const QRect button = stream_button_rect();
-    // The channel's light theme draws the sheet and the rings its own way.
-    const Shows sheet_open = stream_sheet_open(0xf4f3ee);
-    const Shows counting = [&](const QImage& screen) {
-        return !sheet_open(screen) && qGray(screen.pixel(corner)) < 60 &&
-               pixels_in(screen, kYellowRing, centre) > 4000;
-    };
-    const auto ringed = [&](const QImage& screen) {
-        return stream_button_ringed(screen, in_channel, kDarkRing);
-    };
-    // From the composer, Tab by Tab along the foot to the bar's stream button.
-    for (int step = 0; step < 8 && !ringed(screen_); ++step) {
-        ASSERT_TRUE(key("Tab", not_as_on(screen_, foot), foot)) << "Tab " << step + 1 << " drew nothing";
+    for (int tried = 1; tried <= Countdown::kTries; ++tried) {
+        no_time.clear();
+        try_once();
+        if (HasFatalFailure() || no_time.empty()) return;
+        std::printf("try %d of the countdown not judged: %s\n", tried, no_time.c_str());
+        start_afresh();
     }
-    ASSERT_TRUE(ringed(screen_)) << "Tab never reached the stream button"
-                                 << keep_picture(screen_, "no-stream-ring");
-    constexpr std::chrono::milliseconds kInCountdown{0};
-    const QRect backdrop(corner, QSize(40, 40));
-    // "Cancelar": the box filled with the stage's control colour right of the yellow go-live button.
-    const auto cancel_button = [&](const QImage& screen) {
-        const QRect go_live = long_runs_box(screen, kYellowRing, centre, 120);
-        if (go_live.isEmpty()) return QRect();
-        const QRect answers(go_live.right() + 1, go_live.top() - 8, centre.right() - go_live.right(),
-                            go_live.height() + 16);
-        return long_runs_box(screen, 0x27241e, answers, 60);
-    };
-    const auto cancel_ringed = [&](const QImage& screen) {
-        const QRect cancel = cancel_button(screen);
-        return !cancel.isEmpty() && ring_contrast_above(screen, cancel) >= ui_kit::kRingContrast;
-    };
-    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
-    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
-        << "the countdown was not drawn over the channel";
-    keep_for_a_look(screen_, "countdown-over-channel");
-    ASSERT_FALSE(cancel_button(screen_).isEmpty())
-        << "no cancel button" << keep_picture(screen_, "no-cancel");
-    EXPECT_GE(ring_contrast_above(screen_, cancel_button(screen_)), ui_kit::kRingContrast)
-        << "the ring round the cancel button does not stand out from the countdown"
-        << keep_picture(screen_, "countdown-cancel-ring");
-    ASSERT_TRUE(key("Escape", [&](const QImage& screen) {
-        return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) && ringed(screen);
-    })) << "Escape did not cancel the countdown onto the ringed stream button";
-    keep_for_a_look(screen_, "countdown-over-channel-cancelled");
-
-    // The jump's page, drawn beneath the countdown, shows once it is cancelled: another channel's header.
-    const QRect header(centre.x(), centre.y(), centre.width(), 48);
-    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
-    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
-        << "the countdown was not drawn over the channel";
-    ASSERT_TRUE(key("ctrl+k", palette_open(), backdrop, kInCountdown)) << "Ctrl+K did not open the palette";
-    ASSERT_TRUE(type_text(display_.name(), "geral")) << "typing failed";
-    ASSERT_TRUE(key(
-        "Return",
-        [&](const QImage& screen) {
-            return !palette_mark(screen, frame_) && counting(screen) && cancel_ringed(screen);
-        },
-        backdrop, kInCountdown))
-        << "the palette's jump left the keys off the countdown's ringed cancel button";
-    keep_for_a_look(screen_, "countdown-palette-jump");
-    ASSERT_TRUE(key("Return", [&](const QImage& screen) {
-        return !counting(screen) && screen.copy(header) != in_channel.copy(header) && ringed(screen);
-    })) << "Enter did not cancel the countdown onto the ringed stream button";
-    // The stream button's yellow label and icon drawn as before the count: not the stop button.
-    ASSERT_EQ(pixels_in(screen_, kYellowRing, button), pixels_in(in_channel, kYellowRing, button))
-        << "the stream went live" << keep_picture(screen_, "countdown-jump-live");
-    keep_for_a_look(screen_, "countdown-palette-jump-cancelled");
-
-    ASSERT_TRUE(key("Return", sheet_open)) << "Enter on the stream button opened no sheet";
-    ASSERT_TRUE(key("Return", counting, backdrop, kInCountdown))
-        << "the countdown was not drawn over the channel";
-    screen_ = wait_for_screen(
-        display_.name(),
-        [&](const QImage& screen) {
-            return !counting(screen) && screen.pixel(corner) == in_channel.pixel(corner) &&
-                   screen.copy(button) != in_channel.copy(button) && ringed(screen);
-        },
-        foot, kStill, std::chrono::seconds(20));
-    ASSERT_FALSE(screen_.isNull()) << "going live did not hand the keys on to the ringed stop button"
-                                   << keep_picture(grab_screen(display_.name()),
-                                                   "countdown-over-channel-live");
-    keep_for_a_look(screen_, "countdown-over-channel-live");
+    FAIL() << "in " << Countdown::kTries
+           << " tries this machine never left the keys inside the countdown time to "
+           << "spare; the last: " << no_time;
 }
 
 // The palette opened by Ctrl+K in the countdown marks "Transmitir"; as the count ends live the row turns

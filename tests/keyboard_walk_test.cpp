@@ -9,6 +9,7 @@
 #include <QSize>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -134,7 +135,7 @@ protected:
         platform::Settings settings;
         settings.locale = GetParam().language;
         if (!platform::save_settings(
-                platform::settings_path(platform::Folders::under(profile_.home()).config), settings))
+                platform::settings_path(platform::Folders::under(profile_->home()).config), settings))
             return ::testing::AssertionFailure() << "the settings could not be written";
         QProcessEnvironment env = display_.environment();
         if (data == Data::World) {
@@ -144,7 +145,7 @@ protected:
         const QSize size = size_;
         QStringList all{"--window-size", QString("%1x%2").arg(size.width()).arg(size.height())};
         all += args;
-        program_ = std::make_unique<Program>(profile_, all, env);
+        program_ = std::make_unique<Program>(*profile_, all, env);
         const auto shown = wait_for_wide_window(display_.name(), *program_, 600);
         if (!shown) return ::testing::AssertionFailure() << "no window\n" << program_->standard_error();
         window_ = shown->id;
@@ -155,7 +156,7 @@ protected:
         const ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), kStill);
         if (wait.shown.isNull())
             return ::testing::AssertionFailure() << "the launch's page was never drawn"
-                                                 << keep_picture(wait.last, "start") << profile_.log_text();
+                                                 << keep_picture(wait.last, "start") << profile_->log_text();
         screen_ = wait.shown;
         const QPoint title(frame_.x() + frame_.width() / 2, frame_.y() + 12);
         if (!run({"mousemove", QString::number(title.x()), QString::number(title.y())}) ||
@@ -436,7 +437,8 @@ protected:
     QSize size_ = GetParam().size;
     loopback_world::World world_{walked_world()};
     XDisplay display_{kScreen};
-    Profile profile_;
+    // Made again for each try of a count (Countdown::kTries), with the program it starts.
+    std::optional<Profile> profile_{std::in_place};
     std::unique_ptr<Program> program_;
     unsigned long window_ = 0;
     QRect frame_;
@@ -568,148 +570,185 @@ TEST_P(KeyboardWalkTest, ColumnInANarrowWindow) {
 // there; Escape cancels onto the bar's stream button, ringed, the jump's channel shown. The count lasts 3 s
 // on the program's clock from the Enter that starts it, never less: a wait for what a key leads to inside it
 // ends with those 3 s, and the last frame it saw, drawn while the count still ran, is judged, so the keys'
-// fault is told from a machine too slow for the count within seconds.
+// fault is told from a machine too slow for the count within seconds. A key the program read with no time to
+// spare (Countdown) is not judged: the count is tried again from a new start, a bounded number of times.
 TEST_P(KeyboardWalkTest, CountdownOverAChannel) {
-    ASSERT_TRUE(start_in_the_channel(Data::Example));
-    // The conversation's background, light.
-    const QPoint page(messages().x() + 8, messages().y() + 8);
-    const Shows light_channel = [this, page](const QImage& s) {
-        return shows_channel(s, frame_) && qGray(s.pixel(page)) > 200;
-    };
-    // The palette offers the theme not shown: the light one only when the launch's is dark.
-    if (!light_channel(screen_)) {
-        ASSERT_TRUE(palette(english() ? "light theme" : "tema claro", light_channel));
-    }
-    ASSERT_TRUE(palette("sala principal", centre()));
-    ASSERT_TRUE(palette("clipes", light_channel));
-    const QImage clipes = screen_;
-    const std::vector<Part> in_room{{"rail", rail()},
-                                    {"column", column_list(), true},
-                                    {"conversation", stage()},
-                                    {"room bar", room_bar()}};
-    // The bar's stream button: its one button with a label, the others 2.5 rem squares.
-    const auto stream_ringed = [&](const QImage& s) {
-        const std::vector<QRect> rings = rings_in(s, frame_);
-        return rings.size() == 1 && room_bar().contains(rings.front()) && rings.front().width() > 100;
-    };
-    for (int i = 0; i < 8 && !stream_ringed(screen_); ++i)
-        ASSERT_TRUE(step("Tab", "the channel in a room", in_room));
-    ASSERT_TRUE(stream_ringed(screen_))
-        << "Tab never reached the stream button" << keep_picture(screen_, "stream");
-    // Ringed, as it is again once the count is cancelled; the stop button takes its place once live.
-    const QRect stream_button = rings_in(screen_, frame_).front();
-    const QImage off_air = screen_;
-    ASSERT_TRUE(go("Return", sheet_open(0xf4f3ee))) << "Enter on the stream button opened no sheet";
-
-    // Counting: the countdown's backdrop over the page's corner and its yellow number and button. Not while
-    // the palette is open over it: the palette's shade dims that yellow.
-    const QPoint corner(centre().x() + 8, centre().y() + 8);
-    const auto counting = [&, sheet_shown = sheet_open(0xf4f3ee)](const QImage& s) {
-        return !sheet_shown(s) && qGray(s.pixel(corner)) < 60 && pixels_in(s, 0xffd700, stage()) > 4000;
-    };
-    const std::vector<Part> countdown{{"countdown", stage()}};
-    const auto counting_ringed = [&](const QImage& s) {
-        return counting(s) && fault_of(s, countdown).empty();
-    };
-    constexpr std::chrono::seconds kCount{3};
-    Clock::time_point count_began;
-    // How far into the count now is, for a message.
-    const auto into_count = [&] {
-        std::ostringstream out;
-        out << std::chrono::duration<double>(Clock::now() - count_began).count() << " s into its "
-            << kCount.count() << " s";
-        return out.str();
-    };
-    // `keys` pressed once inside the count; the wait for what `shows` recognises ends with the count's 3 s.
-    // The frame that showed it goes to screen_; the wait's last frame is returned either way.
-    const auto in_count = [&](const QString& keys, const Shows& shows) -> ScreenWait {
-        const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
-        QStringList args{"key", "--delay", "60"};
-        args += keys.split(' ');
-        const QImage before = grab_screen(display_.name());
-        EXPECT_FALSE(before.isNull() || shows(before))
-            << name << ": the screen showed what the key leads to before it" << keep_picture(before, name);
-        if (!run(args)) {
-            ADD_FAILURE() << name << ": the key could not be pressed";
-            return {};
+    // Why the last try's count could not be judged: this machine left a key inside it no time to spare.
+    std::string no_time;
+    const auto try_once = [&] {
+        ASSERT_TRUE(start_in_the_channel(Data::Example));
+        // The conversation's background, light.
+        const QPoint page(messages().x() + 8, messages().y() + 8);
+        const Shows light_channel = [this, page](const QImage& s) {
+            return shows_channel(s, frame_) && qGray(s.pixel(page)) > 200;
+        };
+        // The palette offers the theme not shown: the light one only when the launch's is dark.
+        if (!light_channel(screen_)) {
+            ASSERT_TRUE(palette(english() ? "light theme" : "tema claro", light_channel));
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(count_began + kCount - Clock::now());
-        ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), 0ms,
-                                         std::max(left, std::chrono::milliseconds(0)));
-        if (!wait.shown.isNull())
-            screen_ = wait.shown;
-        else if (wait.last.isNull())
-            wait.last = grab_screen(display_.name());
-        return wait;
-    };
-    // Where rings are, for a message.
-    const auto boxes = [](const std::vector<QRect>& rings) {
-        std::ostringstream out;
-        out << rings.size() << (rings.size() == 1 ? " ring" : " rings");
-        for (const QRect& r : rings)
-            out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
-        return out.str();
-    };
-    const auto rings_seen = [&](const QImage& s) { return boxes(rings_in(s, frame_)); };
+        ASSERT_TRUE(palette("sala principal", centre()));
+        ASSERT_TRUE(palette("clipes", light_channel));
+        const QImage clipes = screen_;
+        const std::vector<Part> in_room{{"rail", rail()},
+                                        {"column", column_list(), true},
+                                        {"conversation", stage()},
+                                        {"room bar", room_bar()}};
+        // The bar's stream button: its one button with a label, the others 2.5 rem squares.
+        const auto stream_ringed = [&](const QImage& s) {
+            const std::vector<QRect> rings = rings_in(s, frame_);
+            return rings.size() == 1 && room_bar().contains(rings.front()) && rings.front().width() > 100;
+        };
+        for (int i = 0; i < 8 && !stream_ringed(screen_); ++i)
+            ASSERT_TRUE(step("Tab", "the channel in a room", in_room));
+        ASSERT_TRUE(stream_ringed(screen_))
+            << "Tab never reached the stream button" << keep_picture(screen_, "stream");
+        // Ringed, as it is again once the count is cancelled; the stop button takes its place once live.
+        const QRect stream_button = rings_in(screen_, frame_).front();
+        const QImage off_air = screen_;
+        ASSERT_TRUE(go("Return", sheet_open(0xf4f3ee))) << "Enter on the stream button opened no sheet";
 
-    count_began = Clock::now();
-    const ScreenWait started = in_count("Return", counting_ringed);
-    ASSERT_FALSE(started.shown.isNull())
-        << "Enter on the sheet's start button: "
-        << (counting(started.last)
-                ? "the countdown showed, but not the keys on one ring inside it: " +
-                      rings_seen(started.last) + " drawn"
-                : "no countdown was drawn within its " + std::to_string(kCount.count()) + " s")
-        << keep_picture(started.last, "countdown-start");
-    const std::vector<QRect> cancel = rings_in(screen_, frame_);
-    keep_for_a_look(screen_, "countdown-over-channel");
-    // Seen at once, not settled as well: the count's time is short.
-    ASSERT_TRUE(act_and_see(
-        display_.name(), [&] { return run({"key", "ctrl+k"}); },
-        [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }, title_bar(), 0ms,
-        std::to_string(++step_) + "-countdown-ctrl+k", screen_, time_left()))
-        << "Ctrl+K opened no palette over the countdown";
-    ASSERT_TRUE(type_in_palette("geral"));
-    // Enter on the palette: the palette closed, the count still drawn, its ring where it was. The first frame
-    // with the palette closed is timed: the rings drawn in the moments after it may still be on their way.
-    std::optional<Clock::time_point> closed;
-    const std::string entered = into_count();
-    const ScreenWait jumped = in_count("Return", [&](const QImage& s) {
-        if (palette_mark(s, frame_).has_value()) return false;
-        if (!closed) closed = Clock::now();
-        return counting_ringed(s) && rings_in(s, frame_) == cancel;
-    });
-    // Every frame the wait saw was drawn inside the count. Its last showing the palette still open, or closed
-    // too late for the rings to settle, says the machine took the count's time; any other shows a fault.
-    ASSERT_TRUE(!jumped.shown.isNull() || (closed && count_began + kCount - *closed >= kStill))
-        << "the countdown ended before the palette's jump could be judged: this machine took over its "
-        << kCount.count() << " s for Ctrl+K, the query and Enter (pressed " << entered << ")"
-        << keep_picture(jumped.last, "countdown-ended");
-    ASSERT_FALSE(jumped.shown.isNull())
-        << "the palette's jump during the countdown (Enter pressed " << entered << ") "
-        << (counting(jumped.last)
-                ? "took the keys off its cancel button (" + rings_seen(jumped.last) + " drawn; its " +
-                      boxes(cancel) + ")"
-                : "ended the countdown before its " + std::to_string(kCount.count()) +
-                      " s: the keys reached it (the Enter that closed the palette, or the jump)")
-        << keep_before_and_seen(clipes, jumped.last, "countdown-palette-jump");
-    keep_for_a_look(screen_, "countdown-palette-jump");
-    // Escape: the count gone, cancelled or, were Escape lost, gone live when its time ran out; then the
-    // stream button as before the count, ringed, over the jump's channel.
-    const std::string escaped = into_count();
-    ASSERT_TRUE(go("Escape", [&](const QImage& s) { return !counting(s) && light_channel(s); }))
-        << "the countdown never left the channel after Escape";
-    const QImage rest = rings_at_rest();
-    ASSERT_FALSE(rest.isNull()) << "the rings never came to rest after Escape";
-    screen_ = rest;
-    ASSERT_TRUE(screen_.copy(stream_button) == off_air.copy(stream_button))
-        << "Escape, pressed " << escaped << ", did not cancel the countdown onto the ringed stream button"
-        << keep_pictures(off_air, screen_, "countdown-escape");
-    ASSERT_TRUE(screen_.copy(channel_header()) != clipes.copy(channel_header()))
-        << "the palette's jump during the countdown did not show its channel"
-        << keep_picture(screen_, "countdown-escape");
-    EXPECT_EQ(fault_of(screen_, in_room), "");
+        // Counting: the countdown's backdrop over the page's corner and its yellow number and button. Not
+        // while the palette is open over it: the palette's shade dims that yellow.
+        const QPoint corner(centre().x() + 8, centre().y() + 8);
+        const auto counting = [&, sheet_shown = sheet_open(0xf4f3ee)](const QImage& s) {
+            return !sheet_shown(s) && qGray(s.pixel(corner)) < 60 && pixels_in(s, 0xffd700, stage()) > 4000;
+        };
+        const std::vector<Part> countdown{{"countdown", stage()}};
+        const auto counting_ringed = [&](const QImage& s) {
+            return counting(s) && fault_of(s, countdown).empty();
+        };
+        constexpr std::chrono::seconds kCount{3};
+        Countdown count{Clock::now(), kCount};
+        // How far into the count now is, for a message.
+        const auto into_count = [&] { return count.into(Clock::now()); };
+        // Whether the program had read the keys pressed so far with time to spare inside the count; when not,
+        // `no_time` says which and the try is over.
+        const auto read_in_time = [&](const std::string& keys,
+                                      std::chrono::milliseconds spare = Countdown::kSpare) {
+            const auto read_by = input_read_by(display_.name(), window_, time_left());
+            if (read_by && count.spare_at(*read_by, spare)) return true;
+            no_time = keys + " read " + (read_by ? count.into(*read_by) : std::string("by no frame drawn"));
+            return false;
+        };
+        // `keys` pressed once inside the count; the wait for what `shows` recognises ends with the count's 3
+        // s. The frame that showed it goes to screen_; the wait's last frame is returned either way, none
+        // when the program read the keys with no time to spare.
+        const auto in_count = [&](const QString& keys, const Shows& shows) -> ScreenWait {
+            const std::string name = std::to_string(++step_) + "-countdown-" + keys.toStdString();
+            QStringList args{"key", "--delay", "60"};
+            args += keys.split(' ');
+            const QImage before = grab_screen(display_.name());
+            EXPECT_FALSE(before.isNull() || shows(before))
+                << name << ": the screen showed what the key leads to before it"
+                << keep_picture(before, name);
+            if (!run(args)) {
+                ADD_FAILURE() << name << ": the key could not be pressed";
+                return {};
+            }
+            if (!read_in_time(keys.toStdString())) return {};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(count.began + kCount - Clock::now());
+            ScreenWait wait = wait_for_state(display_.name(), shows, title_bar(), 0ms,
+                                             std::max(left, std::chrono::milliseconds(0)));
+            if (!wait.shown.isNull())
+                screen_ = wait.shown;
+            else if (wait.last.isNull())
+                wait.last = grab_screen(display_.name());
+            return wait;
+        };
+        // Where rings are, for a message.
+        const auto boxes = [](const std::vector<QRect>& rings) {
+            std::ostringstream out;
+            out << rings.size() << (rings.size() == 1 ? " ring" : " rings");
+            for (const QRect& r : rings)
+                out << " (" << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ")";
+            return out.str();
+        };
+        const auto rings_seen = [&](const QImage& s) { return boxes(rings_in(s, frame_)); };
+
+        count.began = Clock::now();
+        const ScreenWait started = in_count("Return", counting_ringed);
+        if (!no_time.empty()) return;
+        ASSERT_FALSE(started.shown.isNull())
+            << "Enter on the sheet's start button: "
+            << (counting(started.last)
+                    ? "the countdown showed, but not the keys on one ring inside it: " +
+                          rings_seen(started.last) + " drawn"
+                    : "no countdown was drawn within its " + std::to_string(kCount.count()) + " s")
+            << keep_picture(started.last, "countdown-start");
+        const std::vector<QRect> cancel = rings_in(screen_, frame_);
+        keep_for_a_look(screen_, "countdown-over-channel");
+        // Seen at once, not settled as well: the count's time is short.
+        ASSERT_TRUE(act_and_see(
+            display_.name(), [&] { return run({"key", "ctrl+k"}); },
+            [this](const QImage& s) { return palette_mark(s, frame_).has_value(); }, title_bar(), 0ms,
+            std::to_string(++step_) + "-countdown-ctrl+k", screen_, time_left()))
+            << "Ctrl+K opened no palette over the countdown";
+        ASSERT_TRUE(type_in_palette("geral"));
+        // Enter on the palette: the palette closed, the count still drawn, its ring where it was. The first
+        // frame with the palette closed is timed: the rings drawn in the moments after it may still be on
+        // their way.
+        std::optional<Clock::time_point> closed;
+        const std::string entered = into_count();
+        const ScreenWait jumped = in_count("Return", [&](const QImage& s) {
+            if (palette_mark(s, frame_).has_value()) return false;
+            if (!closed) closed = Clock::now();
+            return counting_ringed(s) && rings_in(s, frame_) == cancel;
+        });
+        if (!no_time.empty()) return;
+        // Every frame the wait saw was drawn inside the count. Its last showing the palette still open, or
+        // closed too late for the rings to settle, says the machine took the count's time; any other shows a
+        // fault.
+        if (jumped.shown.isNull() && !(closed && count.began + kCount - *closed >= kStill)) {
+            no_time = "the palette's Enter (pressed " + entered + ") drawn too late to judge";
+            return;
+        }
+        ASSERT_FALSE(jumped.shown.isNull())
+            << "the palette's jump during the countdown (Enter pressed " << entered << ") "
+            << (counting(jumped.last)
+                    ? "took the keys off its cancel button (" + rings_seen(jumped.last) + " drawn; its " +
+                          boxes(cancel) + ")"
+                    : "ended the countdown before its " + std::to_string(kCount.count()) +
+                          " s: the keys reached it (the Enter that closed the palette, or the jump)")
+            << keep_before_and_seen(clipes, jumped.last, "countdown-palette-jump");
+        keep_for_a_look(screen_, "countdown-palette-jump");
+        // Escape: the count gone, cancelled or, were Escape lost, gone live when its time ran out; then the
+        // stream button as before the count, ringed, over the jump's channel.
+        const std::string escaped = into_count();
+        bool escape_in_time = false;
+        ASSERT_TRUE(act_and_see(
+            display_.name(),
+            [&] {
+                if (!run({"key", "--delay", "60", "Escape"})) return false;
+                escape_in_time = read_in_time("Escape", Countdown::kSpareToEnd);
+                return true;
+            },
+            [&](const QImage& s) { return !counting(s) && light_channel(s); }, title_bar(), kStill,
+            std::to_string(++step_) + "-Escape", screen_, time_left()))
+            << "the countdown never left the channel after Escape";
+        // Gone live, were it read too late: the try is over.
+        if (!escape_in_time) return;
+        const QImage rest = rings_at_rest();
+        ASSERT_FALSE(rest.isNull()) << "the rings never came to rest after Escape";
+        screen_ = rest;
+        ASSERT_TRUE(screen_.copy(stream_button) == off_air.copy(stream_button))
+            << "Escape, pressed " << escaped << ", did not cancel the countdown onto the ringed stream button"
+            << keep_pictures(off_air, screen_, "countdown-escape");
+        ASSERT_TRUE(screen_.copy(channel_header()) != clipes.copy(channel_header()))
+            << "the palette's jump during the countdown did not show its channel"
+            << keep_picture(screen_, "countdown-escape");
+        EXPECT_EQ(fault_of(screen_, in_room), "");
+    };
+    for (int tried = 1; tried <= Countdown::kTries; ++tried) {
+        no_time.clear();
+        try_once();
+        if (HasFatalFailure() || no_time.empty()) return;
+        std::printf("try %d of the countdown not judged: %s\n", tried, no_time.c_str());
+        program_.reset();
+        profile_.emplace();
+    }
+    FAIL() << "in " << Countdown::kTries << " tries this machine never left the keys inside the countdown "
+           << "time to spare; the last: " << no_time;
 }
 
 // The thread panel beside the conversation, right of the centre, 21.25 rem wide: its replies between its

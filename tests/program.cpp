@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -49,10 +50,23 @@ QProcessEnvironment Profile::environment() const {
     return env;
 }
 
+void end_with_the_test(QProcess& process, std::function<void()> and_then) {
+    process.setChildProcessModifier([parent = ::getpid(), and_then = std::move(and_then)] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The test ended before the line above: nothing is left to end this process then.
+        if (::getppid() != parent) ::_exit(127);
+        if (and_then) and_then();
+    });
+}
+
 Program::Program(const Profile& profile, QStringList args, const QProcessEnvironment& environment,
                  const char* binary, ProcessGroup group)
     : process_(std::make_unique<QProcess>()) {
-    if (group == ProcessGroup::OwnGroup) process_->setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (group == ProcessGroup::OwnGroup) {
+        end_with_the_test(*process_, [] { ::setpgid(0, 0); });
+    } else {
+        end_with_the_test(*process_);
+    }
     QProcessEnvironment env = profile.environment();
     for (const QString& key : environment.keys()) env.insert(key, environment.value(key));
     process_->setProcessEnvironment(env);
@@ -110,6 +124,7 @@ void Program::stop() {
 std::string keep_backtraces(qint64 pid, std::string_view name) {
     const std::filesystem::path path = test_output_folder() / (std::string(name) + ".txt");
     QProcess debugger;
+    end_with_the_test(debugger);
     debugger.setProcessChannelMode(QProcess::MergedChannels);
     debugger.setStandardOutputFile(QString::fromStdString(path.string()));
     debugger.start("lldb-16", {"--batch", "--no-lldbinit", "-p", QString::number(pid), "-o",

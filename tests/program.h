@@ -32,6 +32,10 @@ private:
     std::filesystem::path root_;
 };
 
+// Makes the process `process` starts end with the test's thread that starts it: killed when the test is, even
+// by a time limit's SIGKILL that runs no destructor. `and_then` runs in the child too, before its program.
+void end_with_the_test(QProcess& process, std::function<void()> and_then = {});
+
 // Which process group the program runs in: the test's, or one of its own, as a shell puts each job it
 // starts (a terminal's Ctrl+C goes to such a group: `::kill(-pid, SIGINT)`).
 enum class ProcessGroup { Tests, OwnGroup };

@@ -1,59 +1,16 @@
 #include <signal.h>
-#include <sys/ptrace.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "main_thread_gate.h"
 #include "program.h"
 #include "x_display.h"
 
 namespace process_tests {
 namespace {
-
-// Stops the program's main thread alone, as a main thread busy for as long would stand still, while its other
-// threads run on at their own pace; lets it go when dropped. A test process that ends lets it go too.
-class MainThreadHeld {
-public:
-    explicit MainThreadHeld(qint64 pid) : thread_(static_cast<pid_t>(pid)) {
-        if (::ptrace(PTRACE_SEIZE, thread_, nullptr, nullptr) != 0) {
-            why_ = std::string("ptrace: ") + std::strerror(errno);
-            return;
-        }
-        seized_ = true;
-        int status = 0;
-        if (::ptrace(PTRACE_INTERRUPT, thread_, nullptr, nullptr) != 0 ||
-            ::waitpid(thread_, &status, __WALL) != thread_ || !WIFSTOPPED(status)) {
-            why_ = "the main thread did not stop";
-            return;
-        }
-        // A signal the thread stopped for instead is given back when it goes on.
-        const bool interrupted = WSTOPSIG(status) == SIGTRAP && (status >> 16) == PTRACE_EVENT_STOP;
-        if (!interrupted) signal_ = WSTOPSIG(status);
-        held_ = true;
-    }
-    ~MainThreadHeld() { let_go(); }
-    MainThreadHeld(const MainThreadHeld&) = delete;
-    MainThreadHeld& operator=(const MainThreadHeld&) = delete;
-    [[nodiscard]] bool held() const { return held_; }
-    [[nodiscard]] const std::string& why_not() const { return why_; }
-    void let_go() {
-        if (!seized_) return;
-        (void)::ptrace(PTRACE_DETACH, thread_, nullptr, reinterpret_cast<void*>(static_cast<long>(signal_)));
-        seized_ = false;
-    }
-
-private:
-    pid_t thread_;
-    bool seized_ = false;
-    bool held_ = false;
-    int signal_ = 0;
-    std::string why_;
-};
 
 constexpr const char* kHandedOver = "handed the launch to the running instance";
 constexpr const char* kToldQuitting = "the running instance is quitting; taking its place once it is gone";
@@ -113,10 +70,9 @@ TEST(QuitLaunchTest, ALaunchWhileTheBusyCopyQuitsOpensItsOwnWindowOnceTheCopyIsG
             ASSERT_TRUE(xdotool(display.name(), {"windowfocus", "--sync", window}));
         }
 
-        MainThreadHeld held(first.pid());
-        if (!held.held()) {
-            GTEST_SKIP() << "the program's main thread cannot be held here: " << held.why_not();
-        }
+        MainThreadGate held(first.pid());
+        if (!held.attached()) GTEST_SKIP() << "the program's main thread cannot be held here: ptrace refused";
+        held.close();
         switch (c.ask) {
             case Ask::Signal:
                 ASSERT_EQ(::kill(static_cast<pid_t>(first.pid()), SIGTERM), 0);
@@ -134,7 +90,7 @@ TEST(QuitLaunchTest, ALaunchWhileTheBusyCopyQuitsOpensItsOwnWindowOnceTheCopyIsG
                                       << second.standard_error() << profile.log_text();
         EXPECT_TRUE(log_has(c.while_held)) << profile.log_text();
 
-        held.let_go();
+        held.open();
         EXPECT_EQ(first.wait_for_exit(), 0) << first.standard_error() << profile.log_text();
         EXPECT_FALSE(wait_for_windows(display.name(), second, profile).empty())
             << "the launch opened no window\n"

@@ -29,6 +29,7 @@ public:
         environment_.insert("PULSE_STATE_PATH", QString::fromStdString(dir("state")));
         environment_.insert("HOME", QString::fromStdString(dir("home")));
         environment_.insert("PULSE_SERVER", address());
+        end_with_the_test(server_);
         server_.setProcessEnvironment(environment_);
         server_.start("pulseaudio",
                       {"--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1", "-n",
@@ -68,6 +69,7 @@ private:
 class MonitorRecording {
 public:
     explicit MonitorRecording(const NullSinkServer& server) {
+        end_with_the_test(recorder_);
         recorder_.setProcessEnvironment(server.environment());
         recorder_.start("parec", {"--latency-msec=20", "-d", "tavix_null.monitor", "--raw", "--format=s16le",
                                   "--rate=48000", "--channels=2"});

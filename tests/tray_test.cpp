@@ -55,6 +55,7 @@ public:
     explicit TrayHost(const XDisplay& display) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", QString::fromStdString(display.name()));
+        end_with_the_test(panel_);
         panel_.setProcessEnvironment(env);
         panel_.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                                 "32", "--SetDockType", "false", "--transparent", "false"});
@@ -342,6 +343,7 @@ TEST_F(TrayTest, CtrlQInTheTrayMenuIsNotTheWindowsBinding) {
 class PrivateBus {
 public:
     PrivateBus() {
+        end_with_the_test(daemon_);
         daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
         if (!daemon_.waitForStarted()) return;
         eventually([&] { return daemon_.canReadLine() || daemon_.state() == QProcess::NotRunning; }, 20s);

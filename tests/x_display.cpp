@@ -134,6 +134,7 @@ XDisplay::XDisplay(QSize screen) {
     for (int attempt = 0; attempt < 16 && name_.empty(); ++attempt) {
         const QString number = QString::number(100 + (static_cast<int>(::getpid()) * 16 + attempt) % 30000);
         server_ = std::make_unique<QProcess>();
+        end_with_the_test(*server_);
         // -displayfd writes the number to our stdout once the server serves. -noreset: otherwise each time
         // its last client leaves (an xdotool run, say) the server resets and drops a connection still in
         // its handshake, and the program under test ends with "could not connect to display".
@@ -165,6 +166,7 @@ QProcessEnvironment XDisplay::environment(QProcessEnvironment env) const {
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,
                                        const QStringList& args) {
     QProcess client;
+    end_with_the_test(client);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", QString::fromStdString(display));
     client.setProcessEnvironment(env);
@@ -355,6 +357,20 @@ bool drawn_after_input(const std::string& display, unsigned long window, std::ch
     const bool drawn = eventually([&] { return !marked(); }, limit);
     xcb_disconnect(connection);
     return drawn;
+}
+
+std::optional<std::chrono::steady_clock::time_point> input_read_by(const std::string& display,
+                                                                   unsigned long window,
+                                                                   std::chrono::milliseconds limit) {
+    if (!drawn_after_input(display, window, limit)) return std::nullopt;
+    return std::chrono::steady_clock::now();
+}
+
+std::string Countdown::into(std::chrono::steady_clock::time_point moment) const {
+    std::ostringstream out;
+    out << std::chrono::duration<double>(moment - began).count() << " s into its "
+        << std::chrono::duration<double>(length).count() << " s";
+    return out.str();
 }
 
 bool send_close_request(const std::string& display, unsigned long window) {

@@ -33,6 +33,8 @@ public:
     [[nodiscard]] bool available() const { return !name_.empty(); }
     // ":N"
     [[nodiscard]] const std::string& name() const { return name_; }
+    // The server's process id.
+    [[nodiscard]] qint64 pid() const { return server_ ? server_->processId() : 0; }
     // `env` with what puts a Qt program on this display.
     [[nodiscard]] QProcessEnvironment environment(QProcessEnvironment env = {}) const;
 
@@ -80,6 +82,34 @@ bool type_text(const std::string& display, const QString& text, unsigned long wi
 // what the input led to, or the start of it (a scroll may still run); false when no frame came within
 // `limit`.
 bool drawn_after_input(const std::string& display, unsigned long window, std::chrono::milliseconds limit);
+
+// The moment by which the program owning `window` had read every input sent to `display` before this call:
+// when drawn_after_input saw its frame, so no earlier than the program read the last of it. None when no
+// frame came within `limit`.
+std::optional<std::chrono::steady_clock::time_point> input_read_by(const std::string& display,
+                                                                   unsigned long window,
+                                                                   std::chrono::milliseconds limit);
+
+// A countdown of the program's that goes on by itself once its time is up, and keys pressed inside it. A
+// check of what such a key leads to is fair only when the program had read the key with time to spare,
+// however slowly the machine went: the count ends no earlier than its length after a moment taken before the
+// key that started it. A key whose state is drawn inside the count needs kSpare left when it was read, for
+// the frames; one that ends the count (a cancel) only kSpareToEnd, for the program's timer.
+struct Countdown {
+    static constexpr std::chrono::milliseconds kSpare{1000};
+    static constexpr std::chrono::milliseconds kSpareToEnd{300};
+    // How many counts a test starts before it gives up on a machine that never left time to spare.
+    static constexpr int kTries = 3;
+    std::chrono::steady_clock::time_point began;
+    std::chrono::milliseconds length;
+    // Whether a key the program had read by `read_by` came with `needed` to spare.
+    [[nodiscard]] bool spare_at(std::chrono::steady_clock::time_point read_by,
+                                std::chrono::milliseconds needed = kSpare) const {
+        return began + length - read_by >= needed;
+    }
+    // For a message: how far into the count `moment` is.
+    [[nodiscard]] std::string into(std::chrono::steady_clock::time_point moment) const;
+};
 
 // Runs xdotool or another X client against `display`; its standard output, none when it failed.
 std::optional<QByteArray> run_x_client(const std::string& display, const QString& program,

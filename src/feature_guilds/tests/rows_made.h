@@ -5,13 +5,14 @@
 
 namespace feature_guilds::testing {
 
-// The column's room headers and channel rows that exist at or below `item`.
+// The column's lines made at or below `item` that are room blocks or channel rows (a row's own parts, such as
+// a channel's unread badge, are not rows of their own).
 inline int rows_made(const QQuickItem* item) {
-    const QString name = item->objectName();
-    const bool row = (name.startsWith(QLatin1String("column-room-")) ||
-                      name.startsWith(QLatin1String("column-channel-"))) &&
-                     !name.endsWith(QLatin1String("-name")) && !name.endsWith(QLatin1String("-summary"));
-    int made = row ? 1 : 0;
+    if (item->objectName() == QLatin1String("column-line")) {
+        const QString kind = item->property("kind").toString();
+        return kind == QLatin1String("room") || kind == QLatin1String("channel") ? 1 : 0;
+    }
+    int made = 0;
     for (const auto* child : item->childItems()) made += rows_made(child);
     return made;
 }

@@ -768,24 +768,54 @@ TEST_F(ViewsQmlTest, TheColumnMakesOnlyTheRowsInSightOfAThousand) {
     EXPECT_EQ(drawn_name("column-room-r0"), "Sala 0");
     // What each row read on the way down drew, whenever it was in sight.
     std::map<std::string, std::set<QString>> read;
+    // The rows made once the list is through with them: it fills and trims its margin a moment after it last
+    // filled its sight (a fifth of a second on its animation's clock, which frames move on), and the rows it
+    // let go are deleted later. The count the same for a third of a second and several turns of the event
+    // loop after that, however long a busy machine takes over them; none when it never settled.
+    const auto settled_rows = [&]() -> std::optional<int> {
+        int made = rows_made(qml.root());
+        auto still_since = std::chrono::steady_clock::now();
+        int late_turns = 0;
+        if (!QTest::qWaitFor(
+                [&] {
+                    qml.settle();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    const int now = rows_made(qml.root());
+                    if (now != made) {
+                        made = now;
+                        still_since = std::chrono::steady_clock::now();
+                        late_turns = 0;
+                    } else if (std::chrono::steady_clock::now() - still_since >=
+                               std::chrono::milliseconds(300)) {
+                        ++late_turns;
+                    }
+                    return late_turns >= 5;
+                },
+                20000))
+            return std::nullopt;
+        return made;
+    };
+    // Every row is counted at each half screen, as the scroll leaves it; once settled, at every tenth.
+    constexpr int kSettledEvery = 10;
     int steps = 0;
     for (; steps < 1000 && !list->property("atYEnd").toBool(); ++steps) {
         list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
         qml.settle();
-        // The rows of the list's margin are made in the background, a slice of time at a turn, and those it
-        // let go are deleted later: on a busy machine both may still be under way after the scroll.
-        const bool few = QTest::qWaitFor(
-            [&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return rows_made(qml.root()) <= kMostRows;
-            },
-            5000);
-        ASSERT_TRUE(few) << rows_made(qml.root()) << " rows made after " << steps + 1 << " half screens";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_LE(rows_made(qml.root()), kMostRows) << "rows made after " << steps + 1 << " half screens";
+        if (steps % kSettledEvery == 0) {
+            const auto settled = settled_rows();
+            ASSERT_TRUE(settled) << "the rows made never settled after " << steps + 1 << " half screens";
+            ASSERT_LE(*settled, kMostRows) << "rows made once settled after " << steps + 1 << " half screens";
+        }
         for (const char* id : {"column-room-r250", "column-channel-canal-0", "column-channel-canal-250"}) {
             if (const QString name = drawn_name(id); !name.isEmpty()) read[id].insert(name);
         }
     }
     EXPECT_GT(steps, 40) << "the column is taller than 20 screens";
+    const auto settled = settled_rows();
+    ASSERT_TRUE(settled) << "the rows made never settled at the end";
+    EXPECT_LE(*settled, kMostRows) << "rows made once settled at the end";
     EXPECT_EQ(read, (std::map<std::string, std::set<QString>>{{"column-room-r250", {"Sala 250"}},
                                                               {"column-channel-canal-0", {"canal-0"}},
                                                               {"column-channel-canal-250", {"canal-250"}}}));
