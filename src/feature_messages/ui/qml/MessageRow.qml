@@ -460,12 +460,13 @@ Column {
 
         Repeater {
             id: toolbar
-            // Made the first time the row is hovered or its toolbar takes the focus, then kept.
+            // Made the first time the row is hovered or its toolbar takes the focus, then kept. Drawn too
+            // while a menu opened from it by the keys holds them, beside the button it came from.
             property bool wanted: false
             property Item item: null
             onItemAdded: function(index, added) { item = added }
             onItemRemoved: item = null
-            readonly property bool shown: entry.sent && (entry.hovered || entry.keysInside)
+            readonly property bool shown: entry.sent && (entry.hovered || entry.keysInside || entry.menuOpen)
             onShownChanged: if (shown) wanted = true
             model: entry.sent && wanted ? 1 : 0
             RowToolbar {

@@ -293,8 +293,8 @@ TEST_F(PageTest, EmojiShowInColour) {
     screenshot("emoji.png");
 }
 
-// The react menu opened by the keys marks its first entry at once, in a fill that is not the menu's own,
-// and the mark moves with Down.
+// The react menu opened by the keys, the pointer away from the row, marks its first entry at once, in a
+// fill that is not the menu's own, and the mark moves with Down; the toolbar it came from stays drawn.
 TEST_F(PageTest, TheReactionMenuMarksTheEntryTheArrowsReach) {
     open_fixture();
     load();
@@ -302,8 +302,11 @@ TEST_F(PageTest, TheReactionMenuMarksTheEntryTheArrowsReach) {
     QQuickItem* react = inside("m2", "react");
     ASSERT_NE(react, nullptr);
     react->forceActiveFocus(Qt::TabFocusReason);
+    QTest::mouseMove(fixture_.window(), {1, 1});
+    settle();
     QTest::keyClick(fixture_.window(), Qt::Key_Space);
     settle();
+    EXPECT_TRUE(react->isVisible()) << "the toolbar went as the keys opened its menu";
     // The menu lies in the window's overlay, outside the page's items.
     std::vector<QQuickItem*> entries;
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
