@@ -640,13 +640,14 @@ TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
                             rest_drawn.endsWith(QChar(0x2026)))
                     << "the channel is drawn as \"" << rest_drawn.toStdString() << "\"";
             } else {
-                EXPECT_EQ(rest_drawn, rest_whole) << "what follows the server is not whole in sight";
+                EXPECT_EQ(rest_drawn.toStdString(), rest_whole.toStdString())
+                    << "what follows the server is not whole in sight";
             }
             if (c.server_cut) {
                 EXPECT_TRUE(server_drawn.endsWith(QChar(0x2026)) && server_drawn.size() >= 4)
                     << "the server is drawn as \"" << server_drawn.toStdString() << "\"";
             } else {
-                EXPECT_EQ(server_drawn, QString::fromStdString(c.server));
+                EXPECT_EQ(server_drawn.toStdString(), c.server);
             }
             // Both parts are inked, the server before the channel, and the channel inside the row.
             const auto server_ink = test_support::drawn_columns(qml, server_part);
