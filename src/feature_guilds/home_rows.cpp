@@ -3,8 +3,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "core_i18n/interpolate.h"
 #include "feature_guilds/element_ids.h"
 #include "feature_guilds/people_names.h"
 #include "feature_guilds/server_counts.h"
@@ -37,6 +39,14 @@ ui_kit::KeyedListModel::Row card_row(const core_guilds::Server& server, const co
              first_live != room.people.end() ? qtext(first_live->person.text()) : QString()}};
 }
 
+// "<server> · #<channel>" parted just after the server's name (with its isolates, when it is written right
+// to left), so that the row cuts a long server and keeps the channel after it.
+core_i18n::FilledParts where_parts(const std::string& server, const std::string& channel) {
+    const std::array arguments = {core_i18n::Argument{"server", server},
+                                  core_i18n::Argument{"channel", channel}};
+    return core_i18n::interpolate_parts(t("guilds.home.where").toStdString(), arguments, "server");
+}
+
 // The first word of a name, words split at white space; a name without a word is used whole.
 QString first_word(const QString& name) {
     const auto words = name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
@@ -52,7 +62,8 @@ QList<QByteArray> room_card_roles() {
 }
 
 QList<QByteArray> activity_roles() {
-    return {"elementId", "whereId", "kind", "title", "quote", "where", "label", "avatarName", "iconPath"};
+    return {"elementId", "whereId",   "kind",  "title",      "quote",
+            "whereHead", "whereTail", "label", "avatarName", "iconPath"};
 }
 
 std::vector<ui_kit::KeyedListModel::Row> room_cards(const core_guilds::GuildsState& state) {
@@ -104,17 +115,15 @@ std::optional<ActivityRow> activity_row(const core_guilds::ThreadActivity& item,
     const auto kind_name = kind.toStdString();
     const auto element_id = home_element_id(kind_name, key);
     const auto text = qtext(item.text);
-    const QString where = narrow ? QString()
-                                 : t_args("guilds.home.where", {{"server", qtext(server->name)},
-                                                                {"channel", qtext(channel->name)}});
-    return ActivityRow{
-        {element_id,
-         {element_id, home_element_id("where", kind_name + "-" + key), kind, title, text, where,
-          // What a screen reader is given: the isolates round a name are for drawing.
-          ui_kit::i18n::without_isolates(
-              t_args("guilds.home.row_summary", {{"title", title}, {"text", text}})),
-          avatar, icon}},
-        std::move(*intent)};
+    const auto where = narrow ? core_i18n::FilledParts{} : where_parts(server->name, channel->name);
+    return ActivityRow{{element_id,
+                        {element_id, home_element_id("where", kind_name + "-" + key), kind, title, text,
+                         qtext(where.head), qtext(where.tail),
+                         // What a screen reader is given: the isolates round a name are for drawing.
+                         ui_kit::i18n::without_isolates(
+                             t_args("guilds.home.row_summary", {{"title", title}, {"text", text}})),
+                         avatar, icon}},
+                       std::move(*intent)};
 }
 
 double home_cell_width(double available, double basis, double gap) {

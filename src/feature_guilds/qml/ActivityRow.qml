@@ -16,7 +16,9 @@ Basic.AbstractButton {
     required property string kind
     required property string title
     required property string quote
-    required property string where
+    // Where it happened, parted after the server's name: the server is cut first, what follows it last.
+    required property string whereHead
+    required property string whereTail
     required property string label
     required property string avatarName
     required property string iconPath
@@ -77,21 +79,42 @@ Basic.AbstractButton {
                     color: Tokens.colors.textSecondary
                 }
             }
-            Text {
+            Row {
+                id: whereLabel
                 objectName: row.whereId
-                visible: row.where !== ""
-                // Its own width, up to a third of the row, cut there: long server and channel names must
-                // not push the title out of the row.
-                Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), content.width / 3)
-                text: row.where
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.family: Tokens.fonts.mono
-                font.pixelSize: Kit.rem(0.6875)
-                font.weight: 500
-                color: Tokens.colors.textMuted
+                visible: row.whereHead !== ""
+                // Up to a third of the row, so that long names never push the title out. The server's
+                // name gives way first; the channel is cut only when it alone leaves the server less than
+                // its first letters.
+                readonly property real room: Math.min(Math.ceil(whereServer.implicitWidth)
+                                                      + Math.ceil(whereRest.implicitWidth), content.width / 3)
+                readonly property real serverFloor: Math.min(Math.ceil(whereServer.implicitWidth),
+                                                             Kit.rem(5))
+                Layout.preferredWidth: room
+                Layout.maximumWidth: room
+                RowLabel {
+                    id: whereServer
+                    objectName: row.whereId + "-server"
+                    width: Math.max(0, whereLabel.room - whereRest.width)
+                    text: row.whereHead
+                    font.family: Tokens.fonts.mono
+                    font.pixelSize: Kit.rem(0.6875)
+                    font.weight: 500
+                    color: Tokens.colors.textMuted
+                }
+                Text {
+                    id: whereRest
+                    objectName: row.whereId + "-rest"
+                    width: Math.min(Math.ceil(implicitWidth),
+                                    Math.max(0, whereLabel.room - whereLabel.serverFloor))
+                    text: row.whereTail
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: whereServer.font
+                    color: whereServer.color
+                }
             }
         }
     }

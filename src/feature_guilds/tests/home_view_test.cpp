@@ -278,11 +278,13 @@ TEST_F(HomeViewTest, ActivityRowsTitlesIdsAndClicks) {
     EXPECT_EQ(role_of(rows, "home-mention-g-general-m2", "title").toString(), "Someone mentioned you");
     EXPECT_EQ(role_of(rows, "home-mention-g-general-m1", "label").toString(),
               "Bruno mentioned you: @ana look");
-    EXPECT_EQ(role_of(rows, "home-unread-g-general", "where").toString(), "Games \u00b7 #general");
+    EXPECT_EQ(role_of(rows, "home-unread-g-general", "whereHead").toString(), "Games");
+    EXPECT_EQ(role_of(rows, "home-unread-g-general", "whereTail").toString(), " \u00b7 #general");
     EXPECT_EQ(role_of(rows, "home-unread-g-general", "whereId").toString(), "home-where-unread-g-general");
 
     in_update([&] { home->set_narrow(true); });
-    EXPECT_EQ(role_of(rows, "home-unread-g-general", "where").toString(), "") << "narrow hides where";
+    EXPECT_EQ(role_of(rows, "home-unread-g-general", "whereHead").toString(), "") << "narrow hides where";
+    EXPECT_EQ(role_of(rows, "home-unread-g-general", "whereTail").toString(), "");
     speak(core_i18n::Language::PtBr);
     EXPECT_EQ(role_of(rows, "home-mention-g-general-m2", "title").toString(), "Alguém mencionou você");
     EXPECT_EQ(role_of(rows, "home-thread-g-clips-t1", "title").toString(),

@@ -572,11 +572,14 @@ TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
             auto* row = find((std::string("home-") + id).c_str());
             auto* title = find((std::string("home-") + id + "-title").c_str());
             auto* where = find((std::string("home-where-") + id).c_str());
-            ASSERT_TRUE(row != nullptr && title != nullptr && where != nullptr);
+            auto* server_part = find((std::string("home-where-") + id + "-server").c_str());
+            auto* rest = find((std::string("home-where-") + id + "-rest").c_str());
+            ASSERT_TRUE(row != nullptr && title != nullptr && where != nullptr && server_part != nullptr &&
+                        rest != nullptr);
             EXPECT_TRUE(test_support::label_fits(title, row));
-            EXPECT_TRUE(test_support::label_fits(where, row));
-            EXPECT_GE(where->width(), std::min(where->implicitWidth(), row->width() / 4) - 0.5)
-                << "the where label is out of sight";
+            EXPECT_TRUE(test_support::label_fits(server_part, row));
+            EXPECT_TRUE(test_support::label_fits(rest, row));
+            EXPECT_GE(where->width(), row->width() / 4 - 0.5) << "the where label is out of sight";
             EXPECT_GE(test_support::scene_box(where).left(), test_support::scene_box(title).right() - 0.5)
                 << "the title runs over the where label";
         }
@@ -589,6 +592,72 @@ TEST_F(ViewsQmlTest, HomeRowsAndCardsCutOddNamesAndKeepWhatFollowsThemInSight) {
             EXPECT_TRUE(test_support::label_fits(line, card));
             EXPECT_TRUE(test_support::wholly_inside(join, card));
             EXPECT_GE(test_support::scene_box(join).left(), test_support::scene_box(line).right() - 0.5);
+        }
+    }
+
+    // The where label alone: a long server's name is cut with "…" and " · #channel" stays whole in sight
+    // after it; a long channel on a short server is cut itself and the server stays whole; with both long the
+    // server keeps its first letters and "…", the channel what room is left. Read off the picture, in a wide
+    // window and a narrow one.
+    const std::string long_name = test_support::kOddNames[0].text;
+    const struct {
+        const char* id;
+        std::string server;
+        std::string channel;
+        bool server_cut;
+        bool channel_cut;
+    } cases[] = {
+        {"long-server", long_name, "clips", true, false},
+        {"long-channel", "Games", long_name, false, true},
+        {"both-long", long_name, long_name, true, true},
+    };
+    for (const int width : {1440, 900}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.id) + " at " + std::to_string(width) + " px");
+            Channel clips = channel("c", 7);
+            clips.name = c.channel;
+            show(people({server("g", c.server.c_str(), {}, {clips})}));
+            auto source = std::make_shared<ThreadsSource>();
+            source->answers.push_back(Activities{unread("g", "c", 7, "new clip")});
+            auto background = std::make_shared<HeldExecutor>();
+            HomeView home(guilds.get(), source, background, nullptr);
+            in_update([&] { home.set_visible(true); });
+            background->run(0);
+            load("HomePage", "home", &home, {width, 700});
+            screenshot(("home-where-" + std::string(c.id) + "-" + std::to_string(width)).c_str());
+            auto* row = find("home-unread-g-c");
+            auto* server_part = find("home-where-unread-g-c-server");
+            auto* rest = find("home-where-unread-g-c-rest");
+            ASSERT_TRUE(row != nullptr && server_part != nullptr && rest != nullptr);
+            const QString server_drawn = test_support::drawn_text(server_part);
+            const QString rest_drawn = test_support::drawn_text(rest);
+            const QString rest_whole = QString::fromUtf8(" \u00b7 #") + QString::fromStdString(c.channel);
+            EXPECT_EQ(server_part->property("truncated").toBool(), c.server_cut)
+                << server_drawn.toStdString();
+            EXPECT_EQ(rest->property("truncated").toBool(), c.channel_cut) << rest_drawn.toStdString();
+            if (c.channel_cut) {
+                EXPECT_TRUE(rest_drawn.startsWith(QString::fromUtf8(" \u00b7 #W")) &&
+                            rest_drawn.endsWith(QChar(0x2026)))
+                    << "the channel is drawn as \"" << rest_drawn.toStdString() << "\"";
+            } else {
+                EXPECT_EQ(rest_drawn.toStdString(), rest_whole.toStdString())
+                    << "what follows the server is not whole in sight";
+            }
+            if (c.server_cut) {
+                EXPECT_TRUE(server_drawn.endsWith(QChar(0x2026)) && server_drawn.size() >= 4)
+                    << "the server is drawn as \"" << server_drawn.toStdString() << "\"";
+            } else {
+                EXPECT_EQ(server_drawn.toStdString(), c.server);
+            }
+            // Both parts are inked, the server before the channel, and the channel inside the row.
+            const auto server_ink = test_support::drawn_columns(qml, server_part);
+            const auto rest_ink = test_support::drawn_columns(qml, rest);
+            ASSERT_TRUE(server_ink.drawn() && rest_ink.drawn()) << server_ink << ", " << rest_ink;
+            EXPECT_LT(server_ink.right, rest_ink.left)
+                << "the server at " << server_ink << ", the rest at " << rest_ink;
+            EXPECT_LE(rest_ink.right, test_support::scene_box(row).right())
+                << "the channel is drawn at " << rest_ink << ", out of the row";
+            EXPECT_TRUE(test_support::label_fits(rest, row));
         }
     }
 }
@@ -616,6 +685,8 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         QString first;  // drawn wholly left of `second`, and leading the line
         QString second;
         bool cut = false;  // the line ends in "…"
+        // A where label: `first` in its server part, `second` and the cut in what follows it.
+        bool parted = false;
     };
     const struct {
         core_i18n::Language language;
@@ -624,14 +695,14 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         {core_i18n::Language::PtBr,
          {{"home-people-g-main", person, "e"},
           {"home-mention-g-geral-m1-title", person, "mencionou"},
-          {"home-where-unread-g-geral", server_name, "geral"},
-          {"home-where-mention-g-geral-m1", server_name, "geral"},
-          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי")},
-          {"home-where-unread-g-c3", server_name, "·", true}}},
+          {"home-where-unread-g-geral", server_name, "geral", false, true},
+          {"home-where-mention-g-geral-m1", server_name, "geral", false, true},
+          {"home-where-unread-g-c2", server_name, QString::fromUtf8("כללי"), false, true},
+          {"home-where-unread-g-c3", server_name, "·", true, true}}},
         {core_i18n::Language::EnUs,
          {{"home-people-g-main", person, "and"},
           {"home-mention-g-geral-m1-title", person, "mentioned"},
-          {"home-where-unread-g-geral", server_name, "geral"}}},
+          {"home-where-unread-g-geral", server_name, "geral", false, true}}},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language.tag());
@@ -653,11 +724,13 @@ TEST_F(ViewsQmlTest, RightToLeftNamesInHomesSentencesLeaveThemTheirOwnOrder) {
         for (const Part& part : language.parts) {
             SCOPED_TRACE(part.id);
             auto* text = find(part.id);
-            ASSERT_NE(text, nullptr);
-            ASSERT_EQ(text->property("truncated").toBool(), part.cut);
+            auto* first_text = part.parted ? find((std::string(part.id) + "-server").c_str()) : text;
+            auto* second_text = part.parted ? find((std::string(part.id) + "-rest").c_str()) : text;
+            ASSERT_TRUE(text != nullptr && first_text != nullptr && second_text != nullptr);
+            ASSERT_EQ(second_text->property("truncated").toBool(), part.cut);
             const auto whole = test_support::drawn_columns(qml, text);
-            const auto first = test_support::drawn_columns(qml, text, part.first);
-            const auto second = test_support::drawn_columns(qml, text, part.second);
+            const auto first = test_support::drawn_columns(qml, first_text, part.first);
+            const auto second = test_support::drawn_columns(qml, second_text, part.second);
             ASSERT_TRUE(first.drawn() && second.drawn()) << first << ", " << second;
             EXPECT_LT(first.right, second.left) << "\"" << part.first.toStdString() << "\" drawn at " << first
                                                 << ", \"" << part.second.toStdString() << "\" at " << second;
