@@ -49,6 +49,20 @@ bool EnterClicks::eventFilter(QObject* receiver, QEvent* event) {
         held.released_key = key->nativeScanCode();
         held.released_at = key->timestamp();
     }
+    if (repeat && !key->isAutoRepeat()) {
+        // Sent on marked, so that every Keys handler knows the held key's repeat for one.
+        QKeyEvent marked(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true, key->count(),
+                         key->device());
+        marked.setTimestamp(key->timestamp());
+        if (!eventFilter(window, &marked)) {
+            forwarding_ = true;
+            QCoreApplication::sendEvent(window, &marked);
+            forwarding_ = false;
+        }
+        event->setAccepted(marked.isAccepted());
+        return true;
+    }
     const bool fresh = press && !repeat;
     if (fresh) {
         held.began = nullptr;

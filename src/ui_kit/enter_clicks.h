@@ -15,6 +15,8 @@ namespace ui_kit {
 // that took the keys after it. A button acts on a fresh press alone. A press the button refuses (a Keys
 // handler took it: a key meant for what was there a moment ago) leaves its key spent until let go: none of
 // its repeats nor its release clicks anything, wherever the keys are.
+// A repeat Qt leaves unmarked (a release and a press of the key at one instant of the display's) is sent on
+// marked, so any item tells a held key's repeats from its fresh press by `isAutoRepeat`.
 class EnterClicks final : public QObject {
     Q_OBJECT
 public:

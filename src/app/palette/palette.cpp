@@ -95,12 +95,7 @@ void Palette::mark(int index) {
 }
 
 void Palette::press_enter(bool auto_repeat) {
-    const bool repeat = auto_repeat || (enter_released_ && clock_->now() - *enter_released_ < kRepeatGap);
-    if (!repeat) confirm();
-}
-
-void Palette::release_enter() {
-    enter_released_ = clock_->now();
+    if (!auto_repeat) confirm();
 }
 
 void Palette::confirm() {

@@ -38,9 +38,6 @@ public:
     // How long a row that changed under the mark shows before an Enter may act on it: longer than a
     // person takes to see the change and answer it.
     static constexpr auto kSeen = std::chrono::seconds(1);
-    // A press of Enter this soon after its release is the held key's repeat, which the display sends as a
-    // release and a press at one instant and Qt does not always mark.
-    static constexpr auto kRepeatGap = std::chrono::milliseconds(30);
 
     // Opens a palette as a dialog of `window`, which owns it from then on.
     static Palette* open(QWindow& window, core_guilds::Guilds& guilds, feature_room::Transmit& transmit,
@@ -53,10 +50,9 @@ public:
     Q_INVOKABLE void set_query(const QString& query);
     // The person puts the mark on the row at `index`, kept within the rows.
     Q_INVOKABLE void mark(int index);
-    // Enter: the marked row, unless it changed under the mark (see above). A repeat of a held Enter does
-    // nothing.
+    // Enter: the marked row, unless it changed under the mark (see above). A repeat of a held Enter (as the
+    // kit marks it) does nothing.
     Q_INVOKABLE void press_enter(bool auto_repeat);
-    Q_INVOKABLE void release_enter();
     // The row at `index`, marked at once; past the end nothing happens.
     Q_INVOKABLE void confirm(int index);
     // A click on the row at `index`: confirms it unless it turned into another under the pointer.
@@ -97,7 +93,6 @@ private:
     std::optional<PalettePick> under_;
     framework::Instant under_since_;
     bool under_met_ = false;
-    std::optional<framework::Instant> enter_released_;
 };
 
 }  // namespace app::palette

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <functional>
 
 namespace ui_kit::testing {
 
@@ -13,7 +14,9 @@ namespace ui_kit::testing {
 enum class Repeats : std::uint8_t { Marked, Unmarked };
 
 // Three repeats of Return or Space held down on `window`, with the US keyboard's own keys for them.
-inline void repeat_held_key(QWindow& window, Qt::Key key, Repeats repeats) {
+// `between` runs between each release and its press, as a busy machine handles the pair apart.
+inline void repeat_held_key(QWindow& window, Qt::Key key, Repeats repeats,
+                            const std::function<void()>& between = {}) {
     const bool space = key == Qt::Key_Space;
     const quint32 scan_code = space ? 65 : 36;
     // The display's clock, well apart from any other key's.
@@ -25,6 +28,7 @@ inline void repeat_held_key(QWindow& window, Qt::Key key, Repeats repeats) {
                             space ? QStringLiteral(" ") : QStringLiteral("\r"), repeats == Repeats::Marked);
             event.setTimestamp(instant);
             QCoreApplication::sendEvent(&window, &event);
+            if (type == QEvent::KeyRelease && between) between();
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "held_key.h"
 #include "test_support/item_search.h"
@@ -406,6 +407,58 @@ TEST_F(KitQmlTest, AHeldKeyActsOnlyWhereItsPressBegan) {
                 fixture_.settle();
                 EXPECT_GT(clicks("second"), before + 1) << "a key held on the button did not click it";
             }
+        }
+    }
+}
+
+// Any item's Keys handler tells a held Enter's or Space's repeats from a fresh press: the kit sends on
+// marked a repeat Qt left unmarked (its press at the instant of its release). A press of the same key after
+// its release at another instant is a fresh one.
+TEST_F(KitQmlTest, AnItemTellsAHeldKeysRepeatsFromItsFreshPress) {
+    ASSERT_TRUE(fixture_.load_source(R"(
+        import QtQuick
+        import Tavix.Kit
+        Item {
+            id: item
+            // The kit's singleton puts its key filter in place.
+            width: Kit.rem(1)
+            property int fresh: 0
+            property int repeats: 0
+            Keys.onPressed: function(event) { if (event.isAutoRepeat) item.repeats++; else item.fresh++ }
+        }
+    )")) << fixture_.errors().toStdString();
+    QWindow& window = *fixture_.window();
+    fixture_.root()->forceActiveFocus(Qt::TabFocusReason);
+    const auto count = [&](const char* name) { return fixture_.root()->property(name).toInt(); };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const auto repeats : {testing::Repeats::Marked, testing::Repeats::Unmarked}) {
+            SCOPED_TRACE(std::string(key == Qt::Key_Return ? "Return" : "Space") +
+                         (repeats == testing::Repeats::Marked ? ", marked repeats" : ", unmarked repeats"));
+            fixture_.root()->setProperty("fresh", 0);
+            fixture_.root()->setProperty("repeats", 0);
+            QTest::keyPress(&window, key);
+            testing::repeat_held_key(window, key, repeats);
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(count("fresh"), 1) << "a held key's repeat came as a fresh press";
+            EXPECT_EQ(count("repeats"), 3);
+
+            // Let go, then pressed again a moment later.
+            const int fresh = count("fresh");
+            const int repeated = count("repeats");
+            const bool space = key == Qt::Key_Space;
+            const quint32 scan_code = space ? 65 : 36;
+            for (const auto& [type, at] : {std::pair{QEvent::KeyRelease, 5'000'000'000ULL},
+                                           std::pair{QEvent::KeyPress, 5'000'000'080ULL}}) {
+                QKeyEvent event(type, key, Qt::NoModifier, scan_code, 0, 0,
+                                space ? QStringLiteral(" ") : QStringLiteral("\r"));
+                event.setTimestamp(at);
+                QCoreApplication::sendEvent(&window, &event);
+            }
+            QTest::keyRelease(&window, key);
+            fixture_.settle();
+            EXPECT_EQ(count("fresh"), fresh + 1) << "a press after the key's release came as a repeat";
+            EXPECT_EQ(count("repeats"), repeated);
         }
     }
 }

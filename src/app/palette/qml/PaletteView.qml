@@ -37,13 +37,9 @@ Rectangle {
             onTextChanged: if (root.view) root.view.set_query(text)
             Keys.onUpPressed: if (root.view) root.view.mark(root.view.current - 1)
             Keys.onDownPressed: if (root.view) root.view.mark(root.view.current + 1)
+            // The kit marks every repeat of a held Enter.
             Keys.onReturnPressed: function(event) { if (root.view) root.view.press_enter(event.isAutoRepeat) }
             Keys.onEnterPressed: function(event) { if (root.view) root.view.press_enter(event.isAutoRepeat) }
-            // Only watched: the field has every release as before.
-            Keys.onReleased: function(event) {
-                event.accepted = false
-                if (root.view && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) root.view.release_enter()
-            }
         }
 
         ListView {

@@ -336,9 +336,10 @@ TEST_F(DrawnPaletteTest, ARightToLeftServerReadsAfterThePlaceAndTheSeparator) {
 
 // The palette opened 0.6 s into the countdown marks "Stream"; the stream goes live as the count ends and
 // the marked row turns into "Stop streaming" under the key. An Enter that meets it then was pressed for
-// "Stream": pressed at once, twice, held with its repeats marked or not, or delivered late by a busy
-// machine, it leaves the stream live and the palette open with the new row drawn marked. Once the row has
-// shown a second and an Enter has met it, Enter stops the stream; marked again by the arrows, at once.
+// "Stream": pressed at once, twice, held with its repeats marked or not (a busy machine handling each
+// repeat's press well after its release), or delivered late by a busy machine, it leaves the stream live and
+// the palette open with the new row drawn marked. Once the row has shown a second and an Enter has met it,
+// Enter stops the stream; marked again by the arrows, at once.
 TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
     set_snapshot(one_server());
     join(true);
@@ -349,12 +350,14 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
     };
     // Pressed 0.3 s after the row turned and held past the display's repeat delay: its repeats come once
     // the row has shown a second.
-    const auto held = [&](ui_kit::testing::Repeats repeats) {
-        return [&, repeats](test_support::QmlFixture& qml) {
+    // `apart`: how long after each repeat's release its press is handled.
+    const auto held = [&](ui_kit::testing::Repeats repeats, std::chrono::milliseconds apart = {}) {
+        return [&, repeats, apart](test_support::QmlFixture& qml) {
             time.advance(std::chrono::milliseconds(300));
             QTest::keyPress(qml.window(), Qt::Key_Return);
             time.advance(std::chrono::milliseconds(700));
-            ui_kit::testing::repeat_held_key(*qml.window(), Qt::Key_Return, repeats);
+            ui_kit::testing::repeat_held_key(*qml.window(), Qt::Key_Return, repeats,
+                                             [&] { time.advance(apart); });
             QTest::keyRelease(qml.window(), Qt::Key_Return);
             qml.settle();
         };
@@ -372,6 +375,8 @@ TEST_F(DrawnPaletteTest, AnEnterAsTheFirstRowTurnsIntoStopLeavesTheStreamLive) {
          }},
         {"Enter held, its repeats marked", held(ui_kit::testing::Repeats::Marked)},
         {"Enter held, its repeats unmarked", held(ui_kit::testing::Repeats::Unmarked)},
+        {"Enter held, its repeats unmarked and each handled 0.1 s after its release",
+         held(ui_kit::testing::Repeats::Unmarked, std::chrono::milliseconds(100))},
         {"Enter delivered two seconds late",
          [&](test_support::QmlFixture& qml) {
              time.advance(std::chrono::seconds(2));
