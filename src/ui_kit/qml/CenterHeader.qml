@@ -47,7 +47,7 @@ Rectangle {
         // is left.
         RowLabel {
             objectName: "center-header-title"
-            Layout.maximumWidth: header.subtitle !== "" ? Math.ceil(implicitWidth) : Number.POSITIVE_INFINITY
+            Layout.maximumWidth: header.subtitle !== "" ? Math.ceil(implicitWidth) : Infinity
             text: header.title
             font.pixelSize: Kit.rem(0.9375)
             font.weight: 600
