@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Tavix.Kit
 
 // The header bar of the centre page's panels: leading element, icon, title, subtitle, then the
-// trailing elements (the default content), which always sit at the right end. The title and the
+// trailing elements (the default content), which always sit at the right end. The title and then the
 // subtitle are cut to the room the others leave; those are never squeezed.
 Rectangle {
     id: header
@@ -12,6 +12,8 @@ Rectangle {
     property string title: ""
     property string subtitle: ""
     property alias leading: leadingSlot.data
+    // Whether the leading element shows: a hidden one would still hold its width and a gap.
+    property bool leadingShown: true
     default property alias trailing: trailingRow.data
 
     implicitHeight: Kit.rem(3)
@@ -27,7 +29,7 @@ Rectangle {
 
         Item {
             id: leadingSlot
-            visible: children.length > 0
+            visible: header.leadingShown && children.length > 0
             Layout.minimumWidth: implicitWidth
             implicitWidth: childrenRect.width
             implicitHeight: childrenRect.height
@@ -40,8 +42,12 @@ Rectangle {
             size: Kit.rem(1)
             color: Tokens.colors.textMuted
         }
+        // Without a subtitle the title's box reaches the trailing elements, so no empty subtitle and its
+        // gap take room the title could use; with one, the title comes first and the subtitle takes what
+        // is left.
         RowLabel {
             objectName: "center-header-title"
+            Layout.maximumWidth: header.subtitle !== "" ? Math.ceil(implicitWidth) : Infinity
             text: header.title
             font.pixelSize: Kit.rem(0.9375)
             font.weight: 600
@@ -49,8 +55,10 @@ Rectangle {
         }
         Text {
             objectName: "center-header-subtitle"
+            visible: header.subtitle !== ""
             Layout.fillWidth: true
             Layout.minimumWidth: 0
+            Layout.preferredWidth: 0
             text: header.subtitle
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft

@@ -1413,6 +1413,106 @@ TEST_F(ShellRootTest, EveryPlaceCutsAnOddNameAndKeepsWhatFollowsItInSight) {
         shell.reset();
         window.reset();
     }
+
+    // The centre header as a person goes from channel to channel, short to long and back, with and without
+    // a topic: the title is whole wherever its text fits before the faces and the buttons, and where it is
+    // cut it reaches what follows it.
+    const std::string long_name = test_support::kOddNames[0].text;
+    const std::string long_with_topic = "Z" + long_name;
+    core_guilds::Snapshot snapshot;
+    snapshot.people = {core_guilds::Person("me", "Ana Lima")};
+    snapshot.me = core_guilds::PersonId("me");
+    core_guilds::Server server("s1", "Clube do Livro", "CL");
+    server.members = {core_guilds::PersonId("me")};
+    for (int i = 0; i < 6; ++i) {
+        const std::string id = "f" + std::to_string(i);
+        snapshot.people.emplace_back(id, "Bia " + std::to_string(i));
+        server.members.emplace_back(id);
+    }
+    server.channels = {core_guilds::Channel("geral", "Tudo sobre livros"),
+                       core_guilds::Channel("enxurrada", ""), core_guilds::Channel(long_name, ""),
+                       core_guilds::Channel("aguaceiro", "Chuva forte de verão e o que ler nela"),
+                       core_guilds::Channel(long_with_topic, "Um tópico sobre nomes compridos")};
+    snapshot.servers = {server};
+    source->data = snapshot;
+    load(1200);
+    join();
+    const std::vector<std::string> order = {"geral",         "enxurrada", long_name, "enxurrada", "geral",
+                                            long_with_topic, "aguaceiro", long_name, "aguaceiro", "geral"};
+    for (const int width : {900, 1200, 1440}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 700);
+        root->setSize(window->size());
+        settle();
+        for (const auto& channel : order) {
+            SCOPED_TRACE(channel);
+            intent(core_guilds::Intent::OpenChannel{core_guilds::ServerId("s1"),
+                                                    core_guilds::ChannelId(channel)});
+            settle();
+            // The picture as drawn: the grab lays out what changed since the last frame.
+            const QImage shot = window->grabWindow();
+            auto* conversation = find("conversation");
+            auto* title = find_shown(conversation, QStringLiteral("center-header-title"));
+            auto* subtitle = find_shown(conversation, QStringLiteral("center-header-subtitle"));
+            auto* faces = find_shown(conversation, QStringLiteral("member-faces"));
+            auto* trailing = find_shown(conversation, QStringLiteral("center-header-trailing"));
+            ASSERT_NE(title, nullptr);
+            ASSERT_NE(trailing, nullptr);
+            ASSERT_EQ(title->property("text").toString(), QString::fromStdString(channel));
+            EXPECT_TRUE(test_support::wholly_inside(trailing, conversation));
+            // The room the title may take: up to the faces, or the buttons where the faces hide, or the
+            // topic.
+            const double gap = title->parentItem()->property("spacing").toDouble();
+            const QRectF box = test_support::scene_box(title);
+            const double end = test_support::scene_box(faces != nullptr ? faces : trailing).left() - gap;
+            // Nothing hidden holds room before the title: the navigation button only where it shows.
+            auto* icon = find_shown(conversation, QStringLiteral("center-header-icon"));
+            auto* navigation = find_shown(conversation, QStringLiteral("open-navigation"));
+            ASSERT_NE(icon, nullptr);
+            const double start = navigation != nullptr ? test_support::scene_box(navigation).right() + gap
+                                                       : test_support::scene_box(title->parentItem()).left();
+            EXPECT_LE(test_support::scene_box(icon).left(), start + 0.5) << "room held before the title";
+            EXPECT_LE(box.left(), test_support::scene_box(icon).right() + gap + 0.5);
+            const QFontMetricsF metrics(title->property("font").value<QFont>());
+            const double full = metrics.horizontalAdvance(title->property("text").toString());
+            if (subtitle != nullptr) {
+                EXPECT_LE(box.right(), test_support::scene_box(subtitle).left() - gap + 0.5)
+                    << "the title runs over the topic";
+            } else {
+                EXPECT_LE(box.right(), end + 0.5) << "the title runs over what follows it";
+            }
+            // Where the drawn title ends: the rightmost column of its box that is not the header's own
+            // colour.
+            const QRect ink_box = box.toAlignedRect().intersected(shot.rect());
+            const QColor surface = shot.pixelColor(ink_box.left(), ink_box.top());
+            int ink = ink_box.left();
+            for (int x = ink_box.right(); x > ink_box.left() && ink == ink_box.left(); --x) {
+                for (int y = ink_box.top(); y <= ink_box.bottom(); ++y) {
+                    if (shot.pixelColor(x, y) != surface) {
+                        ink = x;
+                        break;
+                    }
+                }
+            }
+            const QString drawn = test_support::drawn_text(title);
+            if (full <= end - box.left()) {
+                EXPECT_FALSE(title->property("truncated").toBool())
+                    << "\"" << drawn.toStdString() << "\" in " << box.width() << " px, though its " << full
+                    << " px fit in " << end - box.left() << " px";
+            } else {
+                EXPECT_TRUE(title->property("truncated").toBool());
+                EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+                // Cut where it must: at most a letter's width short of what follows it (a topic left no
+                // room).
+                const double follows =
+                    subtitle != nullptr ? test_support::scene_box(subtitle).left() - gap : end;
+                const double free = follows - ink;
+                EXPECT_LE(free, metrics.horizontalAdvance(QLatin1Char('W')) + 1)
+                    << "\"" << drawn.toStdString() << "\" drawn " << ink - box.left() << " px wide with "
+                    << free << " px free after it";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ CenterHeader {
     icon: "icons/hash.svg"
     title: header.view.channelName
     subtitle: header.view.narrow ? "" : header.view.topic
+    leadingShown: header.view.narrow
     leading: KitButton {
         id: navigation
         objectName: "open-navigation"
-        visible: header.view.narrow
         size: Kit.Small
         style: KitButton.Quiet
         icon.source: "image://tavix/icons/panel-left.svg"
